@@ -1,0 +1,28 @@
+# qv_library(<name> SOURCES ... [DEPS ...])
+#   A static library of one folder under src/. Its headers are included by
+#   their bare names ("Variant.h"), so the folder itself is the include root.
+function(qv_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                                              ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+    target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+endfunction()
+
+# qv_test(<folder> SOURCES ... [DEPS ...])
+#   One GoogleTest executable per test folder, each test registered with
+#   CTest under the folder's label.
+function(qv_test folder)
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+    set(exe test_${folder})
+    add_executable(${exe} ${A_SOURCES})
+    target_link_libraries(${exe} PRIVATE qv_testmain ${A_DEPS})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
+    gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${folder} TIMEOUT ${A_TIMEOUT}
+        TEST_PREFIX "${folder}.")
+endfunction()

@@ -1,0 +1,31 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <ostream>
+
+class Variant;
+void PrintTo(const QString& s, std::ostream* os);
+void PrintTo(const QByteArray& b, std::ostream* os);
+void PrintTo(const Variant& v, std::ostream* os);
+
+namespace qv::test {
+
+// A fresh folder under the temporary folder, removed with the fixture.
+class TempDirTest : public ::testing::Test {
+protected:
+    QTemporaryDir FDir;
+    // A path inside the folder.
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+};
+
+// "A3 F3 64 9F" for the bytes.
+QString Hex(const QByteArray& bytes);
+QByteArray FromHex(const char* spaced);
+void WriteFile(const QString& path, const QByteArray& content);
+QByteArray ReadFile(const QString& path);
+
+}  // namespace qv::test

@@ -1,0 +1,127 @@
+#include "Exceptions.h"
+#include "Streams.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+
+using qv::test::ReadFile;
+using qv::test::WriteFile;
+
+TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows)
+{
+    TMemoryStream s;
+    s.WriteBytes("hello");
+    EXPECT_EQ(s.GetSize(), 5);
+    s.SetPosition(8);               // writing past the end fills the gap with zeros
+    s.WriteBytes("!");
+    EXPECT_EQ(s.ToBytes(), QByteArray("hello\0\0\0!", 9));
+    s.SetPosition(3);
+    char buf[16];
+    EXPECT_EQ(s.Read(buf, 16), 6);  // a short read at the end
+    EXPECT_EQ(s.Read(buf, 16), 0);
+    s.Seek(-1, soEnd);
+    EXPECT_EQ(s.ReadBytes(), QByteArray("!"));
+    s.SetPosition(-5);
+    EXPECT_EQ(s.Read(buf, 1), 0);   // a position before the start reads nothing
+    s.SetSize(2);
+    EXPECT_EQ(s.ToBytes(), QByteArray("he"));
+    EXPECT_GE(s.GetCapacity(), 2);
+    s.Clear();
+    EXPECT_EQ(s.GetSize(), 0);
+}
+
+TEST(MemoryStreamTest, ForeignMemoryIsNeverWrittenOrFreed)
+{
+    char foreign[] = "abcdef";
+    {
+        TMemoryStream s;
+        s.SetPointer(foreign, 6);
+        EXPECT_EQ(s.ReadBytes(3), QByteArray("abc"));
+        s.SetPosition(0);
+        s.WriteBytes("XY");
+        EXPECT_EQ(s.ToBytes(), QByteArray("XYcdef"));
+    }
+    EXPECT_STREQ(foreign, "abcdef");
+}
+
+TEST(MemoryStreamTest, ReadBufferFailsOnShortData)
+{
+    TMemoryStream s;
+    s.WriteBytes("ab");
+    s.SetPosition(0);
+    char buf[3];
+    try {
+        s.ReadBuffer(buf, 3);
+        FAIL();
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), u"Stream read error"_qs);
+    }
+    TMemoryStream target;
+    s.SetPosition(1);
+    EXPECT_EQ(target.CopyFrom(s, 0), 2);  // count 0: the whole source from its start
+    EXPECT_EQ(target.ToBytes(), QByteArray("ab"));
+}
+
+class FileStreamTest : public qv::test::TempDirTest {};
+
+TEST_F(FileStreamTest, CreateOpenAndErrors)
+{
+    {
+        TFileStream f(Path(u"a.bin"_qs), fmCreate);
+        f.WriteBytes("12345");
+        f.SetSize(3);
+    }
+    EXPECT_EQ(ReadFile(Path(u"a.bin"_qs)), QByteArray("123"));
+    {
+        TFileStream f(Path(u"a.bin"_qs), fmOpenRead);
+        EXPECT_EQ(f.GetSize(), 3);
+        EXPECT_EQ(f.ReadBytes(), QByteArray("123"));
+    }
+    try {
+        TFileStream f(Path(u"missing/x"_qs), fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Cannot open file \""_qs + Path(u"missing/x"_qs) + u"\". "_qs));
+    }
+    EXPECT_THROW(TFileStream(Path(u"missing/x"_qs), fmCreate), EFCreateError);
+}
+
+TEST_F(FileStreamTest, ExclusiveShareModeLocksOthersOut)
+{
+    WriteFile(Path(u"l"_qs), "x");
+    TFileStream first(Path(u"l"_qs), fmOpenReadWrite | fmShareExclusive);
+    EXPECT_THROW(TFileStream(Path(u"l"_qs), fmOpenRead | fmShareDenyWrite), EFOpenError);
+    EXPECT_NO_THROW(TFileStream(Path(u"l"_qs), fmOpenRead | fmShareDenyNone));
+}
+
+TEST_F(FileStreamTest, AtomicSaveKeepsTheOldFileWhenWritingFails)
+{
+    const QString target = Path(u"KonfigDalkom.xml"_qs);
+    WriteFile(target, "old content");
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+    EXPECT_THROW(qv::SaveFileAtomically(target,
+                                        [](TStream& s) {
+                                            s.WriteBytes("half");
+                                            throw EWriteError(u"disk full"_qs);
+                                        }),
+                 EWriteError);
+    EXPECT_EQ(ReadFile(target), QByteArray("old content"));
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left behind";
+
+    qv::SaveFileAtomically(target, QByteArray("new content"));
+    EXPECT_EQ(ReadFile(target), QByteArray("new content"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(FileStreamTest, AtomicSaveIntoMissingFolderFails)
+{
+    EXPECT_THROW(qv::SaveFileAtomically(Path(u"no/such/file"_qs), QByteArray("x")), EFCreateError);
+}
+
+}  // namespace
