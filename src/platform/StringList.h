@@ -127,6 +127,7 @@ public:
         Changing();
         FreeObjects();
         FItems.clear();
+        SetCapacity(0);
         Changed();
     }
     void Exchange(int index1, int index2)
@@ -432,10 +433,41 @@ public:
     void SetTrailingLineBreak(bool value) { FTrailingLineBreak = value; }
     bool GetOwnsObjects() const { return FOwnsObjects; }
     void SetOwnsObjects(bool value) { FOwnsObjects = value; }
-    int GetCapacity() const { return static_cast<int>(FItems.capacity()); }
-    void SetCapacity(int capacity) { FItems.reserve(static_cast<size_t>(std::max(capacity, Count()))); }
+    int GetCapacity() const { return FCapacity; }
+    void SetCapacity(int capacity)
+    {
+        if (capacity < Count()) Error(QStringLiteral("List capacity out of bounds (%1)").arg(capacity));
+        if (capacity < FCapacity) FItems.shrink_to_fit();
+        FItems.reserve(static_cast<size_t>(capacity));
+        FCapacity = capacity;
+    }
 
-    void BeginUpdate() { ++FUpdateCount; }
+    // ---- iteration over the texts
+    class const_iterator {
+    public:
+        const_iterator(const TBasicStringList* list, int index) : FList(list), FIndex(index) {}
+        const S& operator*() const { return FList->Get(FIndex); }
+        const_iterator& operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return FIndex != other.FIndex; }
+
+    private:
+        const TBasicStringList* FList;
+        int FIndex;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, Count()); }
+
+    // The outermost bracket tells of one change: Changing when it opens,
+    // Changed when it closes.
+    void BeginUpdate()
+    {
+        Changing();
+        ++FUpdateCount;
+    }
     void EndUpdate()
     {
         if (--FUpdateCount == 0) Changed();
@@ -524,9 +556,17 @@ private:
         FQuoteChar = saved.quote;
         FStrictDelimiter = saved.strict;
     }
+    // Grows as the platform's list does: by a quarter past 64 items, by 16
+    // past 8, else by 4.
+    void Grow()
+    {
+        const int delta = FCapacity > 64 ? FCapacity / 4 : (FCapacity > 8 ? 16 : 4);
+        SetCapacity(FCapacity + delta);
+    }
     void InsertItem(int index, const S& text, TObject* object)
     {
         Changing();
+        if (Count() == FCapacity) Grow();
         FItems.insert(FItems.begin() + index, Item{text, object});
         Changed();
     }
@@ -540,6 +580,7 @@ private:
     }
 
     std::vector<Item> FItems;
+    int FCapacity = 0;
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;
