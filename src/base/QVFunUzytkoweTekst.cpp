@@ -1,0 +1,275 @@
+#include "QVFunUzytkoweTekst.h"
+
+#include "CodePages.h"
+
+#include <algorithm>
+
+namespace {
+
+bool CzyLitera(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+template <class Pred>
+bool CzyZnakiSpelniaja(const QString& tekst, int32_t start, int32_t koniec, Pred pred)
+{
+    if (tekst.isEmpty() || start < 1) return false;
+    const int64_t dlugosc = tekst.size();
+    if (koniec == INT32_MAX) {
+        if (start > dlugosc) return true;
+        koniec = static_cast<int32_t>(dlugosc);
+    } else if (koniec < start || koniec > dlugosc) {
+        return false;
+    }
+    for (int32_t i = start; i <= koniec; ++i)
+        if (!pred(tekst[i - 1])) return false;
+    return true;
+}
+
+template <class Pred>
+QString ZostawGdy(const QString& tekst, Pred pred)
+{
+    QString wynik;
+    wynik.reserve(tekst.size());
+    for (QChar c : tekst)
+        if (pred(c)) wynik += c;
+    return wynik;
+}
+
+constexpr QStringView PolskieLitery = u"ąćęłńóśźżĄĆĘŁŃÓŚŹŻ";
+constexpr QStringView LiteryBazowe = u"acelnoszzACELNOSZZ";
+
+}  // namespace
+
+// ---------------------------------------------------------------- classes
+
+bool CzyZnakiZeZbioru(const QString& p_Tekst, const QString& p_Zbior, int32_t p_Start, int32_t p_Koniec)
+{
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, [&](QChar c) { return p_Zbior.contains(c); });
+}
+
+bool CzyCyfry(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
+{
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, CzyCyfra);
+}
+
+bool CzyLitery(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
+{
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, CzyLitera);
+}
+
+bool CzyWielkieLitery(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
+{
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, CzyWielkaLitera);
+}
+
+bool CzyCyfryIWielkieLitery(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
+{
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, CzyCyfraLubWielkaLitera);
+}
+
+bool CzyZnakiWZbiorzeAnsi(const QString& p_Tekst, int32_t p_Start, int32_t p_Ile, const QByteArray& p_Zbior)
+{
+    if (p_Tekst.isEmpty() || p_Tekst.size() < int64_t(p_Start) + p_Ile - 1) return false;
+    if (p_Ile < 1) return true;
+    if (p_Start < 1) return false;
+    for (int32_t i = p_Start; i < p_Start + p_Ile; ++i) {
+        const char16_t c = p_Tekst[i - 1].unicode();
+        if (c > 255 || !p_Zbior.contains(static_cast<char>(c))) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- filters
+
+QString ZostawZnaki(const QString& p_Tekst, const QString& p_Zbior)
+{
+    return ZostawGdy(p_Tekst, [&](QChar c) { return p_Zbior.contains(c); });
+}
+
+QString ZostawCyfry(const QString& p_Tekst) { return ZostawGdy(p_Tekst, CzyCyfra); }
+
+QString ZostawLiteryICyfry(const QString& p_Tekst)
+{
+    return ZostawGdy(p_Tekst, [](QChar c) { return CzyLitera(c) || CzyCyfra(c); });
+}
+
+QString UsunZnaki(const QString& p_Tekst, const QString& p_Zbior)
+{
+    return ZostawGdy(p_Tekst, [&](QChar c) { return !p_Zbior.contains(c); });
+}
+
+QString UsunZnak(const QString& p_Tekst, QChar p_Znak)
+{
+    return ZostawGdy(p_Tekst, [&](QChar c) { return c != p_Znak; });
+}
+
+QString UsunZnakiSterujaceWide(const QString& p_Tekst)
+{
+    return ZostawGdy(p_Tekst, [](QChar c) { return c.unicode() >= 32; });
+}
+
+QString PodwojZnak(QChar p_Znak, const QString& p_Tekst)
+{
+    if (!p_Tekst.contains(p_Znak)) return p_Tekst;
+    QString wynik;
+    wynik.reserve(p_Tekst.size() + 8);
+    for (QChar c : p_Tekst) {
+        wynik += c;
+        if (c == p_Znak) wynik += c;
+    }
+    return wynik;
+}
+
+QString UsunZnakZKonca(QChar p_Znak, const QString& p_Tekst)
+{
+    return p_Tekst.endsWith(p_Znak) ? p_Tekst.chopped(1) : p_Tekst;
+}
+
+QString UsunPolskieZnaki(const QString& p_Tekst)
+{
+    QString wynik = p_Tekst;
+    for (QChar& c : wynik) {
+        const qsizetype i = PolskieLitery.indexOf(c);
+        if (i >= 0) c = LiteryBazowe[i];
+    }
+    return wynik;
+}
+
+// ---------------------------------------------------------------- replacement
+
+QString ZamienTekst(const QString& p_Tekst, const QString& p_Stary, const QString& p_Nowy, bool p_Powtarzaj)
+{
+    if (p_Stary.isEmpty()) return p_Tekst;
+    if (p_Stary.size() == 1 && p_Nowy.size() == 1) {
+        QString wynik = p_Tekst;
+        ZamienZnak(wynik, p_Stary[0], p_Nowy[0]);
+        return wynik;
+    }
+    const bool powtarzaj = p_Powtarzaj && !p_Nowy.contains(p_Stary);
+    QString tekst = p_Tekst;
+    for (;;) {
+        qsizetype p = tekst.indexOf(p_Stary);
+        if (p < 0) return tekst;
+        QString wynik;
+        qsizetype od = 0;
+        while (p >= 0) {
+            wynik += QStringView(tekst).mid(od, p - od);
+            wynik += p_Nowy;
+            od = p + p_Stary.size();
+            p = tekst.indexOf(p_Stary, od);
+        }
+        wynik += QStringView(tekst).mid(od);
+        tekst = wynik;
+        if (!powtarzaj) return tekst;
+    }
+}
+
+void ZamienZnak(QString& p_Tekst, QChar p_Stary, QChar p_Nowy) { p_Tekst.replace(p_Stary, p_Nowy); }
+
+QString DajSpacje(int16_t p_Ile) { return p_Ile > 0 ? QString(p_Ile, u' ') : QString(); }
+
+QString DopelnijZPrawej(const QString& p_Tekst, int32_t p_Ile, bool p_Obcinaj, QChar p_Znak)
+{
+    if (p_Tekst.size() >= p_Ile) return p_Obcinaj ? p_Tekst.left(std::max(p_Ile, 0)) : p_Tekst;
+    return p_Tekst + QString(p_Ile - p_Tekst.size(), p_Znak);
+}
+
+QString DopelnijZLewej(const QString& p_Tekst, int32_t p_Ile, bool p_Obcinaj, QChar p_Znak)
+{
+    if (p_Tekst.size() >= p_Ile) return p_Obcinaj ? p_Tekst.left(std::max(p_Ile, 0)) : p_Tekst;
+    return QString(p_Ile - p_Tekst.size(), p_Znak) + p_Tekst;
+}
+
+// ---------------------------------------------------------------- escaping
+
+QString ZabezpieczZnacznikiFormatu(const QString& p_Tekst)
+{
+    static const char16_t* const znaczniki[] = {u"fs", u"cl", u"Name=", u"Size=", u"[", u"]"};
+    QString s = p_Tekst;
+    for (qsizetype i = s.indexOf(u'['); i >= 0; i = s.indexOf(u'[', i)) {
+        const QStringView dalej = QStringView(s).mid(i + 1);
+        const bool znacznik = std::any_of(std::begin(znaczniki), std::end(znaczniki),
+                                          [&](const char16_t* z) { return dalej.startsWith(QStringView(z)); });
+        if (znacznik) {
+            i += 1;
+        } else {
+            s.insert(i + 1, u'[');
+            i += 2;
+        }
+    }
+    for (qsizetype i = s.indexOf(u'{'); i >= 0; i = s.indexOf(u'{', i)) {
+        const qsizetype zamkniecie = s.indexOf(u'}', i + 2);
+        const qsizetype kreska = s.indexOf(u'|', i + 1);
+        if (zamkniecie >= 0 && kreska >= 0 && kreska < zamkniecie) {
+            i = zamkniecie + 1;  // a link: {text|target}
+        } else {
+            s.insert(i, u'{');
+            i += 2;
+        }
+    }
+    return s;
+}
+
+QString UjmijWCudzyslowCSV(const QString& p_Tekst, QChar p_Separator)
+{
+    for (QChar c : p_Tekst) {
+        if (c == u'\r' || c == u'\n' || c == u'"' || c == p_Separator) {
+            QString wynik = p_Tekst;
+            wynik.replace(u'"', QStringLiteral("\"\""));
+            return u'"' + wynik + u'"';
+        }
+    }
+    return p_Tekst;
+}
+
+// ---------------------------------------------------------------- delimited lines
+
+bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start, char p_Separator,
+                       bool p_BezNawiasu, int32_t p_M, int32_t& p_Dlugosc)
+{
+    p_Start = 0;
+    p_Dlugosc = 0;
+    if (p_N < 1) return false;
+    if (p_M < p_N) p_M = p_N;
+    const qsizetype dlugosc = p_Wiersz.size();
+    bool wCudzyslowie = false;
+    int32_t pole = 1;
+    qsizetype i = 0;
+    // to the start of field n
+    while (pole < p_N) {
+        if (i >= dlugosc) return false;
+        const char c = p_Wiersz[i++];
+        if (c == '"') wCudzyslowie = !wCudzyslowie;
+        else if (c == p_Separator && !wCudzyslowie) ++pole;
+    }
+    // to the separator that ends field m, or the end of the line
+    qsizetype j = i;
+    for (; j < dlugosc; ++j) {
+        const char c = p_Wiersz[j];
+        if (c == '"') {
+            wCudzyslowie = !wCudzyslowie;
+        } else if (c == p_Separator && !wCudzyslowie) {
+            if (pole == p_M) break;
+            ++pole;
+        }
+    }
+    if (p_BezNawiasu && j > i && p_Wiersz[j - 1] == ']') {
+        const qsizetype nawias = p_Wiersz.lastIndexOf('[', j - 1);
+        if (nawias >= i) j = nawias;
+    }
+    p_Start = static_cast<int32_t>(i + 1);
+    p_Dlugosc = static_cast<int32_t>(j - i);
+    return true;
+}
+
+QByteArray DajPolaWierszaAnsi(const QByteArray& p_Wiersz, int32_t p_N, int32_t p_M, char p_Separator,
+                              bool p_BezNawiasu)
+{
+    int32_t start, dlugosc;
+    if (!ZnajdzPolaWiersza(p_Wiersz, p_N, start, p_Separator, p_BezNawiasu, p_M, dlugosc)) return QByteArray();
+    return p_Wiersz.mid(start - 1, dlugosc);
+}
+
+QString DajPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t p_M, char p_Separator, bool p_BezNawiasu)
+{
+    return qv::DecodeCodePage(DajPolaWierszaAnsi(p_Wiersz, p_N, p_M, p_Separator, p_BezNawiasu), qv::CP_POLISH);
+}
