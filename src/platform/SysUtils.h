@@ -1,10 +1,12 @@
-// Format settings and the basic conversions between numbers, dates and text.
+// Format settings, the format engine and the conversions between numbers,
+// dates and text (docs/format.md).
 // Results never depend on the machine's locale: the process default settings
 // are fixed Polish ones.
 #pragma once
 
 #include "Currency.h"
 #include "DateTime.h"
+#include "VarRec.h"
 
 #include <QString>
 #include <array>
@@ -62,24 +64,52 @@ int64_t StrToInt64Def(const QString& s, int64_t def);
 QString FloatToStr(double value, const TFormatSettings& fs = DefaultFormatSettings());
 QString FloatToStrPrec(double value, int precision, const TFormatSettings& fs = DefaultFormatSettings());
 QString SingleToStr(float value, const TFormatSettings& fs = DefaultFormatSettings());
+
+// The forms of FloatToStrF (docs/format.md).
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// precision: significant digits (1 to 18); digits: the exponent's minimum
+// digits (general, exponent, 0 to 4) or the decimals (fixed, number,
+// currency, 0 to 18). Rounding is half away from zero.
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                    const TFormatSettings& fs = DefaultFormatSettings());
+// A value by a mask of "0", "#", ".", ",", "E+", quoted text and ";"
+// sections (docs/format.md); an empty mask gives the general form.
+QString FormatFloat(const QString& format, long double value, const TFormatSettings& fs = DefaultFormatSettings());
+QString FormatCurr(const QString& format, Currency value, const TFormatSettings& fs = DefaultFormatSettings());
+
 // Blanks around, a sign, digits with the decimal separator, an exponent.
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs = DefaultFormatSettings());
-double StrToFloat(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());
+bool TryStrToFloat(const QString& s, long double& out, const TFormatSettings& fs = DefaultFormatSettings());
+double StrToFloat(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());  // EConvertError
 
 QString CurrToStr(Currency value, const TFormatSettings& fs = DefaultFormatSettings());
 bool TryStrToCurr(const QString& s, Currency& out, const TFormatSettings& fs = DefaultFormatSettings());
-Currency StrToCurr(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());
+Currency StrToCurr(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());  // EConvertError
 
+// A date-time by the tokens of docs/format.md ("yyyy-mm-dd hh:nn:ss", "c", ...).
+QString FormatDateTime(const QString& format, TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());
 // The short date, then the long time unless the time is exactly midnight.
 QString DateTimeToStr(TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());
-QString DateToStr(TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());
-QString TimeToStr(TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());
+QString DateToStr(TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());  // the short date
+QString TimeToStr(TDateTime value, const TFormatSettings& fs = DefaultFormatSettings());  // the long time
+// Dates are numbers in the short format's order with the date separator
+// (the year may be left out, two-digit years fall in the century window);
+// times are h[:n[:s[.zzz]]] with an optional AM/PM mark.
 bool TryStrToDate(const QString& s, TDateTime& out, const TFormatSettings& fs = DefaultFormatSettings());
 bool TryStrToTime(const QString& s, TDateTime& out, const TFormatSettings& fs = DefaultFormatSettings());
 bool TryStrToDateTime(const QString& s, TDateTime& out, const TFormatSettings& fs = DefaultFormatSettings());
+// EConvertError "'%s' is not a valid date" / "... time" / "... date and time".
 TDateTime StrToDate(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());
 TDateTime StrToTime(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());
 TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());
+
+// The arguments by the directives of the format text (docs/format.md):
+// %[index:][-][width][.precision]type with the types d u x e f g n m p s;
+// "*" takes a width or precision from the arguments. A bad directive raises
+// EConvertError "Format '%s' invalid or incompatible with argument", a
+// missing argument "No argument for format '%s'".
+QString Format(const QString& format, const TArrayOfConst& args,
+               const TFormatSettings& fs = DefaultFormatSettings());
 
 // "True"/"False" with useBoolStrs, else "-1"/"0".
 QString BoolToStr(bool value, bool useBoolStrs = false);
