@@ -1,0 +1,603 @@
+#include "KomponentQVSFTP.h"
+
+#include "SFTPOdcisk.h"
+#include "SFTPTekst.h"
+
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv {
+
+const char KNazwaKlasyQVSFTP[] = "QVSFTP.QVSFTP";
+
+namespace {
+
+std::string HostPort(const UstawieniaSFTP& u)
+{
+    return u.host + ":" + std::to_string(u.port);
+}
+
+std::string PowodKoduSftp(int kod)
+{
+    switch (kod) {
+    case SSH_FX_EOF: return "nieoczekiwany koniec pliku";
+    case SSH_FX_NO_SUCH_FILE: return "nie ma takiego pliku lub folderu";
+    case SSH_FX_PERMISSION_DENIED: return "brak uprawnień";
+    case SSH_FX_FAILURE: return "serwer zgłosił niepowodzenie operacji";
+    case SSH_FX_BAD_MESSAGE: return "serwer nie zrozumiał żądania";
+    case SSH_FX_NO_CONNECTION: return "brak połączenia";
+    case SSH_FX_CONNECTION_LOST: return "utracono połączenie";
+    case SSH_FX_OP_UNSUPPORTED: return "operacja nieobsługiwana przez serwer";
+    case SSH_FX_INVALID_HANDLE: return "niepoprawny uchwyt pliku";
+    case SSH_FX_NO_SUCH_PATH: return "nie ma takiej ścieżki";
+    case SSH_FX_FILE_ALREADY_EXISTS: return "plik już istnieje";
+    case SSH_FX_WRITE_PROTECT: return "nośnik chroniony przed zapisem";
+    case SSH_FX_NO_MEDIA: return "brak nośnika";
+    default: return "błąd SFTP nr " + std::to_string(kod);
+    }
+}
+
+// Keeps the watchdog armed for the life of a scope.
+class Czuwanie {
+public:
+    explicit Czuwanie(StraznikCzasu& s) : FStraznik(s) { FStraznik.Uzbroj(); }
+    ~Czuwanie() { FStraznik.Rozbroj(); }
+    Czuwanie(const Czuwanie&) = delete;
+    Czuwanie& operator=(const Czuwanie&) = delete;
+
+private:
+    StraznikCzasu& FStraznik;
+};
+
+}  // namespace
+
+// One connection: socket, SSH session, SFTP channel and their watchdog.
+class SesjaSFTP {
+public:
+    explicit SesjaSFTP(const UstawieniaSFTP& u) : FU(u) {}
+    ~SesjaSFTP();
+    SesjaSFTP(const SesjaSFTP&) = delete;
+    SesjaSFTP& operator=(const SesjaSFTP&) = delete;
+
+    // Connects, checks the host key, logs in and starts SFTP; raises BladSFTP.
+    void Otworz();
+
+    sftp_session Sftp() const { return FSftp; }
+    StraznikCzasu& Straznik() { return *FStraznik; }
+    // Why the last call failed, for the user.
+    std::string Powod();
+    // The connection can no longer be used.
+    bool Zerwana();
+
+private:
+    std::string PowodSsh();
+    void SprawdzKluczSerwera(const OdciskKlucza* odcisk);
+    void Zaloguj(ssh_key kluczUzytkownika);
+
+    const UstawieniaSFTP FU;
+    int FGniazdo = -1;           // handed to libssh
+    int FGniazdoStraznika = -1;  // our own descriptor of the same socket, for the watchdog
+    std::unique_ptr<StraznikCzasu> FStraznik;
+    ssh_session FSsh = nullptr;
+    sftp_session FSftp = nullptr;
+};
+
+SesjaSFTP::~SesjaSFTP()
+{
+    if (FStraznik) FStraznik->Uzbroj();  // a stalled server must not hold the farewell
+    if (FSftp) sftp_free(FSftp);
+    if (FSsh) {
+        ssh_disconnect(FSsh);
+        ssh_free(FSsh);
+    }
+    FStraznik.reset();
+    // libssh closes the socket itself after a network error, and the number may
+    // then be someone else's: close it only while it is still our socket.
+    if (FGniazdo >= 0) {
+        struct stat nasz{}, jego{};
+        if (::fstat(FGniazdoStraznika, &nasz) == 0 && ::fstat(FGniazdo, &jego) == 0 && nasz.st_dev == jego.st_dev
+            && nasz.st_ino == jego.st_ino)
+            ::close(FGniazdo);
+    }
+    if (FGniazdoStraznika >= 0) ::close(FGniazdoStraznika);
+}
+
+void SesjaSFTP::Otworz()
+{
+    OdciskKlucza odcisk;
+    const bool odciskPoprawny = CzytajOdcisk(FU.odcisk, odcisk);
+
+    // The private key is read first: a missing file or a wrong password is
+    // no reason to bother the server.
+    ssh_key klucz = nullptr;
+    if (FU.kluczem) {
+        struct stat st{};
+        if (FU.sciezkaKlucza.empty()) throw BladSFTP("Nie podano ścieżki do pliku klucza prywatnego.");
+        if (::stat(FU.sciezkaKlucza.c_str(), &st) != 0)
+            throw BladSFTP(errno == ENOENT ? "Nie ma pliku klucza prywatnego " + FU.sciezkaKlucza + "."
+                                           : "Nie można odczytać pliku klucza prywatnego " + FU.sciezkaKlucza + ": "
+                                                 + std::strerror(errno));
+        const int rc = ssh_pki_import_privkey_file(FU.sciezkaKlucza.c_str(),
+                                                   FU.hasloKlucza.empty() ? nullptr : FU.hasloKlucza.c_str(),
+                                                   nullptr, nullptr, &klucz);
+        if (rc != SSH_OK)
+            throw BladSFTP("Nie można odczytać klucza prywatnego z pliku " + FU.sciezkaKlucza
+                           + ": błędne hasło klucza albo nieobsługiwany format pliku.");
+    }
+    struct Zwolnij {
+        ssh_key k;
+        ~Zwolnij() { if (k) ssh_key_free(k); }
+    } zwolnijKlucz{klucz};
+
+    if (FU.host.empty()) throw BladSFTP("Nie podano adresu serwera SFTP.");
+    if (FU.port <= 0 || FU.port > 65535)
+        throw BladSFTP("Niepoprawny port serwera SFTP: " + std::to_string(FU.port) + ".");
+
+    FGniazdo = PolaczTcp(FU.host, FU.port, FU.proxy, FU.czasMs);
+    FGniazdoStraznika = ::fcntl(FGniazdo, F_DUPFD_CLOEXEC, 0);
+    if (FGniazdoStraznika < 0) throw BladSFTP(std::string("Brak zasobów systemu: ") + std::strerror(errno));
+    FStraznik = std::make_unique<StraznikCzasu>(FGniazdoStraznika, FU.czasMs);
+
+    FSsh = ssh_new();
+    if (!FSsh) throw BladSFTP("Brak pamięci na sesję SSH.");
+    const int nie = 0;
+    const int cisza = SSH_LOG_NOLOG;
+    // libssh's own time-out only backs up the watchdog, which answers first
+    // and covers the waits that libssh leaves unbounded.
+    const long sekundy = 2L * FU.czasMs / 1000;
+    const long mikrosekundy = (2L * FU.czasMs % 1000) * 1000L;
+    // Only what this configuration says: no ~/.ssh/config, no agent, no known_hosts file.
+    ssh_options_set(FSsh, SSH_OPTIONS_PROCESS_CONFIG, &nie);
+    ssh_options_set(FSsh, SSH_OPTIONS_LOG_VERBOSITY, &cisza);
+    ssh_options_set(FSsh, SSH_OPTIONS_HOST, FU.host.c_str());
+    ssh_options_set(FSsh, SSH_OPTIONS_PORT, &FU.port);
+    ssh_options_set(FSsh, SSH_OPTIONS_USER, FU.uzytkownik.c_str());
+    ssh_options_set(FSsh, SSH_OPTIONS_FD, &FGniazdo);
+    ssh_options_set(FSsh, SSH_OPTIONS_TIMEOUT, &sekundy);
+    ssh_options_set(FSsh, SSH_OPTIONS_TIMEOUT_USEC, &mikrosekundy);
+    if (odciskPoprawny && !odcisk.typKlucza.empty()
+        && ssh_options_set(FSsh, SSH_OPTIONS_HOSTKEYS, AlgorytmyDlaTypuKlucza(odcisk.typKlucza).c_str()) != SSH_OK)
+        throw BladSFTP("Nieznany rodzaj klucza serwera w odcisku: " + odcisk.typKlucza + ".");
+
+    Czuwanie czuwanie(*FStraznik);
+    if (ssh_connect(FSsh) != SSH_OK)
+        throw BladSFTP("Nie można nawiązać sesji SSH z serwerem " + HostPort(FU) + ": " + PowodSsh());
+    SprawdzKluczSerwera(odciskPoprawny ? &odcisk : nullptr);
+    Zaloguj(klucz);
+
+    FSftp = sftp_new(FSsh);
+    if (!FSftp || sftp_init(FSftp) != SSH_OK)
+        throw BladSFTP("Serwer " + HostPort(FU) + " nie udostępnia usługi SFTP: " + PowodSsh());
+}
+
+void SesjaSFTP::SprawdzKluczSerwera(const OdciskKlucza* odcisk)
+{
+    ssh_key klucz = nullptr;
+    if (ssh_get_server_publickey(FSsh, &klucz) != SSH_OK)
+        throw BladSFTP("Serwer " + HostPort(FU) + " nie przedstawił klucza SSH: " + PowodSsh());
+    auto skrot = [&](ssh_publickey_hash_type rodzaj) {
+        unsigned char* h = nullptr;
+        size_t n = 0;
+        std::vector<uint8_t> out;
+        if (ssh_get_publickey_hash(klucz, rodzaj, &h, &n) == 0) {
+            out.assign(h, h + n);
+            ssh_clean_pubkey_hash(&h);
+        }
+        return out;
+    };
+    const std::vector<uint8_t> sha256 = skrot(SSH_PUBLICKEY_HASH_SHA256);
+    const std::vector<uint8_t> md5 = skrot(SSH_PUBLICKEY_HASH_MD5);
+    const char* typ = ssh_key_type_to_char(ssh_key_type(klucz));
+    ssh_key_free(klucz);
+
+    const std::string klucSerwera = std::string("Serwer przedstawił klucz ") + (typ ? typ : "?") + " o odcisku "
+                                    + OdciskSha256Tekst(sha256) + " (MD5 " + OdciskMd5Tekst(md5) + ").";
+    if (FU.odcisk.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw BladSFTP("Nie podano odcisku klucza serwera SSH, więc połączenie z serwerem " + HostPort(FU)
+                       + " przerwano. " + klucSerwera
+                       + " Jeśli to na pewno klucz tego serwera, wpisz ten odcisk w konfiguracji.");
+    if (!odcisk)
+        throw BladSFTP("Niepoprawny odcisk klucza serwera SSH w konfiguracji: \"" + FU.odcisk
+                       + "\". Podaj go w postaci SHA256:... albo jako 16 par cyfr szesnastkowych MD5 rozdzielonych "
+                         "dwukropkami. "
+                       + klucSerwera);
+    const std::vector<uint8_t>& wlasciwy = odcisk->rodzaj == OdciskKlucza::Sha256 ? sha256 : md5;
+    if (wlasciwy.empty() || wlasciwy != odcisk->skrot)
+        throw BladSFTP("Klucz serwera SSH " + HostPort(FU) + " nie zgadza się z odciskiem z konfiguracji ("
+                       + FU.odcisk + "), więc połączenie przerwano. " + klucSerwera
+                       + " Jeśli klucz serwera zmieniono, potwierdź nowy odcisk u administratora serwera i wpisz go "
+                         "w konfiguracji.");
+}
+
+void SesjaSFTP::Zaloguj(ssh_key kluczUzytkownika)
+{
+    const int rc = kluczUzytkownika ? ssh_userauth_publickey(FSsh, nullptr, kluczUzytkownika)
+                                    : ssh_userauth_password(FSsh, nullptr, FU.haslo.c_str());
+    if (rc == SSH_AUTH_SUCCESS) return;
+    const std::string sposob = kluczUzytkownika ? "kluczem prywatnym " + FU.sciezkaKlucza : std::string("hasłem");
+    if (rc == SSH_AUTH_DENIED)
+        throw BladSFTP("Serwer " + HostPort(FU) + " odrzucił logowanie użytkownika " + FU.uzytkownik + " " + sposob
+                       + " (" + PowodSsh() + ").");
+    if (rc == SSH_AUTH_PARTIAL)
+        throw BladSFTP("Serwer " + HostPort(FU) + " wymaga po logowaniu " + sposob
+                       + " jeszcze innego sposobu potwierdzenia tożsamości, którego program nie obsługuje.");
+    throw BladSFTP("Błąd logowania do serwera " + HostPort(FU) + ": " + PowodSsh());
+}
+
+std::string SesjaSFTP::PowodSsh()
+{
+    if (FStraznik && FStraznik->Przekroczony())
+        return "serwer nie odpowiedział w ciągu " + OpisCzasu(FU.czasMs);
+    const char* e = FSsh ? ssh_get_error(FSsh) : nullptr;
+    return e && *e ? std::string("libssh: ") + e : std::string("nieznany błąd");
+}
+
+std::string SesjaSFTP::Powod()
+{
+    if (Zerwana()) return "połączenie z serwerem zostało przerwane: " + PowodSsh();
+    std::string p = PowodKoduSftp(sftp_get_error(FSftp));
+    const char* e = ssh_get_error(FSsh);
+    if (e && *e) p += std::string(" (libssh: ") + e + ")";
+    return p;
+}
+
+bool SesjaSFTP::Zerwana()
+{
+    return (FStraznik && FStraznik->Przekroczony()) || !FSsh || !ssh_is_connected(FSsh);
+}
+
+namespace {
+
+void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny)
+{
+    Czuwanie czuwanie(s.Straznik());
+    sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_RDONLY, 0);
+    if (!plik) throw BladSFTP("Nie można otworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
+    struct Zamknij {
+        sftp_file f;
+        ~Zamknij() { sftp_close(f); }
+    } zamknij{plik};
+
+    // Into a temporary file beside the target, renamed over it when complete:
+    // a broken transfer never leaves a truncated file under the target's name.
+    const size_t ukosnik = lokalny.rfind('/');
+    const std::string folder = ukosnik == std::string::npos ? std::string() : lokalny.substr(0, ukosnik + 1);
+    const std::string nazwa = ukosnik == std::string::npos ? lokalny : lokalny.substr(ukosnik + 1);
+    std::string tymczasowy;
+    int fd = -1;
+    std::random_device los;
+    for (int proba = 0; fd < 0 && proba < 100; ++proba) {
+        tymczasowy = folder + "." + nazwa + "." + std::to_string(los() % 1000000000u) + ".part";
+        fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(errno));
+    struct Sprzatnij {
+        int fd;
+        const std::string& sciezka;
+        bool gotowe = false;
+        ~Sprzatnij()
+        {
+            if (fd >= 0) ::close(fd);
+            if (!gotowe) ::unlink(sciezka.c_str());
+        }
+    } sprzatnij{fd, tymczasowy};
+
+    auto bladZapisu = [&](int kod) { return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod)); };
+    std::vector<char> bufor(64 * 1024);
+    for (;;) {
+        s.Straznik().Uzbroj();
+        const ssize_t n = sftp_read(plik, bufor.data(), bufor.size());
+        if (n < 0) throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
+        if (n == 0) break;
+        for (ssize_t zapisane = 0; zapisane < n;) {
+            const ssize_t w = ::write(fd, bufor.data() + zapisane, static_cast<size_t>(n - zapisane));
+            if (w < 0 && errno != EINTR) throw bladZapisu(errno);
+            if (w > 0) zapisane += w;
+        }
+    }
+    // The caller may delete the server's copy next: the data must be on disk first.
+    if (::fsync(fd) != 0) throw bladZapisu(errno);
+    const int zamkniety = ::close(sprzatnij.fd);
+    sprzatnij.fd = -1;
+    if (zamkniety != 0) throw bladZapisu(errno);
+    if (::rename(tymczasowy.c_str(), lokalny.c_str()) != 0) throw bladZapisu(errno);
+    sprzatnij.gotowe = true;
+    const int katalog = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (katalog >= 0) {
+        ::fsync(katalog);
+        ::close(katalog);
+    }
+}
+
+void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
+{
+    const int fd = ::open(lokalny.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(errno));
+    struct Zamknij {
+        int fd;
+        ~Zamknij() { ::close(fd); }
+    } zamknijLokalny{fd};
+
+    Czuwanie czuwanie(s.Straznik());
+    sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!plik) throw BladSFTP("Nie można utworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
+    std::vector<char> bufor(32 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(fd, bufor.data(), bufor.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int kod = errno;
+            sftp_close(plik);
+            throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(kod));
+        }
+        if (n == 0) break;
+        s.Straznik().Uzbroj();
+        if (sftp_write(plik, bufor.data(), static_cast<size_t>(n)) != n) {
+            const std::string powod = s.Powod();
+            sftp_close(plik);
+            throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + powod);
+        }
+    }
+    // The server reports a failed write at the latest when the file is closed.
+    if (sftp_close(plik) != SSH_NO_ERROR) throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());
+}
+
+std::string Lista(SesjaSFTP& s, const std::string& sciezka, const std::string& maska)
+{
+    const std::string folder = sciezka.empty() ? std::string(".") : sciezka;
+    const std::string przedrostek = sciezka.empty() || sciezka.back() == '/' ? sciezka : sciezka + "/";
+    Czuwanie czuwanie(s.Straznik());
+    sftp_dir katalog = sftp_opendir(s.Sftp(), folder.c_str());
+    if (!katalog) throw BladSFTP("Nie można odczytać zawartości folderu " + folder + " na serwerze: " + s.Powod());
+    struct Zamknij {
+        sftp_dir d;
+        ~Zamknij() { sftp_closedir(d); }
+    } zamknij{katalog};
+
+    std::vector<std::string> nazwy;
+    for (;;) {
+        s.Straznik().Uzbroj();
+        sftp_attributes a = sftp_readdir(s.Sftp(), katalog);
+        if (!a) break;
+        const std::string nazwa = a->name ? a->name : "";
+        const uint8_t typ = a->type;
+        sftp_attributes_free(a);
+        // "|" separates the names of the answer: such a name cannot travel in it.
+        if (nazwa.empty() || nazwa == "." || nazwa == ".." || nazwa.find('|') != std::string::npos
+            || !PasujeDoMaski(nazwa, maska))
+            continue;
+        if (typ == SSH_FILEXFER_TYPE_SYMLINK) {
+            sftp_attributes cel = sftp_stat(s.Sftp(), (przedrostek + nazwa).c_str());
+            const bool plik = cel && cel->type == SSH_FILEXFER_TYPE_REGULAR;
+            if (cel) sftp_attributes_free(cel);
+            if (!plik) continue;
+        } else if (typ != SSH_FILEXFER_TYPE_REGULAR) {
+            continue;
+        }
+        nazwy.push_back(nazwa);
+    }
+    if (!sftp_dir_eof(katalog))
+        throw BladSFTP("Błąd odczytu zawartości folderu " + folder + " na serwerze: " + s.Powod());
+
+    std::sort(nazwy.begin(), nazwy.end());
+    std::string wynik;
+    for (const std::string& n : nazwy) {
+        if (!wynik.empty()) wynik += '|';
+        wynik += przedrostek + n;
+    }
+    return wynik;
+}
+
+}  // namespace
+
+bool PasujeDoMaski(const std::string& nazwa, const std::string& maska)
+{
+    auto male = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; };
+    const std::u32string n = Utf8NaUtf32(nazwa);
+    const std::u32string m = maska.empty() ? U"*" : Utf8NaUtf32(maska);
+    // Greedy match with one back-tracking point: the last "*" seen.
+    size_t i = 0, j = 0, gwiazdka = std::u32string::npos, powrot = 0;
+    while (i < n.size()) {
+        if (j < m.size() && m[j] == U'*') {
+            gwiazdka = j++;
+            powrot = i;
+        } else if (j < m.size() && (m[j] == U'?' || male(m[j]) == male(n[i]))) {
+            ++i;
+            ++j;
+        } else if (gwiazdka != std::u32string::npos) {
+            j = gwiazdka + 1;
+            i = ++powrot;
+        } else {
+            return false;
+        }
+    }
+    while (j < m.size() && m[j] == U'*') ++j;
+    return j == m.size();
+}
+
+KomponentQVSFTP::KomponentQVSFTP() = default;
+KomponentQVSFTP::~KomponentQVSFTP() = default;
+
+HRESULT KomponentQVSFTP::QueryInterface(const TGUID& iid, void** obj)
+{
+    if (!obj) return E_POINTER;
+    if (iid == IID_IInterface || iid == IID_INetBazowy || iid == IID_IQVSFTPCom) {
+        _AddRef();
+        *obj = static_cast<IQVSFTPCom*>(this);
+        return S_OK;
+    }
+    *obj = nullptr;
+    return E_NOINTERFACE;
+}
+
+uint32_t KomponentQVSFTP::_AddRef()
+{
+    return ++FRefCount;
+}
+
+uint32_t KomponentQVSFTP::_Release()
+{
+    const uint32_t r = --FRefCount;
+    if (r == 0) delete this;
+    return r;
+}
+
+bool KomponentQVSFTP::Wykonaj(const std::function<void()>& dzialanie)
+{
+    FBlad.clear();
+    try {
+        dzialanie();
+        return true;
+    } catch (const BladSFTP& e) {
+        FBlad = e.what();
+    } catch (const std::exception& e) {
+        FBlad = std::string("Nieoczekiwany błąd biblioteki SFTP: ") + e.what();
+    }
+    if (FSesja && FSesja->Zerwana()) FSesja.reset();
+    return false;
+}
+
+HRESULT KomponentQVSFTP::Ustaw(const std::function<void()>& dzialanie)
+{
+    return Wykonaj(dzialanie) ? S_OK : E_FAIL;
+}
+
+HRESULT KomponentQVSFTP::OperacjaPliku(bool* p_Result, const std::function<void(SesjaSFTP&)>& dzialanie)
+{
+    if (!p_Result) return E_POINTER;
+    *p_Result = Wykonaj([&] { dzialanie(Sesja()); });
+    return S_OK;
+}
+
+void KomponentQVSFTP::Polacz()
+{
+    FSesja.reset();
+    auto s = std::make_unique<SesjaSFTP>(FUstawienia);
+    s->Otworz();
+    FSesja = std::move(s);
+}
+
+SesjaSFTP& KomponentQVSFTP::Sesja()
+{
+    if (!FSesja) {
+        if (!FZalogowano) throw BladSFTP("Brak połączenia z serwerem SFTP: nie zalogowano się do serwera.");
+        Polacz();
+    }
+    return *FSesja;
+}
+
+HRESULT KomponentQVSFTP::Init(const char16_t* p_HostName, int32_t p_Port, const char16_t* p_sshRsa,
+                              int32_t /*p_PassiveMode: SFTP has no such thing*/, int32_t p_ReadTimeout)
+{
+    return Ustaw([&] {
+        FSesja.reset();
+        FZalogowano = false;
+        FUstawienia = UstawieniaSFTP();
+        FUstawienia.host = Utf16NaUtf8(p_HostName);
+        FUstawienia.port = p_Port;
+        FUstawienia.odcisk = Utf16NaUtf8(p_sshRsa);
+        if (p_ReadTimeout > 0) FUstawienia.czasMs = p_ReadTimeout;
+    });
+}
+
+HRESULT KomponentQVSFTP::SetProxy(int32_t p_ProxyType, const char16_t* p_ProxyAddress, const char16_t* p_ProxyUser,
+                                  const char16_t* p_ProxyPassword, int32_t p_ProxyPort)
+{
+    return Ustaw([&] {
+        FSesja.reset();
+        FZalogowano = false;
+        FUstawienia.proxy.rodzaj = p_ProxyType;
+        FUstawienia.proxy.adres = Utf16NaUtf8(p_ProxyAddress);
+        FUstawienia.proxy.uzytkownik = Utf16NaUtf8(p_ProxyUser);
+        FUstawienia.proxy.haslo = Utf16NaUtf8(p_ProxyPassword);
+        FUstawienia.proxy.port = p_ProxyPort;
+    });
+}
+
+HRESULT KomponentQVSFTP::SetAuthWithSshHostKeyFingerprint(const char16_t* p_UserName, const char16_t* p_Password)
+{
+    return Ustaw([&] {
+        FZalogowano = false;
+        FUstawienia.uzytkownik = Utf16NaUtf8(p_UserName);
+        FUstawienia.haslo = Utf16NaUtf8(p_Password);
+        FUstawienia.kluczem = false;
+        Polacz();
+        FZalogowano = true;
+    });
+}
+
+HRESULT KomponentQVSFTP::SetAuthWithSshPrivateKeyPath(const char16_t* p_UserName, const char16_t* p_PrivateKeyPath,
+                                                      const char16_t* p_PrivateKeyPassword)
+{
+    return Ustaw([&] {
+        FZalogowano = false;
+        FUstawienia.uzytkownik = Utf16NaUtf8(p_UserName);
+        FUstawienia.kluczem = true;
+        FUstawienia.sciezkaKlucza = Utf16NaUtf8(p_PrivateKeyPath);
+        FUstawienia.hasloKlucza = Utf16NaUtf8(p_PrivateKeyPassword);
+        Polacz();
+        FZalogowano = true;
+    });
+}
+
+HRESULT KomponentQVSFTP::Get(const char16_t* p_RemotePath, const char16_t* p_LocalPath, bool* p_Result)
+{
+    return OperacjaPliku(p_Result,
+                         [&](SesjaSFTP& s) { Pobierz(s, Utf16NaUtf8(p_RemotePath), Utf16NaUtf8(p_LocalPath)); });
+}
+
+HRESULT KomponentQVSFTP::Put(const char16_t* p_LocalPath, const char16_t* p_RemotePath, bool* p_Result)
+{
+    return OperacjaPliku(p_Result,
+                         [&](SesjaSFTP& s) { Wyslij(s, Utf16NaUtf8(p_LocalPath), Utf16NaUtf8(p_RemotePath)); });
+}
+
+HRESULT KomponentQVSFTP::List(const char16_t* p_RemotePath, const char16_t* p_Extensions, char16_t** p_Result)
+{
+    if (!p_Result) return E_POINTER;
+    std::string wynik;
+    Wykonaj([&] { wynik = Lista(Sesja(), Utf16NaUtf8(p_RemotePath), Utf16NaUtf8(p_Extensions)); });
+    *p_Result = Utf8NaNowyUtf16(wynik);
+    return *p_Result ? S_OK : E_FAIL;
+}
+
+HRESULT KomponentQVSFTP::Delete(const char16_t* p_RemotePath, bool* p_Result)
+{
+    return OperacjaPliku(p_Result, [&](SesjaSFTP& s) {
+        const std::string sciezka = Utf16NaUtf8(p_RemotePath);
+        Czuwanie czuwanie(s.Straznik());
+        if (sftp_unlink(s.Sftp(), sciezka.c_str()) != SSH_OK)
+            throw BladSFTP("Nie można usunąć pliku " + sciezka + " na serwerze: " + s.Powod());
+    });
+}
+
+HRESULT KomponentQVSFTP::Rename(const char16_t* p_OldRemotePath, const char16_t* p_NewRemotePath, bool* p_Result)
+{
+    return OperacjaPliku(p_Result, [&](SesjaSFTP& s) {
+        const std::string stara = Utf16NaUtf8(p_OldRemotePath);
+        const std::string nowa = Utf16NaUtf8(p_NewRemotePath);
+        Czuwanie czuwanie(s.Straznik());
+        if (sftp_rename(s.Sftp(), stara.c_str(), nowa.c_str()) != SSH_OK)
+            throw BladSFTP("Nie można zmienić nazwy pliku " + stara + " na " + nowa + " na serwerze: " + s.Powod());
+    });
+}
+
+HRESULT KomponentQVSFTP::GetErrorMessage(char16_t** p_Result)
+{
+    if (!p_Result) return E_POINTER;
+    *p_Result = Utf8NaNowyUtf16(FBlad);
+    return *p_Result ? S_OK : E_FAIL;
+}
+
+}  // namespace qv

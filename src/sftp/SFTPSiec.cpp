@@ -1,0 +1,352 @@
+#include "SFTPSiec.h"
+
+#include "SFTPTekst.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qv {
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+std::string HostPort(const std::string& host, int port)
+{
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::string Blad(int kod)
+{
+    return std::strerror(kod);
+}
+
+// Closes the socket unless it was handed over.
+struct Gniazdo {
+    int fd = -1;
+    ~Gniazdo() { if (fd >= 0) ::close(fd); }
+    int Oddaj() { const int r = fd; fd = -1; return r; }
+};
+
+// Waits for the socket to be ready; false when the time ran out.
+bool Czekaj(int fd, short zdarzenia, int czasMs)
+{
+    pollfd p{fd, zdarzenia, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, czasMs);
+        if (r > 0) return true;
+        if (r == 0) return false;
+        if (errno != EINTR) return true;  // the read or write that follows reports it
+    }
+}
+
+// One TCP connection to the first address of host that answers.
+int PolaczBezposrednio(const std::string& host, int port, int czasMs, bool proxy)
+{
+    const std::string cel = (proxy ? "serwerem proxy " : "serwerem ") + HostPort(host, port);
+    addrinfo wskazowki{};
+    wskazowki.ai_family = AF_UNSPEC;
+    wskazowki.ai_socktype = SOCK_STREAM;
+    addrinfo* adresy = nullptr;
+    const std::string portTekst = std::to_string(port);
+    const int gai = ::getaddrinfo(host.c_str(), portTekst.c_str(), &wskazowki, &adresy);
+    if (gai != 0)
+        throw BladSFTP("Nie można odnaleźć adresu " + std::string(proxy ? "serwera proxy " : "serwera ") + host + ": "
+                       + (gai == EAI_SYSTEM ? Blad(errno) : std::string(::gai_strerror(gai))));
+
+    std::string powod;
+    for (addrinfo* a = adresy; a; a = a->ai_next) {
+        Gniazdo g;
+        g.fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (g.fd < 0) { powod = Blad(errno); continue; }
+        int r = ::connect(g.fd, a->ai_addr, a->ai_addrlen);
+        if (r != 0 && errno == EINPROGRESS) {
+            if (!Czekaj(g.fd, POLLOUT, czasMs)) {
+                powod = "upłynął limit czasu (" + OpisCzasu(czasMs) + ")";
+                continue;
+            }
+            int kod = 0;
+            socklen_t dl = sizeof kod;
+            ::getsockopt(g.fd, SOL_SOCKET, SO_ERROR, &kod, &dl);
+            r = kod ? -1 : 0;
+            errno = kod;
+        }
+        if (r != 0) { powod = Blad(errno); continue; }
+        // Back to blocking: libssh and the proxy exchange below wait with poll.
+        ::fcntl(g.fd, F_SETFL, ::fcntl(g.fd, F_GETFL) & ~O_NONBLOCK);
+        const int jeden = 1;
+        ::setsockopt(g.fd, IPPROTO_TCP, TCP_NODELAY, &jeden, sizeof jeden);
+        ::freeaddrinfo(adresy);
+        return g.Oddaj();
+    }
+    ::freeaddrinfo(adresy);
+    throw BladSFTP("Nie można połączyć się z " + cel + ": " + powod);
+}
+
+// The exchange with a proxy, every wait bounded by the time-out.
+class RozmowaZProxy {
+public:
+    RozmowaZProxy(int fd, int czasMs, std::string proxy) : FFd(fd), FCzas(czasMs), FProxy(std::move(proxy)) {}
+
+    void Wyslij(const std::string& dane)
+    {
+        size_t wyslane = 0;
+        while (wyslane < dane.size()) {
+            if (!Czekaj(FFd, POLLOUT, FCzas)) Przerwij("upłynął limit czasu (" + OpisCzasu(FCzas) + ")");
+            const ssize_t n = ::send(FFd, dane.data() + wyslane, dane.size() - wyslane, MSG_NOSIGNAL);
+            if (n < 0 && errno != EINTR && errno != EAGAIN) Przerwij(Blad(errno));
+            if (n > 0) wyslane += static_cast<size_t>(n);
+        }
+    }
+
+    std::string Czytaj(size_t ile)
+    {
+        std::string out;
+        while (out.size() < ile) {
+            if (!Czekaj(FFd, POLLIN, FCzas)) Przerwij("upłynął limit czasu (" + OpisCzasu(FCzas) + ")");
+            char bufor[512];
+            const ssize_t n = ::recv(FFd, bufor, std::min(sizeof bufor, ile - out.size()), 0);
+            if (n == 0) Przerwij("serwer proxy zamknął połączenie");
+            if (n < 0 && errno != EINTR && errno != EAGAIN) Przerwij(Blad(errno));
+            if (n > 0) out.append(bufor, static_cast<size_t>(n));
+        }
+        return out;
+    }
+
+    [[noreturn]] void Przerwij(const std::string& powod)
+    {
+        throw BladSFTP("Błąd połączenia przez serwer proxy " + FProxy + ": " + powod);
+    }
+
+private:
+    int FFd;
+    int FCzas;
+    std::string FProxy;
+};
+
+std::string Bajt(int b)
+{
+    return std::string(1, static_cast<char>(b));
+}
+
+std::string Port16(int port)
+{
+    return Bajt((port >> 8) & 0xFF) + Bajt(port & 0xFF);
+}
+
+void Socks4(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaProxy& p)
+{
+    in_addr ipv4{};
+    const bool adresIp = ::inet_pton(AF_INET, host.c_str(), &ipv4) == 1;
+    std::string zadanie = Bajt(4) + Bajt(1) + Port16(port);
+    // SOCKS4a: the address 0.0.0.1 asks the proxy to resolve the name that follows.
+    zadanie += adresIp ? std::string(reinterpret_cast<const char*>(&ipv4), 4) : std::string("\0\0\0\1", 4);
+    zadanie += p.uzytkownik + Bajt(0);
+    if (!adresIp) zadanie += host + Bajt(0);
+    r.Wyslij(zadanie);
+    const std::string odp = r.Czytaj(8);
+    const auto kod = static_cast<uint8_t>(odp[1]);
+    if (kod == 0x5A) return;
+    switch (kod) {
+    case 0x5B: r.Przerwij("odmowa połączenia z " + HostPort(host, port));
+    case 0x5C:
+    case 0x5D: r.Przerwij("odmowa: serwer proxy nie potwierdził tożsamości użytkownika");
+    default: r.Przerwij("nieoczekiwana odpowiedź SOCKS4 (" + std::to_string(kod) + ")");
+    }
+}
+
+std::string PowodSocks5(uint8_t kod)
+{
+    switch (kod) {
+    case 1: return "ogólny błąd serwera SOCKS";
+    case 2: return "połączenie niedozwolone przez reguły serwera proxy";
+    case 3: return "sieć nieosiągalna";
+    case 4: return "serwer nieosiągalny";
+    case 5: return "połączenie odrzucone";
+    case 6: return "upłynął czas życia (TTL)";
+    case 7: return "polecenie nieobsługiwane";
+    case 8: return "rodzaj adresu nieobsługiwany";
+    default: return "nieznany błąd SOCKS5 (" + std::to_string(kod) + ")";
+    }
+}
+
+void Socks5(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaProxy& p)
+{
+    const bool zHaslem = !p.uzytkownik.empty();
+    r.Wyslij(zHaslem ? Bajt(5) + Bajt(2) + Bajt(0) + Bajt(2) : Bajt(5) + Bajt(1) + Bajt(0));
+    const std::string wybor = r.Czytaj(2);
+    if (wybor[0] != 5) r.Przerwij("to nie jest serwer SOCKS5");
+    const auto metoda = static_cast<uint8_t>(wybor[1]);
+    if (metoda == 2 && zHaslem) {
+        if (p.uzytkownik.size() > 255 || p.haslo.size() > 255)
+            r.Przerwij("nazwa użytkownika lub hasło proxy dłuższe niż 255 bajtów");
+        r.Wyslij(Bajt(1) + Bajt(static_cast<int>(p.uzytkownik.size())) + p.uzytkownik
+                 + Bajt(static_cast<int>(p.haslo.size())) + p.haslo);
+        const std::string status = r.Czytaj(2);
+        if (status[1] != 0) r.Przerwij("serwer proxy odrzucił użytkownika lub hasło");
+    } else if (metoda != 0) {
+        r.Przerwij(zHaslem ? "serwer proxy nie przyjął żadnej metody logowania"
+                           : "serwer proxy wymaga logowania, a nie podano użytkownika");
+    }
+
+    std::string zadanie = Bajt(5) + Bajt(1) + Bajt(0);
+    in_addr ipv4{};
+    in6_addr ipv6{};
+    if (::inet_pton(AF_INET, host.c_str(), &ipv4) == 1) {
+        zadanie += Bajt(1) + std::string(reinterpret_cast<const char*>(&ipv4), 4);
+    } else if (::inet_pton(AF_INET6, host.c_str(), &ipv6) == 1) {
+        zadanie += Bajt(4) + std::string(reinterpret_cast<const char*>(&ipv6), 16);
+    } else {
+        if (host.size() > 255) r.Przerwij("nazwa serwera dłuższa niż 255 bajtów");
+        zadanie += Bajt(3) + Bajt(static_cast<int>(host.size())) + host;
+    }
+    r.Wyslij(zadanie + Port16(port));
+
+    const std::string odp = r.Czytaj(4);
+    if (odp[1] != 0) r.Przerwij(PowodSocks5(static_cast<uint8_t>(odp[1])));
+    // The bound address that follows is of no use, but must be read past.
+    size_t dlugosc = 0;
+    switch (odp[3]) {
+    case 1: dlugosc = 4; break;
+    case 4: dlugosc = 16; break;
+    case 3: dlugosc = static_cast<uint8_t>(r.Czytaj(1)[0]); break;
+    default: r.Przerwij("nieoczekiwana odpowiedź SOCKS5");
+    }
+    r.Czytaj(dlugosc + 2);
+}
+
+std::string Base64(const std::string& s)
+{
+    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < s.size(); i += 3) {
+        uint32_t n = static_cast<uint8_t>(s[i]) << 16;
+        if (i + 1 < s.size()) n |= static_cast<uint8_t>(s[i + 1]) << 8;
+        if (i + 2 < s.size()) n |= static_cast<uint8_t>(s[i + 2]);
+        out += abc[(n >> 18) & 63];
+        out += abc[(n >> 12) & 63];
+        out += i + 1 < s.size() ? abc[(n >> 6) & 63] : '=';
+        out += i + 2 < s.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+void Http(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaProxy& p)
+{
+    const std::string cel = HostPort(host, port);
+    std::string zadanie = "CONNECT " + cel + " HTTP/1.1\r\nHost: " + cel + "\r\n";
+    if (!p.uzytkownik.empty())
+        zadanie += "Proxy-Authorization: Basic " + Base64(p.uzytkownik + ":" + p.haslo) + "\r\n";
+    r.Wyslij(zadanie + "\r\n");
+
+    // Byte by byte: what follows the header already belongs to the SSH server.
+    std::string naglowek;
+    while (naglowek.size() < 4 || naglowek.compare(naglowek.size() - 4, 4, "\r\n\r\n") != 0) {
+        if (naglowek.size() > 16384) r.Przerwij("zbyt długi nagłówek odpowiedzi");
+        naglowek += r.Czytaj(1);
+    }
+    const std::string statusLinia = naglowek.substr(0, naglowek.find("\r\n"));
+    const size_t spacja = statusLinia.find(' ');
+    if (statusLinia.compare(0, 5, "HTTP/") != 0 || spacja == std::string::npos)
+        r.Przerwij("to nie jest serwer proxy HTTP");
+    if (statusLinia.compare(spacja + 1, 1, "2") != 0) r.Przerwij("odpowiedź " + statusLinia);
+}
+
+}  // namespace
+
+std::string OpisCzasu(int czasMs)
+{
+    std::string s = std::to_string(czasMs / 1000);
+    if (czasMs % 1000) {
+        std::string ulamek = std::to_string(1000 + czasMs % 1000).substr(1);
+        while (ulamek.back() == '0') ulamek.pop_back();
+        s += "," + ulamek;
+    }
+    return s + " s";
+}
+
+int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, int czasMs)
+{
+    if (proxy.rodzaj == rpBrak) return PolaczBezposrednio(host, port, czasMs, false);
+
+    if (proxy.rodzaj != rpSocks4 && proxy.rodzaj != rpSocks5 && proxy.rodzaj != rpHttp)
+        throw BladSFTP("Nieobsługiwany rodzaj serwera proxy: " + std::to_string(proxy.rodzaj)
+                       + " (obsługiwane: 0 – bez proxy, 1 – SOCKS4, 2 – SOCKS5, 3 – HTTP)");
+    if (proxy.adres.empty()) throw BladSFTP("Nie podano adresu serwera proxy.");
+    if (proxy.port <= 0 || proxy.port > 65535)
+        throw BladSFTP("Niepoprawny port serwera proxy: " + std::to_string(proxy.port) + ".");
+
+    Gniazdo g;
+    g.fd = PolaczBezposrednio(proxy.adres, proxy.port, czasMs, true);
+    RozmowaZProxy rozmowa(g.fd, czasMs, HostPort(proxy.adres, proxy.port));
+    switch (proxy.rodzaj) {
+    case rpSocks4: Socks4(rozmowa, host, port, proxy); break;
+    case rpSocks5: Socks5(rozmowa, host, port, proxy); break;
+    default: Http(rozmowa, host, port, proxy); break;
+    }
+    return g.Oddaj();
+}
+
+StraznikCzasu::StraznikCzasu(int gniazdo, int czasMs)
+    : FGniazdo(gniazdo), FCzas(czasMs), FWatek([this] { Pracuj(); })
+{
+}
+
+StraznikCzasu::~StraznikCzasu()
+{
+    {
+        std::lock_guard<std::mutex> l(FLock);
+        FKoniec = true;
+    }
+    FZmiana.notify_all();
+    FWatek.join();
+}
+
+void StraznikCzasu::Uzbroj()
+{
+    {
+        std::lock_guard<std::mutex> l(FLock);
+        FUzbrojony = true;
+        FTermin = Zegar::now() + FCzas;
+    }
+    FZmiana.notify_all();
+}
+
+void StraznikCzasu::Rozbroj()
+{
+    std::lock_guard<std::mutex> l(FLock);
+    FUzbrojony = false;
+}
+
+bool StraznikCzasu::Przekroczony()
+{
+    std::lock_guard<std::mutex> l(FLock);
+    return FPrzekroczony;
+}
+
+void StraznikCzasu::Pracuj()
+{
+    std::unique_lock<std::mutex> l(FLock);
+    while (!FKoniec) {
+        if (!FUzbrojony) {
+            FZmiana.wait(l);
+        } else if (FZmiana.wait_until(l, FTermin) == std::cv_status::timeout && FUzbrojony
+                   && Zegar::now() >= FTermin) {
+            FPrzekroczony = true;
+            FUzbrojony = false;
+            ::shutdown(FGniazdo, SHUT_RDWR);
+        }
+    }
+}
+
+}  // namespace qv

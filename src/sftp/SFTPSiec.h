@@ -1,0 +1,66 @@
+// The network under the SSH session: the TCP connection, directly or through
+// a proxy, every wait bounded by the read time-out, and the watchdog that cuts
+// a connection whose server stopped answering.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qv {
+
+// Proxy kinds as the configuration numbers them.
+enum RodzajProxy : int {
+    rpBrak = 0,     // direct connection
+    rpSocks4 = 1,   // SOCKS4a (the proxy resolves names; user name only)
+    rpSocks5 = 2,   // SOCKS5 (no authentication or user name and password)
+    rpHttp = 3,     // HTTP CONNECT (Basic authentication when a user is given)
+};
+
+struct UstawieniaProxy {
+    int rodzaj = rpBrak;
+    std::string adres;
+    std::string uzytkownik;
+    std::string haslo;
+    int port = 0;
+};
+
+// A connected TCP socket to host:port (the proxy's, when one is set, which
+// then carries the connection on to host:port). Raises BladSFTP with a text
+// for the user; no wait lasts longer than czasMs.
+int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, int czasMs);
+
+// Cuts the connection (shutdown of the socket, which wakes every wait on it)
+// when it is armed and not re-armed within the time-out.
+class StraznikCzasu {
+public:
+    StraznikCzasu(int gniazdo, int czasMs);
+    ~StraznikCzasu();
+    StraznikCzasu(const StraznikCzasu&) = delete;
+    StraznikCzasu& operator=(const StraznikCzasu&) = delete;
+
+    void Uzbroj();
+    void Rozbroj();
+    // The connection was cut for want of an answer.
+    bool Przekroczony();
+
+private:
+    void Pracuj();
+
+    const int FGniazdo;
+    const std::chrono::milliseconds FCzas;
+    std::mutex FLock;
+    std::condition_variable FZmiana;
+    bool FUzbrojony = false;
+    bool FKoniec = false;
+    bool FPrzekroczony = false;
+    std::chrono::steady_clock::time_point FTermin;
+    std::thread FWatek;
+};
+
+// "30 s", "1,5 s": a time-out for messages.
+std::string OpisCzasu(int czasMs);
+
+}  // namespace qv

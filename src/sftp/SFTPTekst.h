@@ -1,0 +1,25 @@
+// Texts inside the SFTP libraries: UTF-8 strings, converted at the binary
+// interface from and to the UTF-16 strings that cross it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+
+// UTF-16 (NUL-terminated; null is empty) to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16NaUtf8(const char16_t* text);
+// UTF-8 to a new UTF-16 string for the receiver to free with QVSysFreeString;
+// a malformed sequence becomes U+FFFD.
+char16_t* Utf8NaNowyUtf16(const std::string& text);
+
+// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+std::u32string Utf8NaUtf32(const std::string& text);
+
+// The failure of an operation of the SFTP libraries, with its text for the user.
+class BladSFTP : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace qv

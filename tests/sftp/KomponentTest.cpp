@@ -1,0 +1,340 @@
+// The component library through its bridge, against a real OpenSSH server.
+#include "ProxyTestowy.h"
+#include "QVSFTPCom.h"
+#include "SerwerSSH.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <arpa/inet.h>
+#include <chrono>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qv::test;
+
+namespace {
+
+const char16_t* W(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.utf16());
+}
+
+QString Tekst(char16_t* s)
+{
+    const QString t = QString::fromUtf16(s);
+    QVSysFreeString(s);
+    return t;
+}
+
+// The component's object, made by the bridge from the built libraries.
+class Sftp {
+public:
+    Sftp()
+    {
+        static void* mostek = ::dlopen(QV_SFTP_OUTPUT_DIR "NetWrapper.so", RTLD_NOW | RTLD_LOCAL);
+        if (!mostek) throw std::runtime_error(::dlerror());
+        auto getInterface = reinterpret_cast<TGetInterface>(::dlsym(mostek, NazwaEksportuGetInterface));
+        IInterface* obiekt = nullptr;
+        char16_t* blad = nullptr;
+        if (!getInterface(u"" QV_SFTP_OUTPUT_DIR "QVSFTP.so", u"QVSFTP.QVSFTP", &obiekt, &blad))
+            throw std::runtime_error(Tekst(blad).toStdString());
+        void* com = nullptr;
+        obiekt->QueryInterface(IID_IQVSFTPCom, &com);
+        obiekt->_Release();
+        F = qv::InterfacePtr<IQVSFTPCom>::Adopt(static_cast<IQVSFTPCom*>(com));
+    }
+
+    void Init(const QString& host, int port, const QString& odcisk, int czasMs = 5000)
+    {
+        ASSERT_EQ(S_OK, F->Init(W(host), port, W(odcisk), 0, czasMs));
+    }
+    void Proxy(int rodzaj, int port, const QString& uzytkownik = {}, const QString& haslo = {})
+    {
+        ASSERT_EQ(S_OK, F->SetProxy(rodzaj, u"127.0.0.1", W(uzytkownik), W(haslo), port));
+    }
+    bool Haslem(const QString& uzytkownik, const QString& haslo)
+    {
+        return Succeeded(F->SetAuthWithSshHostKeyFingerprint(W(uzytkownik), W(haslo)));
+    }
+    bool Kluczem(const QString& uzytkownik, const QString& sciezka, const QString& haslo)
+    {
+        return Succeeded(F->SetAuthWithSshPrivateKeyPath(W(uzytkownik), W(sciezka), W(haslo)));
+    }
+    bool Get(const QString& zdalny, const QString& lokalny) { return Wynik(F->Get(W(zdalny), W(lokalny), &FWynik)); }
+    bool Put(const QString& lokalny, const QString& zdalny) { return Wynik(F->Put(W(lokalny), W(zdalny), &FWynik)); }
+    bool Delete(const QString& zdalny) { return Wynik(F->Delete(W(zdalny), &FWynik)); }
+    bool Rename(const QString& stara, const QString& nowa) { return Wynik(F->Rename(W(stara), W(nowa), &FWynik)); }
+    QString List(const QString& folder, const QString& maska)
+    {
+        char16_t* r = nullptr;
+        EXPECT_EQ(S_OK, F->List(W(folder), W(maska), &r));
+        return Tekst(r);
+    }
+    QString Blad()
+    {
+        char16_t* r = nullptr;
+        EXPECT_EQ(S_OK, F->GetErrorMessage(&r));
+        return Tekst(r);
+    }
+
+private:
+    bool Wynik(HRESULT hr)
+    {
+        EXPECT_EQ(S_OK, hr);
+        return FWynik;
+    }
+    qv::InterfacePtr<IQVSFTPCom> F;
+    bool FWynik = false;
+};
+
+QByteArray Losowe(int rozmiar)
+{
+    QByteArray b(rozmiar, '\0');
+    for (int i = 0; i < rozmiar; ++i) b[i] = static_cast<char>((i * 7919u + i / 253) & 0xFF);
+    return b;
+}
+
+double Sekundy(std::chrono::steady_clock::time_point od)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - od).count();
+}
+
+}  // namespace
+
+TEST(KomponentSFTP, PrzesylaPlikiPoZalogowaniuHaslem)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    QTemporaryDir lokalny;
+    const QString folder = serwer.Folder();
+    serwer.UtworzPlik(QStringLiteral("a.xml"), "<a/>");
+    serwer.UtworzPlik(QStringLiteral("zażółć.XML"), "<ż/>");
+    serwer.UtworzPlik(QStringLiteral("c.txt"), "c");
+    QDir(folder).mkdir(QStringLiteral("podfolder.xml"));
+
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256());
+    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+
+    // Files only, masked without regard to case, with the folder in front.
+    EXPECT_EQ(folder + "/a.xml|" + folder + QStringLiteral("/zażółć.XML"), s.List(folder, QStringLiteral("*.xml")));
+    EXPECT_EQ(folder + "/c.txt", s.List(folder + "/", QStringLiteral("?.t*")));
+    EXPECT_EQ(QString(), s.List(folder, QStringLiteral("*.csv")));
+    EXPECT_EQ(QString(), s.Blad()) << "no files is no error";
+
+    const QByteArray duzy = Losowe(3 * 1024 * 1024 + 17);
+    WriteFile(lokalny.filePath("duzy.bin"), duzy);
+    ASSERT_TRUE(s.Put(lokalny.filePath("duzy.bin"), folder + "/duzy.tmp")) << s.Blad().toStdString();
+    ASSERT_TRUE(s.Rename(folder + "/duzy.tmp", folder + "/duzy.bin")) << s.Blad().toStdString();
+    EXPECT_EQ(duzy, ReadFile(folder + "/duzy.bin"));
+
+    WriteFile(lokalny.filePath("a.xml"), "stara treść");
+    ASSERT_TRUE(s.Get(folder + "/duzy.bin", lokalny.filePath("kopia.bin"))) << s.Blad().toStdString();
+    ASSERT_TRUE(s.Get(folder + "/a.xml", lokalny.filePath("a.xml"))) << s.Blad().toStdString();
+    EXPECT_EQ(duzy, ReadFile(lokalny.filePath("kopia.bin")));
+    EXPECT_EQ("<a/>", ReadFile(lokalny.filePath("a.xml"))) << "a download replaces the local file";
+    EXPECT_EQ(QStringList({"a.xml", "duzy.bin", "kopia.bin"}), QDir(lokalny.path()).entryList(QDir::Files | QDir::Hidden));
+
+    ASSERT_TRUE(s.Delete(folder + "/duzy.bin")) << s.Blad().toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "/duzy.bin"));
+    EXPECT_EQ(QString(), s.Blad());
+}
+
+TEST(KomponentSFTP, LogujeSieKluczemPrywatnymIUzywaFolderuBiezacego)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    serwer.UtworzPlik(QStringLiteral("x.xml"), "x");
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256());
+    ASSERT_TRUE(s.Kluczem(konto.user, serwer.KluczPrywatny(), QString::fromLatin1(SerwerSSH::HasloKlucza)))
+        << s.Blad().toStdString();
+    EXPECT_EQ(serwer.Folder() + "/x.xml", s.List(serwer.Folder(), QStringLiteral("*")));
+    // An empty folder is the session's start folder (the account's home).
+    EXPECT_EQ(QString(), s.List(QString(), QStringLiteral("*.nic-takiego")));
+    EXPECT_EQ(QString(), s.Blad());
+}
+
+TEST(KomponentSFTP, PrzyjmujeOdciskKluczaSerweraWKazdejPostaci)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer, {QStringLiteral("ed25519"), QStringLiteral("rsa")});
+    const QString sha = serwer.OdciskSha256(0);
+    const QString md5 = serwer.OdciskMd5(0);
+    const QString rsaSha = serwer.OdciskSha256(1);
+    const QString przypadki[] = {
+        sha,
+        sha + "=",  // with base64 padding
+        "  " + sha + " ",
+        md5,
+        md5.toUpper(),
+        "MD5:" + md5,
+        "ssh-ed25519 256 " + sha,
+        "ssh-ed25519 256 " + sha.mid(7),  // the bare digest after the key type
+        "ssh-ed25519 " + md5,
+        // An RSA fingerprint with its type makes the server show its RSA key,
+        // though it prefers another.
+        "ssh-rsa 2048 " + rsaSha,
+        "ssh-rsa 2048 " + serwer.OdciskMd5(1),
+    };
+    for (const QString& odcisk : przypadki) {
+        Sftp s;
+        s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), odcisk);
+        EXPECT_TRUE(s.Haslem(konto.user, konto.password)) << odcisk.toStdString() << ": " << s.Blad().toStdString();
+    }
+    // Without the type the server shows its preferred key, whose fingerprint differs.
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), rsaSha);
+    EXPECT_FALSE(s.Haslem(konto.user, konto.password));
+    EXPECT_TRUE(s.Blad().contains(sha)) << s.Blad().toStdString();
+}
+
+TEST(KomponentSFTP, KazdyBladLogowaniaMaJasnyOpis)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    ProxyTestowy proxy(QStringLiteral("pan").toStdString(), QStringLiteral("tajne").toStdString());
+    const QString serwera = serwer.OdciskSha256();
+    const QString klucz = QString::fromLatin1(SerwerSSH::HasloKlucza);
+    const int zamkniety = WolnyPort();
+    struct Przypadek {
+        const char* nazwa;
+        QString odcisk;
+        int port;
+        QString haslo;
+        QString sciezkaKlucza;  // key login when set
+        QString hasloKlucza;
+        int rodzajProxy;
+        QString hasloProxy;
+        QStringList oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"wrong fingerprint", "SHA256:" + QString(43, u'A'), 0, konto.password, {}, {}, 0, {},
+         {"nie zgadza się z odciskiem", serwera}},
+        {"empty fingerprint", QString(), 0, konto.password, {}, {}, 0, {}, {"Nie podano odcisku", serwera}},
+        {"unreadable fingerprint", QStringLiteral("ab:cd"), 0, konto.password, {}, {}, 0, {},
+         {"Niepoprawny odcisk klucza serwera SSH w konfiguracji: \"ab:cd\"", serwera}},
+        {"wrong password", serwera, 0, QStringLiteral("złe hasło"), {}, {}, 0, {},
+         {"odrzucił logowanie użytkownika dalkomtest hasłem", "libssh: "}},
+        {"missing key file", serwera, 0, {}, QStringLiteral("/nie/ma/klucza"), klucz, 0, {},
+         {"Nie ma pliku klucza prywatnego /nie/ma/klucza."}},
+        {"wrong key password", serwera, 0, {}, serwer.KluczPrywatny(), QStringLiteral("złe"), 0, {},
+         {"Nie można odczytać klucza prywatnego z pliku", "błędne hasło klucza"}},
+        {"closed port", serwera, zamkniety, konto.password, {}, {}, 0, {},
+         {QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1:%1: Connection refused").arg(zamkniety)}},
+        {"unknown proxy kind", serwera, 0, konto.password, {}, {}, 7, {}, {"Nieobsługiwany rodzaj serwera proxy: 7"}},
+        {"SOCKS5 proxy refuses the password", serwera, 0, konto.password, {}, {}, 2, QStringLiteral("złe"),
+         {"Błąd połączenia przez serwer proxy 127.0.0.1:", "odrzucił użytkownika lub hasło"}},
+        {"HTTP proxy refuses the password", serwera, 0, konto.password, {}, {}, 3, QStringLiteral("złe"),
+         {"odpowiedź HTTP/1.1 407 Proxy Authentication Required"}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Sftp s;
+        s.Init(QStringLiteral("127.0.0.1"), p.port ? p.port : serwer.Port(), p.odcisk);
+        if (p.rodzajProxy) s.Proxy(p.rodzajProxy, proxy.Port(), QStringLiteral("pan"), p.hasloProxy);
+        const bool ok = p.sciezkaKlucza.isEmpty() ? s.Haslem(konto.user, p.haslo)
+                                                  : s.Kluczem(konto.user, p.sciezkaKlucza, p.hasloKlucza);
+        EXPECT_FALSE(ok);
+        const QString blad = s.Blad();
+        for (const QString& fragment : p.oczekiwane) EXPECT_TRUE(blad.contains(fragment)) << blad.toStdString();
+        // Nothing works without a login, and says so.
+        EXPECT_FALSE(s.Delete(serwer.Folder() + "/x"));
+        EXPECT_TRUE(s.Blad().contains("nie zalogowano")) << s.Blad().toStdString();
+    }
+    EXPECT_EQ(0, proxy.Tunele());
+}
+
+TEST(KomponentSFTP, LaczySiePrzezProxy)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    serwer.UtworzPlik(QStringLiteral("p.xml"), "p");
+    const struct {
+        const char* nazwa;
+        int rodzaj;
+        bool zLogowaniem;
+    } przypadki[] = {
+        {"SOCKS4", 1, false}, {"SOCKS4 with a user", 1, true}, {"SOCKS5", 2, false},
+        {"SOCKS5 with a password", 2, true}, {"HTTP CONNECT", 3, false}, {"HTTP CONNECT with a password", 3, true},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        ProxyTestowy proxy(p.zLogowaniem ? "pan" : "", p.zLogowaniem ? "tajne" : "");
+        Sftp s;
+        s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256());
+        s.Proxy(p.rodzaj, proxy.Port(), p.zLogowaniem ? QStringLiteral("pan") : QString(),
+                p.zLogowaniem ? QStringLiteral("tajne") : QString());
+        ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+        EXPECT_EQ(serwer.Folder() + "/p.xml", s.List(serwer.Folder(), QStringLiteral("*.xml")));
+        EXPECT_EQ(1, proxy.Tunele());
+        EXPECT_EQ("127.0.0.1:" + std::to_string(serwer.Port()), proxy.OstatniCel());
+    }
+}
+
+TEST(KomponentSFTP, NieudanePobranieZostawiaPlikLokalny)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    QTemporaryDir lokalny;
+    WriteFile(lokalny.filePath("a.xml"), "poprzedni");
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256());
+    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+
+    EXPECT_FALSE(s.Get(serwer.Folder() + "/brak.xml", lokalny.filePath("a.xml")));
+    EXPECT_TRUE(s.Blad().contains("nie ma takiego pliku lub folderu (libssh: ")) << s.Blad().toStdString();
+    EXPECT_EQ("poprzedni", ReadFile(lokalny.filePath("a.xml")));
+    EXPECT_EQ(QStringList({"a.xml"}), QDir(lokalny.path()).entryList(QDir::Files | QDir::Hidden));
+
+    EXPECT_FALSE(s.Put(lokalny.filePath("brak.xml"), serwer.Folder() + "/b.xml"));
+    EXPECT_TRUE(s.Blad().startsWith("Nie można otworzyć pliku " + lokalny.filePath("brak.xml")));
+    EXPECT_EQ(QString(), s.List(serwer.Folder() + "/brak", QStringLiteral("*")));
+    EXPECT_TRUE(s.Blad().startsWith("Nie można odczytać zawartości folderu")) << s.Blad().toStdString();
+    EXPECT_FALSE(s.Rename(serwer.Folder() + "/brak.xml", serwer.Folder() + "/c.xml"));
+    EXPECT_TRUE(s.Blad().startsWith("Nie można zmienić nazwy pliku")) << s.Blad().toStdString();
+    EXPECT_FALSE(s.Delete(serwer.Folder() + "/brak.xml"));
+    EXPECT_TRUE(s.Blad().startsWith("Nie można usunąć pliku")) << s.Blad().toStdString();
+    // The session survives failed operations.
+    EXPECT_TRUE(s.Put(lokalny.filePath("a.xml"), serwer.Folder() + "/a.xml")) << s.Blad().toStdString();
+}
+
+TEST(KomponentSFTP, NieCzekaDluzejNizCzasOdczytuNaMilczacySerwer)
+{
+    // A server that takes the connection and never speaks.
+    const int gniazdo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t dl = sizeof a;
+    ASSERT_EQ(0, ::bind(gniazdo, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    ASSERT_EQ(0, ::listen(gniazdo, 4));
+    ::getsockname(gniazdo, reinterpret_cast<sockaddr*>(&a), &dl);
+
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), ntohs(a.sin_port), QStringLiteral("SHA256:") + QString(43, u'A'), 500);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s.Haslem(QStringLiteral("ktos"), QStringLiteral("cos")));
+    EXPECT_LT(Sekundy(start), 5.0);
+    EXPECT_TRUE(s.Blad().contains("serwer nie odpowiedział w ciągu 0,5 s")) << s.Blad().toStdString();
+    ::close(gniazdo);
+}
+
+TEST(KomponentSFTP, PrzerywaZawieszonaSesjeIPolaczaSieZNowa)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    serwer.UtworzPlik(QStringLiteral("a.xml"), "a");
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 1000);
+    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+    ASSERT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString()));
+
+    serwer.ZatrzymajSesje();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(QString(), s.List(serwer.Folder(), QString()));
+    EXPECT_LT(Sekundy(start), 6.0);
+    EXPECT_TRUE(s.Blad().contains("połączenie z serwerem zostało przerwane: serwer nie odpowiedział w ciągu 1 s"))
+        << s.Blad().toStdString();
+
+    // The next operation connects again with the same settings.
+    serwer.WznowSesje();
+    EXPECT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString())) << s.Blad().toStdString();
+}

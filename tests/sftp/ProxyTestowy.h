@@ -1,0 +1,46 @@
+// A small proxy on 127.0.0.1 for the tests: SOCKS4(a), SOCKS5 (no
+// authentication or user name and password) and HTTP CONNECT (Basic), told
+// apart by the first byte. It carries connections to the requested address
+// and counts the tunnels it opened.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qv::test {
+
+class ProxyTestowy {
+public:
+    // With a user, SOCKS5 and HTTP require the user and password, SOCKS4 the user.
+    explicit ProxyTestowy(std::string uzytkownik = {}, std::string haslo = {});
+    ~ProxyTestowy();
+    ProxyTestowy(const ProxyTestowy&) = delete;
+    ProxyTestowy& operator=(const ProxyTestowy&) = delete;
+
+    int Port() const { return FPort; }
+    int Tunele() const { return FTunele.load(); }
+    // The last target requested, as "host:port".
+    std::string OstatniCel();
+
+private:
+    void Przyjmuj();
+    void Obsluz(int klient);
+    bool Uzgodnij(int klient, std::string& host, int& port);
+
+    const std::string FUzytkownik;
+    const std::string FHaslo;
+    int FGniazdo = -1;
+    int FPort = 0;
+    std::atomic<bool> FKoniec{false};
+    std::atomic<int> FTunele{0};
+    std::mutex FLock;
+    std::vector<int> FOtwarte;
+    std::vector<std::thread> FWatki;
+    std::string FOstatniCel;
+    std::thread FPrzyjmowanie;
+};
+
+}  // namespace qv::test
