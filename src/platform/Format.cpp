@@ -41,16 +41,18 @@ private:
 
 int TFormatter::ReadCount()
 {
+    // Counts are capped, so that a runaway width cannot exhaust memory; a
+    // negative one counts as none.
+    constexpr int Cap = 1 << 20;
     if (FPos < FFormat.size() && FFormat[FPos] == u'*') {
         ++FPos;
         const TVarRec& a = NextArg();
-        if (a.Kind() == vtInteger) return a.AsInteger();
-        if (a.Kind() == vtInt64 && a.AsInt64() >= INT32_MIN && a.AsInt64() <= INT32_MAX) return a.AsInteger();
-        Invalid();
+        if (a.Kind() != vtInteger && a.Kind() != vtInt64) Invalid();
+        return static_cast<int>(std::clamp<int64_t>(a.AsInt64(), -1, Cap));
     }
     int n = -1;
     while (FPos < FFormat.size() && FFormat[FPos].unicode() >= u'0' && FFormat[FPos].unicode() <= u'9') {
-        n = std::min((n < 0 ? 0 : n) * 10 + (FFormat[FPos].unicode() - u'0'), 1 << 20);
+        n = std::min((n < 0 ? 0 : n) * 10 + (FFormat[FPos].unicode() - u'0'), Cap);
         ++FPos;
     }
     return n;

@@ -344,6 +344,28 @@ TEST(FormatEngine, GeneralFormWithSeventeenDigitsRoundTrips)
     }
 }
 
+// Masks come from declarations and user settings: no mask may fault.
+TEST(FormatEngine, AnyMaskIsSafe)
+{
+    std::mt19937 random(7);
+    const QString alphabet = QStringLiteral("0#.,;Ee+-\"'%*:sdfxgnmpuyYmMdDhHnNsSzZtTcCaA/ampm 123");
+    const TArrayOfConst args = {TVarRec(3), TVarRec(2.5), TVarRec(u"x"_qs), TVarRec(Currency::FromRaw(5))};
+    const long double values[] = {0, -0.5, 1234.5678, -1e300, 1e-300, 999.9995};
+    for (int i = 0; i < 3000; ++i) {
+        QString mask;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) mask += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        const long double v = values[i % std::size(values)];
+        FormatFloat(mask, v);
+        FormatCurr(mask, Currency::FromRaw(i * 7919LL - 10000000));
+        FormatDateTime(mask, static_cast<TDateTime>(i) * 37.123 - 50000);
+        try {
+            Format(mask, args);
+        } catch (const EConvertError&) {
+        }
+    }
+}
+
 TEST(FormatEngine, NestedDateFormatsStop)
 {
     TFormatSettings fs = TFormatSettings::Polish();
