@@ -5,12 +5,11 @@
 #include "Exceptions.h"
 #include "MainThread.h"
 #include "QVFunIO.h"
+#include "QVFunBazowe.h"
 #include "QVFunStale.h"
 #include "SysUtils.h"
 
 #include <QUuid>
-#include <cxxabi.h>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -115,17 +114,7 @@ QString DajTekstPrzedKreska(const QString& tekst)
 
 bool CzyKlasaPochodnaONazwie(const std::type_info& klasa, const QString& nazwa)
 {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(klasa.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    if (status == 0 && name && QString::fromUtf8(name.get()).compare(nazwa, Qt::CaseInsensitive) == 0) return true;
-    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&klasa))
-        return CzyKlasaPochodnaONazwie(*single->__base_type, nazwa);
-    if (const auto* multi = dynamic_cast<const abi::__vmi_class_type_info*>(&klasa)) {
-        for (unsigned i = 0; i < multi->__base_count; ++i)
-            if (CzyKlasaPochodnaONazwie(*multi->__base_info[i].__base_type, nazwa)) return true;
-    }
-    return false;
+    return KlasaDziedziczyZNazwy(klasa, nazwa);
 }
 
 QChar ZamienNaWielkaLitere(QChar znak)
