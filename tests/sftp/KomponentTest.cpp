@@ -1,6 +1,6 @@
 // The component library through its bridge, against a real OpenSSH server.
 #include "ProxyTestowy.h"
-#include "QVSFTPCom.h"
+#include "InterfejsQVSFTP.h"
 #include "SerwerSSH.h"
 #include "TestSupport.h"
 
@@ -18,16 +18,11 @@ using namespace qv::test;
 
 namespace {
 
+using qv::PrzejmijTekstCom;
+
 const char16_t* W(const QString& s)
 {
-    return reinterpret_cast<const char16_t*>(s.utf16());
-}
-
-QString Tekst(char16_t* s)
-{
-    const QString t = QString::fromUtf16(s);
-    QVSysFreeString(s);
-    return t;
+    return qv::TekstCom(s);
 }
 
 // The component's object, made by the bridge from the built libraries.
@@ -41,7 +36,7 @@ public:
         IInterface* obiekt = nullptr;
         char16_t* blad = nullptr;
         if (!getInterface(u"" QV_SFTP_OUTPUT_DIR "QVSFTP.so", u"QVSFTP.QVSFTP", &obiekt, &blad))
-            throw std::runtime_error(Tekst(blad).toStdString());
+            throw std::runtime_error(PrzejmijTekstCom(blad).toStdString());
         void* com = nullptr;
         obiekt->QueryInterface(IID_IQVSFTPCom, &com);
         obiekt->_Release();
@@ -72,13 +67,13 @@ public:
     {
         char16_t* r = nullptr;
         EXPECT_EQ(S_OK, F->List(W(folder), W(maska), &r));
-        return Tekst(r);
+        return PrzejmijTekstCom(r);
     }
     QString Blad()
     {
         char16_t* r = nullptr;
         EXPECT_EQ(S_OK, F->GetErrorMessage(&r));
-        return Tekst(r);
+        return PrzejmijTekstCom(r);
     }
 
 private:
