@@ -1,0 +1,143 @@
+// The numeric value types: integers of every width, floating numbers and
+// currency amounts.
+#pragma once
+
+#include "Pole.h"
+
+class TPoleNumeryczne : public TPole {
+    QV_KLASA(TPoleNumeryczne, TPole)
+public:
+    virtual double JakoDouble() const = 0;
+    virtual long double JakoExtended() const { return JakoDouble(); }
+};
+
+class TPoleCalkowitoliczbowe : public TPoleNumeryczne {
+    QV_KLASA(TPoleCalkowitoliczbowe, TPoleNumeryczne)
+public:
+    static Variant PustyVariant();
+    virtual int32_t JakoInteger() const = 0;
+    virtual int64_t JakoInt64() const { return JakoInteger(); }
+};
+
+class TPoleZmiennoprzecinkowe : public TPoleNumeryczne {
+    QV_KLASA(TPoleZmiennoprzecinkowe, TPoleNumeryczne)
+public:
+    static Variant PustyVariant();
+    // Rounds the value half away from zero; refused ("błędne użycie metody")
+    // by the types that do not round.
+    virtual void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku);
+};
+
+// The common body of the six integer types; T is the value's C++ type.
+template <class T>
+class TPoleCalkowite : public TPoleCalkowitoliczbowe {
+public:
+    Variant GetJakoVariant() const override;
+    // Integer and text kinds, and floating kinds without a fraction, within
+    // the type's range; anything else is a contract break.
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    void ZerujDane() override { Wartosc = 0; }
+    bool MaDefWartosc() const override { return Wartosc == 0; }
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    double JakoDouble() const override { return static_cast<double>(Wartosc); }
+    // Asked only of values that fit 32 bits.
+    int32_t JakoInteger() const override;
+    int64_t JakoInt64() const override { return static_cast<int64_t>(Wartosc); }
+
+    T Wartosc = 0;
+
+protected:
+    using TPoleCalkowitoliczbowe::TPoleCalkowitoliczbowe;
+};
+
+extern template class TPoleCalkowite<uint8_t>;
+extern template class TPoleCalkowite<int16_t>;
+extern template class TPoleCalkowite<uint16_t>;
+extern template class TPoleCalkowite<int32_t>;
+extern template class TPoleCalkowite<uint32_t>;
+extern template class TPoleCalkowite<int64_t>;
+
+class TPoleByte : public TPoleCalkowite<uint8_t> {
+    QV_KLASA(TPoleByte, TPoleCalkowite<uint8_t>)
+};
+class TPoleSmallint : public TPoleCalkowite<int16_t> {
+    QV_KLASA(TPoleSmallint, TPoleCalkowite<int16_t>)
+};
+class TPoleWord : public TPoleCalkowite<uint16_t> {
+    QV_KLASA(TPoleWord, TPoleCalkowite<uint16_t>)
+};
+class TPoleInteger : public TPoleCalkowite<int32_t> {
+    QV_KLASA(TPoleInteger, TPoleCalkowite<int32_t>)
+};
+// Reads as a 64-bit Variant.
+class TPoleCardinal : public TPoleCalkowite<uint32_t> {
+    QV_KLASA(TPoleCardinal, TPoleCalkowite<uint32_t>)
+};
+class TPoleInt64 : public TPoleCalkowite<int64_t> {
+    QV_KLASA(TPoleInt64, TPoleCalkowite<int64_t>)
+};
+
+class TPoleDouble : public TPoleZmiennoprzecinkowe {
+    QV_KLASA(TPoleDouble, TPoleZmiennoprzecinkowe)
+public:
+    Variant GetJakoVariant() const override;
+    // Text with "," or "." as the decimal mark.
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    // The general form, 15 digits, current settings.
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    void ZerujDane() override { Wartosc = 0; }
+    bool MaDefWartosc() const override { return Wartosc == 0; }
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    // Values that are not ordered (NaN) give 1.
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
+    double JakoDouble() const override { return Wartosc; }
+
+    double Wartosc = 0;
+};
+
+// The 80-bit extended precision of the platform (long double here).
+class TPoleExtended : public TPoleZmiennoprzecinkowe {
+    QV_KLASA(TPoleExtended, TPoleZmiennoprzecinkowe)
+public:
+    Variant GetJakoVariant() const override;   // a double Variant
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;    // 18 digits
+    void SetJakoString(const QString& p_Wartosc) override;
+    void ZerujDane() override { Wartosc = 0; }
+    bool MaDefWartosc() const override { return Wartosc == 0; }
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
+    double JakoDouble() const override { return static_cast<double>(Wartosc); }
+    long double JakoExtended() const override { return Wartosc; }
+
+    long double Wartosc = 0;
+};
+
+class TPoleCurrency : public TPoleZmiennoprzecinkowe {
+    QV_KLASA(TPoleCurrency, TPoleZmiennoprzecinkowe)
+public:
+    Variant GetJakoVariant() const override;
+    // Text rounds to four places, halves to even.
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    void ZerujDane() override { Wartosc = Currency(); }
+    bool MaDefWartosc() const override { return Wartosc.Raw == 0; }
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
+    double JakoDouble() const override { return Wartosc.ToDouble(); }
+    long double JakoExtended() const override { return static_cast<long double>(Wartosc.Raw) / Currency::Scale; }
+
+    Currency Wartosc;
+};

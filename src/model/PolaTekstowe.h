@@ -1,0 +1,91 @@
+// The text and Boolean value types.
+#pragma once
+
+#include "Pole.h"
+
+// UTF-16 text: the ordinary text field.
+class TPoleString : public TPole {
+    QV_KLASA(TPoleString, TPole)
+public:
+    static Variant PustyVariant();
+    Variant GetJakoVariant() const override;
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    int64_t ZajmowanaPamiec() const override;
+    void ZerujDane() override;
+    bool MaDefWartosc() const override;
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    // The code-page-1250 order; without a comparer case is ignored.
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+
+    QString Wartosc;
+};
+
+// 8-bit text in code page 1250, kept byte for byte.
+class TPoleRawByteString : public TPole {
+    QV_KLASA(TPoleRawByteString, TPole)
+public:
+    static Variant PustyVariant();
+    Variant GetJakoVariant() const override;
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;
+    // A character code page 1250 lacks becomes "?".
+    void SetJakoString(const QString& p_Wartosc) override;
+    QByteArray GetJakoQVAnsiString() const override;
+    void SetJakoQVAnsiString(const QByteArray& p_Wartosc) override;
+    int64_t ZajmowanaPamiec() const override;
+    void ZerujDane() override;
+    bool MaDefWartosc() const override;
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    // Byte order; a to z folded unless the comparer asks for case.
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+
+    QByteArray Wartosc;
+};
+
+// Text held as the platform's COM string. Its text face is its UTF-8 bytes,
+// each taken as a code-page-1250 character, so that the 8-bit text is
+// exactly the UTF-8 encoding.
+class TPoleWideString : public TPole {
+    QV_KLASA(TPoleWideString, TPole)
+public:
+    static Variant PustyVariant();
+    Variant GetJakoVariant() const override;
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    int64_t ZajmowanaPamiec() const override;
+    void ZerujDane() override;
+    bool MaDefWartosc() const override;
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    // Ordinal order; without a comparer case is ignored.
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+
+    QString Wartosc;
+};
+
+class TPoleBoolean : public TPole {
+    QV_KLASA(TPoleBoolean, TPole)
+public:
+    static Variant PustyVariant();
+    Variant GetJakoVariant() const override;
+    // A Boolean is taken as it is; anything else as a Boolean word or integer.
+    void SetJakoVariant(const Variant& p_Wartosc) override;
+    // "T" or "N".
+    QString GetJakoString() const override;
+    void SetJakoString(const QString& p_Wartosc) override;
+    void ZerujDane() override;
+    bool MaDefWartosc() const override;
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
+    // False orders before True.
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+
+    bool Wartosc = false;
+};

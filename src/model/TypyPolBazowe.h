@@ -1,0 +1,14 @@
+// The object model's value types and the routines they rest on, in one include.
+#pragma once
+
+#include "JadroKlas.h"
+#include "KlasyModelu.h"
+#include "KodowanieTekstu.h"
+#include "KontekstyDanych.h"
+#include "PolaDatyCzasu.h"
+#include "PolaLiczbowe.h"
+#include "PolaTekstowe.h"
+#include "Pole.h"
+#include "PorownanieTekstow.h"
+#include "QVException.h"
+#include "WartosciWgMaski.h"
