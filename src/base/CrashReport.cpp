@@ -79,7 +79,17 @@ __attribute__((noinline)) CallStack CaptureCallStack(int skip)
 {
     void* frames[MaxFrames + 16];
     const int count = backtrace(frames, MaxFrames + 16);
-    const int first = 1 + std::max(skip, 0);  // this function's own frame first
+    // Start after this function's own frame, wherever the unwinder put it.
+    int own = 0;
+    for (int i = 0; i < std::min(count, 4); ++i) {
+        Dl_info info{};
+        if (dladdr(static_cast<char*>(frames[i]) - 1, &info) != 0 &&
+            info.dli_saddr == reinterpret_cast<void*>(&CaptureCallStack)) {
+            own = i;
+            break;
+        }
+    }
+    const int first = own + 1 + std::max(skip, 0);
     CallStack stack;
     for (int i = first; i < count && static_cast<int>(stack.size()) < MaxFrames; ++i) stack.push_back(frames[i]);
     return stack;
