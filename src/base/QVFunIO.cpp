@@ -57,18 +57,9 @@ std::mutex GSekcja;
 std::unique_ptr<TMemIniFile> GPlikIni;
 QString GKatalogDanych;
 
-QChar AsciiUpper(QChar c)
-{
-    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
-}
-
 bool SameName(const QString& a, const QString& b, bool caseSensitive)
 {
-    if (caseSensitive) return a == b;
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
+    return caseSensitive ? a == b : qv::SameTextAscii(a, b);
 }
 
 bool IsSwitch(const QString& arg)
@@ -342,7 +333,7 @@ bool DajWartoscParametru(const QString& nazwa, QString& wartosc, bool wielkoscLi
             }
         } else if (nazwa.size() == 1) {
             for (const QString& letterArg : GArgumenty) {
-                if (letterArg.size() >= 2 && IsSwitch(letterArg) && AsciiUpper(letterArg[1]) == AsciiUpper(nazwa[0])) {
+                if (letterArg.size() >= 2 && IsSwitch(letterArg) && qv::AsciiUpper(letterArg[1]) == qv::AsciiUpper(nazwa[0])) {
                     wartosc = letterArg.mid(2);
                     return true;
                 }

@@ -457,17 +457,8 @@ bool CzyPoprawnaNazwaPliku(const QString& tekst)
 {
     for (QChar c : tekst)
         if (QStringView(u"\\/:*?\"<>|").contains(c)) return false;
-    for (const char* device : NazwyUrzadzenZastrzezonych) {
-        const QLatin1String name(device);
-        if (tekst.size() != name.size()) continue;
-        bool same = true;
-        for (qsizetype i = 0; i < tekst.size() && same; ++i) {
-            QChar c = tekst[i];
-            if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-            same = c == QLatin1Char(name[i]);
-        }
-        if (same) return false;
-    }
+    for (const char* device : NazwyUrzadzenZastrzezonych)
+        if (qv::SameTextAscii(tekst, QLatin1String(device))) return false;
     return true;
 }
 

@@ -14,10 +14,14 @@
 
 namespace {
 
-QChar AsciiUpper(QChar c)
+[[noreturn]] void RangeError()
 {
-    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
+    throw ERangeError(QStringLiteral("Range check error"));
 }
+
+}  // namespace
+
+namespace qv {
 
 bool SameTextAscii(const QString& a, const QString& b)
 {
@@ -27,19 +31,14 @@ bool SameTextAscii(const QString& a, const QString& b)
     return true;
 }
 
-[[noreturn]] void RangeError()
-{
-    throw ERangeError(QStringLiteral("Range check error"));
-}
-
-}  // namespace
+}  // namespace qv
 
 // ---- membership
 
 bool CzyTekstWTablicy(const QString& tekst, const QStringList& tablica, bool ignorujWielkosc)
 {
     for (const QString& element : tablica)
-        if (ignorujWielkosc ? SameTextAscii(tekst, element) : tekst == element) return true;
+        if (ignorujWielkosc ? qv::SameTextAscii(tekst, element) : tekst == element) return true;
     return false;
 }
 
@@ -58,7 +57,7 @@ int16_t DajIndeksTekstuWTablicy(const QString& tekst, const QStringList& tablica
 {
     if (tablica.size() > 32768 || domyslny < INT16_MIN || domyslny > INT16_MAX) RangeError();
     for (qsizetype i = tablica.size() - 1; i >= 0; --i)
-        if (ignorujWielkosc ? SameTextAscii(tekst, tablica[i]) : tekst == tablica[i]) return static_cast<int16_t>(i);
+        if (ignorujWielkosc ? qv::SameTextAscii(tekst, tablica[i]) : tekst == tablica[i]) return static_cast<int16_t>(i);
     return static_cast<int16_t>(domyslny);
 }
 

@@ -90,6 +90,10 @@ QString PrzesunZnakiWstecz(const QString& tekst);
 QByteArray PrzesunZnakiWsteczAnsi(const QByteArray& tekst);
 
 namespace qv {
+// The letters a-z to capitals, every other character as it is.
+inline QChar AsciiUpper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
+// Equal texts when only the case of the letters A-Z is ignored.
+bool SameTextAscii(const QString& a, const QString& b);
 constexpr int DomyslnePrzesuniecieZnakow = 7;
 // The shift in force: the parameter when it is a whole number 1-255, else 7.
 int PrzesuniecieZnakow();
