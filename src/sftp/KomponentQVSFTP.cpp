@@ -24,12 +24,13 @@ namespace {
 
 std::string HostPort(const UstawieniaSFTP& u)
 {
-    return u.host + ":" + std::to_string(u.port);
+    return qv::HostPort(u.host, u.port);
 }
 
 std::string PowodKoduSftp(int kod)
 {
     switch (kod) {
+    case SSH_FX_OK: return "operacja nie powiodła się";
     case SSH_FX_EOF: return "nieoczekiwany koniec pliku";
     case SSH_FX_NO_SUCH_FILE: return "nie ma takiego pliku lub folderu";
     case SSH_FX_PERMISSION_DENIED: return "brak uprawnień";
@@ -265,7 +266,7 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     if (!plik) throw BladSFTP("Nie można otworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
     struct Zamknij {
         sftp_file f;
-        ~Zamknij() { sftp_close(f); }
+        ~Zamknij() { if (f) sftp_close(f); }
     } zamknij{plik};
 
     // Into a temporary file beside the target, renamed over it when complete:
@@ -306,6 +307,10 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
             if (w > 0) zapisane += w;
         }
     }
+    sftp_close(plik);
+    zamknij.f = nullptr;
+    // The server has no part in what follows: a slow disk must not cut the connection.
+    s.Straznik().Rozbroj();
     // The caller may delete the server's copy next: the data must be on disk first.
     if (::fsync(fd) != 0) throw bladZapisu(errno);
     const int zamkniety = ::close(sprzatnij.fd);

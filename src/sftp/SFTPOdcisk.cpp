@@ -1,5 +1,7 @@
 #include "SFTPOdcisk.h"
 
+#include "SFTPTekst.h"
+
 #include <cctype>
 #include <cstring>
 #include <sstream>
@@ -91,19 +93,7 @@ bool CzytajOdcisk(const std::string& tekst, OdciskKlucza& wynik)
 
 std::string OdciskSha256Tekst(const std::vector<uint8_t>& skrot)
 {
-    std::string out = "SHA256:";
-    uint32_t bufor = 0;
-    int bity = 0;
-    for (uint8_t b : skrot) {
-        bufor = (bufor << 8) | b;
-        bity += 8;
-        while (bity >= 6) {
-            bity -= 6;
-            out += KBase64[(bufor >> bity) & 0x3F];
-        }
-    }
-    if (bity > 0) out += KBase64[(bufor << (6 - bity)) & 0x3F];
-    return out;
+    return "SHA256:" + KodujBase64(std::string(skrot.begin(), skrot.end()), false);
 }
 
 std::string OdciskMd5Tekst(const std::vector<uint8_t>& skrot)

@@ -20,12 +20,6 @@ namespace {
 
 using Zegar = std::chrono::steady_clock;
 
-std::string HostPort(const std::string& host, int port)
-{
-    const bool ipv6 = host.find(':') != std::string::npos;
-    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
-}
-
 std::string Blad(int kod)
 {
     return std::strerror(kod);
@@ -225,28 +219,12 @@ void Socks5(RozmowaZProxy& r, const std::string& host, int port, const Ustawieni
     r.Czytaj(dlugosc + 2);
 }
 
-std::string Base64(const std::string& s)
-{
-    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < s.size(); i += 3) {
-        uint32_t n = static_cast<uint8_t>(s[i]) << 16;
-        if (i + 1 < s.size()) n |= static_cast<uint8_t>(s[i + 1]) << 8;
-        if (i + 2 < s.size()) n |= static_cast<uint8_t>(s[i + 2]);
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        out += i + 1 < s.size() ? abc[(n >> 6) & 63] : '=';
-        out += i + 2 < s.size() ? abc[n & 63] : '=';
-    }
-    return out;
-}
-
 void Http(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaProxy& p)
 {
     const std::string cel = HostPort(host, port);
     std::string zadanie = "CONNECT " + cel + " HTTP/1.1\r\nHost: " + cel + "\r\n";
     if (!p.uzytkownik.empty())
-        zadanie += "Proxy-Authorization: Basic " + Base64(p.uzytkownik + ":" + p.haslo) + "\r\n";
+        zadanie += "Proxy-Authorization: Basic " + KodujBase64(p.uzytkownik + ":" + p.haslo, true) + "\r\n";
     r.Wyslij(zadanie + "\r\n");
 
     // Byte by byte: what follows the header already belongs to the SSH server.
@@ -263,6 +241,12 @@ void Http(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaP
 }
 
 }  // namespace
+
+std::string HostPort(const std::string& host, int port)
+{
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
 
 std::string OpisCzasu(int czasMs)
 {

@@ -60,6 +60,9 @@ private:
     std::thread FWatek;
 };
 
+// "host:port", an IPv6 address in brackets.
+std::string HostPort(const std::string& host, int port);
+
 // "30 s", "1,5 s": a time-out for messages.
 std::string OpisCzasu(int czasMs);
 

@@ -91,4 +91,22 @@ char16_t* Utf8NaNowyUtf16(const std::string& text)
     return QVSysAllocString(out.data(), out.size());
 }
 
+std::string KodujBase64(const std::string& bajty, bool dopelnienie)
+{
+    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bajty.size(); i += 3) {
+        uint32_t n = static_cast<uint8_t>(bajty[i]) << 16;
+        if (i + 1 < bajty.size()) n |= static_cast<uint8_t>(bajty[i + 1]) << 8;
+        if (i + 2 < bajty.size()) n |= static_cast<uint8_t>(bajty[i + 2]);
+        out += abc[(n >> 18) & 63];
+        out += abc[(n >> 12) & 63];
+        if (i + 1 < bajty.size()) out += abc[(n >> 6) & 63];
+        else if (dopelnienie) out += '=';
+        if (i + 2 < bajty.size()) out += abc[n & 63];
+        else if (dopelnienie) out += '=';
+    }
+    return out;
+}
+
 }  // namespace qv

@@ -16,6 +16,9 @@ char16_t* Utf8NaNowyUtf16(const std::string& text);
 // UTF-8 to code points; a malformed sequence becomes U+FFFD.
 std::u32string Utf8NaUtf32(const std::string& text);
 
+// Base64 (standard alphabet) of the bytes, with or without "=" padding.
+std::string KodujBase64(const std::string& bajty, bool dopelnienie);
+
 // The failure of an operation of the SFTP libraries, with its text for the user.
 class BladSFTP : public std::runtime_error {
 public:

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -17,21 +16,42 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qv::test {
 
 namespace {
 
+// Runs a program and waits for it. A plain fork: the sanitizers follow it,
+// not the vfork-like start that QProcess and posix_spawn use.
 bool UruchomProgram(const QString& program, const QStringList& argumenty, QString& blad, QString* wyjscie = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, argumenty);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        blad = program + " " + argumenty.join(u' ') + ": " + QString::fromLocal8Bit(p.readAll()) + p.errorString();
+    std::vector<QByteArray> arg8{QFile::encodeName(program)};
+    for (const QString& a : argumenty) arg8.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : arg8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rura[2];
+    if (::pipe2(rura, O_CLOEXEC) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(rura[1], 1);
+        ::dup2(rura[1], 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(rura[1]);
+    QByteArray out;
+    char bufor[4096];
+    for (ssize_t n; (n = ::read(rura[0], bufor, sizeof bufor)) > 0;) out.append(bufor, n);
+    ::close(rura[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        blad = program + " " + argumenty.join(u' ') + ": " + QString::fromLocal8Bit(out);
         return false;
     }
-    if (wyjscie) *wyjscie = QString::fromLocal8Bit(p.readAll());
+    if (wyjscie) *wyjscie = QString::fromLocal8Bit(out);
     return true;
 }
 
