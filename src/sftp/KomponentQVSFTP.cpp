@@ -146,7 +146,12 @@ void SesjaSFTP::Otworz()
 
     FGniazdo = PolaczTcp(FU.host, FU.port, FU.proxy, FU.czasMs);
     FGniazdoStraznika = ::fcntl(FGniazdo, F_DUPFD_CLOEXEC, 0);
-    if (FGniazdoStraznika < 0) throw BladSFTP(std::string("Brak zasobów systemu: ") + std::strerror(errno));
+    if (FGniazdoStraznika < 0) {
+        const int kod = errno;
+        ::close(FGniazdo);
+        FGniazdo = -1;
+        throw BladSFTP(std::string("Brak zasobów systemu: ") + std::strerror(kod));
+    }
     FStraznik = std::make_unique<StraznikCzasu>(FGniazdoStraznika, FU.czasMs);
 
     FSsh = ssh_new();
