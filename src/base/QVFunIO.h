@@ -182,5 +182,8 @@ void SetSystemLogSocket(const QString& path);
 void ClearTemporaryNameRegister();
 // Parameters of UruchomProgramICzekaj split into arguments.
 QStringList SplitCommandLine(const QString& text);
+// Whether the text is one of the reserved device names, ignoring the case of
+// the letters A to Z.
+bool IsReservedDeviceName(const QString& text);
 
 }  // namespace qv

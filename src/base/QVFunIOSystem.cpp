@@ -457,9 +457,14 @@ bool CzyPoprawnaNazwaPliku(const QString& tekst)
 {
     for (QChar c : tekst)
         if (QStringView(u"\\/:*?\"<>|").contains(c)) return false;
+    return !qv::IsReservedDeviceName(tekst);
+}
+
+bool qv::IsReservedDeviceName(const QString& tekst)
+{
     for (const char* device : NazwyUrzadzenZastrzezonych)
-        if (qv::SameTextAscii(tekst, QLatin1String(device))) return false;
-    return true;
+        if (qv::SameTextAscii(tekst, QLatin1String(device))) return true;
+    return false;
 }
 
 // ---- launching

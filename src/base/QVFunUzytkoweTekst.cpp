@@ -1,6 +1,9 @@
 #include "QVFunUzytkoweTekst.h"
 
 #include "CodePages.h"
+#include "QVFunBazowe.h"
+#include "QVFunIO.h"
+#include "QVFunUzytkowe.h"
 
 #include <algorithm>
 
@@ -134,6 +137,55 @@ QString UsunPolskieZnaki(const QString& p_Tekst)
     return wynik;
 }
 
+QString ZwinBialeZnaki(const QString& p_Tekst, bool p_ZostawOdstepyWewnatrz)
+{
+    return NormalizujOdstepy(p_Tekst, p_ZostawOdstepyWewnatrz);
+}
+
+// ---------------------------------------------------------------- tests
+
+bool CzyPustyTekst(const QString& p_Tekst, int32_t p_Od, int32_t p_Do)
+{
+    return CzyPustyZakresTekstu(p_Tekst, p_Od, p_Do);
+}
+
+bool CzyPustyTekstWide(const QString& p_Tekst, int32_t p_Od, int32_t p_Do)
+{
+    return CzyPustyZakresTekstu(p_Tekst, p_Od, p_Do);
+}
+
+bool CzyKonczySieNa(const QString& p_Tekst, const QString& p_Koniec, bool p_BezWielkosci, bool p_PolskieLitery,
+                    bool p_PomijajOdstepy)
+{
+    return KonczySieNa(p_Tekst, p_Koniec, p_BezWielkosci, p_PolskieLitery, p_PomijajOdstepy);
+}
+
+bool CzyTekstNaPozycji(const QString& p_Tekst, int32_t p_Pozycja, const QString& p_Fragment, bool p_PolskieLitery,
+                       bool p_BezWielkosci)
+{
+    return ZgodnyNaPozycji(p_Tekst, p_Pozycja, p_Fragment, p_PolskieLitery, p_BezWielkosci);
+}
+
+bool CzyZaczynaSieOd(const QString& p_Tekst, const QString& p_Poczatek, bool p_BezWielkosci, bool p_PolskieLitery,
+                     bool p_PomijajOdstepy)
+{
+    return ZaczynaSieOd(p_Tekst, p_Poczatek, p_BezWielkosci, p_PolskieLitery, p_PomijajOdstepy);
+}
+
+bool ZnajdzFragment(const QString& p_Fragment, const QString& p_Tekst, int32_t& p_Pozycja, bool p_BezWielkosci)
+{
+    const qsizetype p = p_BezWielkosci ? ZamienNaWielkieLitery(p_Tekst).indexOf(ZamienNaWielkieLitery(p_Fragment))
+                                       : p_Tekst.indexOf(p_Fragment);
+    p_Pozycja = static_cast<int32_t>(p + 1);
+    return p >= 0;
+}
+
+bool CzyZawieraFragment(const QString& p_Fragment, const QString& p_Tekst, bool p_BezWielkosci)
+{
+    int32_t pozycja;
+    return ZnajdzFragment(p_Fragment, p_Tekst, pozycja, p_BezWielkosci);
+}
+
 // ---------------------------------------------------------------- replacement
 
 QString ZamienTekst(const QString& p_Tekst, const QString& p_Stary, const QString& p_Nowy, bool p_Powtarzaj)
@@ -219,6 +271,38 @@ QString UjmijWCudzyslowCSV(const QString& p_Tekst, QChar p_Separator)
         }
     }
     return p_Tekst;
+}
+
+// ---------------------------------------------------------------- file names
+
+namespace {
+
+QString OczyscCzescNazwy(const QString& czesc, QChar zamiennik, bool tylkoLiteryICyfry)
+{
+    static constexpr QStringView zakazane = u"\\/:*?\"<>|";
+    QString wynik = tylkoLiteryICyfry ? UsunPolskieZnaki(PrzytnijTekst(czesc)) : czesc;
+    for (qsizetype i = wynik.size() - 1; i >= 0; --i) {
+        const QChar c = wynik[i];
+        const bool zly = zakazane.contains(c) || (tylkoLiteryICyfry && !CzyLitera(c) && !CzyCyfra(c));
+        if (!zly) continue;
+        if (zamiennik.isNull()) wynik.remove(i, 1);
+        else wynik[i] = zamiennik;
+    }
+    return wynik;
+}
+
+}  // namespace
+
+QString PoprawNazwePliku(const QString& p_Nazwa, QChar p_Zamiennik, bool p_TylkoLiteryICyfry)
+{
+    const qsizetype kropka = p_Nazwa.lastIndexOf(u'.');
+    QString baza = OczyscCzescNazwy(kropka >= 0 ? p_Nazwa.left(kropka) : p_Nazwa, p_Zamiennik, p_TylkoLiteryICyfry);
+    const QString rozszerzenie =
+        kropka >= 0 ? OczyscCzescNazwy(p_Nazwa.mid(kropka + 1), p_Zamiennik, p_TylkoLiteryICyfry) : QString();
+    if (baza.size() > 235) baza = PrzytnijTekst(baza.left(235));
+    if (baza.size() + rozszerzenie.size() > 260) baza.truncate(std::max<qsizetype>(260 - rozszerzenie.size(), 0));
+    if (qv::IsReservedDeviceName(baza)) baza += u'_';
+    return rozszerzenie.isEmpty() ? baza : baza + u'.' + rozszerzenie;
 }
 
 // ---------------------------------------------------------------- delimited lines

@@ -42,6 +42,34 @@ QString UsunZnakZKonca(QChar p_Znak, const QString& p_Tekst);
 // ą ć ę ł ń ó ś ź ż and their capitals become their base letters.
 QString UsunPolskieZnaki(const QString& p_Tekst);
 
+// Collapses blanks and line breaks (NormalizujOdstepy).
+QString ZwinBialeZnaki(const QString& p_Tekst, bool p_ZostawOdstepyWewnatrz = false);
+
+// ---- tests
+// Whether every character from `from` to `to` is a blank; true for an empty
+// text or range.
+bool CzyPustyTekst(const QString& p_Tekst, int32_t p_Od = 1, int32_t p_Do = INT32_MAX);
+bool CzyPustyTekstWide(const QString& p_Tekst, int32_t p_Od = 1, int32_t p_Do = INT32_MAX);
+inline bool CzyNiepustyTekst(const QString& p_Tekst, int32_t p_Od = 1, int32_t p_Do = INT32_MAX)
+{
+    return !CzyPustyTekst(p_Tekst, p_Od, p_Do);
+}
+inline bool CzyNiepustyTekstWide(const QString& p_Tekst, int32_t p_Od = 1, int32_t p_Do = INT32_MAX)
+{
+    return !CzyPustyTekstWide(p_Tekst, p_Od, p_Do);
+}
+bool CzyKonczySieNa(const QString& p_Tekst, const QString& p_Koniec, bool p_BezWielkosci = false,
+                    bool p_PolskieLitery = false, bool p_PomijajOdstepy = false);
+bool CzyTekstNaPozycji(const QString& p_Tekst, int32_t p_Pozycja, const QString& p_Fragment,
+                       bool p_PolskieLitery = false, bool p_BezWielkosci = false);
+bool CzyZaczynaSieOd(const QString& p_Tekst, const QString& p_Poczatek, bool p_BezWielkosci = false,
+                     bool p_PolskieLitery = false, bool p_PomijajOdstepy = false);
+// The position of the first occurrence, ignoring case when asked (both texts
+// upper-cased); whether found.
+bool ZnajdzFragment(const QString& p_Fragment, const QString& p_Tekst, int32_t& p_Pozycja,
+                    bool p_BezWielkosci = false);
+bool CzyZawieraFragment(const QString& p_Fragment, const QString& p_Tekst, bool p_BezWielkosci = false);
+
 // ---- replacement and padding
 // Every occurrence of old replaced, case-sensitive, the scan going on after
 // each replacement. With repeat, passes run until one finds nothing; when the
@@ -61,6 +89,14 @@ QString ZabezpieczZnacznikiFormatu(const QString& p_Tekst);
 // In double quotes (inner ones doubled) when it holds CR, LF, a double quote
 // or the separator.
 QString UjmijWCudzyslowCSV(const QString& p_Tekst, QChar p_Separator);
+
+// ---- file names
+// A name usable for a file: base and extension cleaned apart (characters
+// that names may not hold replaced, or dropped for a zero replacement; with
+// the option also everything but ASCII letters and digits, after trimming and
+// removing Polish diacritics), the length limited, and "_" after a reserved
+// device name.
+QString PoprawNazwePliku(const QString& p_Nazwa, QChar p_Zamiennik = u'_', bool p_TylkoLiteryICyfry = false);
 
 // ---- fields of a delimited 8-bit line; double quotes enclose separators
 // Finds fields n to m (m = n or -1: field n alone): their start and length.

@@ -175,4 +175,60 @@ TEST(TekstPola, FieldsOfADelimitedLine)
     EXPECT_EQ(DajPolaWiersza(KonwertujNaPolskiAnsi(U("jeden;żółw;trzy")), 2, 2, ';'), U("żółw"));
 }
 
+TEST(TekstTesty, FormsOfTheBaseHelpers)
+{
+    EXPECT_TRUE(CzyPustyTekst(u" \t\r\n"_qs));
+    EXPECT_TRUE(CzyPustyTekst(QString()));
+    EXPECT_FALSE(CzyPustyTekst(u" a "_qs));
+    EXPECT_TRUE(CzyPustyTekst(u" a "_qs, 3));
+    EXPECT_TRUE(CzyNiepustyTekstWide(u"x"_qs));
+    EXPECT_TRUE(CzyKonczySieNa(u"plik.TXT  "_qs, u".txt"_qs, true, false, true));
+    EXPECT_FALSE(CzyKonczySieNa(u"plik.TXT"_qs, u".txt"_qs));
+    EXPECT_TRUE(CzyZaczynaSieOd(U("  Żółw"), U("żó"), true, true, true));
+    EXPECT_TRUE(CzyTekstNaPozycji(u"abcd"_qs, 2, u"bc"_qs));
+    EXPECT_FALSE(CzyTekstNaPozycji(u"abcd"_qs, 0, u"ab"_qs));
+    EXPECT_EQ(ZwinBialeZnaki(u"  a \r\n  b  "_qs), u"a b"_qs);
+
+    int32_t position = -1;
+    EXPECT_TRUE(ZnajdzFragment(u"c"_qs, u"abcabc"_qs, position));
+    EXPECT_EQ(position, 3);
+    EXPECT_FALSE(ZnajdzFragment(u"C"_qs, u"abc"_qs, position));
+    EXPECT_TRUE(ZnajdzFragment(U("ŁÓDŹ"), U("miasto łódź"), position, true));
+    EXPECT_EQ(position, 8);
+    EXPECT_TRUE(CzyZawieraFragment(u"B"_qs, u"abc"_qs, true));
+    EXPECT_FALSE(CzyZawieraFragment(u"x"_qs, u"abc"_qs, true));
+}
+
+TEST(TekstNazwyPlikow, CleanUp)
+{
+    struct {
+        QString name;
+        QChar replacement;
+        bool lettersDigits;
+        QString expected;
+    } cases[] = {
+        {u"a:b.txt"_qs, u'_', false, u"a_b.txt"_qs},
+        {u"aux.log"_qs, QChar(), false, u"aux_.log"_qs},
+        {U("Żółw 1.doc"), QChar(), true, u"Zolw1.doc"_qs},
+        {U("żółw?.txt"), QChar(), false, U("żółw.txt")},
+        {u"  Ala ma kota .t-x-t"_qs, u'_', true, u"Ala_ma_kota.t_x_t"_qs},
+        {u"a<b>|c\"d*.e?f"_qs, u'-', false, u"a-b--c-d-.e-f"_qs},
+        {u"CON"_qs, u'_', false, u"CON_"_qs},
+        {u"com1.TXT"_qs, u'_', false, u"com1_.TXT"_qs},
+        {u"console.txt"_qs, u'_', false, u"console.txt"_qs},
+        {u"name."_qs, u'_', false, u"name"_qs},
+        {u"x/y\\z"_qs, QChar(), false, u"xyz"_qs},
+        {u"3muD30iA2GW71WK40m81@#"_qs, QChar(), false, u"3muD30iA2GW71WK40m81@#"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PoprawNazwePliku(c.name, c.replacement, c.lettersDigits), c.expected) << c.name.toStdString();
+
+    // 235 characters of base at most, 260 with the extension
+    const QString longBase = QString(240, u'a');
+    EXPECT_EQ(PoprawNazwePliku(longBase + u".txt"_qs), QString(235, u'a') + u".txt"_qs);
+    EXPECT_EQ(PoprawNazwePliku(QString(234, u'a') + u"  x.txt"_qs), QString(234, u'a') + u".txt"_qs);
+    const QString longExt = QString(40, u'e');
+    EXPECT_EQ(PoprawNazwePliku(longBase + u'.' + longExt), QString(220, u'a') + u'.' + longExt);
+}
+
 }  // namespace
