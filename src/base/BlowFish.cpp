@@ -3,6 +3,7 @@
 #include "BlowFishTables.h"
 #include "Clock.h"
 #include "Exceptions.h"
+#include "QVFunIO.h"
 #include "QVFunUTF8.h"
 
 #include <algorithm>
@@ -386,6 +387,17 @@ QString DeszyfrujTekst(const QString& p_Tekst, const QByteArray& p_Klucz)
 
 QByteArray ZbudujDomyslnyKlucz()
 {
+    // An installation may set its own key; only from the INI file, since a
+    // command line is visible to every user of the machine.
+    QString ustawienie;
+    if (DajParametrZPlikuIni(QStringLiteral("KluczDomyslny"), ustawienie)) {
+        bool zastapiono = false;
+        const QByteArray klucz = KonwertujNaPolskiAnsiZZamiennikiem(ustawienie, u'?', zastapiono);
+        // the message never shows the value
+        if (zastapiono || klucz.size() > 54)
+            throw Exception(QStringLiteral("Parametr KluczDomyslny: od 1 do 54 znaków strony kodowej 1250."));
+        return klucz;
+    }
     // Three pieces of ten bytes; the middle one is never written out whole.
     static const char pierwszy[] = "Qv#Blw-7kR";
     static const char maskaA[] = "t8Lm!Wq2Zp";

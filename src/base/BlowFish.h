@@ -110,7 +110,8 @@ QString SzyfrujTekst(const QByteArray& p_Tekst, const QByteArray& p_Klucz);
 // text begins with "@". "DeszyfrujTekst : Odd" for an odd digit count,
 // "DeszyfrujTekst: " and the character for one that is no digit.
 QString DeszyfrujTekst(const QString& p_Tekst, const QByteArray& p_Klucz);
-// The key used for an empty key, 30 bytes built at run time.
+// The key used for an empty key: the parameter "KluczDomyslny" of the INI
+// file when it is set, else 30 bytes built at run time (docs/secrets.md).
 QByteArray ZbudujDomyslnyKlucz();
 // Frees the cache, waiting for busy encryptors; for the program's end.
 void ZwolnijSzyfratory();

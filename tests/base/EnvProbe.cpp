@@ -6,8 +6,11 @@
 // Queries come on standard input, one a line:
 //   J <name> [cs]   JestParametr      W <name> [cs]   DajWartoscParametru
 //   I <name>        DajParametrZPlikuIni                S <text>  PrzesunZnakiWstecz
+//   K <text>        SzyfrujTekst with the default key (or the error's message)
 // Every answer line begins with "probe:"; other lines are the program's own.
+#include "BlowFish.h"
 #include "Capabilities.h"
+#include "Exceptions.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
 #include "Registry.h"
@@ -63,6 +66,12 @@ int main(int argc, char** argv)
             Say(q, QString::number(found) + u' ' + value);
         } else if (kind == u'S') {
             Say(q, PrzesunZnakiWstecz(q.mid(2)));
+        } else if (kind == u'K') {
+            try {
+                Say(q, SzyfrujTekst(q.mid(2).toUtf8(), QByteArray()));
+            } catch (const Exception& e) {
+                Say(q, e.Message());
+            }
         }
     }
     ZwolnijSrodowisko();

@@ -1,5 +1,6 @@
 // The real start-up in a child program: exit codes, the INI file beside the
 // program or named by a switch, the data folder and its registry record.
+#include "BlowFish.h"
 #include "EnvFixture.h"
 #include "SystemLogListener.h"
 
@@ -130,6 +131,23 @@ TEST_F(StartTest, IniBesideTheProgramAnswersMissingSwitches)
     EXPECT_EQ(run.values["I ReadTimeout"], "1 15");
     EXPECT_EQ(run.values["W v"], "1 ");                        // -v: the letter with an empty value
     EXPECT_EQ(run.values["S ced"], "acb");                     // shift 2 from the INI
+}
+
+TEST_F(StartTest, DefaultCipherKeyIsASettingOfTheIniOnly)
+{
+    const QString builtIn = SzyfrujTekst("abc", ZbudujDomyslnyKlucz());
+    // a switch is no way to give it: command lines are visible to all
+    ProbeRun run = Run({QStringLiteral("-(KluczDomyslny)TestKey")}, {"K abc"});
+    EXPECT_EQ(run.values["K abc"], builtIn);
+
+    const QString ini = ProgramFolder() + QStringLiteral("/Dalkom.ini");
+    WriteFile(ini, "[Params]\nKluczDomyslny=TestKey\n");
+    run = Run({}, {"K abc"});
+    EXPECT_EQ(run.values["K abc"], "BED444CEE5DE8234");  // abc under the key TestKey
+
+    WriteFile(ini, "[Params]\nKluczDomyslny=Klucz\xE4\xB8\xAD\n");
+    run = Run({}, {"K abc"});
+    EXPECT_EQ(run.values["K abc"], QString::fromUtf8("Parametr KluczDomyslny: od 1 do 54 znaków strony kodowej 1250."));
 }
 
 TEST_F(StartTest, IniFileSwitchNamesTheFile)
