@@ -1,0 +1,386 @@
+// The FTP and FTPS client: one object, one control connection to one server.
+// This unit holds the session: properties and defaults, connecting with the
+// greeting and HOST, the login (directly or through an FTP proxy, with
+// explicit or implicit TLS and one-time passwords), feature negotiation, the
+// single-reply commands, site-to-site transfers and leaving the server.
+//
+// Data connections are layered on the pieces marked "data connections"
+// below: NegotiateDataProtection (PBSZ/PROT/CCC once per TLS session), the
+// passive endpoint requests (PASV/CPSV, EPSV with its fall-back) and the
+// port announcements (PORT, EPRT with its fall-back), the data handler made
+// by the control handler's Clone() (TLS settings shared, the control
+// session offered for resumption), FDataChannelOpen, FAbortFlag and
+// KillDataChannel.
+#pragma once
+
+#include "IdFTPCommon.h"
+#include "IdReplyFTP.h"
+#include "IdTCPClient.h"
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+
+enum TAuthCmd { tAuto, tAuthTLS, tAuthSSL, tAuthTLSC, tAuthTLSP };
+enum TIdFtpProxyType {
+    fpcmNone,
+    fpcmUserSite,
+    fpcmSite,
+    fpcmOpen,
+    fpcmUserPass,
+    fpcmTransparent,
+    fpcmUserHostFireWallID,
+    fpcmNovellBorder,
+    fpcmHttpProxyWithFtp,
+    fpcmCustomProxy
+};
+enum TIdFTPTransferType { ftASCII, ftBinary };
+enum TIdFTPTransferMode { dmStream, dmDeflate };
+enum TIdFTPDataPortSecurity { ftpdpsClear, ftpdpsPrivate };
+enum TIdFTPDataStructure { dsFile, dsRecord, dsPage };
+
+QV_DECLARE_EXCEPTION(EIdTLSClientError, EIdException);
+QV_DECLARE_EXCEPTION(EIdTLSClientTLSNegCmdFailed, EIdTLSClientError);    // "Start SSL negotiation command failed."
+QV_DECLARE_EXCEPTION(EIdTLSClientTLSNotAvailable, EIdTLSClientError);    // "SSL is not available on this server."
+QV_DECLARE_EXCEPTION(EIdTLSClientCanNotSetWhileConnected, EIdTLSClientError);
+QV_DECLARE_EXCEPTION(EIdFTPSiteToSiteTransfer, EIdFTPException);
+QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);  // a command line with a line break
+
+class TIdFtpProxySettings {
+public:
+    TIdFtpProxyType GetProxyType() const { return FProxyType; }
+    void SetProxyType(TIdFtpProxyType value) { FProxyType = value; }
+    const QString& GetHost() const { return FHost; }
+    void SetHost(const QString& value) { FHost = value; }
+    const QString& GetUserName() const { return FUserName; }
+    void SetUserName(const QString& value) { FUserName = value; }
+    const QString& GetPassword() const { return FPassword; }
+    void SetPassword(const QString& value) { FPassword = value; }
+    uint16_t GetPort() const { return FPort; }
+    void SetPort(uint16_t value) { FPort = value; }
+    void Assign(const TIdFtpProxySettings& other) { *this = other; }
+
+private:
+    TIdFtpProxyType FProxyType = fpcmNone;
+    QString FHost;
+    QString FUserName;
+    QString FPassword;
+    uint16_t FPort = 0;
+};
+
+class TIdFTPClientIdentifier {
+public:
+    const QString& GetClientName() const { return FClientName; }
+    void SetClientName(const QString& value) { FClientName = value.trimmed(); }
+    const QString& GetClientVersion() const { return FClientVersion; }
+    void SetClientVersion(const QString& value) { FClientVersion = value.trimmed(); }
+    const QString& GetPlatformDescription() const { return FPlatformDescription; }
+    void SetPlatformDescription(const QString& value) { FPlatformDescription = value; }
+    void Assign(const TIdFTPClientIdentifier& other) { *this = other; }
+    // The CLNT text: name [version [platform]]; this program's product name
+    // and version when no name is set.
+    QString ClientText() const;
+
+private:
+    QString FClientName;
+    QString FClientVersion;
+    QString FPlatformDescription;
+};
+
+struct TIdFTPTZInfo {
+    TDateTime GMTOffset = 0;
+    bool GMTOffsetAvailable = false;
+    void Assign(const TIdFTPTZInfo& other) { *this = other; }
+};
+
+struct TIdFTPKeepAlive {
+    bool UseKeepAlive = false;
+    int IdleTimeMS = 0;
+    int IntervalMS = 0;
+    void Assign(const TIdFTPKeepAlive& other) { *this = other; }
+};
+
+// The compressor of MODE Z. Compression itself belongs to the data
+// connections; the session only needs to know whether one is there.
+class TIdZLibCompressorBase {
+public:
+    virtual ~TIdZLibCompressorBase() = default;
+    virtual bool IsReady() const { return true; }
+};
+
+class TIdFTP;
+using TIdFTPBannerEvent = std::function<void(TIdFTP& sender, const QString& message)>;
+using TIdFTPNotifyEvent = std::function<void(TIdFTP& sender)>;
+using TIdNeedAccountEvent = std::function<void(TIdFTP& sender, QString& account)>;
+
+class TIdFTP : public TIdExplicitTLSClient {
+public:
+    TIdFTP();
+    // Closes the control connection without QUIT.
+    ~TIdFTP() override;
+
+    // ---- properties
+    const QString& GetUsername() const { return FUsername; }
+    void SetUsername(const QString& value) { FUsername = value; }
+    const QString& GetPassword() const { return FPassword; }
+    void SetPassword(const QString& value) { FPassword = value; }
+    const QString& GetAccount() const { return FAccount; }
+    void SetAccount(const QString& value) { FAccount = value; }
+    bool GetAutoLogin() const { return FAutoLogin; }
+    void SetAutoLogin(bool value) { FAutoLogin = value; }
+    bool GetAutoIssueFEAT() const { return FAutoIssueFEAT; }
+    void SetAutoIssueFEAT(bool value) { FAutoIssueFEAT = value; }
+    bool GetUseHOST() const { return FUseHOST; }
+    void SetUseHOST(bool value) { FUseHOST = value; }
+    const QString& GetServerHOST() const { return FServerHOST; }
+    void SetServerHOST(const QString& value) { FServerHOST = value; }
+    bool GetPassive() const { return FPassive; }
+    void SetPassive(bool value);
+    bool GetPassiveUseControlHost() const { return FPassiveUseControlHost; }
+    void SetPassiveUseControlHost(bool value) { FPassiveUseControlHost = value; }
+    const QString& GetExternalIP() const { return FExternalIP; }
+    void SetExternalIP(const QString& value) { FExternalIP = value; }
+    uint16_t GetDataPort() const { return FDataPort; }
+    void SetDataPort(uint16_t value) { FDataPort = value; }
+    uint16_t GetDataPortMin() const { return FDataPortMin; }
+    void SetDataPortMin(uint16_t value) { FDataPortMin = value; }
+    uint16_t GetDataPortMax() const { return FDataPortMax; }
+    void SetDataPortMax(uint16_t value) { FDataPortMax = value; }
+    bool GetUseExtensionDataPort() const { return FUseExtensionDataPort; }
+    void SetUseExtensionDataPort(bool value);
+    bool GetTryNATFastTrack() const { return FTryNATFastTrack; }
+    void SetTryNATFastTrack(bool value);
+    void SetUseTLS(TIdUseTLS value) override;
+    TAuthCmd GetAUTHCmd() const { return FAUTHCmd; }
+    void SetAUTHCmd(TAuthCmd value);
+    TIdFTPDataPortSecurity GetDataPortProtection() const { return FDataPortProtection; }
+    void SetDataPortProtection(TIdFTPDataPortSecurity value);
+    bool GetUseCCC() const { return FUseCCC; }
+    void SetUseCCC(bool value);
+    TIdFTPTransferType GetTransferType() const { return FTransferType; }
+    // Sends TYPE when the value changes while connected without a data
+    // connection; stored without a command when not connected.
+    void SetTransferType(TIdFTPTransferType value);
+    int GetTransferTimeout() const { return FTransferTimeout; }
+    void SetTransferTimeout(int ms) { FTransferTimeout = ms; }
+    int GetListenTimeout() const { return FListenTimeout; }
+    void SetListenTimeout(int ms) { FListenTimeout = ms; }
+    void SetIPVersion(TIdIPVersion value) override;
+    TIdTextEncoding GetDefStringEncoding() const { return FDefStringEncoding; }
+    void SetDefStringEncoding(TIdTextEncoding value) { FDefStringEncoding = value; }
+    bool GetUseMLIS() const { return FUseMLIS; }
+    void SetUseMLIS(bool value) { FUseMLIS = value; }
+    TIdFtpProxySettings& ProxySettings() { return FProxySettings; }
+    TIdFTPClientIdentifier& ClientInfo() { return FClientInfo; }
+    TIdFTPKeepAlive& NATKeepAlive() { return FNATKeepAlive; }
+    TIdZLibCompressorBase* GetCompressor() const { return FCompressor; }
+    // Removing the compressor while MODE Z is on switches back to MODE S.
+    void SetCompressor(TIdZLibCompressorBase* value);
+
+    // ---- session state
+    const TIdReplyFTP& GetGreeting() const { return FGreeting; }
+    const QString& GetServerDesc() const { return FServerDesc; }
+    const QString& GetSystemDesc() const { return FSystemDesc; }
+    const TIdReplyFTP& GetLoginMsg() const { return FLoginMsg; }
+    const TIdReplyFTP& GetLastCmdResult() const { return FLastCmdResult; }
+    const TStringList& Capabilities() const { return FCapabilities; }
+    const TStringList& LangsSupported() const { return FLangsSupported; }
+    bool GetCanUseMLS() const { return FCanUseMLS; }
+    bool GetIsCompressionSupported() const { return FIsCompressionSupported; }
+    // TLS is active on the control connection (also after CCC cleared it:
+    // data connections stay protected).
+    bool GetUsingSFTP() const { return FUsingSFTP; }
+    bool GetUsingCCC() const { return FUsingCCC; }
+    bool GetUsingExtDataPort() const { return FUsingExtDataPort; }
+    bool GetUsingNATFastTrack() const { return FUsingNATFastTrack; }
+    bool GetSSCNOn() const { return FSSCNOn; }
+    bool GetDataSettingsSent() const { return FDataSettingsSent; }
+    TIdFTPTransferMode GetCurrentTransferMode() const { return FCurrentTransferMode; }
+    const TIdFTPTZInfo& TZInfo() const { return FTZInfo; }
+    bool GetAbortFlag() const { return FAbortFlag.load(); }
+    // FEAT lists AUTH with TLS, SSL, TLS-C or TLS-P.
+    bool SupportsTLS() const;
+    // A FEAT line whose first word is the command (case ignored).
+    bool IsExtSupported(const QString& command) const;
+
+    // ---- events
+    void SetOnBannerBeforeLogin(TIdFTPBannerEvent handler) { FOnBannerBeforeLogin = std::move(handler); }
+    void SetOnBannerAfterLogin(TIdFTPBannerEvent handler) { FOnBannerAfterLogin = std::move(handler); }
+    void SetOnBannerWarning(TIdFTPBannerEvent handler) { FOnBannerWarning = std::move(handler); }
+    void SetOnAfterClientLogin(TIdFTPNotifyEvent handler) { FOnAfterClientLogin = std::move(handler); }
+    void SetOnNeedAccount(TIdNeedAccountEvent handler) { FOnNeedAccount = std::move(handler); }
+    void SetOnCustomFTPProxy(TIdFTPNotifyEvent handler) { FOnCustomFTPProxy = std::move(handler); }
+    // Progress texts: "Connection established", transfer states.
+    void SetOnStatus(TIdFTPBannerEvent handler) { FOnStatus = std::move(handler); }
+
+    // ---- the session
+    // Connects, reads the greeting, sends HOST and, with AutoLogin, logs in.
+    // A failure disconnects (with QUIT once the greeting was accepted).
+    void Connect() override;
+    // AUTH when TLS is asked for, then the login of the proxy kind, FEAT, TYPE.
+    void Login();
+    // Disconnect with QUIT.
+    void Quit() { Disconnect(true); }
+
+    // Sends the command and reads its reply; an empty list accepts every
+    // code. 421 not in the list ends the session (EIdFTPServiceNotAvailable);
+    // another code not in it raises EIdReplyRFCError. Answers the code.
+    int SendCmd(const QString& command, std::initializer_list<int> allowed = {});
+    // Reads the next reply and checks it as SendCmd does.
+    int GetResponse(std::initializer_list<int> allowed = {});
+
+    // ---- single-reply commands
+    void Noop();
+    void ChangeDir(const QString& folder);
+    void ChangeDirUp();
+    QString RetrieveCurrentDir();
+    void MakeDir(const QString& name);
+    void RemoveDir(const QString& name);
+    void Delete(const QString& name);
+    void Rename(const QString& oldName, const QString& newName);
+    void Site(const QString& command);
+    int Quote(const QString& command);
+    // -1 when the server answers anything but 213.
+    int64_t Size(const QString& name);
+    // 0 when the server answers anything but 213.
+    TDateTime FileDate(const QString& name, bool asGMT = false);
+    void SetModTime(const QString& name, TDateTime localTime);
+    void SetModTimeGMT(const QString& name, TDateTime gmtTime);
+    void Allocate(int64_t bytes);
+    // The reply text; empty when the server answers 500.
+    void Status(TStringList& out);
+    void Help(TStringList& out, const QString& command = QString());
+    void StructureMount(const QString& path);
+    void FileStructure(TIdFTPDataStructure structure);
+    void TransferMode(TIdFTPTransferMode mode);
+    // Waits delay ms, then REIN; the session goes back to its logged-out state.
+    void ReInitialize(uint32_t delayMs = 10);
+    void SetCmdOpt(const QString& command, const QString& options);
+    void SetLang(const QString& tag);
+    bool ResumeSupported();
+    // The MLST reply lines that hold facts.
+    void ExtListItem(TStringList& out, const QString& name = QString());
+    // -1 when the server lacks XCRC or answers anything but 250.
+    int64_t CRC(const QString& name, int64_t start = -1, int64_t end = -1);
+    void CombineFiles(const QString& target, const TStringList& parts);
+    // The server's hash of the file equals the hash of count bytes of the
+    // local stream from start (count < 0: to the end). False when the
+    // server offers no hash command.
+    bool VerifyFile(TStream& local, const QString& remote, int64_t start = 0, int64_t count = -1);
+    bool VerifyFile(const QString& localFile, const QString& remote, int64_t start = 0, int64_t count = -1);
+    // This server sends source (RETR) to the other server (STOR target).
+    void SiteToSiteUpload(TIdFTP& toSite, const QString& source, const QString& target = QString());
+    // The other server sends source to this one.
+    void SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const QString& target = QString());
+    // Ends a running transfer (ABOR written at once, data connection
+    // dropped); with no transfer, ABOR as a command.
+    virtual void Abort();
+    virtual void KillDataChannel() {}
+
+protected:
+    void DisconnectNotifyPeer() override;
+    // Reads one reply into LastCmdResult; a reply beyond the limits closes
+    // the connection.
+    virtual void GetInternalResponse(TIdTextEncoding encoding);
+    void CheckResponse(int code, std::initializer_list<int> allowed);
+    // Writes a command line (no reply read); refuses line breaks.
+    void WriteCommand(const QString& command);
+
+    // ---- data connections
+    // PBSZ 0 and PROT once per TLS session, then CCC when asked.
+    void NegotiateDataProtection();
+    // PASV (or CPSV): the endpoint, with a private address replaced by the
+    // control connection's public peer address.
+    void RequestPassiveEndpoint(QString& host, uint16_t& port, const QString& command = QStringLiteral("PASV"));
+    // EPSV; an empty host means the control connection's host. Any reply but
+    // 229 falls back to PASV for the rest of the connection.
+    void RequestExtendedPassiveEndpoint(QString& host, uint16_t& port);
+    void AnnouncePortEndpoint(const QString& address, uint16_t port);
+    // EPRT; any reply but 200 falls back to PORT for the rest of the connection.
+    void AnnounceExtendedPortEndpoint(const QString& address, uint16_t port, TIdIPVersion ipVersion);
+    // PRET with the transfer command when FEAT lists it.
+    void SendPret(const QString& transferCommand);
+    void SendSSCNOff();
+
+    bool FDataChannelOpen = false;
+    std::atomic<bool> FAbortFlag{false};
+
+private:
+    void ResetSessionState();
+    void ReadGreeting();
+    bool SendHost();  // false when the server closed the connection
+    void NegotiateAuth();
+    void LoginByProxyKind();
+    void UserThenPass(const QString& userLine, std::initializer_list<int> userCodes,
+                      std::initializer_list<int> passCodes);
+    void ProxyLogin(std::initializer_list<int> passCodes, bool withAccountStep);
+    void AccountStep();
+    QString LoginPassword() const;
+    QString Target() const;
+    void ReadServerFeatures();
+    void SendSystemDesc();
+    bool IsSiteZoneSupported() const;
+    void ReadSiteZone();
+    void StartNATFastTrack();
+    void SendTransferType(TIdFTPTransferType value);
+    QString CapabilityParams(const QString& command) const;
+    void Report(const QString& status);
+    void FireBanner(const TIdFTPBannerEvent& event, const TIdReplyFTP& reply);
+    static void SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source, const QString& target);
+
+    QString FUsername;
+    QString FPassword;
+    QString FAccount;
+    bool FAutoLogin = true;
+    bool FAutoIssueFEAT = true;
+    bool FUseHOST = true;
+    QString FServerHOST;
+    bool FPassive = false;
+    bool FPassiveUseControlHost = false;
+    QString FExternalIP;
+    uint16_t FDataPort = 0;
+    uint16_t FDataPortMin = 0;
+    uint16_t FDataPortMax = 0;
+    bool FUseExtensionDataPort = false;
+    bool FTryNATFastTrack = false;
+    TAuthCmd FAUTHCmd = tAuto;
+    TIdFTPDataPortSecurity FDataPortProtection = ftpdpsClear;
+    bool FUseCCC = false;
+    TIdFTPTransferType FTransferType = ftASCII;
+    int FTransferTimeout = 0;
+    int FListenTimeout = 10000;
+    TIdTextEncoding FDefStringEncoding = TIdTextEncoding::EightBit;
+    bool FUseMLIS = true;
+    TIdFtpProxySettings FProxySettings;
+    TIdFTPClientIdentifier FClientInfo;
+    TIdFTPKeepAlive FNATKeepAlive;
+    TIdZLibCompressorBase* FCompressor = nullptr;
+
+    TIdReplyFTP FGreeting;
+    QString FServerDesc;
+    QString FSystemDesc;
+    TIdReplyFTP FLoginMsg;
+    TIdReplyFTP FLastCmdResult;
+    TStringList FCapabilities;
+    TStringList FLangsSupported;
+    bool FCanUseMLS = false;
+    bool FIsCompressionSupported = false;
+    bool FUsingSFTP = false;
+    bool FUsingCCC = false;
+    bool FDataSettingsSent = false;
+    bool FSSCNOn = false;
+    bool FUsingExtDataPort = false;
+    bool FUsingNATFastTrack = false;
+    bool FCanResume = false;
+    bool FResumeTested = false;
+    TIdFTPTransferMode FCurrentTransferMode = dmStream;
+    TIdFTPTZInfo FTZInfo;
+
+    TIdFTPBannerEvent FOnBannerBeforeLogin;
+    TIdFTPBannerEvent FOnBannerAfterLogin;
+    TIdFTPBannerEvent FOnBannerWarning;
+    TIdFTPNotifyEvent FOnAfterClientLogin;
+    TIdNeedAccountEvent FOnNeedAccount;
+    TIdFTPNotifyEvent FOnCustomFTPProxy;
+    TIdFTPBannerEvent FOnStatus;
+};

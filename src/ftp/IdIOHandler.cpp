@@ -1,0 +1,580 @@
+#include "IdIOHandler.h"
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits for the events on the socket until the deadline (-1: no limit).
+// Errors and hang-ups count as ready, so that the next call reports them.
+bool WaitFd(int fd, short events, int64_t deadline)
+{
+    for (;;) {
+        int wait = -1;
+        if (deadline >= 0) wait = int(std::clamp<int64_t>(deadline - SteadyMs(), 0, INT_MAX));
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, wait);
+        if (r > 0) return true;
+        if (r == 0) {
+            if (deadline >= 0 && SteadyMs() >= deadline) return false;
+            continue;
+        }
+        if (errno != EINTR) qv::RaiseSocketError(errno);
+    }
+}
+
+QString AddressText(const sockaddr_storage& a, uint16_t& port)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (a.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    return QString::fromLatin1(text);
+}
+
+bool IsIPLiteral(const QByteArray& host)
+{
+    unsigned char buf[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.constData(), buf) == 1 || inet_pton(AF_INET6, host.constData(), buf) == 1;
+}
+
+QByteArray WithoutBrackets(const QString& host)
+{
+    QByteArray h = host.toUtf8();
+    if (h.startsWith('[') && h.endsWith(']')) h = h.mid(1, h.size() - 2);
+    return h;
+}
+
+// OpenSSL's own socket BIO writes with write(), which raises SIGPIPE on a
+// closed connection; this one sends with MSG_NOSIGNAL.
+int BioWrite(BIO* bio, const char* data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const int fd = int(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
+    const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_write(bio);
+    return int(n);
+}
+
+int BioRead(BIO* bio, char* data, int size)
+{
+    BIO_clear_retry_flags(bio);
+    const int fd = int(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
+    const ssize_t n = ::recv(fd, data, size_t(size), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_read(bio);
+    return int(n);
+}
+
+long BioCtrl(BIO*, int cmd, long, void*) { return cmd == BIO_CTRL_FLUSH ? 1 : 0; }
+
+int BioCreate(BIO* bio)
+{
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+BIO_METHOD* SocketBioMethod()
+{
+    static BIO_METHOD* const method = [] {
+        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "qv socket");
+        BIO_meth_set_write(m, BioWrite);
+        BIO_meth_set_read(m, BioRead);
+        BIO_meth_set_ctrl(m, BioCtrl);
+        BIO_meth_set_create(m, BioCreate);
+        return m;
+    }();
+    return method;
+}
+
+// The queued OpenSSL errors as one line.
+QString SslErrorText()
+{
+    QString out;
+    while (const unsigned long e = ERR_get_error()) {
+        char buf[256];
+        ERR_error_string_n(e, buf, sizeof buf);
+        if (!out.isEmpty()) out += QStringLiteral("; ");
+        out += QString::fromLatin1(buf);
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- plain socket
+
+TIdIOHandlerSocket::TIdIOHandlerSocket() = default;
+
+TIdIOHandlerSocket::~TIdIOHandlerSocket() { TIdIOHandlerSocket::Close(); }
+
+void TIdIOHandlerSocket::Open(const QString& host, uint16_t port, TIdIPVersion ipVersion)
+{
+    Close();
+    addrinfo hints{};
+    hints.ai_family = ipVersion == Id_IPv6 ? AF_INET6 : AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray name = WithoutBrackets(host);
+    const int gai = ::getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (gai != 0)
+        throw EIdSocketError(0, QStringLiteral("Cannot resolve host %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))));
+
+    const int64_t deadline = Deadline(FConnectTimeout);
+    int lastError = ECONNREFUSED;
+    bool timedOut = false;
+    int fd = -1;
+    for (addrinfo* ai = found; ai && fd < 0 && !timedOut; ai = ai->ai_next) {
+        fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        int err = 0;
+        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
+            err = errno;
+            if (err == EINPROGRESS) {
+                if (!WaitFd(fd, POLLOUT, deadline)) {
+                    timedOut = true;
+                } else {
+                    socklen_t len = sizeof err;
+                    getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                }
+            }
+        }
+        if (err != 0 || timedOut) {
+            if (err != 0 && err != EINPROGRESS) lastError = err;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (fd < 0) {
+        if (timedOut) throw EIdConnectTimeout(QStringLiteral("Connect timed out."));
+        qv::RaiseSocketError(lastError);
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    FSocket = fd;
+    FHost = host;
+    FIPVersion = ipVersion;
+    ReadAddresses();
+}
+
+void TIdIOHandlerSocket::OpenSocket(int socket, const QString& host)
+{
+    Close();
+    const int flags = fcntl(socket, F_GETFL);
+    fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+    fcntl(socket, F_SETFD, FD_CLOEXEC);
+    FSocket = socket;
+    FHost = host;
+    ReadAddresses();
+}
+
+void TIdIOHandlerSocket::ReadAddresses()
+{
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        FLocalIP = AddressText(a, FLocalPort);
+        FIPVersion = a.ss_family == AF_INET6 ? Id_IPv6 : Id_IPv4;
+    }
+    len = sizeof a;
+    if (getpeername(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0) FPeerIP = AddressText(a, FPeerPort);
+}
+
+void TIdIOHandlerSocket::Close()
+{
+    if (FSocket >= 0) ::close(FSocket);
+    FSocket = -1;
+    FPeerClosed = false;
+    FInputBuffer.clear();
+}
+
+void TIdIOHandlerSocket::CheckOpen() const
+{
+    if (FSocket < 0) throw EIdNotConnected(QStringLiteral("Not Connected"));
+}
+
+int64_t TIdIOHandlerSocket::Deadline(int timeoutMs) const { return timeoutMs <= 0 ? -1 : SteadyMs() + timeoutMs; }
+
+bool TIdIOHandlerSocket::WaitSocket(short events, int64_t deadline) const { return WaitFd(FSocket, events, deadline); }
+
+int64_t TIdIOHandlerSocket::RawRead(char* buffer, int64_t count, int64_t deadline)
+{
+    for (;;) {
+        const ssize_t n = ::recv(FSocket, buffer, size_t(count), 0);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) qv::RaiseSocketError(errno);
+        if (!WaitSocket(POLLIN, deadline)) throw EIdReadTimeout(QStringLiteral("Read timed out."));
+    }
+}
+
+void TIdIOHandlerSocket::RawWrite(const char* data, int64_t size, int64_t deadline)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(FSocket, data, size_t(size), MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) qv::RaiseSocketError(errno);
+        if (!WaitSocket(POLLOUT, deadline)) qv::RaiseSocketError(ETIMEDOUT);
+    }
+}
+
+bool TIdIOHandlerSocket::FillBuffer(int64_t deadline)
+{
+    char chunk[16384];
+    const int64_t n = RawRead(chunk, sizeof chunk, deadline);
+    if (n == 0) {
+        FPeerClosed = true;
+        return false;
+    }
+    FInputBuffer.append(chunk, qsizetype(n));
+    return true;
+}
+
+void TIdIOHandlerSocket::Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+
+void TIdIOHandlerSocket::Write(const char* data, int64_t size)
+{
+    CheckOpen();
+    RawWrite(data, size, Deadline(FReadTimeout));
+}
+
+void TIdIOHandlerSocket::WriteLn(const QString& line, TIdTextEncoding encoding)
+{
+    Write(qv::EncodeText(line, encoding) + "\r\n");
+}
+
+QByteArray TIdIOHandlerSocket::ReadLnBytes()
+{
+    CheckOpen();
+    const int64_t deadline = Deadline(FReadTimeout);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype lf = FInputBuffer.indexOf('\n', from);
+        // The terminator's CR may stand beyond the limit.
+        if ((lf < 0 ? FInputBuffer.size() : lf) > qsizetype(FMaxLineLength) + 1)
+            throw EIdReadLnMaxLineLengthExceeded(QStringLiteral("Max line length exceeded."));
+        if (lf >= 0) {
+            QByteArray line = FInputBuffer.left(lf);
+            FInputBuffer.remove(0, lf + 1);
+            if (line.endsWith('\r')) line.chop(1);
+            return line;
+        }
+        from = FInputBuffer.size();
+        if (FPeerClosed || !FillBuffer(deadline))
+            throw EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully."));
+    }
+}
+
+int64_t TIdIOHandlerSocket::ReadSome(void* buffer, int64_t count)
+{
+    CheckOpen();
+    if (count <= 0) return 0;
+    if (!FInputBuffer.isEmpty()) {
+        const int64_t n = std::min<int64_t>(count, FInputBuffer.size());
+        memcpy(buffer, FInputBuffer.constData(), size_t(n));
+        FInputBuffer.remove(0, qsizetype(n));
+        return n;
+    }
+    if (FPeerClosed) return 0;
+    const int64_t n = RawRead(static_cast<char*>(buffer), count, Deadline(FReadTimeout));
+    if (n == 0) FPeerClosed = true;
+    return n;
+}
+
+bool TIdIOHandlerSocket::CheckForDisconnect()
+{
+    if (FSocket < 0) return true;
+    if (!FInputBuffer.isEmpty()) return false;
+    if (FPeerClosed) return true;
+    try {
+        if (!Readable(0)) return false;
+        return !FillBuffer(SteadyMs());
+    } catch (const EIdReadTimeout&) {
+        return false;
+    } catch (const EIdSocketError& e) {
+        return qv::IsConnectionLostError(e.LastError());
+    }
+}
+
+bool TIdIOHandlerSocket::Readable(int ms)
+{
+    if (!FInputBuffer.isEmpty() || RawPending() || FPeerClosed) return true;
+    if (FSocket < 0) return false;
+    return WaitSocket(POLLIN, SteadyMs() + std::max(ms, 0));
+}
+
+void TIdIOHandlerSocket::SetKeepAlive(bool on, int idleMs, int intervalMs)
+{
+    CheckOpen();
+    const int flag = on ? 1 : 0;
+    setsockopt(FSocket, SOL_SOCKET, SO_KEEPALIVE, &flag, sizeof flag);
+    if (!on) return;
+    const int idle = std::max(1, idleMs / 1000);
+    const int interval = std::max(1, intervalMs / 1000);
+    setsockopt(FSocket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(FSocket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+}
+
+void TIdIOHandlerSocket::CopySettingsTo(TIdIOHandlerSocket& other) const
+{
+    other.FReadTimeout = FReadTimeout;
+    other.FConnectTimeout = FConnectTimeout;
+    other.FMaxLineLength = FMaxLineLength;
+}
+
+std::unique_ptr<TIdIOHandlerSocket> TIdIOHandlerSocket::Clone() const
+{
+    auto c = std::make_unique<TIdIOHandlerSocket>();
+    CopySettingsTo(*c);
+    return c;
+}
+
+// ---------------------------------------------------------------- TLS
+
+struct TIdSSLContext {
+    SSL_CTX* ctx = nullptr;
+    ~TIdSSLContext() { SSL_CTX_free(ctx); }
+};
+
+TIdSSLIOHandlerSocketOpenSSL::TIdSSLIOHandlerSocketOpenSSL() = default;
+
+TIdSSLIOHandlerSocketOpenSSL::~TIdSSLIOHandlerSocketOpenSSL()
+{
+    TIdSSLIOHandlerSocketOpenSSL::Close();
+    SSL_SESSION_free(FLastSession);
+}
+
+SSL_SESSION* TIdSSLIOHandlerSocketOpenSSL::CurrentSession() const
+{
+    if (FSsl) return SSL_get1_session(FSsl);
+    if (FLastSession) SSL_SESSION_up_ref(FLastSession);
+    return FLastSession;
+}
+
+std::shared_ptr<TIdSSLContext> TIdSSLIOHandlerSocketOpenSSL::Context()
+{
+    if (FContext) return FContext;
+    auto c = std::make_shared<TIdSSLContext>();
+    c->ctx = SSL_CTX_new(TLS_client_method());
+    if (!c->ctx) throw EIdOSSLError(QStringLiteral("Could not create the TLS context.\r\n") + SslErrorText());
+    SSL_CTX_set_min_proto_version(c->ctx, TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(c->ctx, TLS1_2_VERSION);
+    SSL_CTX_set_mode(c->ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // The end of data is confirmed by the FTP completion reply; some servers
+    // close data connections without close_notify.
+    SSL_CTX_set_options(c->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_default_verify_paths(c->ctx);
+    if (!FOptions.RootCertFile.isEmpty() &&
+        SSL_CTX_load_verify_locations(c->ctx, FOptions.RootCertFile.toLocal8Bit().constData(), nullptr) != 1)
+        throw EIdOSSLError(QStringLiteral("Could not load root certificate file %1.\r\n%2")
+                               .arg(FOptions.RootCertFile, SslErrorText()));
+    SSL_CTX_set_verify(c->ctx, FOptions.VerifyPeer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, nullptr);
+    FContext = c;
+    return c;
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::FreeSsl()
+{
+    if (FSsl) {
+        SSL_SESSION_free(FLastSession);
+        FLastSession = SSL_get1_session(FSsl);
+        SSL_free(FSsl);
+    }
+    FSsl = nullptr;
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::Close()
+{
+    if (FSsl && FSocket >= 0) {
+        // A courtesy close_notify; the socket closes whatever the answer.
+        ERR_clear_error();
+        SSL_shutdown(FSsl);
+        ERR_clear_error();
+    }
+    FreeSsl();
+    TIdIOHandlerSocket::Close();
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::SetPassThrough(bool value)
+{
+    if (value) StopSSL(true);
+    else StartSSL();
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::WaitForSsl(int result, int64_t deadline, const char* what)
+{
+    const int err = SSL_get_error(FSsl, result);
+    if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+        if (!WaitSocket(err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline))
+            throw EIdReadTimeout(QStringLiteral("Read timed out."));
+        return;
+    }
+    if (err == SSL_ERROR_SYSCALL && errno != 0) qv::RaiseSocketError(errno);
+    if (err == SSL_ERROR_SYSCALL) qv::RaiseSocketError(ECONNRESET);
+    throw EIdOSSLError(QStringLiteral("SSL %1 error.\r\n%2").arg(QLatin1String(what), SslErrorText()));
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::StartSSL()
+{
+    CheckOpen();
+    if (FSsl) return;
+    // Nothing received in plain text may pass for protected data.
+    FInputBuffer.clear();
+    const auto context = Context();
+    FSsl = SSL_new(context->ctx);
+    BIO* bio = BIO_new(SocketBioMethod());
+    BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(FSocket)));
+    SSL_set_bio(FSsl, bio, bio);
+
+    const QByteArray name = WithoutBrackets(FVerifyHostName.isEmpty() ? FHost : FVerifyHostName);
+    const bool ip = IsIPLiteral(name);
+    if (!name.isEmpty() && !ip) SSL_set_tlsext_host_name(FSsl, name.constData());
+    if (!name.isEmpty() && FOptions.VerifyPeer) {
+        if (ip) X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), name.constData());
+        else SSL_set1_host(FSsl, name.constData());
+    }
+    if (FSessionSource) {
+        if (SSL_SESSION* session = FSessionSource->CurrentSession()) {
+            SSL_set_session(FSsl, session);
+            SSL_SESSION_free(session);
+        }
+    }
+
+    const int64_t deadline = Deadline(FReadTimeout > 0 ? FReadTimeout : FConnectTimeout);
+    QString reason;
+    for (;;) {
+        ERR_clear_error();
+        const int r = SSL_connect(FSsl);
+        if (r == 1) return;
+        const int err = SSL_get_error(FSsl, r);
+        if (err == SSL_ERROR_WANT_READ || err == SSL_ERROR_WANT_WRITE) {
+            if (WaitSocket(err == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) continue;
+            reason = QStringLiteral("the handshake timed out");
+        } else {
+            const long verify = SSL_get_verify_result(FSsl);
+            if (verify != X509_V_OK)
+                reason = QStringLiteral("certificate verify failed: ") +
+                         QString::fromLatin1(X509_verify_cert_error_string(verify));
+            else if (err == SSL_ERROR_SYSCALL)
+                reason = errno ? QString::fromLocal8Bit(strerror(errno)) : QStringLiteral("the connection was closed");
+            else
+                reason = SslErrorText();
+        }
+        break;
+    }
+    ERR_clear_error();
+    FreeSsl();
+    throw EIdOSSLConnectError(QStringLiteral("SSL negotiation failed.\r\n") + reason);
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::StopSSL(bool notify)
+{
+    if (!FSsl) return;
+    if (notify && FSocket >= 0) {
+        const int64_t deadline = Deadline(FReadTimeout);
+        try {
+            for (;;) {
+                ERR_clear_error();
+                const int r = SSL_shutdown(FSsl);
+                if (r == 1) break;
+                // 0: our close_notify went out; the next call waits for the peer's.
+                if (r == 0) continue;
+                WaitForSsl(r, deadline, "shutdown");
+            }
+        } catch (...) {
+            FreeSsl();
+            throw;
+        }
+    }
+    FreeSsl();
+}
+
+int64_t TIdSSLIOHandlerSocketOpenSSL::RawRead(char* buffer, int64_t count, int64_t deadline)
+{
+    if (!FSsl) return TIdIOHandlerSocket::RawRead(buffer, count, deadline);
+    for (;;) {
+        ERR_clear_error();
+        const int n = SSL_read(FSsl, buffer, int(std::min<int64_t>(count, INT_MAX)));
+        if (n > 0) return n;
+        const int err = SSL_get_error(FSsl, n);
+        if (err == SSL_ERROR_ZERO_RETURN) return 0;
+        if (err == SSL_ERROR_SYSCALL && errno == 0) return 0;
+        WaitForSsl(n, deadline, "read");
+    }
+}
+
+void TIdSSLIOHandlerSocketOpenSSL::RawWrite(const char* data, int64_t size, int64_t deadline)
+{
+    if (!FSsl) return TIdIOHandlerSocket::RawWrite(data, size, deadline);
+    while (size > 0) {
+        ERR_clear_error();
+        const int n = SSL_write(FSsl, data, int(std::min<int64_t>(size, INT_MAX)));
+        if (n > 0) {
+            data += n;
+            size -= n;
+            continue;
+        }
+        try {
+            WaitForSsl(n, deadline, "write");
+        } catch (const EIdReadTimeout&) {
+            qv::RaiseSocketError(ETIMEDOUT);
+        }
+    }
+}
+
+bool TIdSSLIOHandlerSocketOpenSSL::RawPending() const { return FSsl && SSL_pending(FSsl) > 0; }
+
+bool TIdSSLIOHandlerSocketOpenSSL::SessionReused() const { return FSsl && SSL_session_reused(FSsl) == 1; }
+
+QString TIdSSLIOHandlerSocketOpenSSL::TLSVersion() const
+{
+    return FSsl ? QString::fromLatin1(SSL_get_version(FSsl)) : QString();
+}
+
+std::unique_ptr<TIdIOHandlerSocket> TIdSSLIOHandlerSocketOpenSSL::Clone() const
+{
+    auto c = std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
+    CopySettingsTo(*c);
+    c->FOptions = FOptions;
+    c->FContext = FContext;
+    c->FSessionSource = this;
+    c->FVerifyHostName = FVerifyHostName.isEmpty() ? FHost : FVerifyHostName;
+    return c;
+}

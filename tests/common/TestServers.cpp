@@ -1,0 +1,232 @@
+#include "TestServers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace qv::test {
+
+namespace {
+
+bool RunOpenssl(const QString& dir, const QStringList& args, QString* whyNot)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (whyNot)
+            *whyNot = QStringLiteral("openssl %1 failed: %2")
+                          .arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).left(500));
+        return false;
+    }
+    return true;
+}
+
+bool CanConnect(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+const TestCertificates* TestCertificatesOnce(QString* whyNot)
+{
+    static std::mutex lock;
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<TestCertificates> certs;
+    static QString failure;
+    std::lock_guard<std::mutex> guard(lock);
+    if (certs) return certs.get();
+    if (!failure.isEmpty()) {
+        if (whyNot) *whyNot = failure;
+        return nullptr;
+    }
+    dir = std::make_unique<QTemporaryDir>();
+    const QString d = dir->path();
+    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    QFile ext(d + QStringLiteral("/server.ext"));
+    ext.open(QIODevice::WriteOnly);
+    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+              "keyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    const bool ok =
+        RunOpenssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                      QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
+                                      QStringLiteral("-subj"), QStringLiteral("/CN=Dalkom test CA"),
+                                      QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                      QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
+                   &failure) &&
+        RunOpenssl(d, QStringList{QStringLiteral("req")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")},
+                   &failure) &&
+        RunOpenssl(d, QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                                  QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                                  QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                                  QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
+                   &failure);
+    if (!ok) {
+        if (whyNot) *whyNot = failure;
+        return nullptr;
+    }
+    certs = std::make_unique<TestCertificates>();
+    certs->caCert = d + QStringLiteral("/ca.pem");
+    certs->serverCert = d + QStringLiteral("/server.pem");
+    certs->serverKey = d + QStringLiteral("/server.key");
+    return certs.get();
+}
+
+uint16_t FreeLocalPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+VsftpdServer::VsftpdServer(const TestAccount& account) : FAccount(account) {}
+
+VsftpdServer::~VsftpdServer() { Stop(); }
+
+QString VsftpdServer::Root() const { return FDir ? FDir->filePath(QStringLiteral("root")) : QString(); }
+
+QString VsftpdServer::Log() const
+{
+    QFile f(FDir ? FDir->filePath(QStringLiteral("vsftpd.log")) : QString());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool VsftpdServer::Start(const VsftpdConfig& config, QString* whyNot)
+{
+    const QString program = QStringLiteral("/usr/sbin/vsftpd");
+    if (!QFileInfo::exists(program)) {
+        *whyNot = QStringLiteral("vsftpd is not installed: run scripts/setup");
+        return false;
+    }
+    if (::geteuid() != 0) {
+        *whyNot = QStringLiteral("vsftpd tests run as root");
+        return false;
+    }
+    const TestCertificates* certs = config.tls == FtpTls::None ? nullptr : TestCertificatesOnce(whyNot);
+    if (config.tls != FtpTls::None && !certs) return false;
+
+    FDir = std::make_unique<QTemporaryDir>();
+    const QString d = FDir->path();
+    // The account must pass through to its folder.
+    QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                 QFileDevice::ExeOther);
+    QDir(d).mkdir(QStringLiteral("empty"));
+    QDir(d).mkdir(QStringLiteral("root"));
+    if (::chown(QFile::encodeName(Root()).constData(), FAccount.uid, FAccount.gid) != 0) {
+        *whyNot = QStringLiteral("cannot hand the FTP folder to the test account");
+        return false;
+    }
+
+    FPort = FreeLocalPort();
+    QStringList conf = {
+        QStringLiteral("listen=YES"),
+        QStringLiteral("listen_address=127.0.0.1"),
+        QStringLiteral("listen_port=%1").arg(FPort),
+        QStringLiteral("listen_ipv6=NO"),
+        QStringLiteral("background=NO"),
+        QStringLiteral("anonymous_enable=NO"),
+        QStringLiteral("local_enable=YES"),
+        QStringLiteral("write_enable=YES"),
+        QStringLiteral("local_umask=022"),
+        QStringLiteral("local_root=") + Root(),
+        QStringLiteral("pam_service_name=vsftpd"),
+        QStringLiteral("userlist_enable=NO"),
+        // Containers forbid the namespaces and system-call filter vsftpd
+        // uses to confine itself; the tests run on loopback only.
+        QStringLiteral("secure_chroot_dir=") + d + QStringLiteral("/empty"),
+        QStringLiteral("seccomp_sandbox=NO"),
+        QStringLiteral("isolate=NO"),
+        QStringLiteral("isolate_network=NO"),
+        QStringLiteral("utf8_filesystem=YES"),
+        QStringLiteral("log_ftp_protocol=YES"),
+        QStringLiteral("xferlog_enable=YES"),
+        QStringLiteral("vsftpd_log_file=") + d + QStringLiteral("/vsftpd.log"),
+        QStringLiteral("idle_session_timeout=60"),
+        QStringLiteral("data_connection_timeout=30"),
+    };
+    if (certs) {
+        conf << QStringLiteral("ssl_enable=YES") << QStringLiteral("rsa_cert_file=") + certs->serverCert
+             << QStringLiteral("rsa_private_key_file=") + certs->serverKey << QStringLiteral("ssl_ciphers=HIGH")
+             << QStringLiteral("ssl_tlsv1=YES") << QStringLiteral("ssl_sslv2=NO") << QStringLiteral("ssl_sslv3=NO")
+             << QStringLiteral("ssl_request_cert=NO") << QStringLiteral("require_ssl_reuse=YES")
+             << QStringLiteral("implicit_ssl=%1").arg(config.tls == FtpTls::Implicit ? "YES" : "NO");
+        const char* force = config.requireTls || config.tls == FtpTls::Implicit ? "YES" : "NO";
+        conf << QStringLiteral("force_local_logins_ssl=%1").arg(force)
+             << QStringLiteral("force_local_data_ssl=%1").arg(force);
+    }
+    conf << config.extra;
+    const QString confFile = d + QStringLiteral("/vsftpd.conf");
+    QFile f(confFile);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *whyNot = QStringLiteral("cannot write the vsftpd configuration");
+        return false;
+    }
+    f.write(conf.join(u'\n').toUtf8() + '\n');
+    f.close();
+
+    FProcess.setProgram(program);
+    FProcess.setArguments({confFile});
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own process group, so that Stop also ends the session processes.
+    FProcess.setChildProcessModifier([] { ::setsid(); });
+    FProcess.start();
+    if (!FProcess.waitForStarted(5000)) {
+        *whyNot = QStringLiteral("vsftpd did not start: ") + FProcess.errorString();
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CanConnect(FPort)) {
+        if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
+            FProcess.waitForFinished(100);
+            *whyNot = QStringLiteral("vsftpd did not come up: ") + QString::fromLocal8Bit(FProcess.readAll());
+            Stop();
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void VsftpdServer::Stop()
+{
+    if (FProcess.state() == QProcess::NotRunning) return;
+    const auto pid = pid_t(FProcess.processId());
+    if (pid > 0) ::kill(-pid, SIGTERM);
+    if (!FProcess.waitForFinished(3000) && pid > 0) {
+        ::kill(-pid, SIGKILL);
+        FProcess.waitForFinished(3000);
+    }
+}
+
+}  // namespace qv::test

@@ -1,0 +1,75 @@
+// Servers that tests start themselves on 127.0.0.1: a test certificate
+// authority with a server certificate, and vsftpd (plain FTP, explicit and
+// implicit TLS) logging in to the local test account.
+#pragma once
+
+#include "TestAccount.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qv::test {
+
+// A CA and a server certificate it signed, for "localhost" and 127.0.0.1,
+// made once per test program with the openssl command (EC P-256 keys).
+struct TestCertificates {
+    QString caCert;      // PEM of the authority, the extra trust of clients
+    QString serverCert;  // PEM
+    QString serverKey;   // PEM, no password
+};
+// Nothing (and the reason) when the openssl command fails.
+const TestCertificates* TestCertificatesOnce(QString* whyNot = nullptr);
+
+// A free TCP port on 127.0.0.1 (bound once and released).
+uint16_t FreeLocalPort();
+
+enum class FtpTls { None, Explicit, Implicit };
+
+struct VsftpdConfig {
+    FtpTls tls = FtpTls::None;
+    // Explicit TLS: refuse logins and data connections in plain text.
+    bool requireTls = false;
+    // More "name=value" lines for the configuration.
+    QStringList extra;
+};
+
+// vsftpd as a child process in its own process group, standalone on a free
+// port of 127.0.0.1, with a generated configuration in a temporary folder.
+// The account's FTP folder is a temporary folder it owns. Needs root.
+class VsftpdServer {
+public:
+    explicit VsftpdServer(const TestAccount& account);
+    ~VsftpdServer();
+    VsftpdServer(const VsftpdServer&) = delete;
+    VsftpdServer& operator=(const VsftpdServer&) = delete;
+
+    // Starts and waits until the port answers; false with the reason.
+    bool Start(const VsftpdConfig& config, QString* whyNot);
+    // Ends the server and its sessions (the whole process group).
+    void Stop();
+
+    uint16_t Port() const { return FPort; }
+    // The folder the account lands in after login.
+    QString Root() const;
+    // vsftpd's own log of the protocol.
+    QString Log() const;
+
+private:
+    TestAccount FAccount;
+    std::unique_ptr<QTemporaryDir> FDir;
+    QProcess FProcess;
+    uint16_t FPort = 0;
+};
+
+}  // namespace qv::test
+
+// Starts `name` with the config or skips the test with the reason.
+#define QV_START_VSFTPD(name, account, config)                  \
+    ::qv::test::VsftpdServer name(account);                     \
+    do {                                                        \
+        QString name##_why;                                     \
+        if (!name.Start((config), &name##_why))                 \
+            GTEST_SKIP() << name##_why.toStdString();           \
+    } while (0)
