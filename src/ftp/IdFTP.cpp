@@ -925,8 +925,8 @@ void TIdFTP::SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const Q
 }
 
 // The receiving server listens (PASV/EPSV, or CPSV), the sending server is
-// told where to connect (PORT/EPRT); then STOR on the receiver and RETR on
-// the sender, and both completion replies.
+// told where to connect (PORT/EPRT); then RETR on the sender and STOR on the
+// receiver, and both completion replies.
 void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source, const QString& target)
 {
     if (sender.FUsingNATFastTrack || receiver.FUsingNATFastTrack)
@@ -977,21 +977,13 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
     if (sender.FUsingExtDataPort) sender.AnnounceExtendedPortEndpoint(host, port, sender.Socket().IPVersion());
     else sender.AnnouncePortEndpoint(host, port);
 
-    receiver.WriteCommand(store);
+    // RETR goes first: the receiver already listens, so the sender's
+    // connection waits in its queue. STOR first would leave the receiver
+    // waiting for a connection that never comes (servers do not read ABOR
+    // then) and an empty target behind when the source is refused.
+    sender.SendCmd(QStringLiteral("RETR ") + source, {110, 125, 150});
     try {
-        sender.SendCmd(QStringLiteral("RETR ") + source, {110, 125, 150});
-    } catch (...) {
-        // The receiver still waits for the data connection: call it off.
-        try {
-            receiver.WriteCommand(QStringLiteral("ABOR"));
-            const int code = receiver.GetResponse();
-            if (code != 225 && code != 226 && receiver.Socket().Readable(1000)) receiver.GetResponse();
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-    try {
-        receiver.GetResponse({110, 125, 150});
+        receiver.SendCmd(store, {110, 125, 150});
     } catch (...) {
         // The sender could not deliver; take its final reply before passing the error on.
         try {

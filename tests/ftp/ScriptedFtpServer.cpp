@@ -93,6 +93,15 @@ bool ScriptedSession::StartTls()
     return true;
 }
 
+void ScriptedSession::StopTls()
+{
+    if (!FSsl) return;
+    if (SSL_shutdown(FSsl) == 0) SSL_shutdown(FSsl);
+    ERR_clear_error();
+    SSL_free(FSsl);
+    FSsl = nullptr;
+}
+
 void ScriptedSession::Serve(std::vector<ScriptRule> rules)
 {
     const std::vector<ScriptRule> defaults = {
@@ -117,6 +126,7 @@ void ScriptedSession::Serve(std::vector<ScriptRule> rules)
                 Close();
                 return;
             }
+            if (rule.action == ScriptRule::StopTls) StopTls();
             if (rule.action == ScriptRule::StartTls && !StartTls()) {
                 Close();
                 return;

@@ -17,7 +17,7 @@ struct ssl_st;
 // by "\n", each sent with CR LF), then the action. A rule marked once is
 // used up by its first match.
 struct ScriptRule {
-    enum Action { None, StartTls, Close, DropWithoutReply };
+    enum Action { None, StartTls, StopTls, Close, DropWithoutReply };
     QByteArray command;
     QByteArray reply;
     Action action = None;
@@ -35,6 +35,8 @@ public:
     QByteArray ReadCommand();
     // Server side of the TLS handshake with the test certificate.
     bool StartTls();
+    // The close_notify exchange, then plain text again (CCC).
+    void StopTls();
     void Close();
     // Answers commands by the rules, then by defaults (FEAT 500, TYPE 200,
     // SYST 215, NOOP 200, QUIT 221 and close, anything else 502), until the
