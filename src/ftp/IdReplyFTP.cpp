@@ -25,7 +25,8 @@ void TIdReplyFTP::SetNumericCode(int code)
 
 void TIdReplyFTP::SetCode(const QString& code)
 {
-    if (IsThreeDigits(code)) {
+    // Reply codes run from 100 to 599; "021" is no code.
+    if (IsThreeDigits(code) && code[0] != u'0') {
         FCode = code;
         FNumericCode = code.toInt();
     } else {

@@ -45,7 +45,7 @@ public:
     void SetNumericCode(int code);
     // The code as text ("220"); empty when none.
     const QString& GetCode() const { return FCode; }
-    // A text of three digits sets the code; anything else clears it.
+    // Three digits, the first not 0, set the code; anything else clears it.
     void SetCode(const QString& code);
     TStringList& Text() { return FText; }
     const TStringList& Text() const { return FText; }
