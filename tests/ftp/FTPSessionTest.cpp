@@ -1,6 +1,7 @@
 // The FTP session against the scripted server: greetings, HOST, AUTH, the
 // login kinds, features, replies and the single-reply commands.
 #include "DalkomVersion.h"
+#include "FtpTestSupport.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
 #include "TestServers.h"
@@ -31,15 +32,6 @@ std::unique_ptr<TestClient> ClientFor(const ScriptedFtpServer& server)
     f->SetPassword(QStringLiteral("secret"));
     f->SetReadTimeout(5000);
     return f;
-}
-
-// A TLS handler that trusts the test authority.
-std::unique_ptr<TIdSSLIOHandlerSocketOpenSSL> TrustingHandler()
-{
-    auto h = std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
-    if (const qv::test::TestCertificates* certs = qv::test::TestCertificatesOnce())
-        h->SSLOptions().RootCertFile = certs->caCert;
-    return h;
 }
 
 Rules With(Rules first, const Rules& then)

@@ -1,5 +1,6 @@
 // The FTP session against a real vsftpd on 127.0.0.1: plain FTP, explicit
 // and implicit TLS, commands on real files, site-to-site transfers.
+#include "FtpTestSupport.h"
 #include "IdFTP.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -30,14 +31,6 @@ std::unique_ptr<TestClient> ClientFor(const VsftpdServer& server, const qv::test
     f->SetReadTimeout(10000);
     f->SetPort(server.Port());
     return f;
-}
-
-std::unique_ptr<TIdSSLIOHandlerSocketOpenSSL> TrustingHandler()
-{
-    auto h = std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
-    if (const qv::test::TestCertificates* certs = qv::test::TestCertificatesOnce())
-        h->SSLOptions().RootCertFile = certs->caCert;
-    return h;
 }
 
 // A file in the server's folder, owned by the account.
