@@ -481,6 +481,7 @@ void TIdSSLIOHandlerSocketOpenSSL::StartSSL()
     QString reason;
     for (;;) {
         ERR_clear_error();
+        errno = 0;
         const int r = SSL_connect(FSsl);
         if (r == 1) return;
         const int err = SSL_get_error(FSsl, r);
@@ -512,6 +513,7 @@ void TIdSSLIOHandlerSocketOpenSSL::StopSSL(bool notify)
         try {
             for (;;) {
                 ERR_clear_error();
+                errno = 0;
                 const int r = SSL_shutdown(FSsl);
                 if (r == 1) break;
                 // 0: our close_notify went out; the next call waits for the peer's.
@@ -531,6 +533,7 @@ int64_t TIdSSLIOHandlerSocketOpenSSL::RawRead(char* buffer, int64_t count, int64
     if (!FSsl) return TIdIOHandlerSocket::RawRead(buffer, count, deadline);
     for (;;) {
         ERR_clear_error();
+        errno = 0;
         const int n = SSL_read(FSsl, buffer, int(std::min<int64_t>(count, INT_MAX)));
         if (n > 0) return n;
         const int err = SSL_get_error(FSsl, n);
@@ -545,6 +548,7 @@ void TIdSSLIOHandlerSocketOpenSSL::RawWrite(const char* data, int64_t size, int6
     if (!FSsl) return TIdIOHandlerSocket::RawWrite(data, size, deadline);
     while (size > 0) {
         ERR_clear_error();
+        errno = 0;
         const int n = SSL_write(FSsl, data, int(std::min<int64_t>(size, INT_MAX)));
         if (n > 0) {
             data += n;
