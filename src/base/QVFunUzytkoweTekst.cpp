@@ -9,8 +9,6 @@
 
 namespace {
 
-bool CzyLitera(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
 template <class Pred>
 bool CzyZnakiSpelniaja(const QString& tekst, int32_t start, int32_t koniec, Pred pred)
 {
@@ -56,7 +54,7 @@ bool CzyCyfry(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
 
 bool CzyLitery(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
 {
-    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, CzyLitera);
+    return CzyZnakiSpelniaja(p_Tekst, p_Start, p_Koniec, qv::IsAsciiLetter);
 }
 
 bool CzyWielkieLitery(const QString& p_Tekst, int32_t p_Start, int32_t p_Koniec)
@@ -92,7 +90,7 @@ QString ZostawCyfry(const QString& p_Tekst) { return ZostawGdy(p_Tekst, CzyCyfra
 
 QString ZostawLiteryICyfry(const QString& p_Tekst)
 {
-    return ZostawGdy(p_Tekst, [](QChar c) { return CzyLitera(c) || CzyCyfra(c); });
+    return ZostawGdy(p_Tekst, [](QChar c) { return qv::IsAsciiLetter(c) || CzyCyfra(c); });
 }
 
 QString UsunZnaki(const QString& p_Tekst, const QString& p_Zbior)
@@ -283,7 +281,7 @@ QString OczyscCzescNazwy(const QString& czesc, QChar zamiennik, bool tylkoLitery
     QString wynik = tylkoLiteryICyfry ? UsunPolskieZnaki(PrzytnijTekst(czesc)) : czesc;
     for (qsizetype i = wynik.size() - 1; i >= 0; --i) {
         const QChar c = wynik[i];
-        const bool zly = zakazane.contains(c) || (tylkoLiteryICyfry && !CzyLitera(c) && !CzyCyfra(c));
+        const bool zly = zakazane.contains(c) || (tylkoLiteryICyfry && !qv::IsAsciiLetter(c) && !CzyCyfra(c));
         if (!zly) continue;
         if (zamiennik.isNull()) wynik.remove(i, 1);
         else wynik[i] = zamiennik;

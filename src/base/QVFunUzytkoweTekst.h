@@ -13,6 +13,9 @@
 inline bool CzyCyfra(QChar c) { return c >= u'0' && c <= u'9'; }
 inline bool CzyWielkaLitera(QChar c) { return c >= u'A' && c <= u'Z'; }
 inline bool CzyCyfraLubWielkaLitera(QChar c) { return CzyCyfra(c) || CzyWielkaLitera(c); }
+namespace qv {
+inline bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || CzyWielkaLitera(c); }
+}  // namespace qv
 // Whether every character from start to end occurs in the set. False for an
 // empty text or a start below 1; an end of INT32_MAX means the end of the
 // text (a start past it then gives true); another end below the start or past

@@ -51,8 +51,6 @@ constexpr uint32_t CalyTekst = PCRE2_ANCHORED | PCRE2_ENDANCHORED;
 
 int Wartosc(QChar c) { return c.unicode() - u'0'; }
 
-bool CzyLitera(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
 // Weighted sum of the values of the characters from the first on.
 int SumaWag(const QString& tekst, std::initializer_list<int> wagi)
 {
@@ -257,7 +255,7 @@ bool CzyPoprawnyGRN(const QString& p_Tekst)
     if ((n != 17 && n != 24) || !CzyCyfry(t, 1, 2) || !CzyLitery(t, 3, 4)) return false;
     if (n == 24)
         return CzyCyfry(t, 5, 10) && t[10] == u'T' && CzyCyfryIWielkieLitery(t, 12, 16) && CzyCyfra(t[16]) &&
-               t[16] == DajZnakKontrolnyMRN(t, 1, 16) && CzyLitera(t[17]) && CzyCyfry(t, 19, 24);
+               t[16] == DajZnakKontrolnyMRN(t, 1, 16) && qv::IsAsciiLetter(t[17]) && CzyCyfry(t, 19, 24);
     if (Znak(t, 9, u"GXYZ")) {
         const QStringView typy = (t[8] == u'X' || t[8] == u'Z') ? u"D" : u"DT";
         return CzyCyfry(t, 5, 8) && typy.contains(t[9]) && CzyCyfry(t, 11, 16) &&
@@ -409,7 +407,7 @@ bool CzyPoprawnyAdresEmail(const QString& p_Tekst)
 {
     static constexpr QStringView dozwolone = u"!#$%&'*+-/=?^_`{|}~.@";
     for (QChar c : p_Tekst)
-        if (!CzyLitera(c) && !CzyCyfra(c) && !dozwolone.contains(c)) return false;
+        if (!qv::IsAsciiLetter(c) && !CzyCyfra(c) && !dozwolone.contains(c)) return false;
     return p_Tekst.count(u'@') == 1 && !p_Tekst.endsWith(u'@') && p_Tekst.contains(u'.') &&
            !p_Tekst.contains(u"..") && !p_Tekst.endsWith(u'.');
 }

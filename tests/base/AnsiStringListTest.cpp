@@ -6,6 +6,7 @@
 
 namespace {
 
+using qv::test::MessageOf;
 QByteArray Cp1250(const char* utf8) { return KonwertujNaPolskiAnsi(QString::fromUtf8(utf8)); }
 
 QList<QByteArray> Lines(const TAnsiStringList& l)
@@ -13,16 +14,6 @@ QList<QByteArray> Lines(const TAnsiStringList& l)
     QList<QByteArray> out;
     for (const QByteArray& s : l) out << s;
     return out;
-}
-
-QString Message(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EStringListError& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no exception)");
 }
 
 TEST(AnsiStringList, SortedListsFollowTheTextOrderAndTheDuplicatesRule)
@@ -51,10 +42,10 @@ TEST(AnsiStringList, SortedListsFollowTheTextOrderAndTheDuplicatesRule)
     EXPECT_EQ(index, 4);
     EXPECT_EQ(pl.IndexOf(Cp1250("ŻABA")), 6);
 
-    EXPECT_EQ(Message([&] { pl.Insert(0, "x"); }), u"Operation not allowed on sorted list"_qs);
-    EXPECT_EQ(Message([&] { pl.Put(0, "x"); }), u"Operation not allowed on sorted list"_qs);
+    EXPECT_EQ(MessageOf<EStringListError>([&] { pl.Insert(0, "x"); }), u"Operation not allowed on sorted list"_qs);
+    EXPECT_EQ(MessageOf<EStringListError>([&] { pl.Put(0, "x"); }), u"Operation not allowed on sorted list"_qs);
     pl.SetDuplicates(dupError);
-    EXPECT_EQ(Message([&] { pl.Add("LATO"); }), u"String list does not allow duplicates"_qs);
+    EXPECT_EQ(MessageOf<EStringListError>([&] { pl.Add("LATO"); }), u"String list does not allow duplicates"_qs);
     pl.SetDuplicates(dupAccept);
     pl.Add("LATO");
     EXPECT_TRUE(pl.Find("lato", index));
@@ -131,7 +122,7 @@ TEST(AnsiStringList, NamesValuesAndLineNumbers)
     EXPECT_EQ(l.LiniaListy(3), QByteArray("User=jan"));
     EXPECT_TRUE(l.LiniaListy(0).isEmpty());
     EXPECT_TRUE(l.LiniaListy(4).isEmpty());
-    EXPECT_EQ(Message([&] { l.Get(5); }), u"List index out of bounds (5)"_qs);
+    EXPECT_EQ(MessageOf<EStringListError>([&] { l.Get(5); }), u"List index out of bounds (5)"_qs);
 }
 
 TEST(AnsiStringList, CapacityGrowsAsThePlatformsList)
@@ -143,7 +134,7 @@ TEST(AnsiStringList, CapacityGrowsAsThePlatformsList)
         if (seen.isEmpty() || seen.last() != l.GetCapacity()) seen << l.GetCapacity();
     }
     EXPECT_EQ(seen, (QList<int>{4, 8, 12, 28, 44, 60, 76, 95}));
-    EXPECT_EQ(Message([&] { l.SetCapacity(79); }), u"List capacity out of bounds (79)"_qs);
+    EXPECT_EQ(MessageOf<EStringListError>([&] { l.SetCapacity(79); }), u"List capacity out of bounds (79)"_qs);
     l.SetCapacity(200);
     EXPECT_EQ(l.GetCapacity(), 200);
     l.Clear();

@@ -10,7 +10,7 @@
 
 namespace {
 
-using qv::test::FromHex;
+using qv::test::MessageOf;
 using qv::test::Hex;
 
 QByteArray Bytes(const char* hex) { return QByteArray::fromHex(hex); }
@@ -23,16 +23,6 @@ QByteArray SwapHalves(const QByteArray& block)
     std::reverse(out.begin(), out.begin() + 4);
     std::reverse(out.begin() + 4, out.end());
     return out;
-}
-
-QString Message(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no exception)");
 }
 
 const QString kFailed = QStringLiteral("OdszyfrujStrumien: nie udało się odszyfrować danych.");
@@ -175,7 +165,7 @@ TEST(BlowFish, MalformedTextFailsBeforeDecrypting)
         {u"BED444CEE5DE8234", u"OdszyfrujStrumien: nie udało się odszyfrować danych."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Message([&] { DeszyfrujTekst(QString::fromUtf16(c.text), "OtherKey"); }),
+        EXPECT_EQ(MessageOf<Exception>([&] { DeszyfrujTekst(QString::fromUtf16(c.text), "OtherKey"); }),
                   QString::fromUtf16(c.message));
 }
 
@@ -202,10 +192,10 @@ TEST(BlowFish, WeakKeyIsRetriedAndStillRefusesWhatItCannotDecrypt)
 
     // data that do not unpad are an error, not a plaintext equal to the input
     const QByteArray junk = UnpaddableBlock(weak);
-    EXPECT_EQ(Message([&] { weak.OdszyfrujDane(junk); }), kFailed);
+    EXPECT_EQ(MessageOf<Exception>([&] { weak.OdszyfrujDane(junk); }), kFailed);
     TMemoryStream m;
     m.WriteBytes(junk);
-    EXPECT_EQ(Message([&] { weak.OdszyfrujStrumien(m); }), kFailed);
+    EXPECT_EQ(MessageOf<Exception>([&] { weak.OdszyfrujStrumien(m); }), kFailed);
     EXPECT_EQ(m.ToBytes(), junk);
 }
 
@@ -216,13 +206,13 @@ TEST(BlowFish, FailedDecryptionLeavesTheDataAlone)
 
     TMemoryStream inPlace;
     inPlace.WriteBytes(junk);
-    EXPECT_EQ(Message([&] { s.OdszyfrujStrumien(inPlace); }), kFailed);
+    EXPECT_EQ(MessageOf<Exception>([&] { s.OdszyfrujStrumien(inPlace); }), kFailed);
     EXPECT_EQ(inPlace.ToBytes(), junk);
 
     TMemoryStream in, out;
     in.WriteBytes(junk.right(8));
     out.WriteBytes("kept");
-    EXPECT_EQ(Message([&] { s.OdszyfrujStrumien(in, out); }), kFailed);
+    EXPECT_EQ(MessageOf<Exception>([&] { s.OdszyfrujStrumien(in, out); }), kFailed);
     EXPECT_EQ(out.ToBytes(), QByteArray("kept"));
 
     // memory the stream does not own is never written, even on success

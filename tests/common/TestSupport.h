@@ -28,4 +28,17 @@ QByteArray FromHex(const char* spaced);
 void WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
 
+// The message of the exception of class E that the code raises, or
+// "(no exception)"; an exception of another class passes through.
+template <class E, class F>
+QString MessageOf(F code)
+{
+    try {
+        code();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no exception)");
+}
+
 }  // namespace qv::test
