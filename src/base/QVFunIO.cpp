@@ -239,6 +239,7 @@ void InicjujSrodowisko(int argc, char** argv)
 void InicjujSrodowisko(const QStringList& argumenty)
 {
     qv::MarkMainThread();
+    qv::StartExceptionLog();
     GArgumenty = argumenty;
     // The INI file is not loaded yet: service mode comes from the command line.
     QString value;
@@ -282,6 +283,7 @@ void InicjujSrodowisko(const QStringList& argumenty)
     CzyProgramKORVAN = NazwaProduktu.toUpper().contains(QLatin1String("KORVAN"));
     GKorsak = JestParametr(QStringLiteral("korsak"), true);
     TrybDiagnostyczny = JestParametr(QStringLiteral("diag"));
+    SetDomyslnyPlikLogu(DajKatalogDanych() + QStringLiteral("Errors.txt"));
 
     // The first call of backtrace() loads its unwinder; pay that now.
     qv::CaptureCallStack();
@@ -289,6 +291,9 @@ void InicjujSrodowisko(const QStringList& argumenty)
 
 void ZwolnijSrodowisko()
 {
+    // Queued lines are written first, while their folders are still known.
+    qv::StopExceptionLog();
+    SetDomyslnyPlikLogu(QString());
     {
         std::lock_guard lock(GSekcja);
         GPlikIni.reset();

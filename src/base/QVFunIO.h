@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "QVFunIOLog.h"  // the exception log belongs to this unit
 #include "Registry.h"
 
 #include <QString>

@@ -1,0 +1,428 @@
+#include "QVFunIOLog.h"
+
+#include "Clock.h"
+#include "CodePages.h"
+#include "Exceptions.h"
+#include "MainThread.h"
+#include "QVFunIO.h"
+#include "QVFunStale.h"
+#include "QVFunUzytkowe.h"
+#include "SysUtils.h"
+#include "UslugiUI.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+std::mutex g_domyslneLock;
+QString g_domyslnyPlik;
+std::atomic<int32_t> g_domyslnyMaks{DomyslnyMaksRozmiarLogu};
+std::atomic<int32_t> g_domyslnyCel{DomyslnyCelRozmiaruLogu};
+// A lost update only lets one more trim happen.
+std::atomic<uint32_t> g_ostatniePrzyciecie{0};
+
+// Serialises the writes that the worker runs.
+std::mutex g_logLock;
+
+// The one-worker pool: calls run one at a time, in the order they came.
+class TPulaLogu {
+public:
+    TPulaLogu() : FWatek([this] { Petla(); }) {}
+
+    void Dodaj(std::function<void()> zadanie)
+    {
+        {
+            std::lock_guard g(FLock);
+            FKolejka.push_back(std::move(zadanie));
+        }
+        FPraca.notify_one();
+    }
+
+    void CzekajNaPusta()
+    {
+        std::unique_lock g(FLock);
+        FPusta.wait(g, [this] { return FKolejka.empty() && !FZajety; });
+    }
+
+    // Runs what is queued, then ends the thread.
+    void Zakoncz()
+    {
+        {
+            std::lock_guard g(FLock);
+            FKoniec = true;
+        }
+        FPraca.notify_one();
+        if (FWatek.joinable()) FWatek.join();
+    }
+
+private:
+    void Petla()
+    {
+        std::unique_lock g(FLock);
+        for (;;) {
+            FPraca.wait(g, [this] { return FKoniec || !FKolejka.empty(); });
+            if (FKolejka.empty()) break;
+            std::function<void()> zadanie = std::move(FKolejka.front());
+            FKolejka.pop_front();
+            FZajety = true;
+            g.unlock();
+            zadanie();
+            zadanie = nullptr;
+            g.lock();
+            FZajety = false;
+            if (FKolejka.empty()) FPusta.notify_all();
+        }
+        FPusta.notify_all();
+    }
+
+    std::mutex FLock;
+    std::condition_variable FPraca;
+    std::condition_variable FPusta;
+    std::deque<std::function<void()>> FKolejka;
+    bool FZajety = false;
+    bool FKoniec = false;
+    std::thread FWatek;  // last: the thread starts once the rest exists
+};
+
+std::mutex g_pulaLock;
+std::unique_ptr<TPulaLogu> g_pula;
+
+void DoStderr(const QString& tekst)
+{
+    QString t = tekst;
+    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    const QByteArray b = t.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString CzasLogu(TDateTime czas)
+{
+    int r, m, d, g, n, s, ms;
+    DecodeDateTime(czas, r, m, d, g, n, s, ms);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", r, m, d, g, n, s, ms);
+}
+
+QString CzasNazwyPliku(TDateTime czas)
+{
+    int r, m, d, g, n, s, ms;
+    DecodeDateTime(czas, r, m, d, g, n, s, ms);
+    return QString::asprintf("%04d%02d%02d%02d%02d%02d%03d", r, m, d, g, n, s, ms);
+}
+
+QString WersjaSystemu()
+{
+    TOSVer w;
+    DajWersjeSystemu(w);
+    return w.VersionAll;
+}
+
+class TPlik {
+public:
+    explicit TPlik(int fd) : FFd(fd) {}
+    ~TPlik()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TPlik(const TPlik&) = delete;
+    TPlik& operator=(const TPlik&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+bool ZapiszWszystko(int fd, const char* dane, qsizetype ile, off_t* pozycja)
+{
+    while (ile > 0) {
+        const ssize_t n = pozycja ? ::pwrite(fd, dane, static_cast<size_t>(ile), *pozycja)
+                                  : ::write(fd, dane, static_cast<size_t>(ile));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        dane += n;
+        ile -= n;
+        if (pozycja) *pozycja += n;
+    }
+    return true;
+}
+
+bool CzytajWszystko(int fd, qsizetype rozmiar, QByteArray& dane)
+{
+    dane.resize(rozmiar);
+    off_t poz = 0;
+    while (poz < rozmiar) {
+        const ssize_t n = ::pread(fd, dane.data() + poz, static_cast<size_t>(rozmiar - poz), poz);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        poz += n;
+    }
+    dane.resize(poz);
+    return true;
+}
+
+// A line is UTF-8 when it is well-formed and has a byte above 127, else
+// code page 1250 (pure ASCII reads the same either way).
+QString DekodujLinie(const QByteArray& bajty)
+{
+    bool ascii = true;
+    for (char c : bajty)
+        if (static_cast<unsigned char>(c) > 127) {
+            ascii = false;
+            break;
+        }
+    if (ascii) return QString::fromLatin1(bajty);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString t = utf8.decode(bajty);
+    if (!utf8.hasError()) return t;
+    return qv::DecodeCodePage(bajty, qv::CP_POLISH);
+}
+
+// Lines end at CR; an LF right after the CR belongs to the break, a lone LF
+// stays in its line; what follows the last CR is the last line.
+QStringList LinieLogu(const QByteArray& dane)
+{
+    QStringList linie;
+    qsizetype start = dane.startsWith(Bom) ? Bom.size() : 0;
+    for (qsizetype i = start; i < dane.size(); ++i) {
+        if (dane[i] != '\r') continue;
+        linie.append(DekodujLinie(dane.mid(start, i - start)));
+        if (i + 1 < dane.size() && dane[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < dane.size()) linie.append(DekodujLinie(dane.mid(start)));
+    return linie;
+}
+
+bool PrzytnijLog(int fd, int64_t rozmiar, int32_t cel)
+{
+    QByteArray dane;
+    if (!CzytajWszystko(fd, static_cast<qsizetype>(rozmiar), dane)) return false;
+    const QStringList linie = LinieLogu(dane);
+    qsizetype pierwsza = 0;
+    while (pierwsza < linie.size() && rozmiar > cel) {
+        rozmiar -= linie[pierwsza].size() + 2;
+        ++pierwsza;
+    }
+    QByteArray nowe = Bom;
+    for (qsizetype i = pierwsza; i < linie.size(); ++i) nowe += linie[i].toUtf8() + "\r\n";
+    off_t poz = 0;
+    return ZapiszWszystko(fd, nowe.constData(), nowe.size(), &poz) && ::ftruncate(fd, poz) == 0;
+}
+
+struct TWywolanie {
+    QString Tekst;
+    QString Plik;
+    TDateTime Czas = 0;
+    int32_t Maks = 0;
+    bool InfoOS = true;
+    bool MoznaPokazac = false;
+};
+
+void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
+{
+    static const QString Wzor = u"Błąd zapisu wyjątku w logu %1:\r%2"_qs;
+    if (w.MoznaPokazac) {
+        const QString tekst = Wzor.arg(plik, w.Tekst.left(1000));
+        qv::PostToMainThread(
+            [tekst] { qv::UserInterface().PokazOknoKomunikatu(tekst, NazwaProduktu, mtError); });
+    } else {
+        // Nothing may be shown here and the caller must not get the
+        // writer's failure: standard error (the system journal of a service).
+        DoStderr(Wzor.arg(plik, w.Tekst));
+    }
+}
+
+void Wykonaj(const TWywolanie& w)
+{
+    const TDateTime utc = LocalToUTC(w.Czas);
+    QString plik = w.Plik;
+    if (plik.isEmpty())
+        plik = GetDomyslnyPlikLogu();
+    else if (!plik.contains(u'/'))
+        plik = DajKatalogDanych() + plik;
+    int32_t maks = w.Maks;
+    int32_t cel = w.Maks / 2;
+    if (w.Maks == 0) {
+        maks = GetDomyslnyMaksRozmiarLogu();
+        cel = GetDomyslnyCelRozmiaruLogu();
+    } else if (w.Maks == -1) {
+        cel = GetDomyslnyCelRozmiaruLogu();
+    }
+    for (int proba = 1; proba <= LiczbaProbZapisuLogu; ++proba) {
+        if (DopiszDoLogu(plik, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS)) return;
+        if (proba < LiczbaProbZapisuLogu) qv::Clock().Sleep(50 + qv::Clock().Random(100));
+    }
+    const QFileInfo fi(plik);
+    const QString zapasowy = fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' + fi.fileName();
+    if (DopiszDoLogu(zapasowy, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS)) return;
+    ZglosBladZapisu(w, plik);
+}
+
+void WykonajBezWyjatkow(const TWywolanie& w) noexcept
+{
+    try {
+        Wykonaj(w);
+    } catch (const std::exception& e) {
+        DoStderr(QString::fromUtf8(e.what()) + u'\r' + w.Tekst);
+    } catch (...) {
+        DoStderr(w.Tekst);
+    }
+}
+
+}  // namespace
+
+QString GetDomyslnyPlikLogu()
+{
+    std::lock_guard g(g_domyslneLock);
+    return g_domyslnyPlik;
+}
+
+void SetDomyslnyPlikLogu(const QString& plik)
+{
+    std::lock_guard g(g_domyslneLock);
+    g_domyslnyPlik = plik;
+}
+
+int32_t GetDomyslnyMaksRozmiarLogu() { return g_domyslnyMaks.load(); }
+void SetDomyslnyMaksRozmiarLogu(int32_t rozmiar) { g_domyslnyMaks.store(rozmiar); }
+int32_t GetDomyslnyCelRozmiaruLogu() { return g_domyslnyCel.load(); }
+void SetDomyslnyCelRozmiaruLogu(int32_t rozmiar) { g_domyslnyCel.store(rozmiar); }
+
+bool DopiszDoLogu(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
+                  TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS)
+{
+    const QByteArray sciezka = QFile::encodeName(p_Plik);
+    int fd = ::open(sciezka.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return false;
+        // Two writers that both find no file meet here: one creates it, the
+        // other fails this attempt and retries.
+        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+    }
+    const TPlik plik(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size >= (int64_t(1) << 31)) return false;
+
+    QByteArray wpis;
+    if (st.st_size == 0) {
+        wpis = Bom;
+    } else if (p_Maks != -1 && st.st_size > p_Maks) {
+        const uint32_t teraz = static_cast<uint32_t>(qv::Clock().TickMs());
+        if (static_cast<uint32_t>(teraz - g_ostatniePrzyciecie.load()) > OdstepPrzycinaniaLoguMs) {
+            // Set before the file is read: a failed trim waits too.
+            g_ostatniePrzyciecie.store(teraz);
+            if (!PrzytnijLog(fd, st.st_size, p_Cel)) return false;
+        }
+    }
+    QString linia = u"-> "_qs + CzasLogu(p_CzasLokalny) + u"\tUTC: "_qs + CzasLogu(p_CzasUTC);
+    if (p_ZapiszInfoOS) linia += u"\tV "_qs + WersjaSystemu();
+    linia += u'\t' + p_Tekst + u"\r\n"_qs;
+    wpis += linia.toUtf8();
+    if (::lseek(fd, 0, SEEK_END) < 0) return false;
+    return ZapiszWszystko(fd, wpis.constData(), wpis.size(), nullptr);
+}
+
+void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, TDateTime p_DataCzas,
+                        int32_t p_MaxRozmLogu, bool p_ZapiszInfoOS)
+{
+    try {
+        TWywolanie w;
+        w.Tekst = p_Wyjatek;
+        w.Plik = p_NazwaPliku;
+        w.Czas = p_DataCzas == 0 ? Now() : p_DataCzas;
+        w.Maks = p_MaxRozmLogu;
+        w.InfoOS = p_ZapiszInfoOS;
+        const bool glowny = CzyWatekGlowny();
+        w.MoznaPokazac = glowny || !TrybUslugi;
+        if (glowny) {
+            std::lock_guard g(g_pulaLock);
+            if (g_pula) {
+                g_pula->Dodaj([w] {
+                    std::lock_guard lg(g_logLock);
+                    WykonajBezWyjatkow(w);
+                });
+                return;
+            }
+        }
+        WykonajBezWyjatkow(w);
+    } catch (...) {
+        DoStderr(p_Wyjatek);
+    }
+}
+
+void ZapiszWyjatekWLoguFmt(const QString& p_Format, const TArrayOfConst& p_Argumenty, const QString& p_NazwaPliku,
+                           TDateTime p_DataCzas, int32_t p_MaxRozmLogu, bool p_ZapiszInfoOS)
+{
+    QString tekst;
+    try {
+        tekst = Format(p_Format, p_Argumenty);
+    } catch (const Exception& e) {
+        // The line matters more than its shape.
+        tekst = p_Format + u'\r' + e.Message();
+    }
+    ZapiszWyjatekWLogu(tekst, p_NazwaPliku, p_DataCzas, p_MaxRozmLogu, p_ZapiszInfoOS);
+}
+
+namespace qv {
+
+void StartExceptionLog()
+{
+    static std::once_flag zarejestrowano;
+    std::call_once(zarejestrowano, [] {
+        // What the worker uses must outlive the exit handler below, so it is
+        // made before the handler is registered.
+        Clock();
+        DefaultQueueDispatcher();
+        HeadlessUserInterface();
+        WersjaSystemu();
+        std::atexit([] { StopExceptionLog(); });
+    });
+    std::lock_guard g(g_pulaLock);
+    if (!g_pula) g_pula = std::make_unique<TPulaLogu>();
+}
+
+void StopExceptionLog()
+{
+    std::unique_ptr<TPulaLogu> pula;
+    {
+        std::lock_guard g(g_pulaLock);
+        pula.swap(g_pula);
+    }
+    if (pula) pula->Zakoncz();
+}
+
+void FlushExceptionLog()
+{
+    std::lock_guard g(g_pulaLock);
+    if (g_pula) g_pula->CzekajNaPusta();
+}
+
+void SetLastLogTrimCheck(uint32_t tick) { g_ostatniePrzyciecie.store(tick); }
+
+}  // namespace qv

@@ -1,0 +1,301 @@
+#include "BaseTestEnv.h"
+#include "DateTime.h"
+#include "QVFunIOLog.h"
+#include "QVFunStale.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using qv::test::ReadFile;
+using qv::test::WriteFile;
+
+const QByteArray Bom("\xEF\xBB\xBF");
+const TDateTime Chwila = EncodeDateTime(2024, 5, 1, 13, 45, 7, 123);
+const QByteArray Stempel = "-> 2024-05-01 13:45:07.123\tUTC: 2024-05-01 11:45:07.123\t";
+
+// Time moves only when told to; retry pauses return at once.
+class LogTest : public qv::test::StartedEnvTest {
+protected:
+    void SetUp() override
+    {
+        StartedEnvTest::SetUp();
+        FClock.SetTick(10'000'000);
+        qv::SetLastLogTrimCheck(0);
+    }
+    void TearDown() override
+    {
+        StartedEnvTest::TearDown();
+        SetDomyslnyMaksRozmiarLogu(DomyslnyMaksRozmiarLogu);
+        SetDomyslnyCelRozmiaruLogu(DomyslnyCelRozmiaruLogu);
+    }
+    // From another thread the write runs at once on that thread.
+    static void WriteFromWorker(const QString& text, const QString& file, int32_t max = 0)
+    {
+        std::thread t([&] { ZapiszWyjatekWLogu(text, file, Chwila, max, false); });
+        t.join();
+    }
+    // Lines of 148 characters + CR LF: 150 bytes each.
+    QByteArray Lines(int count, char first = 'a')
+    {
+        QByteArray out;
+        for (int i = 0; i < count; ++i) out += QByteArray(148, char(first + i)) + "\r\n";
+        return out;
+    }
+
+    qv::FakeClock FClock;
+    qv::ScopedClock FScoped{FClock};
+};
+
+TEST_F(LogTest, FirstLineOfANewFileFollowsTheByteOrderMark)
+{
+    const QString file = Path(u"Moj.log"_qs);
+    ZapiszWyjatekWLogu(u"abc"_qs, file, Chwila, -1, false);
+    qv::FlushExceptionLog();
+    EXPECT_EQ(ReadFile(file), Bom + Stempel + "abc\r\n");
+
+    // Appending adds no mark; the text goes as it is, line breaks included.
+    ZapiszWyjatekWLogu(u"zażółć\rdalej"_qs, file, Chwila, -1, false);
+    qv::FlushExceptionLog();
+    EXPECT_EQ(ReadFile(file), Bom + Stempel + "abc\r\n" + Stempel + u"zażółć\rdalej"_qs.toUtf8() + "\r\n");
+}
+
+TEST_F(LogTest, VersionFieldStandsBeforeTheTextWhenAsked)
+{
+    TOSVer os;
+    DajWersjeSystemu(os);
+    ZapiszWyjatekWLogu(u"abc"_qs, Path(u"a.log"_qs), Chwila, -1, true);
+    qv::FlushExceptionLog();
+    EXPECT_EQ(ReadFile(Path(u"a.log"_qs)), Bom + Stempel + "V " + os.VersionAll.toUtf8() + "\tabc\r\n");
+}
+
+TEST_F(LogTest, FormattedLinesKeepABadFormatReadable)
+{
+    const QString file = Path(u"fmt.log"_qs);
+    ZapiszWyjatekWLoguFmt(u"%s: Koniec - Pobrano: %d / Wysłano: %d"_qs, {u"Konf"_qs, 2, 0}, file, Chwila, -1, false);
+    ZapiszWyjatekWLoguFmt(u"%d plików"_qs, {u"dwa"_qs}, file, Chwila, -1, false);
+    qv::FlushExceptionLog();
+    const QStringList lines = QString::fromUtf8(ReadFile(file).mid(3)).split(u"\r\n"_qs, Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].section(u'\t', 2), u"Konf: Koniec - Pobrano: 2 / Wysłano: 0"_qs);
+    EXPECT_TRUE(lines[1].section(u'\t', 2).startsWith(u"%d plików\r"_qs)) << lines[1].toStdString();
+}
+
+TEST_F(LogTest, NowIsTakenWhenNoTimeIsGiven)
+{
+    FClock.SetNowUtc(QDateTime(QDate(2026, 7, 15), QTime(10, 0, 0, 5), Qt::UTC));
+    ZapiszWyjatekWLogu(u"x"_qs, Path(u"a.log"_qs), 0, -1, false);
+    qv::FlushExceptionLog();
+    EXPECT_EQ(ReadFile(Path(u"a.log"_qs)), Bom + "-> 2026-07-15 12:00:00.005\tUTC: 2026-07-15 10:00:00.005\tx\r\n");
+}
+
+TEST_F(LogTest, FileNamesAreResolvedAgainstTheDataFolder)
+{
+    QDir().mkpath(Path(u"cwd/Logi"_qs));
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(Path(u"cwd"_qs));
+    SetDomyslnyPlikLogu(Path(u"domyslny.txt"_qs));
+    const struct {
+        QString given;
+        QString written;
+    } cases[] = {
+        {u"Moj.log"_qs, DataFile(u"Moj.log"_qs)},
+        {Path(u"abs.log"_qs), Path(u"abs.log"_qs)},
+        {u"Logi/Moj.log"_qs, Path(u"cwd/Logi/Moj.log"_qs)},
+        {QString(), Path(u"domyslny.txt"_qs)},
+    };
+    for (const auto& c : cases) {
+        ZapiszWyjatekWLogu(u"t"_qs, c.given, Chwila, -1, false);
+        qv::FlushExceptionLog();
+        EXPECT_EQ(ReadFile(c.written), Bom + Stempel + "t\r\n") << c.given.toStdString();
+    }
+    QDir::setCurrent(oldCwd);
+}
+
+TEST_F(LogTest, TrimmingDropsWholeLinesDownToTheTarget)
+{
+    // 3 + 10 * 150 = 1503 bytes; above 1000 the file is cut to 500: seven
+    // lines of 150 (characters + 2) leave 453.
+    struct {
+        int32_t limit;
+        int32_t defaultMax;
+        int keptLines;
+    } cases[] = {
+        {1000, DomyslnyMaksRozmiarLogu, 3},
+        {0, 1000, 3},       // the default limits, here 1000 and 500
+        {-1, 1000, 10},     // never trimmed
+        {1503, 1000, 10},   // not above the maximum
+        {1502, 1000, 4},    // down to 751
+    };
+    for (const auto& c : cases) {
+        SetDomyslnyMaksRozmiarLogu(c.defaultMax);
+        SetDomyslnyCelRozmiaruLogu(500);
+        qv::SetLastLogTrimCheck(0);
+        const QString file = Path(u"trim.log"_qs);
+        WriteFile(file, Bom + Lines(10));
+        WriteFromWorker(u"nowy"_qs, file, c.limit);
+        const QByteArray all = Lines(10);
+        EXPECT_EQ(ReadFile(file), Bom + all.right(150 * c.keptLines) + Stempel + "nowy\r\n") << c.limit;
+    }
+}
+
+TEST_F(LogTest, TrimmingRunsOnceInTenMinutesForAllFiles)
+{
+    const QString first = Path(u"a.log"_qs), second = Path(u"b.log"_qs);
+    WriteFile(first, Bom + Lines(10));
+    WriteFile(second, Bom + Lines(10));
+    WriteFromWorker(u"1"_qs, first, 1000);
+    const qint64 trimmed = ReadFile(first).size();
+    EXPECT_LT(trimmed, 600);
+
+    WriteFile(first, Bom + Lines(10));
+    FClock.Advance(600'000);  // not above ten minutes
+    WriteFromWorker(u"2"_qs, first, 1000);
+    WriteFromWorker(u"2"_qs, second, 1000);
+    EXPECT_GT(ReadFile(first).size(), 1503);
+    EXPECT_GT(ReadFile(second).size(), 1503);
+
+    FClock.Advance(1);
+    WriteFromWorker(u"3"_qs, second, 1000);
+    EXPECT_LT(ReadFile(second).size(), 600);
+}
+
+TEST_F(LogTest, ThrottleSurvivesTheWrapOfThe32BitTick)
+{
+    qv::SetLastLogTrimCheck(0xFFFFFF00u);
+    FClock.SetTick((uint64_t(1) << 32) + 599'000);  // 599,256 ms later
+    const QString file = Path(u"a.log"_qs);
+    WriteFile(file, Bom + Lines(10));
+    WriteFromWorker(u"x"_qs, file, 1000);
+    EXPECT_GT(ReadFile(file).size(), 1503);
+    FClock.Advance(1000);
+    WriteFromWorker(u"y"_qs, file, 1000);
+    EXPECT_LT(ReadFile(file).size(), 600);
+}
+
+TEST_F(LogTest, TrimmingReadsLinesAsTheyWereWritten)
+{
+    // A lone LF stays in its line; a line that is no UTF-8 is code page
+    // 1250 (B9 is "ą"); the last line has no break after it.
+    const QString file = Path(u"a.log"_qs);
+    const QByteArray dropped = QByteArray(300, 'x') + "\r\n";
+    WriteFile(file, Bom + dropped + "jeden\ndwa\r\n" + "w\xB9s\r" + u"żółw"_qs.toUtf8() + "\r\nostatni");
+    WriteFromWorker(u"n"_qs, file, 100);  // target 50
+    EXPECT_EQ(ReadFile(file), Bom + "jeden\ndwa\r\n" + u"wąs"_qs.toUtf8() + "\r\n" + u"żółw"_qs.toUtf8() +
+                                  "\r\nostatni\r\n" + Stempel + "n\r\n");
+}
+
+TEST_F(LogTest, ALockedFileIsRetriedThenTheLineGoesToAFallbackFile)
+{
+    const QString file = Path(u"Moj.log"_qs);
+    WriteFile(file, Bom);
+    const int holder = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    FClock.SetRandom(99);
+    WriteFromWorker(u"zapasowy"_qs, file, -1);
+    ::close(holder);
+
+    EXPECT_EQ(FClock.TotalSlept(), 19u * 149u);
+    EXPECT_EQ(ReadFile(file), Bom);
+    const QStringList fallback = QDir(FDir.path()).entryList({u"*_Moj.log"_qs});
+    ASSERT_EQ(fallback.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^20240501134507123_[0-9A-Za-z@#]{22}_Moj\\.log$"_qs).match(fallback[0]).hasMatch())
+        << fallback[0].toStdString();
+    EXPECT_EQ(ReadFile(Path(fallback[0])), Bom + Stempel + "zapasowy\r\n");
+}
+
+TEST_F(LogTest, AFailureEverywhereNeverReachesTheCaller)
+{
+    const QString file = Path(u"brak/Moj.log"_qs);  // no such folder
+    const QString longText(1500, u'x');
+
+    // Service mode, another thread: nothing may be shown; standard error.
+    RestartEnv({u"-(Service)"_qs});
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(WriteFromWorker(longText, file));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(u"Błąd zapisu wyjątku w logu %1:\n"_qs.arg(file).toStdString() + longText.toStdString()),
+              std::string::npos);
+
+    // Elsewhere a message box is queued to the main thread, the text cut to
+    // 1000 characters.
+    qv::test::ScopedRecordingUI recording;
+    RestartEnv({});
+    WriteFromWorker(longText, file);
+    EXPECT_TRUE(recording.ui.boxes.isEmpty());
+    qv::DefaultQueueDispatcher().ProcessPending();
+    ASSERT_EQ(recording.ui.boxes.size(), 1);
+    EXPECT_EQ(recording.ui.boxes[0], u"Błąd zapisu wyjątku w logu %1:\r%2"_qs.arg(file, longText.left(1000)));
+}
+
+// Retry pauses a fifth of the real ones: writers meet often and still get
+// through within their tries.
+class QuickRetryClock : public qv::SystemClock {
+public:
+    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5)); }
+};
+
+TEST_F(LogTest, ManyWritersLeaveEveryLineWholeAndInOrder)
+{
+    QuickRetryClock clock;
+    qv::ScopedClock scoped(clock);
+    const QString file = Path(u"wspolny.log"_qs);
+    constexpr int Threads = 8, PerThread = 100;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < Threads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < PerThread; ++i)
+                ZapiszWyjatekWLogu(u"wątek %1 wiersz %2 "_qs.arg(t).arg(i) + QString(t * 10, u'ż'), file, 0, -1, false);
+        });
+    // The main thread's lines go through the worker at the same time.
+    for (int i = 0; i < PerThread; ++i) ZapiszWyjatekWLogu(u"główny %1"_qs.arg(i), file, 0, -1, false);
+    for (auto& w : writers) w.join();
+    qv::FlushExceptionLog();
+
+    const QByteArray all = ReadFile(file);
+    ASSERT_TRUE(all.startsWith(Bom));
+    std::map<QString, int> next;
+    int lines = 0;
+    for (const QString& line : QString::fromUtf8(all.mid(3)).split(u"\r\n"_qs, Qt::SkipEmptyParts)) {
+        ++lines;
+        const QString text = line.section(u'\t', 2);
+        const QRegularExpressionMatch m =
+            QRegularExpression(u"^(wątek \\d|główny) (?:wiersz )?(\\d+) ?(ż*)$"_qs).match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_EQ(m.captured(2).toInt(), next[m.captured(1)]++) << text.toStdString();
+        if (m.captured(1).startsWith(u"wątek"_qs)) {
+            EXPECT_EQ(m.captured(3).size(), m.captured(1).right(1).toInt() * 10);
+        }
+    }
+    EXPECT_EQ(lines, (Threads + 1) * PerThread);
+    EXPECT_EQ(QDir(FDir.path()).entryList({u"*_wspolny.log"_qs}).size(), 0);
+}
+
+TEST_F(LogTest, LinesStillQueuedAreWrittenBeforeTheProcessEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again in a folder of its own: the file is
+    // named after the parent.
+    const QString file = QDir::tempPath() + u"/dalkom-koniec-%1.log"_qs.arg(::getpid());
+    EXPECT_EXIT(
+        {
+            const QString file = QDir::tempPath() + u"/dalkom-koniec-%1.log"_qs.arg(::getppid());
+            for (int i = 0; i < 200; ++i) ZapiszWyjatekWLogu(u"Koniec pracy %1"_qs.arg(i), file, Chwila, -1, false);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const QByteArray all = ReadFile(file);
+    EXPECT_EQ(all.count("\r\n"), 200);
+    EXPECT_TRUE(all.endsWith("Koniec pracy 199\r\n"));
+    QFile::remove(file);
+}
+
+}  // namespace
