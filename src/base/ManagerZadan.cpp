@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 std::atomic<uint8_t> RodzajProgramu{0};
 std::atomic<bool> DiagZadan{false};
@@ -408,8 +407,7 @@ void TWatekZadan::ObsluzWyjatekBezpiecznie(const Exception& e) noexcept
         ObsluzWyjatekZadania(e);
     } catch (...) {
         // The handler's own failure must not end the thread.
-        const QByteArray t = (u"Błąd w wątku "_qs + GetNazwaWatku() + u": "_qs + e.Message()).toUtf8();
-        std::fprintf(stderr, "%s\n", t.constData());
+        qv::WriteStderrLine(u"Błąd w wątku "_qs + GetNazwaWatku() + u": "_qs + e.Message());
     }
 }
 

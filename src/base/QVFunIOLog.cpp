@@ -15,7 +15,6 @@
 #include <QStringDecoder>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -105,15 +104,6 @@ private:
 
 std::mutex g_pulaLock;
 std::unique_ptr<TPulaLogu> g_pula;
-
-void DoStderr(const QString& tekst)
-{
-    QString t = tekst;
-    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
-    const QByteArray b = t.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
-    std::fflush(stderr);
-}
 
 QString CzasLogu(TDateTime czas)
 {
@@ -252,7 +242,7 @@ void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
     } else {
         // Nothing may be shown here and the caller must not get the
         // writer's failure: standard error (the system journal of a service).
-        DoStderr(Wzor.arg(plik, w.Tekst));
+        qv::WriteStderrLine(Wzor.arg(plik, w.Tekst));
     }
 }
 
@@ -287,9 +277,9 @@ void WykonajBezWyjatkow(const TWywolanie& w) noexcept
     try {
         Wykonaj(w);
     } catch (const std::exception& e) {
-        DoStderr(QString::fromUtf8(e.what()) + u'\r' + w.Tekst);
+        qv::WriteStderrLine(QString::fromUtf8(e.what()) + u'\r' + w.Tekst);
     } catch (...) {
-        DoStderr(w.Tekst);
+        qv::WriteStderrLine(w.Tekst);
     }
 }
 
@@ -372,7 +362,7 @@ void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, T
         }
         WykonajBezWyjatkow(w);
     } catch (...) {
-        DoStderr(p_Wyjatek);
+        qv::WriteStderrLine(p_Wyjatek);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "UslugiUI.h"
 
 #include <chrono>
-#include <cstdio>
 #include <pthread.h>
 #include <unistd.h>
 #include <vector>
@@ -311,7 +310,7 @@ void FinishOle()
         std::unique_lock s(g_samLock);
         g_samKoniec.wait_for(s, std::chrono::seconds(10), [] { return g_samozwalniajace <= 0; });
         if (g_samozwalniajace > 0)
-            std::fprintf(stderr, "%d wątk(i) wciąż pracuje przy końcu programu\n", g_samozwalniajace);
+            qv::WriteStderrLine(u"%1 wątk(i) wciąż pracuje przy końcu programu"_qs.arg(g_samozwalniajace));
     }
     ZwolnijOLE();
     std::vector<TRekordUtworzenia> rekordy;

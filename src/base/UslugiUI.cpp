@@ -18,33 +18,24 @@ std::atomic<IZapisWyjatku*> g_zapisWyjatku{nullptr};
 std::mutex g_handlerLock;
 std::function<int(const QString&, TMsgDlgType)> g_handler;
 
-void DoStderr(const QString& tekst)
-{
-    QString t = tekst;
-    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
-    const QByteArray b = t.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
-    std::fflush(stderr);
-}
-
 class THeadlessUI final : public IUslugiUI {
 public:
     int PokazDialog(const QString& tekst, TMsgDlgType) override
     {
         ZapiszWyjatekWLogu(tekst);
-        DoStderr(tekst);
+        qv::WriteStderrLine(tekst);
         return mrOk;
     }
     // Message boxes carry texts that are logged already, or the log
     // writer's own failure: standard error only.
     void PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType) override
     {
-        DoStderr(tytul.isEmpty() ? tekst : tytul + u": "_qs + tekst);
+        qv::WriteStderrLine(tytul.isEmpty() ? tekst : tytul + u": "_qs + tekst);
     }
     void PokazBalon(const TPodpowiedz& p) override
     {
         ZapiszWyjatekWLogu(p.Tekst);
-        DoStderr(p.Tekst);
+        qv::WriteStderrLine(p.Tekst);
     }
     void Sygnal(int, int) override {}
 };
@@ -83,6 +74,15 @@ void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> han
 }
 
 void SetExceptionSink(IZapisWyjatku* sink) { g_zapisWyjatku.store(sink); }
+
+void WriteStderrLine(const QString& text)
+{
+    QString t = text;
+    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+    const QByteArray b = t.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+    std::fflush(stderr);
+}
 
 }  // namespace qv
 

@@ -93,5 +93,7 @@ void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> han
 // The sink of reported messages, until the class registry holds it
 // (nullptr removes it). The caller keeps the object alive.
 void SetExceptionSink(IZapisWyjatku* sink);
+// One line to standard error (the journal of a service), CR as line break.
+void WriteStderrLine(const QString& text);
 
 }  // namespace qv
