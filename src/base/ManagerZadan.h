@@ -158,7 +158,6 @@ public:
     void WznowPrace() override;
 
     bool GetWstrzymany() const { return FWstrzymany.load(); }
-    const QString& GetNazwaWatku() const { return TQVOLEThread::GetNazwaWatku(); }
     bool GetCzyKoniecProg() const { return FKoniecProg; }
     std::function<void(TWatekZadan*)> GetOnPoczatekPracy() const;
     void SetOnPoczatekPracy(std::function<void(TWatekZadan*)> f);

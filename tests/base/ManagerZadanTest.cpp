@@ -269,6 +269,7 @@ TEST_F(TaskTest, WithDiagnosticsAFailureIsLoggedAndTasksAreTraced)
     t.PlanujProc(&Procedura, 0, 0);  // procedures are not traced
     t.PlanujMetode(Metoda<&Zadania::B>(&z), 0, 0);
     ASSERT_TRUE(z.events.WaitFor(2));
+    t.WycofajMetode(Metoda<&Zadania::B>(&z), -1);  // waits for its end, traced
     qv::DefaultQueueDispatcher().ProcessPending();
     EXPECT_FALSE(FEnded);
     const QStringList logged = LoggedTexts();

@@ -139,10 +139,11 @@ TEST_F(OleTest, TrackingListsTheThreadsWhoseUseWasNeverUndone)
         leaking.WaitFor();
     }
     qv::FinishOle();
-    std::thread([] { ZwolnijOLE(); }).join();  // the leaked use, written off
-    LoggedTexts();
+    qv::FlushExceptionLog();
     // The report holds line breaks of its own.
     const QString logged = QString::fromUtf8(qv::test::ReadFile(GetDomyslnyPlikLogu())).section(u'\t', 3);
+    std::thread([] { ZwolnijOLE(); }).join();  // the leaked use, written off
+    LoggedTexts();
     EXPECT_TRUE(logged.startsWith(u"niezwolnione OLE - %1 raz(y)\r\nPobranie 1 :\r\n"_qs.arg(FCount + 1)))
         << logged.toStdString();
     EXPECT_FALSE(logged.contains(u"Pobranie 2"_qs));
