@@ -2,8 +2,10 @@
 # Transfers through our FTP client beside curl and lftp, against vsftpd on
 # loopback: one 1 GiB file and 1,000 files of 4 KiB in one session, down and
 # up, passive mode, plain and with protected data connections (explicit TLS).
-# Prints seconds per run and the ratio of our time to the best peer's.
-#   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N]
+# Prints seconds per run and the ratio of our time to the best peer's. The
+# big transfers run --repeat times (3) and count their best run, as the
+# machine's other work makes single runs of a few seconds noisy.
+#   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +13,14 @@ build=${BUILD_DIR:-build-bench}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 big_mib=1024
 small_count=1000
+peers=(ours curl lftp)
+repeat=3
 while [ $# -gt 0 ]; do
     case "$1" in
         --big-mib) big_mib=$2; shift ;;
         --small) small_count=$2; shift ;;
+        --ours-only) peers=(ours) ;;
+        --repeat) repeat=$2; shift ;;
         *) echo "ftp_transfer.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -129,18 +135,24 @@ now() { date +%s.%N; }
 declare -A seconds
 run() {  # key command...
     local key=$1; shift
-    rm -rf "$work/got" "$work/root/in"/*
-    mkdir -p "$work/got"
-    local t0 t1
-    t0=$(now)
-    if ! "$@" >"$work/run.log" 2>&1; then
-        echo "  $key FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
-        seconds[$key]=""
-        return
-    fi
-    t1=$(now)
-    seconds[$key]=$(python3 -c "print(f'{$t1-$t0:.3f}')")
-    printf '  %-28s %8s s\n' "$key" "${seconds[$key]}"
+    [[ " ${peers[*]} " == *" ${key%%/*} "* ]] || return 0
+    local times=1 t0 t1 s best="" all=""
+    [[ $key == */big-* ]] && times=$repeat
+    for _ in $(seq "$times"); do
+        rm -rf "$work/got" "$work/root/in"/*
+        mkdir -p "$work/got"
+        t0=$(now)
+        if ! "$@" >"$work/run.log" 2>&1; then
+            echo "  $key FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
+            return
+        fi
+        t1=$(now)
+        s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
+        all+=" $s"
+        if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
+    done
+    seconds[$key]=$best
+    printf '  %-28s %8s s   (runs:%s)\n' "$key" "$best" "$all"
 }
 
 curl_list() {  # direction mode -> a -K file for all small files over one connection
@@ -193,6 +205,7 @@ for mode in plain tls; do
         line=$(printf '%-5s %-10s' "$mode" "$what")
         best=""
         for who in ours curl lftp; do
+            [[ " ${peers[*]} " == *" $who "* ]] || continue
             s=${seconds[$who/$mode/$what]:-}
             if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
             if [ "${what%%-*}" = big ]; then

@@ -14,12 +14,17 @@
 #pragma once
 
 #include "IdFTPCommon.h"
+#include "IdFTPListParse.h"
 #include "IdReplyFTP.h"
+#include "IdSimpleServer.h"
 #include "IdTCPClient.h"
+#include "IdZLibCompressorBase.h"
 
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 
 enum TAuthCmd { tAuto, tAuthTLS, tAuthSSL, tAuthTLSC, tAuthTLSP };
 enum TIdFtpProxyType {
@@ -45,6 +50,8 @@ QV_DECLARE_EXCEPTION(EIdTLSClientTLSNotAvailable, EIdTLSClientError);    // "SSL
 QV_DECLARE_EXCEPTION(EIdTLSClientCanNotSetWhileConnected, EIdTLSClientError);
 QV_DECLARE_EXCEPTION(EIdFTPSiteToSiteTransfer, EIdFTPException);
 QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);  // a command line with a line break
+QV_DECLARE_EXCEPTION(EIdFTPFileAlreadyExists, EIdFTPException);          // "Destination file already exists."
+QV_DECLARE_EXCEPTION(EIdFTPUploadFileNameCantBeEmpty, EIdFTPException);  // "The destination filename can not be empty"
 
 class TIdFtpProxySettings {
 public:
@@ -100,18 +107,19 @@ struct TIdFTPKeepAlive {
     void Assign(const TIdFTPKeepAlive& other) { *this = other; }
 };
 
-// The compressor of MODE Z. Compression itself belongs to the data
-// connections; the session only needs to know whether one is there.
-class TIdZLibCompressorBase {
-public:
-    virtual ~TIdZLibCompressorBase() = default;
-    virtual bool IsReady() const { return true; }
-};
-
 class TIdFTP;
 using TIdFTPBannerEvent = std::function<void(TIdFTP& sender, const QString& message)>;
 using TIdFTPNotifyEvent = std::function<void(TIdFTP& sender)>;
 using TIdNeedAccountEvent = std::function<void(TIdFTP& sender, QString& account)>;
+using TIdFTPStreamEvent = std::function<void(TIdFTP& sender, TStream& stream)>;
+using TIdCreateFTPListEvent = std::function<void(TIdFTP& sender, std::unique_ptr<TIdFTPListItems>& list)>;
+using TIdDataChannelEvent = std::function<void(TIdFTP& sender, TIdIOHandlerSocket& dataChannel)>;
+// Progress of a data transfer: bytes moved so far (read: downloads and
+// listings, write: uploads); the expected total is 0 when unknown.
+enum TWorkMode { wmRead, wmWrite };
+using TWorkBeginEvent = std::function<void(TIdFTP& sender, TWorkMode mode, int64_t countMax)>;
+using TWorkEvent = std::function<void(TIdFTP& sender, TWorkMode mode, int64_t count)>;
+using TWorkEndEvent = std::function<void(TIdFTP& sender, TWorkMode mode)>;
 
 class TIdFTP : public TIdExplicitTLSClient {
 public:
@@ -212,6 +220,19 @@ public:
     void SetOnCustomFTPProxy(TIdFTPNotifyEvent handler) { FOnCustomFTPProxy = std::move(handler); }
     // Progress texts: "Connection established", transfer states.
     void SetOnStatus(TIdFTPBannerEvent handler) { FOnStatus = std::move(handler); }
+    void SetOnBeforeGet(TIdFTPNotifyEvent handler) { FOnBeforeGet = std::move(handler); }
+    void SetOnAfterGet(TIdFTPStreamEvent handler) { FOnAfterGet = std::move(handler); }
+    void SetOnBeforePut(TIdFTPStreamEvent handler) { FOnBeforePut = std::move(handler); }
+    void SetOnAfterPut(TIdFTPNotifyEvent handler) { FOnAfterPut = std::move(handler); }
+    void SetOnCreateFTPList(TIdCreateFTPListEvent handler) { FOnCreateFTPList = std::move(handler); }
+    void SetOnDataChannelCreate(TIdDataChannelEvent handler) { FOnDataChannelCreate = std::move(handler); }
+    void SetOnDataChannelDestroy(TIdDataChannelEvent handler) { FOnDataChannelDestroy = std::move(handler); }
+    void SetOnRetrievedDir(TIdFTPNotifyEvent handler) { FOnRetrievedDir = std::move(handler); }
+    void SetOnDirParseStart(TIdFTPNotifyEvent handler) { FOnDirParseStart = std::move(handler); }
+    void SetOnDirParseEnd(TIdFTPNotifyEvent handler) { FOnDirParseEnd = std::move(handler); }
+    void SetOnWorkBegin(TWorkBeginEvent handler) { FOnWorkBegin = std::move(handler); }
+    void SetOnWork(TWorkEvent handler) { FOnWork = std::move(handler); }
+    void SetOnWorkEnd(TWorkEndEvent handler) { FOnWorkEnd = std::move(handler); }
 
     // ---- the session
     // Connects, reads the greeting, sends HOST and, with AutoLogin, logs in.
@@ -260,6 +281,8 @@ public:
     bool ResumeSupported();
     // The MLST reply lines that hold facts.
     void ExtListItem(TStringList& out, const QString& name = QString());
+    // The same lines parsed into MLST items (the collection is cleared first).
+    void ExtListItem(TIdFTPListItems& items, const QString& name = QString());
     // -1 when the server lacks XCRC or answers anything but 250.
     int64_t CRC(const QString& name, int64_t start = -1, int64_t end = -1);
     void CombineFiles(const QString& target, const TStringList& parts);
@@ -275,7 +298,42 @@ public:
     // Ends a running transfer (ABOR written at once, data connection
     // dropped); with no transfer, ABOR as a command.
     virtual void Abort();
-    virtual void KillDataChannel() {}
+    // Drops the data connection of a running transfer; safe from another thread.
+    virtual void KillDataChannel();
+
+    // ---- transfers (IdFTPTransfers.cpp). Data is streamed: nothing holds
+    // a whole file in memory; listings are read into memory.
+    // RETR into a local file: with overwrite the file is made anew, with
+    // resume (when the server supports REST) appended to; otherwise an
+    // existing file fails with "Destination file already exists.". A failed
+    // download leaves what was written.
+    void Get(const QString& sourceFile, const QString& destFile, bool canOverwrite = false, bool resume = false);
+    // RETR into the stream from its position; resume sends REST with it.
+    void Get(const QString& sourceFile, TStream& dest, bool resume = false);
+    // STOR (or APPE) of a local file; an empty remote name takes the local
+    // file's name.
+    void Put(const QString& sourceFile, const QString& destFile = QString(), bool append = false,
+             int64_t startPosition = -1);
+    // STOR (or APPE) of the stream from its position (from startPosition
+    // when it is 0 or more, announced with REST unless appending).
+    void Put(TStream& source, const QString& destFile, bool append = false, int64_t startPosition = -1);
+    // STOU: the server chooses the name.
+    void StoreUnique(const QString& sourceFile, int64_t startPosition = -1);
+    void StoreUnique(TStream& source, int64_t startPosition = -1);
+    // NLST (details false) or LIST of the specifier, or MLSD for details
+    // when the server offers it; the lines land in ListResult and, when
+    // given, in dest.
+    void List(TStringList* dest = nullptr, const QString& specifier = QString(), bool details = true);
+    // MLSD of the folder into ListResult (and dest when given).
+    void ExtListDir(TStringList* dest = nullptr, const QString& folder = QString());
+    // The raw lines of the last listing.
+    const TStringList& ListResult() const { return FListResult; }
+    // The last listing parsed into items, on first request after it.
+    // EIdFTPListParseError for a detailed listing no parser knows.
+    TIdFTPListItems& DirectoryListing();
+    // The ident of the parser of the last parsed listing.
+    const QString& GetDirFormat() const { return FDirFormat; }
+    TIdFTPListParseClass GetListParserClass() const { return FListParserClass; }
 
 protected:
     void DisconnectNotifyPeer() override;
@@ -302,7 +360,12 @@ protected:
     void SendPret(const QString& transferCommand);
     void SendSSCNOff();
 
-    bool FDataChannelOpen = false;
+    virtual void DoBeforeGet();
+    virtual void DoBeforePut(TStream& stream);
+    virtual void DoAfterGet(TStream& stream);
+    virtual void DoAfterPut();
+
+    std::atomic<bool> FDataChannelOpen{false};
     std::atomic<bool> FAbortFlag{false};
 
 private:
@@ -327,6 +390,20 @@ private:
     void Report(const QString& status);
     void FireBanner(const TIdFTPBannerEvent& event, const TIdReplyFTP& reply);
     static void SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source, const QString& target);
+
+    // ---- data connections (IdFTPTransfers.cpp)
+    void BeginTransfer();
+    void PrepareDataChannel();
+    void PassiveConnect(const QString& command);
+    void ActiveListen();
+    void AcceptDataChannel(int timeoutMs);
+    void StartDataTLS();
+    void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
+    void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);
+    void ReadDataChannel(TStream& dest);
+    void WriteDataChannel(TStream& source);
+    void FinalizeDataOperation(bool failed);
+    void InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding, TStringList* dest);
 
     QString FUsername;
     QString FPassword;
@@ -383,4 +460,35 @@ private:
     TIdNeedAccountEvent FOnNeedAccount;
     TIdFTPNotifyEvent FOnCustomFTPProxy;
     TIdFTPBannerEvent FOnStatus;
+    TIdFTPNotifyEvent FOnBeforeGet;
+    TIdFTPStreamEvent FOnAfterGet;
+    TIdFTPStreamEvent FOnBeforePut;
+    TIdFTPNotifyEvent FOnAfterPut;
+    TIdCreateFTPListEvent FOnCreateFTPList;
+    TIdDataChannelEvent FOnDataChannelCreate;
+    TIdDataChannelEvent FOnDataChannelDestroy;
+    TIdFTPNotifyEvent FOnRetrievedDir;
+    TIdFTPNotifyEvent FOnDirParseStart;
+    TIdFTPNotifyEvent FOnDirParseEnd;
+    TWorkBeginEvent FOnWorkBegin;
+    TWorkEvent FOnWork;
+    TWorkEndEvent FOnWorkEnd;
+
+    // The data connection of the running transfer. KillDataChannel may come
+    // from another thread: the lock guards the objects and the socket it shuts.
+    std::mutex FDataLock;
+    std::unique_ptr<TIdIOHandlerSocket> FDataChannel;
+    std::unique_ptr<TIdSimpleServer> FDataListener;
+    int FDataSocket = -1;
+    // The transfer command was written and its preliminary reply is owed
+    // (FReplyOwed), or has come with 1xx (FTransferStarted).
+    bool FReplyOwed = false;
+    bool FTransferStarted = false;
+
+    TStringList FListResult;
+    bool FListResultDetails = false;
+    bool FListResultMLSD = false;
+    std::unique_ptr<TIdFTPListItems> FDirectoryListing;
+    QString FDirFormat;
+    TIdFTPListParseClass FListParserClass = nullptr;
 };

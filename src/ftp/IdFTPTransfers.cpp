@@ -1,0 +1,509 @@
+// The data connections of TIdFTP and the transfers built on them: passive
+// and active endpoints, TLS on the data connection, downloads, uploads,
+// listings, the completion reply and abort.
+#include "IdFTP.h"
+
+#include "SysUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// One read or write of file data; large enough to keep system calls few,
+// small enough to stay out of the way.
+constexpr int64_t TransferChunk = 256 * 1024;
+
+// MODE Z parameters.
+constexpr int DeflateLevel = 7;
+constexpr int DeflateWindowBits = 15;
+constexpr int DeflateMemLevel = 8;
+constexpr int DeflateStrategy = 0;
+
+bool IsOneOf(int code, std::initializer_list<int> codes)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Counts the bytes that pass through to report progress.
+class TWorkCountingStream : public TStream {
+public:
+    TWorkCountingStream(TStream& inner, const std::function<void(int64_t)>& onWork) : FInner(inner), FOnWork(onWork) {}
+    int64_t Read(void* buffer, int64_t count) override { return Counted(FInner.Read(buffer, count)); }
+    int64_t Write(const void* buffer, int64_t count) override { return Counted(FInner.Write(buffer, count)); }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FInner.Seek(offset, origin); }
+    int64_t GetSize() override { return FInner.GetSize(); }
+
+private:
+    int64_t Counted(int64_t n)
+    {
+        if (n > 0) {
+            FCount += n;
+            FOnWork(FCount);
+        }
+        return n;
+    }
+    TStream& FInner;
+    const std::function<void(int64_t)>& FOnWork;
+    int64_t FCount = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- events
+
+void TIdFTP::DoBeforeGet()
+{
+    if (FOnBeforeGet) FOnBeforeGet(*this);
+}
+
+void TIdFTP::DoBeforePut(TStream& stream)
+{
+    if (FOnBeforePut) FOnBeforePut(*this, stream);
+}
+
+void TIdFTP::DoAfterGet(TStream& stream)
+{
+    if (FOnAfterGet) FOnAfterGet(*this, stream);
+}
+
+void TIdFTP::DoAfterPut()
+{
+    if (FOnAfterPut) FOnAfterPut(*this);
+}
+
+// ---------------------------------------------------------------- the data connection
+
+void TIdFTP::BeginTransfer()
+{
+    FAbortFlag = false;
+    if (FCurrentTransferMode == dmDeflate) {
+        if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
+        if (!FCompressor->IsReady()) throw EIdFTPException(QStringLiteral("Compressor is not ready."));
+    }
+    Report(QStringLiteral("Starting FTP transfer"));
+}
+
+void TIdFTP::PrepareDataChannel()
+{
+    TIdIOHandlerSocket& control = Socket();
+    std::unique_ptr<TIdIOHandlerSocket> channel;
+    if (FUsingSFTP && FDataPortProtection == ftpdpsPrivate) {
+        // Same TLS settings as the control connection, its session offered
+        // for resumption; the handshake comes after the server's 1xx reply.
+        channel = TLSHandler().Clone();
+    } else {
+        channel = std::make_unique<TIdIOHandlerSocket>();
+    }
+    channel->SetConnectTimeout(control.GetConnectTimeout());
+    channel->SetReadTimeout(FTransferTimeout);
+    {
+        std::lock_guard lock(FDataLock);
+        FDataChannel = std::move(channel);
+    }
+    FDataChannelOpen = true;
+    if (FNATKeepAlive.UseKeepAlive)
+        control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
+    if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FDataChannel);
+}
+
+void TIdFTP::PassiveConnect(const QString& command)
+{
+    SendPret(command);
+    QString host;
+    uint16_t port = 0;
+    if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
+    else RequestPassiveEndpoint(host, port);
+    // EPSV names no address: the data connection goes where the control
+    // connection went (the address, not the name: a name may resolve elsewhere).
+    if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+    PrepareDataChannel();
+    FDataChannel->Open(host, port, Socket().IPVersion());
+    std::lock_guard lock(FDataLock);
+    FDataSocket = FDataChannel->Socket();
+    // An abort that came while connecting found nothing to shut yet.
+    if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
+}
+
+void TIdFTP::ActiveListen()
+{
+    PrepareDataChannel();
+    TIdIOHandlerSocket& control = Socket();
+    auto listener = std::make_unique<TIdSimpleServer>();
+    listener->SetIOHandler(FDataChannel.get());
+    listener->SetBoundIP(control.LocalIP());
+    listener->SetBoundPort(FDataPort);
+    listener->SetBoundPortMin(FDataPortMin);
+    listener->SetBoundPortMax(FDataPortMax);
+    listener->SetIPVersion(control.IPVersion());
+    // Only the server may connect: anyone else could feed us a file or
+    // take the one we send.
+    listener->SetAcceptFrom(control.PeerIP());
+    listener->BeginListen();
+    {
+        std::lock_guard lock(FDataLock);
+        FDataListener = std::move(listener);
+    }
+    const QString address = FExternalIP.isEmpty() ? FDataListener->GetListenIP() : FExternalIP;
+    if (FUsingExtDataPort) AnnounceExtendedPortEndpoint(address, FDataListener->GetListenPort(), control.IPVersion());
+    else AnnouncePortEndpoint(address, FDataListener->GetListenPort());
+}
+
+void TIdFTP::AcceptDataChannel(int timeoutMs)
+{
+    FDataListener->Listen(timeoutMs);
+    std::lock_guard lock(FDataLock);
+    FDataSocket = FDataChannel->Socket();
+    if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
+}
+
+void TIdFTP::StartDataTLS()
+{
+    if (!FUsingSFTP || FDataPortProtection != ftpdpsPrivate) return;
+    auto& tls = static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel);
+    // Data may wait without limit, the handshake not: it answers within
+    // the control connection's time.
+    tls.SetReadTimeout(FTransferTimeout > 0 ? FTransferTimeout : FReadTimeout);
+    tls.StartSSL();
+    tls.SetReadTimeout(FTransferTimeout);
+}
+
+void TIdFTP::KillDataChannel()
+{
+    std::lock_guard lock(FDataLock);
+    if (FDataListener) FDataListener->Abort();
+    // Shutting the socket wakes the transfer's wait; the owner closes it.
+    if (FDataSocket >= 0) ::shutdown(FDataSocket, SHUT_RDWR);
+}
+
+void TIdFTP::ReadDataChannel(TStream& dest)
+{
+    std::function<void(int64_t)> onWork;
+    if (FOnWork) onWork = [this](int64_t count) { FOnWork(*this, wmRead, count); };
+    TWorkCountingStream counted(dest, onWork);
+    TStream& target = FOnWork ? static_cast<TStream&>(counted) : dest;
+    if (FOnWorkBegin) FOnWorkBegin(*this, wmRead, 0);
+    try {
+        if (FCurrentTransferMode == dmDeflate) {
+            FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
+        } else {
+            const auto buffer = std::make_unique<char[]>(TransferChunk);
+            for (;;) {
+                const int64_t n = FDataChannel->ReadSome(buffer.get(), TransferChunk);
+                if (n <= 0) break;
+                target.WriteBuffer(buffer.get(), n);
+            }
+        }
+    } catch (const EIdException&) {
+        // A connection cut by Abort ends the data, it is no error.
+        if (!FAbortFlag) throw;
+    }
+    if (FOnWorkEnd) FOnWorkEnd(*this, wmRead);
+}
+
+void TIdFTP::WriteDataChannel(TStream& source)
+{
+    std::function<void(int64_t)> onWork;
+    if (FOnWork) onWork = [this](int64_t count) { FOnWork(*this, wmWrite, count); };
+    TWorkCountingStream counted(source, onWork);
+    TStream& from = FOnWork ? static_cast<TStream&>(counted) : source;
+    if (FOnWorkBegin) FOnWorkBegin(*this, wmWrite, std::max<int64_t>(0, source.GetSize() - source.GetPosition()));
+    try {
+        if (FCurrentTransferMode == dmDeflate) {
+            FCompressor->CompressFTPToIO(from, *FDataChannel, DeflateLevel, DeflateWindowBits, DeflateMemLevel,
+                                         DeflateStrategy);
+        } else {
+            const auto buffer = std::make_unique<char[]>(TransferChunk);
+            for (;;) {
+                const int64_t n = from.Read(buffer.get(), TransferChunk);
+                if (n <= 0) break;
+                FDataChannel->Write(buffer.get(), n);
+            }
+        }
+    } catch (const EIdException&) {
+        if (!FAbortFlag) throw;
+    }
+    if (FOnWorkEnd) FOnWorkEnd(*this, wmWrite);
+}
+
+void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
+{
+    FReplyOwed = false;
+    FTransferStarted = false;
+    try {
+        int code;
+        if (FPassive) {
+            PassiveConnect(command);
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            code = SendCmd(command, {125, 150, 154, 450});
+        } else {
+            ActiveListen();
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            code = SendCmd(command, {125, 150, 154});
+            FTransferStarted = true;
+            AcceptDataChannel(FListenTimeout);
+        }
+        if (code != 450) {
+            FTransferStarted = true;
+            StartDataTLS();
+            ReadDataChannel(dest);
+        }
+    } catch (...) {
+        FinalizeDataOperation(true);
+        throw;
+    }
+    FinalizeDataOperation(false);
+}
+
+void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition)
+{
+    FReplyOwed = false;
+    FTransferStarted = false;
+    try {
+        if (FPassive) {
+            SendPret(command);
+            QString host;
+            uint16_t port = 0;
+            if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
+            else RequestPassiveEndpoint(host, port);
+            if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            // The command first, the connection after it: some servers open
+            // their data port for an upload only once they know of it.
+            WriteCommand(command);
+            FReplyOwed = true;
+            try {
+                PrepareDataChannel();
+                FDataChannel->Open(host, port, Socket().IPVersion());
+            } catch (const EIdException&) {
+                // A server that refused the command may have closed its port
+                // already: its reply tells why.
+                FReplyOwed = false;
+                const int code = GetResponse();
+                if (code / 100 != 1) CheckResponse(code, {110, 125, 150});
+                FTransferStarted = true;  // its final reply is owed now
+                throw;
+            }
+            {
+                std::lock_guard lock(FDataLock);
+                FDataSocket = FDataChannel->Socket();
+                if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
+            }
+            FReplyOwed = false;
+            GetResponse({110, 125, 150});
+        } else {
+            ActiveListen();
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            SendCmd(command, {125, 150});
+            FTransferStarted = true;
+            AcceptDataChannel(FListenTimeout);
+        }
+        FTransferStarted = true;
+        StartDataTLS();
+        WriteDataChannel(source);
+    } catch (...) {
+        FinalizeDataOperation(true);
+        throw;
+    }
+    FinalizeDataOperation(false);
+}
+
+void TIdFTP::FinalizeDataOperation(bool failed)
+{
+    {
+        std::unique_ptr<TIdIOHandlerSocket> channel;
+        std::unique_ptr<TIdSimpleServer> listener;
+        {
+            std::lock_guard lock(FDataLock);
+            channel = std::move(FDataChannel);
+            listener = std::move(FDataListener);
+            FDataSocket = -1;
+        }
+        if (channel && FOnDataChannelDestroy) FOnDataChannelDestroy(*this, *channel);
+        if (FNATKeepAlive.UseKeepAlive && Connected()) Socket().SetKeepAlive(false, 0, 0);
+        // Closing ends an upload: TLS close_notify, then the TCP close.
+        if (channel) channel->Close();
+    }
+    FDataChannelOpen = false;
+
+    if (failed) {
+        Report(QStringLiteral("Transfer aborted"));
+        // Keep the control connection in step: take the reply the server
+        // still owes for the transfer, whatever it says.
+        if ((FReplyOwed || FTransferStarted) && Connected()) {
+            try {
+                GetResponse();
+                if (FReplyOwed && FLastCmdResult.GetNumericCode() / 100 == 1) GetResponse();
+            } catch (const std::exception&) {
+            }
+        }
+        return;
+    }
+    if (!FTransferStarted || FLastCmdResult.GetNumericCode() / 100 >= 3) {
+        Report(QStringLiteral("Transfer aborted"));
+        return;
+    }
+    Report(QStringLiteral("Transfer complete"));
+    if (!FAbortFlag) {
+        GetResponse({226, 225, 250});
+        return;
+    }
+    const int first = GetResponse({225, 226, 250, 426, 450, 451, 425, 550, 552});
+    if (IsOneOf(first, {226, 426, 450, 451, 425, 550})) {
+        GetResponse({226, 225});
+        if (first == 226 && Socket().Readable(10)) GetResponse({226, 426, 450, 451, 425, 550});
+    }
+    Report(QStringLiteral("Transfer aborted"));
+}
+
+// ---------------------------------------------------------------- transfers
+
+void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOverwrite, bool resume)
+{
+    resume = resume && ResumeSupported();
+    const bool exists = QFileInfo::exists(destFile) || QFileInfo(destFile).isSymLink();
+    if (!resume && !canOverwrite && exists)
+        throw EIdFTPFileAlreadyExists(QStringLiteral("Destination file already exists."));
+    std::unique_ptr<TFileStream> stream;
+    if (resume && exists) {
+        stream = std::make_unique<TFileStream>(destFile, fmOpenReadWrite | fmShareDenyWrite);
+        stream->Seek(0, soEnd);
+    } else {
+        // A new file in place of the old one (a link is replaced, not followed).
+        if (exists) std::remove(QFile::encodeName(destFile).constData());
+        stream = std::make_unique<TFileStream>(destFile, fmCreate);
+    }
+    Get(sourceFile, *stream, resume);
+}
+
+void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
+{
+    BeginTransfer();
+    SendSSCNOff();
+    DoBeforeGet();
+    DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, dest, resume ? dest.GetPosition() : -1);
+    DoAfterGet(dest);
+}
+
+void TIdFTP::Put(const QString& sourceFile, const QString& destFile, bool append, int64_t startPosition)
+{
+    const QString target = destFile.isEmpty() ? QFileInfo(sourceFile).fileName() : destFile;
+    TFileStream stream(sourceFile, fmOpenRead | fmShareDenyNone);
+    Put(stream, target, append, startPosition);
+}
+
+void TIdFTP::Put(TStream& source, const QString& destFile, bool append, int64_t startPosition)
+{
+    if (destFile.isEmpty())
+        throw EIdFTPUploadFileNameCantBeEmpty(QStringLiteral("The destination filename can not be empty"));
+    BeginTransfer();
+    SendSSCNOff();
+    if (startPosition >= 0) source.SetPosition(startPosition);
+    DoBeforePut(source);
+    if (append) UploadOverDataChannel(QStringLiteral("APPE ") + destFile, source, -1);
+    else UploadOverDataChannel(QStringLiteral("STOR ") + destFile, source, startPosition);
+    DoAfterPut();
+}
+
+void TIdFTP::StoreUnique(const QString& sourceFile, int64_t startPosition)
+{
+    TFileStream stream(sourceFile, fmOpenRead | fmShareExclusive);
+    StoreUnique(stream, startPosition);
+}
+
+void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
+{
+    BeginTransfer();
+    SendSSCNOff();
+    if (startPosition >= 0) source.SetPosition(startPosition);
+    DoBeforePut(source);
+    UploadOverDataChannel(QStringLiteral("STOU"), source, -1);
+    DoAfterPut();
+}
+
+// ---------------------------------------------------------------- listings
+
+void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding,
+                          TStringList* dest)
+{
+    TMemoryStream buffer;
+    BeginTransfer();
+    DownloadOverDataChannel(command, buffer, -1);
+    FDirectoryListing.reset();
+    FDirFormat.clear();
+    FListParserClass = nullptr;
+    FListResult.SetText(qv::DecodeText(buffer.ToBytes(), encoding));
+    FListResultDetails = details;
+    FListResultMLSD = mlsd;
+    if (mlsd) FDirFormat = QStringLiteral("MLST");
+    if (dest) dest->Assign(FListResult);
+    if (FOnRetrievedDir) FOnRetrievedDir(*this);
+}
+
+void TIdFTP::List(TStringList* dest, const QString& specifier, bool details)
+{
+    if (details && FUseMLIS && FCanUseMLS) {
+        ExtListDir(dest, specifier);
+        return;
+    }
+    // Listings travel as text whatever the transfer type of files.
+    const bool binary = FTransferType == ftBinary;
+    if (binary) SendTransferType(ftASCII);
+    try {
+        InternalList(Trim((details ? QStringLiteral("LIST ") : QStringLiteral("NLST ")) + specifier), details, false,
+                     FEncoding, dest);
+    } catch (...) {
+        if (binary && Connected()) {
+            try {
+                SendTransferType(ftBinary);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
+    if (binary) SendTransferType(ftBinary);
+}
+
+void TIdFTP::ExtListDir(TStringList* dest, const QString& folder)
+{
+    // Facts are read byte for character; each name's charset decodes it later.
+    InternalList(Trim(QStringLiteral("MLSD ") + folder), true, true, TIdTextEncoding::EightBit, dest);
+}
+
+void TIdFTP::ExtListItem(TIdFTPListItems& items, const QString& name)
+{
+    TStringList lines;
+    ExtListItem(lines, name);
+    qv::FTPListParsers().ParseListing(lines, items, QStringLiteral("MLST"));
+}
+
+TIdFTPListItems& TIdFTP::DirectoryListing()
+{
+    if (FDirectoryListing) return *FDirectoryListing;
+    if (FOnDirParseStart) FOnDirParseStart(*this);
+    std::unique_ptr<TIdFTPListItems> items;
+    if (FOnCreateFTPList) FOnCreateFTPList(*this, items);
+    if (!items) items = std::make_unique<TIdFTPListItems>();
+    if (FListResult.Count() == 0) {
+        FDirFormat.clear();
+    } else if (FListResultMLSD) {
+        qv::FTPListParsers().ParseListing(FListResult, *items, QStringLiteral("MLST"));
+        FDirFormat = QStringLiteral("MLST");
+        FListParserClass = &TIdFTPLPMList::Instance();
+    } else {
+        QString ident;
+        TIdFTPListParseClass parser = nullptr;
+        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSystemDesc, parser, ident);
+        FDirFormat = ident;
+        FListParserClass = parser;
+    }
+    FDirectoryListing = std::move(items);
+    if (FOnDirParseEnd) FOnDirParseEnd(*this);
+    return *FDirectoryListing;
+}

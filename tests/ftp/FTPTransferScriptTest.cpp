@@ -1,0 +1,675 @@
+// Transfers against the scripted server, for what a real server does not do
+// on demand: 450 and 550 answers to listings, refused transfer commands,
+// odd completion replies, PASV and EPSV variants, MODE Z, MLSD and aborts.
+#include "IdFTP.h"
+#include "ScriptedFtpServer.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+// The server's end of data connections: a listener for PASV and EPSV, or a
+// connection to the address of PORT and EPRT.
+class ScriptedData {
+public:
+    ~ScriptedData() { CloseListener(); }
+
+    // Opens a listener and answers with its address in the given form.
+    QByteArray Pasv(const char* format = "227 Entering Passive Mode (%1)")
+    {
+        Listen();
+        return QString::fromLatin1(format)
+            .arg(QStringLiteral("127,0,0,1,%1,%2").arg(FPort / 256).arg(FPort % 256))
+            .toLatin1();
+    }
+    QByteArray Epsv()
+    {
+        Listen();
+        return QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(FPort).toLatin1();
+    }
+    // "PORT 127,0,0,1,p1,p2" or "EPRT |1|127.0.0.1|port|": connect there later.
+    void Announce(const QByteArray& command)
+    {
+        CloseListener();
+        if (command.toUpper().startsWith("PORT")) {
+            const QList<QByteArray> n = command.mid(5).split(',');
+            FActivePort = uint16_t(n[4].toInt() * 256 + n[5].toInt());
+        } else {
+            const QList<QByteArray> f = command.mid(5).split('|');
+            FActivePort = uint16_t(f[3].toInt());
+        }
+    }
+
+    // The data connection: accepted (passive) or made (active); -1 on failure.
+    int Open()
+    {
+        if (FListener >= 0) {
+            pollfd p{FListener, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return -1;
+            const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+            CloseListener();
+            return fd;
+        }
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(FActivePort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void Send(const QByteArray& data)
+    {
+        const int fd = Open();
+        ASSERT_GE(fd, 0);
+        SendAll(fd, data);
+        ::close(fd);
+    }
+    QByteArray Receive()
+    {
+        const int fd = Open();
+        EXPECT_GE(fd, 0);
+        QByteArray out;
+        char buffer[65536];
+        ssize_t n;
+        while (fd >= 0 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, int(n));
+        if (fd >= 0) ::close(fd);
+        return out;
+    }
+    static void SendAll(int fd, const QByteArray& data)
+    {
+        for (qsizetype sent = 0; sent < data.size();) {
+            const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += n;
+        }
+    }
+    void CloseListener()
+    {
+        if (FListener >= 0) ::close(FListener);
+        FListener = -1;
+    }
+
+private:
+    void Listen()
+    {
+        CloseListener();
+        FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FListener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(FListener, 1);
+        socklen_t len = sizeof a;
+        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&a), &len);
+        FPort = ntohs(a.sin_port);
+    }
+
+    int FListener = -1;
+    uint16_t FPort = 0;
+    uint16_t FActivePort = 0;
+};
+
+// What the script does with a command: the command starting with the key
+// (case ignored, longest key first) runs the handler.
+using DataHandler = std::function<void(ScriptedSession& s, ScriptedData& data, const QByteArray& command)>;
+using Handlers = std::map<QByteArray, DataHandler>;
+
+// A session after a plain login, with data connections: PASV, EPSV, PORT
+// and EPRT open them unless a handler says otherwise.
+void ServeWithData(ScriptedSession& s, Handlers handlers, const QByteArray& feat = "500 FEAT not understood")
+{
+    auto reply = [](const char* text) {
+        return [text](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send(text); };
+    };
+    const Handlers defaults = {
+        {"HOST", reply("500 HOST not understood")},
+        {"USER", reply("331 Password required")},
+        {"PASS", reply("230 Logged in")},
+        {"FEAT", [feat](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send(feat); }},
+        {"TYPE", reply("200 Type set")},
+        {"SYST", reply("215 UNIX Type: L8")},
+        {"NOOP", reply("200 NOOP ok")},
+        {"PASV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Pasv()); }},
+        {"EPSV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Epsv()); }},
+        {"PORT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 PORT ok"); }},
+        {"EPRT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 EPRT ok"); }},
+    };
+    for (const auto& [key, handler] : defaults) handlers.emplace(key, handler);
+    ScriptedData data;
+    for (;;) {
+        const QByteArray command = s.ReadCommand();
+        if (command.isEmpty()) return;
+        if (command.toUpper().startsWith("QUIT")) {
+            s.Send("221 Goodbye");
+            return;
+        }
+        const DataHandler* found = nullptr;
+        qsizetype longest = -1;
+        for (const auto& [key, handler] : handlers)
+            if (command.toUpper().startsWith(key.toUpper()) && key.size() > longest) {
+                found = &handler;
+                longest = key.size();
+            }
+        if (found) (*found)(s, data, command);
+        else s.Send("502 Command not implemented");
+    }
+}
+
+// A server running the handlers for one session.
+std::unique_ptr<ScriptedFtpServer> DataServer(Handlers handlers, const QByteArray& feat = "500 FEAT not understood")
+{
+    return std::make_unique<ScriptedFtpServer>([handlers, feat](ScriptedSession& s, int) {
+        s.Send("220 Scripted server ready");
+        ServeWithData(s, handlers, feat);
+    });
+}
+
+std::unique_ptr<TIdFTP> ClientOf(const ScriptedFtpServer& server, bool passive = true)
+{
+    auto f = std::make_unique<TIdFTP>();
+    f->SetHost(QStringLiteral("127.0.0.1"));
+    f->SetPort(server.Port());
+    f->SetUsername(QStringLiteral("user"));
+    f->SetPassword(QStringLiteral("secret"));
+    f->SetReadTimeout(5000);
+    f->SetPassive(passive);
+    f->Connect();
+    return f;
+}
+
+// ---------------------------------------------------------------- listings
+
+TEST(FTPTransferScript, NlstAnswered450Or550)
+{
+    struct Case {
+        bool passive;
+        const char* reply;
+        int raised;  // 0: an empty list
+    } cases[] = {
+        {true, "450 No files found", 0},
+        {true, "550 No such file", 550},
+        {false, "450 No files found", 450},
+        {false, "550 No such file", 550},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.passive ? "passive " : "active ") + c.reply);
+        const QByteArray answer = c.reply;
+        auto server = DataServer({{"NLST", [answer](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                       d.CloseListener();
+                                       s.Send(answer);
+                                   }}});
+        auto f = ClientOf(*server, c.passive);
+        QStringList statuses;
+        f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
+        TStringList names;
+        names.Add(QStringLiteral("stale"));
+        try {
+            f->List(&names, QStringLiteral("*.txt"), false);
+            EXPECT_EQ(c.raised, 0);
+            EXPECT_EQ(names.Count(), 0);
+            EXPECT_EQ(f->ListResult().Count(), 0);
+        } catch (const EIdReplyRFCError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.raised);
+        }
+        EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
+        f->Noop();  // the control connection is still in step
+        f->Quit();
+        server->Join();
+        EXPECT_TRUE(server->Received("NLST *.txt"));
+    }
+}
+
+TEST(FTPTransferScript, NlstAndListLinesAndTheirParsing)
+{
+    auto server = DataServer({
+        {"NLST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Here it comes");
+             d.Send("a.txt\r\nB.TXT\r\n\r\nc d.txt\n");
+             s.Send("226 Done");
+         }},
+        {"LIST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("125 Data connection already open");
+             d.Send("-rw-r--r-- 1 u g 3 Jan 01 10:00 a.txt\r\n");
+             s.Send("250 Listed");
+         }},
+    });
+    auto f = ClientOf(*server);
+    f->SetTransferType(ftBinary);
+    int retrieved = 0;
+    f->SetOnRetrievedDir([&](TIdFTP&) { ++retrieved; });
+    TStringList names;
+    f->List(&names, QString(), false);
+    EXPECT_EQ(names.GetText(), u"a.txt\r\nB.TXT\r\n\r\nc d.txt\r\n"_qs);
+    TIdFTPListItems& items = f->DirectoryListing();
+    ASSERT_EQ(items.Count(), 3);
+    EXPECT_EQ(items[1]->GetLocalFileName(), u"b.txt"_qs);
+    EXPECT_EQ(items[2]->GetFileName(), u"c d.txt"_qs);
+    EXPECT_EQ(f->GetDirFormat(), u"NLST"_qs);
+    EXPECT_EQ(&f->DirectoryListing(), &items);  // parsed once
+
+    f->List(nullptr);  // details: LIST, no detailed parser registered
+    EXPECT_EQ(f->ListResult().Count(), 1);
+    EXPECT_THROW(f->DirectoryListing(), EIdFTPListParseError);
+    EXPECT_EQ(retrieved, 2);
+    f->Quit();
+    server->Join();
+    // Listings go as text and the binary type comes back afterwards.
+    const QList<QByteArray> commands = server->Commands();
+    EXPECT_EQ(commands.mid(commands.indexOf("NLST") - 2, 4),
+              (QList<QByteArray>{"TYPE A", "PASV", "NLST", "TYPE I"}));
+}
+
+TEST(FTPTransferScript, MlsdListingIsParsedAsFacts)
+{
+    auto server = DataServer({{"MLSD", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Listing");
+                                   d.Send("type=cdir;modify=20260115100000; .\r\n"
+                                          "type=file;size=12;modify=20260115100000; r\xc3\xb3\xc5\xbc\x61.txt\r\n");
+                                   s.Send("226 Done");
+                               }}},
+                             "211-Features:\n MLSD\n MLST type*;size*;modify*;\n211 End");
+    auto f = ClientOf(*server);
+    ASSERT_TRUE(f->GetCanUseMLS());
+    f->List(nullptr, QStringLiteral("pub"));
+    EXPECT_EQ(f->GetDirFormat(), u"MLST"_qs);
+    TIdFTPListItems& items = f->DirectoryListing();
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items[0]->GetItemType(), ditDirectory);
+    EXPECT_EQ(items[1]->GetFileName(), QString::fromUtf8("róża.txt"));
+    EXPECT_EQ(items[1]->GetSize(), 12);
+    EXPECT_EQ(f->GetListParserClass(), &TIdFTPLPMList::Instance());
+
+    // Names only still use NLST.
+    EXPECT_THROW(f->List(nullptr, QString(), false), EIdReplyRFCError);
+    f->Quit();
+    server->Join();
+    EXPECT_TRUE(server->Received("MLSD pub"));
+}
+
+// ---------------------------------------------------------------- refusals and completions
+
+TEST(FTPTransferScript, RefusedTransferCommandsLeaveTheSessionUsable)
+{
+    struct Case {
+        bool passive;
+        bool upload;
+        const char* reply;
+        int code;
+    } cases[] = {
+        {true, false, "550 No such file", 550},
+        {false, false, "550 No such file", 550},
+        {true, true, "553 Could not create file", 553},
+        {false, true, "553 Could not create file", 553},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.passive ? "passive " : "active ") + (c.upload ? "STOR" : "RETR"));
+        const QByteArray answer = c.reply;
+        auto refuse = [answer](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+            d.CloseListener();
+            s.Send(answer);
+        };
+        auto server = DataServer({{"RETR", refuse}, {"STOR", refuse}});
+        auto f = ClientOf(*server, c.passive);
+        int created = 0, destroyed = 0;
+        f->SetOnDataChannelCreate([&](TIdFTP&, TIdIOHandlerSocket&) { ++created; });
+        f->SetOnDataChannelDestroy([&](TIdFTP&, TIdIOHandlerSocket&) { ++destroyed; });
+        TMemoryStream stream;
+        stream.WriteBytes("data");
+        stream.SetPosition(0);
+        try {
+            if (c.upload) f->Put(stream, QStringLiteral("x.txt"));
+            else f->Get(QStringLiteral("x.txt"), stream);
+            FAIL();
+        } catch (const EIdReplyRFCError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+        }
+        EXPECT_EQ(created, 1);
+        EXPECT_EQ(destroyed, 1);
+        f->Noop();
+        f->Quit();
+        server->Join();
+    }
+}
+
+TEST(FTPTransferScript, CompletionReplies)
+{
+    struct Case {
+        const char* completion;
+        int raised;
+    } cases[] = {
+        {"226 Transfer complete", 0},
+        {"225 Data connection open", 0},
+        {"250 Requested file action okay", 0},
+        {"451 Local error in processing", 451},
+        {"426 Connection closed; transfer aborted", 426},
+        {"200 Odd", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.completion);
+        const QByteArray completion = c.completion;
+        auto server = DataServer({{"RETR", [completion](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                       s.Send("150 Opening");
+                                       d.Send("payload");
+                                       s.Send(completion);
+                                   }}});
+        auto f = ClientOf(*server);
+        TMemoryStream stream;
+        try {
+            f->Get(QStringLiteral("x"), stream);
+            EXPECT_EQ(c.raised, 0);
+        } catch (const EIdReplyRFCError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.raised);
+        }
+        EXPECT_EQ(stream.ToBytes(), QByteArray("payload"));  // what came stays
+        f->Noop();
+        f->Quit();
+        server->Join();
+    }
+}
+
+// ---------------------------------------------------------------- endpoints
+
+TEST(FTPTransferScript, PassiveAndActiveEndpointForms)
+{
+    struct Case {
+        const char* name;
+        bool passive;
+        bool extended;
+        Handlers handlers;
+        QList<QByteArray> expected;  // commands of the first and second transfer
+    };
+    const QByteArray feat = "211-Features:\n EPRT\n EPSV\n211 End";
+    auto pasvWithoutParentheses = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        s.Send(d.Pasv("227 Entering Passive Mode %1"));
+    };
+    auto refuse = [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("500 Not understood"); };
+    const Case cases[] = {
+        {"PASV", true, false, {}, {"PASV", "RETR a", "PASV", "RETR a"}},
+        {"PASV without parentheses", true, false, {{"PASV", pasvWithoutParentheses}}, {"PASV", "RETR a", "PASV", "RETR a"}},
+        {"EPSV", true, true, {}, {"EPSV", "RETR a", "EPSV", "RETR a"}},
+        {"EPSV refused", true, true, {{"EPSV", refuse}}, {"EPSV", "PASV", "RETR a", "PASV", "RETR a"}},
+        {"PORT", false, false, {}, {"PORT", "RETR a", "PORT", "RETR a"}},
+        {"EPRT", false, true, {}, {"EPRT", "RETR a", "EPRT", "RETR a"}},
+        {"EPRT refused", false, true, {{"EPRT", refuse}}, {"EPRT", "PORT", "RETR a", "PORT", "RETR a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handlers handlers = c.handlers;
+        handlers.emplace("RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+            s.Send("150 Opening");
+            d.Send("abc");
+            s.Send("226 Done");
+        });
+        auto server = DataServer(handlers, feat);
+        auto f = std::make_unique<TIdFTP>();
+        f->SetHost(QStringLiteral("127.0.0.1"));
+        f->SetPort(server->Port());
+        f->SetReadTimeout(5000);
+        f->SetPassive(c.passive);
+        f->SetUseExtensionDataPort(c.extended);
+        f->Connect();
+        for (int i = 0; i < 2; ++i) {
+            TMemoryStream stream;
+            f->Get(QStringLiteral("a"), stream);
+            EXPECT_EQ(stream.ToBytes(), QByteArray("abc"));
+        }
+        f->Quit();
+        server->Join();
+        QList<QByteArray> transfer;
+        for (const QByteArray& command : server->Commands())
+            for (const char* key : {"PASV", "EPSV", "PORT", "EPRT", "RETR"})
+                if (command.startsWith(key)) transfer << command.left(command.startsWith("RETR") ? 6 : 4);
+        EXPECT_EQ(transfer, c.expected);
+    }
+}
+
+TEST(FTPTransferScript, ActiveModeAnnouncesTheExternalAddress)
+{
+    // The announced address is not ours: the server's connection never comes.
+    auto server = DataServer({{"RETR", [](ScriptedSession& s, ScriptedData&, const QByteArray&) {
+                                   s.Send("150 Opening");
+                                   s.Send("425 Can't open data connection");
+                               }}});
+    auto f = ClientOf(*server, false);
+    f->SetExternalIP(QStringLiteral("192.0.2.7"));
+    f->SetListenTimeout(200);
+    TMemoryStream stream;
+    try {
+        f->Get(QStringLiteral("a"), stream);
+        FAIL();
+    } catch (const EIdAcceptTimeout& e) {
+        EXPECT_EQ(e.Message(), u"Accept timed out."_qs);
+    }
+    f->Noop();  // the 425 was taken, the session is in step
+    f->Quit();
+    server->Join();
+    bool announced = false;
+    for (const QByteArray& c : server->Commands()) announced |= c.startsWith("PORT 192,0,2,7,");
+    EXPECT_TRUE(announced);
+}
+
+TEST(FTPTransferScript, PretBeforeThePassiveEndpoint)
+{
+    auto server = DataServer({{"STOR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Go ahead");
+                                   EXPECT_EQ(d.Receive(), QByteArray("12345"));
+                                   s.Send("226 Stored");
+                               }},
+                              {"PRET", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 OK"); }},
+                              {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }}},
+                             "211-Features:\n PRET\n211 End");
+    auto f = ClientOf(*server);
+    TMemoryStream stream;
+    stream.WriteBytes("012345");
+    f->Put(stream, QStringLiteral("n.txt"), false, 1);  // from position 1, announced with REST
+    f->Quit();
+    server->Join();
+    const QList<QByteArray> commands = server->Commands();
+    const qsizetype pret = commands.indexOf("PRET STOR n.txt");
+    ASSERT_GE(pret, 0);
+    EXPECT_EQ(commands.mid(pret, 4), (QList<QByteArray>{"PRET STOR n.txt", "PASV", "REST 1", "STOR n.txt"}));
+}
+
+// ---------------------------------------------------------------- local files and names
+
+class FTPTransferFiles : public qv::test::TempDirTest {};
+
+TEST_F(FTPTransferFiles, GetOverwriteResumeAndExistingFiles)
+{
+    auto server = DataServer({
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send("new content");
+             s.Send("226 Done");
+         }},
+        {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }},
+    });
+    auto f = ClientOf(*server);
+    const QString target = Path(QStringLiteral("local.txt"));
+    qv::test::WriteFile(target, "old");
+    const int before = server->Commands().size();
+    try {
+        f->Get(QStringLiteral("r.txt"), target, false);
+        FAIL();
+    } catch (const EIdFTPFileAlreadyExists& e) {
+        EXPECT_EQ(e.Message(), u"Destination file already exists."_qs);
+    }
+    EXPECT_EQ(server->Commands().size(), before);  // nothing was sent
+    EXPECT_EQ(qv::test::ReadFile(target), QByteArray("old"));
+
+    f->Get(QStringLiteral("r.txt"), target, true);
+    EXPECT_EQ(qv::test::ReadFile(target), QByteArray("new content"));
+
+    // Resume appends and tells the server where to start.
+    f->Get(QStringLiteral("r.txt"), target, false, true);
+    EXPECT_EQ(qv::test::ReadFile(target), QByteArray("new contentnew content"));
+
+    const QString fresh = Path(QStringLiteral("fresh.txt"));
+    f->Get(QStringLiteral("r.txt"), fresh);
+    EXPECT_EQ(qv::test::ReadFile(fresh), QByteArray("new content"));
+    f->Quit();
+    server->Join();
+    EXPECT_TRUE(server->Received("REST 11"));
+}
+
+TEST_F(FTPTransferFiles, FailedDownloadKeepsWhatWasWritten)
+{
+    auto server = DataServer({{"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Opening");
+                                   d.Send("first part");
+                                   s.Send("426 Connection lost");
+                               }}});
+    auto f = ClientOf(*server);
+    const QString target = Path(QStringLiteral("part.txt"));
+    EXPECT_THROW(f->Get(QStringLiteral("r.txt"), target, true), EIdReplyRFCError);
+    EXPECT_EQ(qv::test::ReadFile(target), QByteArray("first part"));
+    f->Quit();
+    server->Join();
+}
+
+TEST_F(FTPTransferFiles, PutNamesAndStoreUnique)
+{
+    QList<QByteArray> received;
+    auto receive = [&received](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        s.Send("150 Go ahead");
+        received << d.Receive();
+        s.Send("226 Stored");
+    };
+    auto server = DataServer({{"STOR", receive}, {"APPE", receive}, {"STOU", receive}});
+    auto f = ClientOf(*server);
+    const QString local = Path(QStringLiteral("send.txt"));
+    qv::test::WriteFile(local, "local bytes");
+    f->Put(local);  // the remote name is the local file's
+    f->Put(local, QStringLiteral("other.txt"), true);
+    f->StoreUnique(local, 6);
+    TMemoryStream empty;
+    try {
+        f->Put(empty, QString());
+        FAIL();
+    } catch (const EIdFTPUploadFileNameCantBeEmpty& e) {
+        EXPECT_EQ(e.Message(), u"The destination filename can not be empty"_qs);
+    }
+    f->Quit();
+    server->Join();
+    EXPECT_EQ(received, (QList<QByteArray>{"local bytes", "local bytes", "bytes"}));
+    EXPECT_TRUE(server->Received("STOR send.txt"));
+    EXPECT_TRUE(server->Received("APPE other.txt"));
+    EXPECT_TRUE(server->Received("STOU"));
+    EXPECT_FALSE(server->Received("REST"));  // appending and STOU never restart
+}
+
+// ---------------------------------------------------------------- MODE Z
+
+QByteArray Deflate(const QByteArray& data)
+{
+    uLongf length = compressBound(uLong(data.size()));
+    QByteArray out(int(length), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
+              uLong(data.size()), 7);
+    out.truncate(int(length));
+    return out;
+}
+
+QByteArray Inflate(const QByteArray& data, int expected)
+{
+    QByteArray out(expected, Qt::Uninitialized);
+    uLongf length = uLongf(expected);
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
+               uLong(data.size()));
+    out.truncate(int(length));
+    return out;
+}
+
+TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i) text += "line " + QByteArray::number(i % 97) + "\n";
+    QByteArray uploaded;
+    auto server = DataServer({
+        {"MODE", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 Mode set"); }},
+        {"RETR", [text](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send(Deflate(text));
+             s.Send("226 Done");
+         }},
+        {"STOR", [&uploaded](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Go ahead");
+             uploaded = d.Receive();
+             s.Send("226 Stored");
+         }},
+    },
+                             "211-Features:\n MODE Z\n211 End");
+    auto f = ClientOf(*server);
+    TMemoryStream stream;
+    EXPECT_THROW(f->TransferMode(dmDeflate), EIdFTPException);  // no compressor yet
+    TIdCompressorZLib zlib;
+    f->SetCompressor(&zlib);
+    f->TransferMode(dmDeflate);
+    f->Get(QStringLiteral("t.txt"), stream);
+    EXPECT_EQ(stream.ToBytes(), text);
+    stream.SetPosition(0);
+    f->Put(stream, QStringLiteral("u.txt"));
+    f->Quit();
+    server->Join();
+    EXPECT_LT(uploaded.size(), text.size() / 4);
+    EXPECT_EQ(Inflate(uploaded, int(text.size())), text);
+}
+
+// ---------------------------------------------------------------- abort
+
+TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheDownload)
+{
+    auto server = DataServer({
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             const int fd = d.Open();
+             // Data until the client drops the connection; its ABOR waits
+             // on the control connection meanwhile.
+             const QByteArray chunk(16384, 'x');
+             for (;;) {
+                 pollfd p{fd, POLLOUT, 0};
+                 if (::poll(&p, 1, 50) > 0 && ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) < 0)
+                     break;
+             }
+             ::close(fd);
+             s.Send("426 Transfer aborted\n226 ABOR successful");
+         }},
+        {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
+    });
+    auto f = ClientOf(*server);
+    QStringList statuses;
+    f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
+    std::thread stopper;
+    int64_t seen = 0;
+    f->SetOnWork([&](TIdFTP& sender, TWorkMode mode, int64_t count) {
+        EXPECT_EQ(mode, wmRead);
+        seen = count;
+        if (count > 100000 && !stopper.joinable()) stopper = std::thread([&sender] { sender.Abort(); });
+    });
+    TMemoryStream stream;
+    f->Get(QStringLiteral("endless"), stream);  // returns once the abort replies are read
+    stopper.join();
+    EXPECT_TRUE(f->GetAbortFlag());
+    EXPECT_EQ(stream.GetSize(), seen);
+    EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
+    f->Noop();
+    f->Quit();
+    server->Join();
+}
+
+}  // namespace
