@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ namespace {
 // One read or write of file data; large enough to keep system calls few,
 // small enough to stay out of the way.
 constexpr int64_t TransferChunk = 256 * 1024;
+constexpr std::chrono::milliseconds WriteInterval{100};
 
 // MODE Z parameters.
 constexpr int DeflateLevel = 7;
@@ -193,12 +195,30 @@ void TIdFTP::ReadDataChannel(TStream& dest)
         if (FCurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
         } else {
+            // TLS hands over one record (16 KiB) at a time: gather records
+            // into large writes, yet write at least every WriteInterval so
+            // that a slow transfer shows its progress. What was received is
+            // written also when the connection fails.
             const auto buffer = std::make_unique<char[]>(TransferChunk);
-            for (;;) {
-                const int64_t n = FDataChannel->ReadSome(buffer.get(), TransferChunk);
-                if (n <= 0) break;
-                target.WriteBuffer(buffer.get(), n);
+            int64_t filled = 0;
+            auto lastWrite = std::chrono::steady_clock::now();
+            auto flush = [&] {
+                if (filled > 0) target.WriteBuffer(buffer.get(), filled);
+                filled = 0;
+                lastWrite = std::chrono::steady_clock::now();
+            };
+            try {
+                for (;;) {
+                    const int64_t n = FDataChannel->ReadSome(buffer.get() + filled, TransferChunk - filled);
+                    if (n <= 0) break;
+                    filled += n;
+                    if (filled == TransferChunk || std::chrono::steady_clock::now() - lastWrite >= WriteInterval) flush();
+                }
+            } catch (const EIdException&) {
+                flush();
+                throw;
             }
+            flush();
         }
     } catch (const EIdException&) {
         // A connection cut by Abort ends the data, it is no error.

@@ -462,6 +462,12 @@ void TIdSSLIOHandlerSocketOpenSSL::StartSSL()
     BIO* bio = BIO_new(SocketBioMethod());
     BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(FSocket)));
     SSL_set_bio(FSsl, bio, bio);
+    if (FReadAhead) {
+        // Socket reads of several records instead of a header and a body
+        // each: bulk data moves with a quarter of the system calls.
+        SSL_set_read_ahead(FSsl, 1);
+        SSL_set_default_read_buffer_len(FSsl, 64 * 1024);
+    }
 
     const QByteArray name = WithoutBrackets(FVerifyHostName.isEmpty() ? FHost : FVerifyHostName);
     const bool ip = IsIPLiteral(name);
@@ -563,7 +569,8 @@ void TIdSSLIOHandlerSocketOpenSSL::RawWrite(const char* data, int64_t size, int6
     }
 }
 
-bool TIdSSLIOHandlerSocketOpenSSL::RawPending() const { return FSsl && SSL_pending(FSsl) > 0; }
+// Read ahead, a record may wait undecrypted in OpenSSL's buffer.
+bool TIdSSLIOHandlerSocketOpenSSL::RawPending() const { return FSsl && SSL_has_pending(FSsl) == 1; }
 
 bool TIdSSLIOHandlerSocketOpenSSL::SessionReused() const { return FSsl && SSL_session_reused(FSsl) == 1; }
 
@@ -579,6 +586,9 @@ std::unique_ptr<TIdIOHandlerSocket> TIdSSLIOHandlerSocketOpenSSL::Clone() const
     c->FOptions = FOptions;
     c->FContext = FContext;
     c->FSessionSource = this;
+    // A data connection never goes back to plain text (as a control
+    // connection may after CCC), so nothing plain can be read ahead.
+    c->FReadAhead = true;
     c->FVerifyHostName = FVerifyHostName.isEmpty() ? FHost : FVerifyHostName;
     return c;
 }

@@ -179,5 +179,6 @@ private:
     std::shared_ptr<TIdSSLContext> FContext;
     ssl_st* FSsl = nullptr;
     const TIdSSLIOHandlerSocketOpenSSL* FSessionSource = nullptr;
+    bool FReadAhead = false;
     ssl_session_st* FLastSession = nullptr;  // kept when TLS ends (CCC)
 };
