@@ -2,6 +2,7 @@
 // active data connections, plain and protected (explicit and implicit TLS),
 // files of 0 bytes, a few bytes and several megabytes, and the memory a large
 // transfer takes.
+#include "FtpTestSupport.h"
 #include "IdFTP.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -40,8 +41,6 @@ std::unique_ptr<TIdFTP> Client(const VsftpdServer& server, const qv::test::TestA
     f->SetReadTimeout(10000);
     f->SetPassive(passive);
     if (tls != FtpTls::None) {
-        if (const qv::test::TestCertificates* certs = qv::test::TestCertificatesOnce())
-            handler.SSLOptions().RootCertFile = certs->caCert;
         f->SetIOHandler(&handler);
         f->SetUseTLS(tls == FtpTls::Implicit ? utUseImplicitTLS : utUseExplicitTLS);
         f->SetDataPortProtection(ftpdpsPrivate);
@@ -66,8 +65,8 @@ TEST_F(FTPVsftpdTransfer, EveryModeMovesFilesBothWays)
                                                                            : "implicit TLS") +
                                      (passive ? ", passive" : ", active");
             SCOPED_TRACE(what);
-            TIdSSLIOHandlerSocketOpenSSL handler;
-            auto f = Client(server, account, tls, passive, handler);
+            const auto handler = TrustingHandler();
+            auto f = Client(server, account, tls, passive, *handler);
             f->Connect();
             ++sessions;
             EXPECT_EQ(f->GetUsingSFTP(), tls != FtpTls::None);
@@ -104,8 +103,8 @@ TEST_F(FTPVsftpdTransfer, AppendResumeAndStoreUnique)
 {
     QV_REQUIRE_TEST_ACCOUNT(account);
     QV_START_VSFTPD(server, account, VsftpdConfig{});
-    TIdSSLIOHandlerSocketOpenSSL handler;
-    auto f = Client(server, account, FtpTls::None, true, handler);
+    const auto handler = TrustingHandler();
+    auto f = Client(server, account, FtpTls::None, true, *handler);
     f->Connect();
     f->SetTransferType(ftBinary);
     TMemoryStream stream;
@@ -198,8 +197,8 @@ TEST_F(FTPVsftpdTransfer, LargeTransfersRunInConstantMemory)
 
     for (const FtpTls tls : {FtpTls::None, FtpTls::Explicit}) {
         SCOPED_TRACE(tls == FtpTls::None ? "plain" : "protected");
-        TIdSSLIOHandlerSocketOpenSSL handler;
-        auto f = Client(server, account, tls, true, handler);
+        const auto handler = TrustingHandler();
+        auto f = Client(server, account, tls, true, *handler);
         f->Connect();
         f->SetTransferType(ftBinary);
         ASSERT_TRUE(ResetPeakMemory());
