@@ -824,12 +824,11 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
 void TIdFTP::Abort()
 {
     FAbortFlag = true;
-    if (FDataChannelOpen) {
-        if (Connected()) Socket().WriteLn(QStringLiteral("ABOR"), FEncoding);
-        KillDataChannel();
-    } else if (Connected()) {
-        SendCmd(QStringLiteral("ABOR"));
-    }
+    // While a transfer runs, its thread owns the control connection (two
+    // threads must not meet inside OpenSSL): the data connection is dropped
+    // here and the transfer's thread sends ABOR and reads the replies.
+    if (FDataChannelOpen) KillDataChannel();
+    else if (Connected()) SendCmd(QStringLiteral("ABOR"));
 }
 
 // ---------------------------------------------------------------- data connections

@@ -295,8 +295,10 @@ public:
     void SiteToSiteUpload(TIdFTP& toSite, const QString& source, const QString& target = QString());
     // The other server sends source to this one.
     void SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const QString& target = QString());
-    // Ends a running transfer (ABOR written at once, data connection
-    // dropped); with no transfer, ABOR as a command.
+    // Ends a running transfer: the data connection is dropped at once, and
+    // the transfer's own thread then sends ABOR, reads the replies and
+    // returns without an error. Safe from another thread. With no transfer,
+    // ABOR as a command.
     virtual void Abort();
     // Drops the data connection of a running transfer; safe from another thread.
     virtual void KillDataChannel();
@@ -365,6 +367,8 @@ protected:
     virtual void DoAfterGet(TStream& stream);
     virtual void DoAfterPut();
 
+    // A transfer runs (from its start to its end, with or without a data
+    // connection at the moment).
     std::atomic<bool> FDataChannelOpen{false};
     std::atomic<bool> FAbortFlag{false};
 
@@ -403,6 +407,7 @@ private:
     void ReadDataChannel(TStream& dest);
     void WriteDataChannel(TStream& source);
     void FinalizeDataOperation(bool failed);
+    void ReadAbortReplies(bool strict);
     void InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding, TStringList* dest);
 
     QString FUsername;

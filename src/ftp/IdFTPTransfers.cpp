@@ -56,6 +56,18 @@ private:
     int64_t FCount = 0;
 };
 
+// Runs its action when the scope ends.
+class ScopeExit {
+public:
+    explicit ScopeExit(std::function<void()> action) : FAction(std::move(action)) {}
+    ~ScopeExit() { FAction(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    std::function<void()> FAction;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- events
@@ -84,11 +96,12 @@ void TIdFTP::DoAfterPut()
 
 void TIdFTP::BeginTransfer()
 {
-    FAbortFlag = false;
     if (FCurrentTransferMode == dmDeflate) {
         if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
         if (!FCompressor->IsReady()) throw EIdFTPException(QStringLiteral("Compressor is not ready."));
     }
+    FAbortFlag = false;
+    FDataChannelOpen = true;
     Report(QStringLiteral("Starting FTP transfer"));
 }
 
@@ -109,7 +122,6 @@ void TIdFTP::PrepareDataChannel()
         std::lock_guard lock(FDataLock);
         FDataChannel = std::move(channel);
     }
-    FDataChannelOpen = true;
     if (FNATKeepAlive.UseKeepAlive)
         control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
     if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FDataChannel);
@@ -261,10 +273,12 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
         if (FPassive) {
             PassiveConnect(command);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return FinalizeDataOperation(false);
             code = SendCmd(command, {125, 150, 154, 450});
         } else {
             ActiveListen();
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return FinalizeDataOperation(false);
             code = SendCmd(command, {125, 150, 154});
             FTransferStarted = true;
             AcceptDataChannel(FListenTimeout);
@@ -274,6 +288,11 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
             StartDataTLS();
             ReadDataChannel(dest);
         }
+    } catch (const EIdException&) {
+        FinalizeDataOperation(true);
+        // A transfer cut short by Abort ends quietly: the caller asked for it.
+        if (FAbortFlag) return;
+        throw;
     } catch (...) {
         FinalizeDataOperation(true);
         throw;
@@ -294,6 +313,7 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
             else RequestPassiveEndpoint(host, port);
             if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return FinalizeDataOperation(false);
             // The command first, the connection after it: some servers open
             // their data port for an upload only once they know of it.
             WriteCommand(command);
@@ -320,6 +340,7 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
         } else {
             ActiveListen();
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return FinalizeDataOperation(false);
             SendCmd(command, {125, 150});
             FTransferStarted = true;
             AcceptDataChannel(FListenTimeout);
@@ -327,6 +348,10 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
         FTransferStarted = true;
         StartDataTLS();
         WriteDataChannel(source);
+    } catch (const EIdException&) {
+        FinalizeDataOperation(true);
+        if (FAbortFlag) return;
+        throw;
     } catch (...) {
         FinalizeDataOperation(true);
         throw;
@@ -350,16 +375,17 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         // Closing ends an upload: TLS close_notify, then the TCP close.
         if (channel) channel->Close();
     }
-    FDataChannelOpen = false;
 
     if (failed) {
         Report(QStringLiteral("Transfer aborted"));
-        // Keep the control connection in step: take the reply the server
-        // still owes for the transfer, whatever it says.
+        // Keep the control connection in step: take the replies the server
+        // still owes for the transfer, whatever they say.
         if ((FReplyOwed || FTransferStarted) && Connected()) {
             try {
-                GetResponse();
-                if (FReplyOwed && FLastCmdResult.GetNumericCode() / 100 == 1) GetResponse();
+                if (FAbortFlag) WriteCommand(QStringLiteral("ABOR"));
+                if (FReplyOwed && GetResponse() / 100 != 1) return;
+                if (FAbortFlag) ReadAbortReplies(false);
+                else GetResponse();
             } catch (const std::exception&) {
             }
         }
@@ -374,12 +400,21 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         GetResponse({226, 225, 250});
         return;
     }
-    const int first = GetResponse({225, 226, 250, 426, 450, 451, 425, 550, 552});
-    if (IsOneOf(first, {226, 426, 450, 451, 425, 550})) {
-        GetResponse({226, 225});
-        if (first == 226 && Socket().Readable(10)) GetResponse({226, 426, 450, 451, 425, 550});
-    }
+    WriteCommand(QStringLiteral("ABOR"));
+    ReadAbortReplies(true);
     Report(QStringLiteral("Transfer aborted"));
+}
+
+// The replies after ABOR: the transfer's end (or ABOR's own reply when
+// nothing ran), then ABOR's reply. Strict reading raises for codes outside
+// the expected ones; the other takes whatever comes.
+void TIdFTP::ReadAbortReplies(bool strict)
+{
+    auto read = [&](std::initializer_list<int> codes) { return strict ? GetResponse(codes) : GetResponse(); };
+    const int first = read({225, 226, 250, 426, 450, 451, 425, 550, 552});
+    if (!IsOneOf(first, {226, 426, 450, 451, 425, 550})) return;
+    read({226, 225});
+    if (first == 226 && Socket().Readable(10)) read({226, 426, 450, 451, 425, 550});
 }
 
 // ---------------------------------------------------------------- transfers
@@ -405,6 +440,7 @@ void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOve
 void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
 {
     BeginTransfer();
+    const ScopeExit running([this] { FDataChannelOpen = false; });
     SendSSCNOff();
     DoBeforeGet();
     DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, dest, resume ? dest.GetPosition() : -1);
@@ -423,6 +459,7 @@ void TIdFTP::Put(TStream& source, const QString& destFile, bool append, int64_t 
     if (destFile.isEmpty())
         throw EIdFTPUploadFileNameCantBeEmpty(QStringLiteral("The destination filename can not be empty"));
     BeginTransfer();
+    const ScopeExit running([this] { FDataChannelOpen = false; });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -440,6 +477,7 @@ void TIdFTP::StoreUnique(const QString& sourceFile, int64_t startPosition)
 void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 {
     BeginTransfer();
+    const ScopeExit running([this] { FDataChannelOpen = false; });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -454,6 +492,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
 {
     TMemoryStream buffer;
     BeginTransfer();
+    const ScopeExit running([this] { FDataChannelOpen = false; });
     DownloadOverDataChannel(command, buffer, -1);
     FDirectoryListing.reset();
     FDirFormat.clear();

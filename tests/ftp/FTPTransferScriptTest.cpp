@@ -400,7 +400,8 @@ TEST(FTPTransferScript, PassiveAndActiveEndpointForms)
     auto refuse = [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("500 Not understood"); };
     const Case cases[] = {
         {"PASV", true, false, {}, {"PASV", "RETR a", "PASV", "RETR a"}},
-        {"PASV without parentheses", true, false, {{"PASV", pasvWithoutParentheses}}, {"PASV", "RETR a", "PASV", "RETR a"}},
+        {"PASV without parentheses", true, false, {{"PASV", pasvWithoutParentheses}},
+         {"PASV", "RETR a", "PASV", "RETR a"}},
         {"EPSV", true, true, {}, {"EPSV", "RETR a", "EPSV", "RETR a"}},
         {"EPSV refused", true, true, {{"EPSV", refuse}}, {"EPSV", "PASV", "RETR a", "PASV", "RETR a"}},
         {"PORT", false, false, {}, {"PORT", "RETR a", "PORT", "RETR a"}},
@@ -471,7 +472,8 @@ TEST(FTPTransferScript, PretBeforeThePassiveEndpoint)
                                    s.Send("226 Stored");
                                }},
                               {"PRET", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 OK"); }},
-                              {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }}},
+                              {"REST",
+                               [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }}},
                              "211-Features:\n PRET\n211 End");
     auto f = ClientOf(*server);
     TMemoryStream stream;
@@ -632,44 +634,77 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
 
 // ---------------------------------------------------------------- abort
 
-TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheDownload)
+// A long stream of bytes made up as they are read.
+class TEndlessStream : public TStream {
+public:
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        memset(buffer, 'y', size_t(count));
+        FPosition += count;
+        return count;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override
+    {
+        if (origin == soBeginning) FPosition = offset;
+        return FPosition;
+    }
+    int64_t GetSize() override { return INT64_MAX / 2; }
+
+private:
+    int64_t FPosition = 0;
+};
+
+TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
 {
-    auto server = DataServer({
-        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             s.Send("150 Opening");
-             const int fd = d.Open();
-             // Data until the client drops the connection; its ABOR waits
-             // on the control connection meanwhile.
-             const QByteArray chunk(16384, 'x');
-             for (;;) {
-                 pollfd p{fd, POLLOUT, 0};
-                 if (::poll(&p, 1, 50) > 0 && ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) < 0)
-                     break;
-             }
-             ::close(fd);
-             s.Send("426 Transfer aborted\n226 ABOR successful");
-         }},
-        {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
-    });
-    auto f = ClientOf(*server);
-    QStringList statuses;
-    f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
-    std::thread stopper;
-    int64_t seen = 0;
-    f->SetOnWork([&](TIdFTP& sender, TWorkMode mode, int64_t count) {
-        EXPECT_EQ(mode, wmRead);
-        seen = count;
-        if (count > 100000 && !stopper.joinable()) stopper = std::thread([&sender] { sender.Abort(); });
-    });
-    TMemoryStream stream;
-    f->Get(QStringLiteral("endless"), stream);  // returns once the abort replies are read
-    stopper.join();
-    EXPECT_TRUE(f->GetAbortFlag());
-    EXPECT_EQ(stream.GetSize(), seen);
-    EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
-    f->Noop();
-    f->Quit();
-    server->Join();
+    // The server moves data until the client drops the connection (the
+    // client's ABOR waits on the control connection meanwhile), then reports.
+    auto send = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        s.Send("150 Opening");
+        const int fd = d.Open();
+        const QByteArray chunk(16384, 'x');
+        for (;;) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 50) > 0 && ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) < 0) break;
+        }
+        ::close(fd);
+        s.Send("426 Transfer aborted\n226 ABOR successful");
+    };
+    auto receive = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        s.Send("150 Go ahead");
+        d.Receive();
+        s.Send("426 Transfer aborted\n226 ABOR successful");
+    };
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const DataHandler silent = [](ScriptedSession&, ScriptedData&, const QByteArray&) {};
+        auto server = DataServer({{"RETR", send}, {"STOR", receive}, {"ABOR", silent}});
+        auto f = ClientOf(*server);
+        QStringList statuses;
+        f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
+        std::thread stopper;
+        int64_t seen = 0;
+        f->SetOnWork([&](TIdFTP& sender, TWorkMode mode, int64_t count) {
+            EXPECT_EQ(mode, upload ? wmWrite : wmRead);
+            seen = count;
+            if (count > 100000 && !stopper.joinable()) stopper = std::thread([&sender] { sender.Abort(); });
+        });
+        TMemoryStream received;
+        TEndlessStream endless;
+        // Both return once the replies to ABOR are read.
+        if (upload) f->Put(endless, QStringLiteral("endless"));
+        else f->Get(QStringLiteral("endless"), received);
+        stopper.join();
+        EXPECT_TRUE(f->GetAbortFlag());
+        if (!upload) {
+            EXPECT_EQ(received.GetSize(), seen);
+        }
+        EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
+        f->Noop();
+        f->Quit();
+        server->Join();
+        EXPECT_TRUE(server->Received("ABOR"));
+    }
 }
 
 }  // namespace

@@ -41,8 +41,11 @@ TEST(SimpleServer, AcceptsOneConnectionIntoItsHandler)
     TIdSimpleServer server;
     server.SetBoundIP(u"127.0.0.1"_qs);
     std::vector<QString> events;
-    server.SetOnBeforeBind([&](TIdSimpleServer& s) { events.push_back(u"before:"_qs + QString::number(s.GetListening())); });
-    server.SetOnAfterBind([&](TIdSimpleServer& s) { events.push_back(u"after:"_qs + QString::number(s.GetListening())); });
+    auto record = [&](const QString& what) {
+        return [&events, what](TIdSimpleServer& s) { events.push_back(what + QString::number(s.GetListening())); };
+    };
+    server.SetOnBeforeBind(record(u"before:"_qs));
+    server.SetOnAfterBind(record(u"after:"_qs));
     server.BeginListen();
     ASSERT_TRUE(server.GetListening());
     EXPECT_EQ(server.GetListenIP(), u"127.0.0.1"_qs);
