@@ -1,6 +1,7 @@
 #include "DetectLibssh.h"
 
 #include "SysUtils.h"
+#include "UslugiUI.h"
 
 #include <QRegularExpression>
 #include <climits>
@@ -11,7 +12,6 @@ namespace {
 
 std::mutex GLock;
 QString GPlikLibssh = QStringLiteral("libssh.so.4");
-qv::TPokazPodpowiedzSFTP GPokaz;
 
 }  // namespace
 
@@ -45,12 +45,6 @@ void UstawPlikLibssh(const QString& plik)
     GPlikLibssh = plik;
 }
 
-void UstawPokazPodpowiedzSFTP(TPokazPodpowiedzSFTP pokaz)
-{
-    std::lock_guard<std::mutex> l(GLock);
-    GPokaz = std::move(pokaz);
-}
-
 }  // namespace qv
 
 bool JestLibssh(const QString& p_Wersja, uint32_t p_MinimalneWydanie, const QString& p_StronaPobierania,
@@ -58,18 +52,11 @@ bool JestLibssh(const QString& p_Wersja, uint32_t p_MinimalneWydanie, const QStr
 {
     if (qv::WydanieLibssh() >= p_MinimalneWydanie) return true;
     p_Blad = Format(QStringLiteral("Brak biblioteki libssh w wersji %s lub nowszej."), {p_Wersja});
-    if (p_Pokaz) {
-        qv::TPokazPodpowiedzSFTP pokaz;
-        {
-            std::lock_guard<std::mutex> l(GLock);
-            pokaz = GPokaz;
-        }
-        if (pokaz)
-            pokaz(Format(QStringLiteral("W systemie nie znaleziono biblioteki\rlibssh %s\r\rKliknij {tutaj|%s} by "
-                                        "przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki."),
-                         {p_Wersja, p_StronaPobierania}),
-                  400, 0x11C00000u, INT_MAX);
-    }
+    if (p_Pokaz)
+        PokazPodpowiedz(Format(QStringLiteral("W systemie nie znaleziono biblioteki\rlibssh %s\r\rKliknij {tutaj|%s} "
+                                              "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki."),
+                               {p_Wersja, p_StronaPobierania}),
+                        400, QString(), nullptr, 0x11C00000u, INT_MAX, -2, -2);
     return false;
 }
 

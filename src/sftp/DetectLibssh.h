@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 // The page where libssh can be had (a setting).
 inline constexpr char AdresStronyLibssh[] = "https://www.libssh.org/get-it/";
@@ -27,11 +26,5 @@ namespace qv {
 uint32_t WydanieLibssh();
 // The file of the runtime ("libssh.so.4"); tests point it elsewhere.
 void UstawPlikLibssh(const QString& plik);
-
-// Shows the notification balloon: text with mark-up, maximum width, flags,
-// display time in seconds. Installed by the program's start-up; without it
-// nothing is shown (the error text still reaches the caller).
-using TPokazPodpowiedzSFTP = std::function<void(const QString& tekst, int szerokosc, uint32_t flagi, int czas)>;
-void UstawPokazPodpowiedzSFTP(TPokazPodpowiedzSFTP pokaz);
 
 }  // namespace qv

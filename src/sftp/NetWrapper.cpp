@@ -4,11 +4,11 @@
 #include "InterfejsQVSFTP.h"
 #include "Exceptions.h"
 #include "QVFunIO.h"
+#include "QVFunIOLog.h"
 #include "StringList.h"
 #include "SysUtils.h"
 
 #include <QFile>
-#include <cstdio>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
@@ -26,24 +26,10 @@ struct TStanNetWrapper {
 
 std::unique_ptr<TStanNetWrapper> GStan;
 
-std::mutex GLockLogu;
-qv::TZapisDoLoguSFTP GZapisDoLogu;
-
 TStanNetWrapper& Stan()
 {
     QV_ASSERT(GStan, QStringLiteral("NetWrapper: InicjujNetWrapper was not called"));
     return *GStan;
-}
-
-void Loguj(const QString& tekst)
-{
-    qv::TZapisDoLoguSFTP zapis;
-    {
-        std::lock_guard<std::mutex> l(GLockLogu);
-        zapis = GZapisDoLogu;
-    }
-    if (zapis) zapis(tekst);
-    else std::fprintf(stderr, "%s\n", tekst.toLocal8Bit().constData());
 }
 
 QString Tresc(const std::exception& e)
@@ -52,10 +38,10 @@ QString Tresc(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// The error text and its log line with the exception's message.
+// The error text and its line in the log (the default file) with the exception's message.
 void ZalogujBlad(const QString& blad, const std::exception& e)
 {
-    Loguj(Format(QStringLiteral("%s Treść błędu: %s"), {blad, Tresc(e)}));
+    ZapiszWyjatekWLogu(Format(QStringLiteral("%s Treść błędu: %s"), {blad, Tresc(e)}));
 }
 
 }  // namespace
@@ -72,16 +58,6 @@ void FinalizujNetWrapper()
 {
     GStan.reset();
 }
-
-namespace qv {
-
-void UstawZapisDoLoguSFTP(TZapisDoLoguSFTP zapis)
-{
-    std::lock_guard<std::mutex> l(GLockLogu);
-    GZapisDoLogu = std::move(zapis);
-}
-
-}  // namespace qv
 
 TNetWrapper::TNetWrapper(IInterface* Controller) : FController(Controller)
 {

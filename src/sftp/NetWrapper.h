@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <atomic>
-#include <functional>
 
 // The bridge's file, in the folder of the libraries.
 inline constexpr char NazwaPlikuNetWrapper[] = "NetWrapper.so";
@@ -69,12 +68,3 @@ protected:
 private:
     IInterface* FController;
 };
-
-namespace qv {
-
-// Writes a line to the program's log (the default file). Installed by the
-// program's start-up; without it the lines go to the standard error output.
-using TZapisDoLoguSFTP = std::function<void(const QString& tekst)>;
-void UstawZapisDoLoguSFTP(TZapisDoLoguSFTP zapis);
-
-}  // namespace qv

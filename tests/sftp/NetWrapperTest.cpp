@@ -2,15 +2,19 @@
 // copies of the built libraries in a temporary folder.
 #include "DetectLibssh.h"
 #include "NetWrapper.h"
+#include "MainThread.h"
 #include "QVFunIO.h"
+#include "QVFunIOLog.h"
 #include "QVSFTPWrapper.h"
 #include "Registry.h"
+#include "UslugiUI.h"
 #include "SerwerSSH.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <climits>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -64,27 +68,36 @@ void KopiujZWersja(const QString& plik, const QString& cel, const QByteArray& we
     WriteFile(cel, tresc);
 }
 
+// Takes the balloons that the main thread shows.
+class BalonyTestowe : public IUslugiUI {
+public:
+    int PokazDialog(const QString&, TMsgDlgType) override { return mrOk; }
+    void PokazOknoKomunikatu(const QString&, const QString&, TMsgDlgType) override {}
+    void PokazBalon(const TPodpowiedz& p) override { FPokazane.push_back(p); }
+    void Sygnal(int, int) override {}
+    std::vector<TPodpowiedz> FPokazane;
+};
+
 class NetWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         InicjujNetWrapper();
-        qv::UstawZapisDoLoguSFTP([this](const QString& t) {
-            std::lock_guard<std::mutex> l(FLock);
-            FLog << t;
-        });
-        qv::UstawPokazPodpowiedzSFTP([this](const QString& t, int szerokosc, uint32_t flagi, int) {
-            std::lock_guard<std::mutex> l(FLock);
-            FPodpowiedzi << QStringLiteral("%1 %2 %3").arg(szerokosc).arg(flagi, 0, 16).arg(t);
-        });
-        FKatalog = FDir.path() + u'/';
+        FPoprzedniLog = GetDomyslnyPlikLogu();
+        SetDomyslnyPlikLogu(FDir.filePath("log.txt"));
+        qv::SetNoUserInterface(false);
+        qv::SetUserInterface(&FBalony);
+        FKatalog = FDir.path() + QStringLiteral("/biblioteki/");
+        QDir().mkpath(FKatalog);
         Kopiuj(QStringLiteral("QVSFTP.so"), "1.2.0.0");
         Kopiuj(QStringLiteral("NetWrapper.so"), "2.0.0.0");
     }
     void TearDown() override
     {
-        qv::UstawZapisDoLoguSFTP(nullptr);
-        qv::UstawPokazPodpowiedzSFTP(nullptr);
+        qv::SetUserInterface(nullptr);
+        qv::SetNoUserInterface(true);
+        qv::FlushExceptionLog();
+        SetDomyslnyPlikLogu(FPoprzedniLog);
         qv::UstawPlikLibssh(QStringLiteral("libssh.so.4"));
         FinalizujNetWrapper();
     }
@@ -95,12 +108,20 @@ protected:
         FinalizujNetWrapper();
         InicjujNetWrapper();
     }
+    // The texts of the log's lines so far.
+    QStringList Log()
+    {
+        qv::FlushExceptionLog();
+        QStringList teksty;
+        for (const QString& linia : QString::fromUtf8(ReadFile(FDir.filePath("log.txt"))).split(QStringLiteral("\r\n")))
+            if (!linia.isEmpty()) teksty << linia.section(u'\t', -1);
+        return teksty;
+    }
 
     QTemporaryDir FDir;
     QString FKatalog;
-    std::mutex FLock;
-    QStringList FLog;
-    QStringList FPodpowiedzi;
+    QString FPoprzedniLog;
+    BalonyTestowe FBalony;
 };
 
 }  // namespace
@@ -164,10 +185,9 @@ TEST_F(NetWrapperTest, BledyMostkaIKomponentu)
     // The bridge's place taken by a library without GetInterface.
     KopiujZWersja(QStringLiteral("QVSFTP.so"), FKatalog + "NetWrapper.so", "2.0.0.0");
     EXPECT_EQ("Brak dostępu do interfejsu NET: QVSFTP.QVSFTP", BladWczytania(FKatalog));
-    ASSERT_EQ(1, FLog.size());
-    EXPECT_EQ("Brak dostępu do interfejsu NET: QVSFTP.QVSFTP Treść błędu: Brak metody GetInterface w pliku "
-              "NetWrapper.so",
-              FLog[0]);
+    EXPECT_EQ(QStringList{"Brak dostępu do interfejsu NET: QVSFTP.QVSFTP Treść błędu: Brak metody GetInterface w "
+                          "pliku NetWrapper.so"},
+              Log());
 
     // The component's place taken by a library that makes no objects: the bridge says so.
     NowyProces();
@@ -188,8 +208,8 @@ TEST_F(NetWrapperTest, SprawdzenieLibsshRazNaProces)
     EXPECT_GE(qv::WydanieLibssh(), 0x000A00u);
     EXPECT_FALSE(JestLibssh(QStringLiteral("99.0.0"), 0x630000, QStringLiteral("http://strona"), blad, false));
     EXPECT_EQ("Brak biblioteki libssh w wersji 99.0.0 lub nowszej.", blad);
-    EXPECT_TRUE(FPodpowiedzi.isEmpty());
     EXPECT_TRUE(JestLibssh090(blad, true));
+    EXPECT_TRUE(FBalony.FPokazane.empty());
 
     // No runtime: every wrapper of the process fails with the first check's text.
     qv::UstawPlikLibssh(QStringLiteral("libssh-nie-ma.so.9"));
@@ -201,11 +221,18 @@ TEST_F(NetWrapperTest, SprawdzenieLibsshRazNaProces)
         });
     for (std::thread& t : watki) t.join();
     EXPECT_EQ(6, zgodne.load());
-    ASSERT_EQ(1, FPodpowiedzi.size()) << "the check runs once, its balloon once";
-    EXPECT_EQ("400 11c00000 W systemie nie znaleziono biblioteki\rlibssh 0.10.0\r\rKliknij "
-              "{tutaj|https://www.libssh.org/get-it/} by przejść na stronę projektu libssh,\raby pobrać brakujące "
-              "biblioteki.",
-              FPodpowiedzi[0]);
+    // The balloon of another thread waits for the main thread.
+    qv::DefaultQueueDispatcher().ProcessPending();
+    ASSERT_EQ(1u, FBalony.FPokazane.size()) << "the check runs once, its balloon once";
+    const TPodpowiedz& p = FBalony.FPokazane[0];
+    EXPECT_EQ("W systemie nie znaleziono biblioteki\rlibssh 0.10.0\r\rKliknij {tutaj|https://www.libssh.org/get-it/} "
+              "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki.",
+              p.Tekst);
+    EXPECT_EQ(400, p.MaksSzerokosc);
+    EXPECT_EQ(0x11C00000u, p.Flagi);
+    EXPECT_EQ(INT_MAX, p.Sekundy);
+    EXPECT_EQ(-2, p.PozycjaPionowa);
+    EXPECT_EQ(-2, p.PozycjaPozioma);
     // Fixed for the process: a runtime that appears later does not count.
     qv::UstawPlikLibssh(QStringLiteral("libssh.so.4"));
     EXPECT_EQ("Brak biblioteki libssh w wersji 0.10.0 lub nowszej.", BladWczytania(FKatalog));
