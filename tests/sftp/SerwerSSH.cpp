@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,6 +169,8 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
         const QByteArray konfigC = QFile::encodeName(konfig);
         FPid = ::fork();
         if (FPid == 0) {
+            // A test that dies leaves no server behind.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
