@@ -23,6 +23,7 @@ function(qv_test folder)
     endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         PROPERTIES LABELS ${folder} TIMEOUT ${A_TIMEOUT}
         TEST_PREFIX "${folder}.")
 endfunction()

@@ -2,6 +2,8 @@
 // block, data folder and its registry record.
 #include "QVFunIO.h"
 
+#include "BlokWersji.h"
+
 #include "CrashReport.h"
 #include "DalkomVersion.h"
 #include "Exceptions.h"
@@ -23,13 +25,7 @@
 
 // The version block of this program, read from the file like any other
 // program's (see OdczytajVersionInfo).
-#define QV_STRING_TABLE "\\StringFileInfo\\041504E2\\"
-__attribute__((used, section(".qv_version"))) const char QvVersionBlock[] =
-    "QVVERSIONINFO\n"
-    "FixedFileVersion=" QV_VERSION_TEXT "\n"
-    "\\VarFileInfo\\Translation=041504E2\n"
-    QV_STRING_TABLE "ProductName=" QV_PRODUCT_NAME "\n"
-    QV_STRING_TABLE "FileVersion=" QV_VERSION_TEXT "\n";
+QV_BLOK_WERSJI(QV_PRODUCT_NAME, QV_VERSION_TEXT);
 
 bool TrybUslugi = false;
 QString NazwaProduktu;

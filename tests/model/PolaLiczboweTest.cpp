@@ -20,6 +20,9 @@ struct KrawedzieTypu {
     TVarType typVariantu;
 };
 
+// Names the case by its class, so test names stay short and stable.
+void PrintTo(const KrawedzieTypu& k, std::ostream* os) { *os << k.klasa->ClassName().toStdString(); }
+
 class PolaCalkowiteTest : public ::testing::TestWithParam<KrawedzieTypu> {};
 
 TEST_P(PolaCalkowiteTest, KeepTheEdgesOfTheirWidth)

@@ -1,5 +1,6 @@
-// The version block of a library of our own: the section ".qv_version" that
-// the program's version reader finds in the file without loading it.
+// The version block of a file of our own (the program or a library): the
+// section ".qv_version" that the version reader (OdczytajVersionInfo) finds in
+// the file without loading it. No Qt here: the SFTP libraries use it too.
 #pragma once
 
 #define QV_BLOK_WERSJI(produkt, wersja)                                                       \
