@@ -398,7 +398,9 @@ private:
     // ---- data connections (IdFTPTransfers.cpp)
     void BeginTransfer();
     void PrepareDataChannel();
-    void PassiveConnect(const QString& command);
+    void RequestDataEndpoint(const QString& command, QString& host, uint16_t& port);
+    void ConnectDataChannel(const QString& host, uint16_t port);
+    void PublishDataSocket();
     void ActiveListen();
     void AcceptDataChannel(int timeoutMs);
     void StartDataTLS();

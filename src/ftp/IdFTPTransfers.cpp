@@ -127,21 +127,28 @@ void TIdFTP::PrepareDataChannel()
     if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FDataChannel);
 }
 
-void TIdFTP::PassiveConnect(const QString& command)
+void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t& port)
 {
     SendPret(command);
-    QString host;
-    uint16_t port = 0;
     if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
     else RequestPassiveEndpoint(host, port);
     // EPSV names no address: the data connection goes where the control
     // connection went (the address, not the name: a name may resolve elsewhere).
     if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+}
+
+void TIdFTP::ConnectDataChannel(const QString& host, uint16_t port)
+{
     PrepareDataChannel();
     FDataChannel->Open(host, port, Socket().IPVersion());
+    PublishDataSocket();
+}
+
+void TIdFTP::PublishDataSocket()
+{
     std::lock_guard lock(FDataLock);
     FDataSocket = FDataChannel->Socket();
-    // An abort that came while connecting found nothing to shut yet.
+    // An abort that came meanwhile found nothing to shut yet.
     if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
 }
 
@@ -172,9 +179,7 @@ void TIdFTP::ActiveListen()
 void TIdFTP::AcceptDataChannel(int timeoutMs)
 {
     FDataListener->Listen(timeoutMs);
-    std::lock_guard lock(FDataLock);
-    FDataSocket = FDataChannel->Socket();
-    if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
+    PublishDataSocket();
 }
 
 void TIdFTP::StartDataTLS()
@@ -271,7 +276,10 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
     try {
         int code;
         if (FPassive) {
-            PassiveConnect(command);
+            QString host;
+            uint16_t port = 0;
+            RequestDataEndpoint(command, host, port);
+            ConnectDataChannel(host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
             if (FAbortFlag) return FinalizeDataOperation(false);
             code = SendCmd(command, {125, 150, 154, 450});
@@ -306,12 +314,9 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
     FTransferStarted = false;
     try {
         if (FPassive) {
-            SendPret(command);
             QString host;
             uint16_t port = 0;
-            if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
-            else RequestPassiveEndpoint(host, port);
-            if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+            RequestDataEndpoint(command, host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
             if (FAbortFlag) return FinalizeDataOperation(false);
             // The command first, the connection after it: some servers open
@@ -319,8 +324,7 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
             WriteCommand(command);
             FReplyOwed = true;
             try {
-                PrepareDataChannel();
-                FDataChannel->Open(host, port, Socket().IPVersion());
+                ConnectDataChannel(host, port);
             } catch (const EIdException&) {
                 // A server that refused the command may have closed its port
                 // already: its reply tells why.
@@ -329,11 +333,6 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
                 if (code / 100 != 1) CheckResponse(code, {110, 125, 150});
                 FTransferStarted = true;  // its final reply is owed now
                 throw;
-            }
-            {
-                std::lock_guard lock(FDataLock);
-                FDataSocket = FDataChannel->Socket();
-                if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
             }
             FReplyOwed = false;
             GetResponse({110, 125, 150});
