@@ -41,7 +41,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
 
-work=$(mktemp -d /tmp/ftpbench.XXXXXX)
+# Files live in memory (tmpfs) when there is room: the write-back of the
+# previous run's gigabyte to a slow disk would otherwise decide the figures.
+if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $(( (big_mib * 4 + 1024) * 1024 )) ] 2>/dev/null; then
+    work=$(mktemp -d /dev/shm/ftpbench.XXXXXX)
+else
+    work=$(mktemp -d /tmp/ftpbench.XXXXXX)
+fi
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -178,8 +184,11 @@ for mode in plain tls; do
     else
         port=$tls_port
         ours=(--port "$port" --tls --ca "$work/ca.pem")
-        curls=(--ssl-reqd --cacert "$work/ca.pem")
+        # TLS 1.2 for all, as our client speaks it; curl's TLS 1.3 data
+        # connections also fail vsftpd's session-reuse check (522).
+        curls=(--ssl-reqd --cacert "$work/ca.pem" --tls-max 1.2)
         lftp_set="set ftp:ssl-force yes; set ftp:ssl-protect-data yes; set ssl:ca-file $work/ca.pem;"
+        lftp_set+=" set ssl:priority NORMAL:-VERS-TLS1.3;"
     fi
     ours=(--host 127.0.0.1 --user "$user" --password-file "$password_file" "${ours[@]}")
     curls=(-s -S --user "$user:$password" "${curls[@]}")
