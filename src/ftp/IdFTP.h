@@ -403,6 +403,8 @@ private:
     void PublishDataSocket();
     void ActiveListen();
     void AcceptDataChannel(int timeoutMs);
+    // Data connections of this session are protected by TLS.
+    bool DataProtected() const;
     void StartDataTLS();
     void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);

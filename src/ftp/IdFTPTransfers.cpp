@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +73,123 @@ private:
     std::function<void()> FAction;
 };
 
+// Waits until the socket is ready for the event, at most timeoutMs (0: no
+// limit); then a read fails as the connection layer's reads do, a write as
+// its writes.
+void WaitData(int socket, short event, int timeoutMs)
+{
+    for (;;) {
+        pollfd p{socket, event, 0};
+        const int r = ::poll(&p, 1, timeoutMs > 0 ? timeoutMs : -1);
+        if (r > 0) return;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) qv::RaiseSocketError(errno);
+        if (event == POLLOUT) qv::RaiseSocketError(ETIMEDOUT);
+        throw EIdReadTimeout(QStringLiteral("Read timed out."));
+    }
+}
+
+// Plain data from the socket straight into a regular file: the kernel moves
+// it through a pipe (splice), sparing the copy through our memory. False,
+// with nothing moved, when no pipe can be had.
+bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+    const ScopeExit closePipe([&] {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    });
+    ::fcntl(pipe[1], F_SETPIPE_SZ, int(TransferChunk));
+    bool spliceOut = true;  // a file system without splice takes plain writes
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t in =
+            ::splice(socket, nullptr, pipe[1], nullptr, size_t(TransferChunk), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+        if (in == 0) break;
+        if (in < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) qv::RaiseSocketError(errno);
+            WaitData(socket, POLLIN, timeoutMs);
+            continue;
+        }
+        for (ssize_t left = in; left > 0;) {
+            ssize_t out;
+            if (spliceOut) {
+                out = ::splice(pipe[0], nullptr, file, nullptr, size_t(left), SPLICE_F_MOVE);
+                if (out < 0 && errno == EINVAL) {
+                    spliceOut = false;
+                    continue;
+                }
+            } else {
+                char buffer[65536];
+                out = ::read(pipe[0], buffer, size_t(std::min<ssize_t>(left, sizeof buffer)));
+                if (out > 0 && ::write(file, buffer, size_t(out)) != out) out = -1;
+            }
+            if (out < 0 && errno == EINTR) continue;
+            if (out <= 0) throw EWriteError(QStringLiteral("Stream write error"));
+            left -= out;
+        }
+        total += in;
+        if (onWork) onWork(total);
+    }
+    return true;
+}
+
+// A regular file straight onto the socket from its position (sendfile),
+// sparing the copy through our memory.
+void SendFileTo(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
+{
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(socket, file, nullptr, size_t(TransferChunk));
+        if (n == 0) return;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN) qv::RaiseSocketError(errno);
+            WaitData(socket, POLLOUT, timeoutMs);
+            continue;
+        }
+        total += n;
+        if (onWork) onWork(total);
+    }
+}
+
+// Everything the connection sends, into the stream. TLS hands over one
+// record (16 KiB) at a time: records are gathered into large writes, yet
+// written at least every WriteInterval so that a slow transfer shows its
+// progress, and written too when the connection fails.
+void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
+{
+    const auto buffer = std::make_unique<char[]>(TransferChunk);
+    int64_t filled = 0;
+    auto lastWrite = std::chrono::steady_clock::now();
+    auto flush = [&] {
+        if (filled > 0) target.WriteBuffer(buffer.get(), filled);
+        filled = 0;
+        lastWrite = std::chrono::steady_clock::now();
+    };
+    try {
+        for (;;) {
+            const int64_t n = channel.ReadSome(buffer.get() + filled, TransferChunk - filled);
+            if (n <= 0) break;
+            filled += n;
+            if (filled == TransferChunk || std::chrono::steady_clock::now() - lastWrite >= WriteInterval) flush();
+        }
+    } catch (const EIdException&) {
+        flush();
+        throw;
+    }
+    flush();
+}
+
+bool IsRegularFile(TStream& stream)
+{
+    const auto* file = dynamic_cast<THandleStream*>(&stream);
+    struct stat st;
+    return file && ::fstat(file->Handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- events
@@ -109,7 +231,7 @@ void TIdFTP::PrepareDataChannel()
 {
     TIdIOHandlerSocket& control = Socket();
     std::unique_ptr<TIdIOHandlerSocket> channel;
-    if (FUsingSFTP && FDataPortProtection == ftpdpsPrivate) {
+    if (DataProtected()) {
         // Same TLS settings as the control connection, its session offered
         // for resumption; the handshake comes after the server's 1xx reply.
         channel = TLSHandler().Clone();
@@ -182,9 +304,11 @@ void TIdFTP::AcceptDataChannel(int timeoutMs)
     PublishDataSocket();
 }
 
+bool TIdFTP::DataProtected() const { return FUsingSFTP && FDataPortProtection == ftpdpsPrivate; }
+
 void TIdFTP::StartDataTLS()
 {
-    if (!FUsingSFTP || FDataPortProtection != ftpdpsPrivate) return;
+    if (!DataProtected()) return;
     auto& tls = static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel);
     // Data may wait without limit, the handshake not: it answers within
     // the control connection's time.
@@ -209,33 +333,12 @@ void TIdFTP::ReadDataChannel(TStream& dest)
     TStream& target = FOnWork ? static_cast<TStream&>(counted) : dest;
     if (FOnWorkBegin) FOnWorkBegin(*this, wmRead, 0);
     try {
+        const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FDataChannel->InputBufferIsEmpty();
         if (FCurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
-        } else {
-            // TLS hands over one record (16 KiB) at a time: gather records
-            // into large writes, yet write at least every WriteInterval so
-            // that a slow transfer shows its progress. What was received is
-            // written also when the connection fails.
-            const auto buffer = std::make_unique<char[]>(TransferChunk);
-            int64_t filled = 0;
-            auto lastWrite = std::chrono::steady_clock::now();
-            auto flush = [&] {
-                if (filled > 0) target.WriteBuffer(buffer.get(), filled);
-                filled = 0;
-                lastWrite = std::chrono::steady_clock::now();
-            };
-            try {
-                for (;;) {
-                    const int64_t n = FDataChannel->ReadSome(buffer.get() + filled, TransferChunk - filled);
-                    if (n <= 0) break;
-                    filled += n;
-                    if (filled == TransferChunk || std::chrono::steady_clock::now() - lastWrite >= WriteInterval) flush();
-                }
-            } catch (const EIdException&) {
-                flush();
-                throw;
-            }
-            flush();
+        } else if (!plainToFile || !SpliceToFile(FDataChannel->Socket(), static_cast<THandleStream&>(dest).Handle(),
+                                                 FTransferTimeout, onWork)) {
+            ReadGathered(*FDataChannel, target);
         }
     } catch (const EIdException&) {
         // A connection cut by Abort ends the data, it is no error.
@@ -255,6 +358,8 @@ void TIdFTP::WriteDataChannel(TStream& source)
         if (FCurrentTransferMode == dmDeflate) {
             FCompressor->CompressFTPToIO(from, *FDataChannel, DeflateLevel, DeflateWindowBits, DeflateMemLevel,
                                          DeflateStrategy);
+        } else if (IsRegularFile(source) && !DataProtected()) {
+            SendFileTo(FDataChannel->Socket(), static_cast<THandleStream&>(source).Handle(), FTransferTimeout, onWork);
         } else {
             const auto buffer = std::make_unique<char[]>(TransferChunk);
             for (;;) {
