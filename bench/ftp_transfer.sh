@@ -3,7 +3,7 @@
 # loopback: one 1 GiB file and 1,000 files of 4 KiB in one session, down and
 # up, passive mode, plain and with protected data connections (explicit TLS).
 # Prints seconds per run and the ratio of our time to the best peer's. The
-# big transfers run --repeat times (3) and count their best run, as the
+# big transfers run --repeat times (5) and count their best run, as the
 # machine's other work makes single runs of a few seconds noisy.
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
@@ -14,7 +14,7 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 big_mib=1024
 small_count=1000
 peers=(ours curl lftp)
-repeat=3
+repeat=5
 while [ $# -gt 0 ]; do
     case "$1" in
         --big-mib) big_mib=$2; shift ;;
