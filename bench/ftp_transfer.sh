@@ -3,8 +3,9 @@
 # loopback: one 1 GiB file and 1,000 files of 4 KiB in one session, down and
 # up, passive mode, plain and with protected data connections (explicit TLS).
 # Prints seconds per run and the ratio of our time to the best peer's. The
-# big transfers run --repeat times (5) and count their best run, as the
-# machine's other work makes single runs of a few seconds noisy.
+# clients take turns, every transfer runs --repeat times (5) and counts its
+# best run, as the machine's other work makes single runs noisy; a run that
+# took more than 30 s is not repeated (its client is far off anyway).
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
@@ -139,27 +140,6 @@ chown -R "$user" "$work/root"
 
 now() { date +%s.%N; }
 declare -A seconds
-run() {  # key command...
-    local key=$1; shift
-    [[ " ${peers[*]} " == *" ${key%%/*} "* ]] || return 0
-    local times=1 t0 t1 s best="" all=""
-    [[ $key == */big-* ]] && times=$repeat
-    for _ in $(seq "$times"); do
-        rm -rf "$work/got" "$work/root/in"/*
-        mkdir -p "$work/got"
-        t0=$(now)
-        if ! "$@" >"$work/run.log" 2>&1; then
-            echo "  $key FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
-            return
-        fi
-        t1=$(now)
-        s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
-        all+=" $s"
-        if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
-    done
-    seconds[$key]=$best
-    printf '  %-28s %8s s   (runs:%s)\n' "$key" "$best" "$all"
-}
 
 curl_list() {  # direction mode -> a -K file for all small files over one connection
     local f="$work/curl-$1-$2.cfg" scheme_port
@@ -173,6 +153,57 @@ curl_list() {  # direction mode -> a -K file for all small files over one connec
         fi
     done
     echo "$f"
+}
+
+lftp_cmd() { lftp -u "$user,$password" -e "set ftp:passive-mode yes; $lftp_set $1; bye" "127.0.0.1:$port"; }
+
+job() {  # who what: one transfer in the current mode
+    case "$1/$2" in
+    ours/big-get)   "$client" "${ours[@]}" get out/big.bin "$work/got/big.bin" ;;
+    curl/big-get)   curl "${curls[@]}" -o "$work/got/big.bin" "ftp://127.0.0.1:$port/out/big.bin" ;;
+    lftp/big-get)   lftp_cmd "get out/big.bin -o $work/got/big.bin" ;;
+    ours/big-put)   "$client" "${ours[@]}" put "$work/local/big.bin" in/big.bin ;;
+    curl/big-put)   curl "${curls[@]}" -T "$work/local/big.bin" "ftp://127.0.0.1:$port/in/big.bin" ;;
+    lftp/big-put)   lftp_cmd "put $work/local/big.bin -o in/big.bin" ;;
+    ours/small-get) "$client" "${ours[@]}" get-dir out/small "$work/got" ;;
+    curl/small-get) curl "${curls[@]}" -K "$curl_down" ;;
+    lftp/small-get) lftp_cmd "mirror --parallel=1 out/small $work/got/small" ;;
+    ours/small-put) "$client" "${ours[@]}" put-dir "$work/local/small" in ;;
+    curl/small-put) curl "${curls[@]}" -K "$curl_up" ;;
+    lftp/small-put) lftp_cmd "mirror -R --parallel=1 $work/local/small in/small" ;;
+    esac
+}
+
+measure() {  # mode what: the clients take turns, so that a busy moment of the
+             # machine hits them alike; each keeps its best run
+    local mode=$1 what=$2 who t0 t1 s key
+    local -A best=() all=() stop=()
+    for _ in $(seq "$repeat"); do
+        for who in "${peers[@]}"; do
+            [ -n "${stop[$who]:-}" ] && continue
+            rm -rf "$work/got" "$work/root/in"/*
+            mkdir -p "$work/got"
+            t0=$(now)
+            if ! job "$who" "$what" >"$work/run.log" 2>&1; then
+                echo "  $who/$mode/$what FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
+                stop[$who]=1
+                continue
+            fi
+            t1=$(now)
+            s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
+            python3 -c "import sys; sys.exit(0 if $s > 30 else 1)" && stop[$who]=1
+            all[$who]+=" $s"
+            if [ -z "${best[$who]:-}" ] || python3 -c "import sys; sys.exit(0 if $s < ${best[$who]} else 1)"; then
+                best[$who]=$s
+            fi
+        done
+    done
+    for who in "${peers[@]}"; do
+        [ -n "${best[$who]:-}" ] || continue
+        key="$who/$mode/$what"
+        seconds[$key]=${best[$who]}
+        printf '  %-28s %8s s   (runs:%s)\n' "$key" "${best[$who]}" "${all[$who]}"
+    done
 }
 
 for mode in plain tls; do
@@ -192,20 +223,10 @@ for mode in plain tls; do
     fi
     ours=(--host 127.0.0.1 --user "$user" --password-file "$password_file" "${ours[@]}")
     curls=(-s -S --user "$user:$password" "${curls[@]}")
-    lftp_cmd() { lftp -u "$user,$password" -e "set ftp:passive-mode yes; $lftp_set $1; bye" "127.0.0.1:$port"; }
+    curl_down=$(curl_list down $mode)
+    curl_up=$(curl_list up $mode)
     echo "== $mode"
-    run "ours/$mode/big-get"    "$client" "${ours[@]}" get out/big.bin "$work/got/big.bin"
-    run "curl/$mode/big-get"    curl "${curls[@]}" -o "$work/got/big.bin" "ftp://127.0.0.1:$port/out/big.bin"
-    run "lftp/$mode/big-get"    lftp_cmd "get out/big.bin -o $work/got/big.bin"
-    run "ours/$mode/big-put"    "$client" "${ours[@]}" put "$work/local/big.bin" in/big.bin
-    run "curl/$mode/big-put"    curl "${curls[@]}" -T "$work/local/big.bin" "ftp://127.0.0.1:$port/in/big.bin"
-    run "lftp/$mode/big-put"    lftp_cmd "put $work/local/big.bin -o in/big.bin"
-    run "ours/$mode/small-get"  "$client" "${ours[@]}" get-dir out/small "$work/got"
-    run "curl/$mode/small-get"  curl "${curls[@]}" -K "$(curl_list down $mode)"
-    run "lftp/$mode/small-get"  lftp_cmd "mirror --parallel=1 out/small $work/got/small"
-    run "ours/$mode/small-put"  "$client" "${ours[@]}" put-dir "$work/local/small" in
-    run "curl/$mode/small-put"  curl "${curls[@]}" -K "$(curl_list up $mode)"
-    run "lftp/$mode/small-put"  lftp_cmd "mirror -R --parallel=1 $work/local/small in/small"
+    for what in big-get big-put small-get small-put; do measure "$mode" "$what"; done
 done
 
 echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
