@@ -406,6 +406,9 @@ private:
     // Data connections of this session are protected by TLS.
     bool DataProtected() const;
     void StartDataTLS();
+    // Runs the steps of a transfer, then finishes it in every case (data
+    // connection closed, the server's replies read).
+    void RunDataOperation(const std::function<void()>& steps);
     void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);
     void ReadDataChannel(TStream& dest);

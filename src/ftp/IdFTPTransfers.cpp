@@ -374,33 +374,12 @@ void TIdFTP::WriteDataChannel(TStream& source)
     if (FOnWorkEnd) FOnWorkEnd(*this, wmWrite);
 }
 
-void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
+void TIdFTP::RunDataOperation(const std::function<void()>& steps)
 {
     FReplyOwed = false;
     FTransferStarted = false;
     try {
-        int code;
-        if (FPassive) {
-            QString host;
-            uint16_t port = 0;
-            RequestDataEndpoint(command, host, port);
-            ConnectDataChannel(host, port);
-            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return FinalizeDataOperation(false);
-            code = SendCmd(command, {125, 150, 154, 450});
-        } else {
-            ActiveListen();
-            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return FinalizeDataOperation(false);
-            code = SendCmd(command, {125, 150, 154});
-            FTransferStarted = true;
-            AcceptDataChannel(FListenTimeout);
-        }
-        if (code != 450) {
-            FTransferStarted = true;
-            StartDataTLS();
-            ReadDataChannel(dest);
-        }
+        steps();
     } catch (const EIdException&) {
         FinalizeDataOperation(true);
         // A transfer cut short by Abort ends quietly: the caller asked for it.
@@ -413,17 +392,43 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
     FinalizeDataOperation(false);
 }
 
+void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
+{
+    RunDataOperation([&] {
+        int code;
+        if (FPassive) {
+            QString host;
+            uint16_t port = 0;
+            RequestDataEndpoint(command, host, port);
+            ConnectDataChannel(host, port);
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return;
+            code = SendCmd(command, {125, 150, 154, 450});
+        } else {
+            ActiveListen();
+            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+            if (FAbortFlag) return;
+            code = SendCmd(command, {125, 150, 154});
+            FTransferStarted = true;
+            AcceptDataChannel(FListenTimeout);
+        }
+        if (code != 450) {
+            FTransferStarted = true;
+            StartDataTLS();
+            ReadDataChannel(dest);
+        }
+    });
+}
+
 void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition)
 {
-    FReplyOwed = false;
-    FTransferStarted = false;
-    try {
+    RunDataOperation([&] {
         if (FPassive) {
             QString host;
             uint16_t port = 0;
             RequestDataEndpoint(command, host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return FinalizeDataOperation(false);
+            if (FAbortFlag) return;
             // The command first, the connection after it: some servers open
             // their data port for an upload only once they know of it.
             WriteCommand(command);
@@ -444,7 +449,7 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
         } else {
             ActiveListen();
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return FinalizeDataOperation(false);
+            if (FAbortFlag) return;
             SendCmd(command, {125, 150});
             FTransferStarted = true;
             AcceptDataChannel(FListenTimeout);
@@ -452,15 +457,7 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
         FTransferStarted = true;
         StartDataTLS();
         WriteDataChannel(source);
-    } catch (const EIdException&) {
-        FinalizeDataOperation(true);
-        if (FAbortFlag) return;
-        throw;
-    } catch (...) {
-        FinalizeDataOperation(true);
-        throw;
-    }
-    FinalizeDataOperation(false);
+    });
 }
 
 void TIdFTP::FinalizeDataOperation(bool failed)
