@@ -33,6 +33,16 @@ constexpr int DeflateWindowBits = 15;
 constexpr int DeflateMemLevel = 8;
 constexpr int DeflateStrategy = 0;
 
+// An aborted data connection ends with a reset, not a graceful close: a
+// server blocked on a full window would otherwise wait for a window that
+// never opens again.
+void CutDataSocket(int socket)
+{
+    const linger hard{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::shutdown(socket, SHUT_RDWR);
+}
+
 bool IsOneOf(int code, std::initializer_list<int> codes)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -271,7 +281,7 @@ void TIdFTP::PublishDataSocket()
     std::lock_guard lock(FDataLock);
     FDataSocket = FDataChannel->Socket();
     // An abort that came meanwhile found nothing to shut yet.
-    if (FAbortFlag) ::shutdown(FDataSocket, SHUT_RDWR);
+    if (FAbortFlag) CutDataSocket(FDataSocket);
 }
 
 void TIdFTP::ActiveListen()
@@ -322,7 +332,7 @@ void TIdFTP::KillDataChannel()
     std::lock_guard lock(FDataLock);
     if (FDataListener) FDataListener->Abort();
     // Shutting the socket wakes the transfer's wait; the owner closes it.
-    if (FDataSocket >= 0) ::shutdown(FDataSocket, SHUT_RDWR);
+    if (FDataSocket >= 0) CutDataSocket(FDataSocket);
 }
 
 void TIdFTP::ReadDataChannel(TStream& dest)

@@ -692,9 +692,13 @@ TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
         TMemoryStream received;
         TEndlessStream endless;
         // Both return once the replies to ABOR are read.
-        if (upload) f->Put(endless, QStringLiteral("endless"));
-        else f->Get(QStringLiteral("endless"), received);
-        stopper.join();
+        try {
+            if (upload) f->Put(endless, QStringLiteral("endless"));
+            else f->Get(QStringLiteral("endless"), received);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.ClassName() << ": " << e.Message().toStdString();
+        }
+        if (stopper.joinable()) stopper.join();
         EXPECT_TRUE(f->GetAbortFlag());
         if (!upload) {
             EXPECT_EQ(received.GetSize(), seen);

@@ -1,5 +1,5 @@
 // Every example table of docs/format.md, row by row: the page is the
-// specification of the format engine, so a row that the code does not
+// reference of the format engine, so a row that the code does not
 // reproduce fails here with its line number.
 #include "Clock.h"
 #include "CodePages.h"
