@@ -189,28 +189,13 @@ bool CzyZawieraFragment(const QString& p_Fragment, const QString& p_Tekst, bool 
 QString ZamienTekst(const QString& p_Tekst, const QString& p_Stary, const QString& p_Nowy, bool p_Powtarzaj)
 {
     if (p_Stary.isEmpty()) return p_Tekst;
-    if (p_Stary.size() == 1 && p_Nowy.size() == 1) {
-        QString wynik = p_Tekst;
-        ZamienZnak(wynik, p_Stary[0], p_Nowy[0]);
-        return wynik;
-    }
+    // repeating would never end while the new text holds the old one
     const bool powtarzaj = p_Powtarzaj && !p_Nowy.contains(p_Stary);
     QString tekst = p_Tekst;
-    for (;;) {
-        qsizetype p = tekst.indexOf(p_Stary);
-        if (p < 0) return tekst;
-        QString wynik;
-        qsizetype od = 0;
-        while (p >= 0) {
-            wynik += QStringView(tekst).mid(od, p - od);
-            wynik += p_Nowy;
-            od = p + p_Stary.size();
-            p = tekst.indexOf(p_Stary, od);
-        }
-        wynik += QStringView(tekst).mid(od);
-        tekst = wynik;
-        if (!powtarzaj) return tekst;
-    }
+    do {
+        tekst.replace(p_Stary, p_Nowy);
+    } while (powtarzaj && tekst.contains(p_Stary));
+    return tekst;
 }
 
 void ZamienZnak(QString& p_Tekst, QChar p_Stary, QChar p_Nowy) { p_Tekst.replace(p_Stary, p_Nowy); }
