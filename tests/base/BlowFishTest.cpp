@@ -10,10 +10,9 @@
 
 namespace {
 
-using qv::test::MessageOf;
+using qv::test::FromHex;
 using qv::test::Hex;
-
-QByteArray Bytes(const char* hex) { return QByteArray::fromHex(hex); }
+using qv::test::MessageOf;
 
 // Our blocks are two little-endian halves; the published vectors are
 // big-endian, so each four-byte half is reversed.
@@ -71,10 +70,10 @@ TEST(BlowFish, PublishedVectors)
         {"7CA110454A1A6E57", "01A1D6D039776742", "59C68245EB05282B"},
     };
     for (const auto& c : cases) {
-        const TSzyfrator s(Bytes(c.key));
+        const TSzyfrator s(FromHex(c.key));
         ASSERT_TRUE(s.SilnyKlucz()) << c.key;
         // eight bytes of plaintext make two blocks: the data, then the padding
-        const QByteArray out = s.SzyfrujDane(SwapHalves(Bytes(c.plain)));
+        const QByteArray out = s.SzyfrujDane(SwapHalves(FromHex(c.plain)));
         ASSERT_EQ(out.size(), 16);
         EXPECT_EQ(SwapHalves(out.left(8)).toHex().toUpper(), QByteArray(c.cipher)) << c.key;
     }
@@ -95,8 +94,8 @@ TEST(BlowFish, PaddingAddsOneToEightBytes)
     };
     for (const auto& c : cases) {
         // the padded plaintext enciphered block by block is what the cipher gives
-        const QByteArray padded = Bytes(c.padded);
-        EXPECT_EQ(s.SzyfrujDane(Bytes(c.plain)), s.SzyfrujDane(padded).left(padded.size())) << c.plain;
+        const QByteArray padded = FromHex(c.padded);
+        EXPECT_EQ(s.SzyfrujDane(FromHex(c.plain)), s.SzyfrujDane(padded).left(padded.size())) << c.plain;
     }
     EXPECT_TRUE(s.SzyfrujDane(QByteArray()).isEmpty());
     EXPECT_TRUE(s.OdszyfrujDane(QByteArray()).isEmpty());
