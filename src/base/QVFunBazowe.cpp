@@ -15,14 +15,9 @@ namespace {
 
 bool CzyOdstep(QChar c) { return c.unicode() <= 32; }
 
-char16_t ZlozPolskie(char16_t c)
-{
-    if (c >= u'a' && c <= u'z') return c ^ 0x20;
-    if (c > 127) return QChar::toUpper(c);
-    return c;
-}
-
 char16_t ZlozAZ(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c ^ 0x20) : c; }
+
+char16_t ZlozPolskie(char16_t c) { return c > 127 ? static_cast<char16_t>(QChar::toUpper(c)) : ZlozAZ(c); }
 
 // Whether the fragment stands at the 0-based index: at most its length,
 // stopping at a zero character; past its end the text reads as zeros.
@@ -139,41 +134,25 @@ QString NormalizujOdstepy(const QString& p_Tekst, bool p_ZostawOdstepyWewnatrz)
     return wynik;
 }
 
-namespace {
-QString Polacz(qsizetype ile, const std::function<QString(qsizetype)>& element, const QString& separator,
-               bool przytnij, const QString& ostatni, bool pomijajPuste)
-{
-    QStringList elementy;
-    for (qsizetype i = 0; i < ile; ++i) {
-        QString s = przytnij ? PrzytnijTekst(element(i)) : element(i);
-        if (pomijajPuste && s.isEmpty()) continue;
-        elementy << s;
-    }
-    const QString& przedOstatnim = ostatni.isEmpty() ? separator : ostatni;
-    qsizetype dlugosc = 0;
-    for (const QString& s : elementy) dlugosc += s.size() + separator.size();
-    QString wynik;
-    wynik.reserve(dlugosc + przedOstatnim.size());
-    for (qsizetype i = 0; i < elementy.size(); ++i) {
-        if (i > 0) wynik += i + 1 == elementy.size() ? przedOstatnim : separator;
-        wynik += elementy[i];
-    }
-    return wynik;
-}
-}  // namespace
-
 QString PolaczListe(const QStringList& p_Lista, const QString& p_Separator, bool p_Przytnij,
                     const QString& p_OstatniSeparator, bool p_PomijajPuste)
 {
-    return Polacz(p_Lista.size(), [&](qsizetype i) { return p_Lista[i]; }, p_Separator, p_Przytnij,
-                  p_OstatniSeparator, p_PomijajPuste);
+    QStringList elementy;
+    for (const QString& element : p_Lista) {
+        QString s = p_Przytnij ? PrzytnijTekst(element) : element;
+        if (!p_PomijajPuste || !s.isEmpty()) elementy << s;
+    }
+    if (p_OstatniSeparator.isEmpty() || elementy.size() < 2) return elementy.join(p_Separator);
+    const QString ostatni = elementy.takeLast();
+    return elementy.join(p_Separator) + p_OstatniSeparator + ostatni;
 }
 
 QString PolaczListe(const TStringList& p_Lista, const QString& p_Separator, bool p_Przytnij,
                     const QString& p_OstatniSeparator, bool p_PomijajPuste)
 {
-    return Polacz(p_Lista.Count(), [&](qsizetype i) { return p_Lista[static_cast<int>(i)]; }, p_Separator,
-                  p_Przytnij, p_OstatniSeparator, p_PomijajPuste);
+    QStringList elementy;
+    for (const QString& element : p_Lista) elementy << element;
+    return PolaczListe(elementy, p_Separator, p_Przytnij, p_OstatniSeparator, p_PomijajPuste);
 }
 
 QString UsunZnakiSterujace(const QString& p_Tekst)
