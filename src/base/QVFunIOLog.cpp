@@ -7,12 +7,12 @@
 #include "QVFunIO.h"
 #include "QVFunStale.h"
 #include "QVFunUzytkowe.h"
+#include "StringList.h"
 #include "SysUtils.h"
 #include "UslugiUI.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -174,21 +174,11 @@ bool CzytajWszystko(int fd, qsizetype rozmiar, QByteArray& dane)
     return true;
 }
 
-// A line is UTF-8 when it is well-formed and has a byte above 127, else
-// code page 1250 (pure ASCII reads the same either way).
+// A line is UTF-8 when it is well-formed, else code page 1250 (pure ASCII
+// reads the same either way).
 QString DekodujLinie(const QByteArray& bajty)
 {
-    bool ascii = true;
-    for (char c : bajty)
-        if (static_cast<unsigned char>(c) > 127) {
-            ascii = false;
-            break;
-        }
-    if (ascii) return QString::fromLatin1(bajty);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString t = utf8.decode(bajty);
-    if (!utf8.hasError()) return t;
-    return qv::DecodeCodePage(bajty, qv::CP_POLISH);
+    return IsValidUtf8(bajty) ? QString::fromUtf8(bajty) : qv::DecodeCodePage(bajty, qv::CP_POLISH);
 }
 
 // Lines end at CR; an LF right after the CR belongs to the break, a lone LF
