@@ -31,13 +31,6 @@ std::mutex GLock;  // the sections, the file name and the appends
 std::vector<std::pair<QString, std::function<QString()>>> GSections;
 QString GReportFile;
 
-QString Demangle(const char* name)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return QString::fromUtf8(status == 0 && out ? out.get() : name);
-}
-
 QString Hex(uintptr_t value)
 {
     return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(value), 16);
@@ -93,6 +86,13 @@ __attribute__((noinline)) CallStack CaptureCallStack(int skip)
     CallStack stack;
     for (int i = first; i < count && static_cast<int>(stack.size()) < MaxFrames; ++i) stack.push_back(frames[i]);
     return stack;
+}
+
+QString Demangle(const char* name)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && out ? out.get() : name);
 }
 
 QStringList CallStackLines(const CallStack& stack)

@@ -4,10 +4,7 @@
 
 #include <QFileInfo>
 #include <QtEndian>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
-#include <memory>
 
 namespace {
 
@@ -18,12 +15,7 @@ TRamkaStosu RozwiazRamke(void* adres)
     // A return address points past the call; one byte back stays inside it.
     if (!::dladdr(static_cast<char*>(adres) - 1, &info)) return r;
     if (info.dli_fname) r.Modul = QFileInfo(QString::fromUtf8(info.dli_fname)).fileName();
-    if (info.dli_sname) {
-        int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> nazwa(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status),
-                                                          std::free);
-        r.Procedura = QString::fromUtf8(status == 0 && nazwa ? nazwa.get() : info.dli_sname);
-    }
+    if (info.dli_sname) r.Procedura = qv::Demangle(info.dli_sname);
     return r;
 }
 
