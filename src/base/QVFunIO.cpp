@@ -11,6 +11,7 @@
 #include "MainThread.h"
 #include "QVFunUzytkowe.h"
 #include "SysUtils.h"
+#include "UslugiUI.h"
 #include "XdgFolders.h"
 
 #include <QDir>
@@ -515,11 +516,7 @@ void PokazBladKrytyczny(const QString& tekst)
         if (qv::IsMainThread()) GFatalMessageHandler(tekst);
         return;
     }
-    QString line = tekst;
-    line.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    qv::WriteStdoutLine(tekst);
 }
 
 namespace qv {

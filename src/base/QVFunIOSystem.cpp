@@ -7,6 +7,7 @@
 #include "QVFunStale.h"
 #include "QVFunUzytkowe.h"
 #include "SysUtils.h"
+#include "UslugiUI.h"
 #include "XdgFolders.h"
 
 #include <QCoreApplication>
@@ -371,8 +372,6 @@ bool ZapiszZdarzenieSystemowe(const QString& tekst, uint16_t typZdarzenia, const
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     int year, month, day, hour, min, sec, msec;
     DecodeDateTime(Now(), year, month, day, hour, min, sec, msec);
-    QString text = tekst;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     QByteArray message = QStringLiteral("<%1>%2 %3 %4:%5:%6 %7[%8]: ")
                              .arg(8 + severity)  // facility user
                              .arg(QLatin1String(months[month - 1]))
@@ -383,7 +382,7 @@ bool ZapiszZdarzenieSystemowe(const QString& tekst, uint16_t typZdarzenia, const
                              .arg(zrodlo.isEmpty() ? DajSciezkeModulu() : zrodlo)
                              .arg(getpid())
                              .toUtf8() +
-                         text.toUtf8();
+                         qv::WithLineFeeds(tekst).toUtf8();
     message.truncate(16 * 1024);
 
     sockaddr_un address{};

@@ -42,6 +42,13 @@ public:
 
 bool BezOkien() { return TrybUslugi || qv::NoUserInterface(); }
 
+void WriteLine(std::FILE* stream, const QString& text)
+{
+    const QByteArray b = qv::WithLineFeeds(text).toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stream);
+    std::fflush(stream);
+}
+
 void PokazNaWatkuGlownym(const TPodpowiedz& p)
 {
     IUslugiUI& ui = BezOkien() ? qv::HeadlessUserInterface() : qv::UserInterface();
@@ -75,13 +82,19 @@ void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> han
 
 void SetExceptionSink(IZapisWyjatku* sink) { g_zapisWyjatku.store(sink); }
 
+QString WithLineFeeds(QString text)
+{
+    return text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
+}
+
 void WriteStderrLine(const QString& text)
 {
-    QString t = text;
-    t.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
-    const QByteArray b = t.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
-    std::fflush(stderr);
+    WriteLine(stderr, text);
+}
+
+void WriteStdoutLine(const QString& text)
+{
+    WriteLine(stdout, text);
 }
 
 }  // namespace qv

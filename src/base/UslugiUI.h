@@ -93,7 +93,11 @@ void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> han
 // The sink of reported messages, until the class registry holds it
 // (nullptr removes it). The caller keeps the object alive.
 void SetExceptionSink(IZapisWyjatku* sink);
-// One line to standard error (the journal of a service), CR as line break.
+// CR LF and a lone CR become LF, the line break of a terminal and the system log.
+QString WithLineFeeds(QString text);
+// One line to standard error (the journal of a service) or standard output,
+// CR as line break.
 void WriteStderrLine(const QString& text);
+void WriteStdoutLine(const QString& text);
 
 }  // namespace qv
