@@ -129,6 +129,8 @@ struct TVersionBlock {
             if (key.compare(path, Qt::CaseInsensitive) == 0) return value;
         return QString();
     }
+    // The first translation, the language of the text entries ("041504E2").
+    QString Translation() const { return Value(QStringLiteral("\\VarFileInfo\\Translation")).section(u' ', 0, 0); }
 };
 
 TVersionBlock ReadVersionBlock(const QString& file)
@@ -408,7 +410,7 @@ QString OdczytajVersionInfo(const QString& sciezka, const QString& plik)
     const TVersionBlock block = ReadVersionBlock(plik);
     QString path = sciezka;
     if (path.contains(QLatin1String("%LANGID%"))) {
-        const QString translation = block.Value(QStringLiteral("\\VarFileInfo\\Translation")).section(u' ', 0, 0);
+        const QString translation = block.Translation();
         if (translation.isEmpty()) return QString();
         path.replace(QLatin1String("%LANGID%"), translation);
     }
@@ -425,7 +427,7 @@ bool DajWersjePliku(const QString& plik, uint16_t& major, uint16_t& minor, uint1
     const TVersionBlock block = ReadVersionBlock(plik);
     uint16_t parts[4];
     if (!ParseFourParts(block.Value(QStringLiteral("FixedFileVersion")), parts)) {
-        const QString translation = block.Value(QStringLiteral("\\VarFileInfo\\Translation")).section(u' ', 0, 0);
+        const QString translation = block.Translation();
         if (translation.isEmpty() ||
             !ParseFourParts(block.Value(QStringLiteral("\\StringFileInfo\\") + translation + QStringLiteral("\\FileVersion")),
                             parts))
