@@ -401,6 +401,23 @@ void TWatekZadan::ObsluzWyjatekZadania(const Exception& p_E)
         ZakonczProgram(opis + u"\rProgram zostanie zamknięty."_qs, 4);
 }
 
+void TWatekZadan::ObsluzWyjatek(std::exception_ptr blad, const QString& przedrostek)
+{
+    try {
+        std::rethrow_exception(blad);
+    } catch (const Exception& e) {
+        // Without a prefix the exception goes as it is, its class kept.
+        if (przedrostek.isEmpty())
+            ObsluzWyjatekBezpiecznie(e);
+        else
+            ObsluzWyjatekBezpiecznie(Exception(przedrostek + e.Message()));
+    } catch (const std::exception& e) {
+        ObsluzWyjatekBezpiecznie(Exception(przedrostek + QString::fromUtf8(e.what())));
+    } catch (...) {
+        ObsluzWyjatekBezpiecznie(Exception(przedrostek + u"nieznany wyjątek"_qs));
+    }
+}
+
 void TWatekZadan::ObsluzWyjatekBezpiecznie(const Exception& e) noexcept
 {
     try {
@@ -424,12 +441,8 @@ void TWatekZadan::WykonajZadanie(TZadanie& zadanie)
         } else {
             zadanie.MetodaWyk.Kod(zadanie.MetodaWyk.Obiekt, *this, zadanie.Parametry);
         }
-    } catch (const Exception& e) {
-        ObsluzWyjatekBezpiecznie(e);
-    } catch (const std::exception& e) {
-        ObsluzWyjatekBezpiecznie(Exception(QString::fromUtf8(e.what())));
     } catch (...) {
-        ObsluzWyjatekBezpiecznie(Exception(u"nieznany wyjątek"_qs));
+        ObsluzWyjatek(std::current_exception(), QString());
     }
 }
 
@@ -476,18 +489,7 @@ void TWatekZadan::Execute()
         if (!blad) blad = std::current_exception();
     }
     OproznijListeZadan();
-    if (!blad) return;
-    const QString przedrostek = u"wyjątek w wątku "_qs + GetNazwaWatku() + u": "_qs;
-    try {
-        std::rethrow_exception(blad);
-    } catch (const Exception& e) {
-        Exception kopia(przedrostek + e.Message());
-        ObsluzWyjatekBezpiecznie(kopia);
-    } catch (const std::exception& e) {
-        ObsluzWyjatekBezpiecznie(Exception(przedrostek + QString::fromUtf8(e.what())));
-    } catch (...) {
-        ObsluzWyjatekBezpiecznie(Exception(przedrostek + u"nieznany wyjątek"_qs));
-    }
+    if (blad) ObsluzWyjatek(blad, u"wyjątek w wątku "_qs + GetNazwaWatku() + u": "_qs);
 }
 
 void TWatekZadan::DoTerminate()

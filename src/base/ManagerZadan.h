@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -190,6 +191,8 @@ private:
     // Waits for the end of a task after the one seen at `pokolenie`.
     void CzekajNaKoniecZadania(uint64_t pokolenie, int32_t ileMsek);
     void WykonajZadanie(TZadanie& zadanie);
+    // Any exception as an Exception, its message after the prefix.
+    void ObsluzWyjatek(std::exception_ptr blad, const QString& przedrostek);
     void ObsluzWyjatekBezpiecznie(const Exception& e) noexcept;
 
     mutable std::mutex FSekcja;  // the queue, the current task, the signals
