@@ -4,6 +4,7 @@
 #include "MainThread.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
+#include "SysUtils.h"
 #include "UslugiUI.h"
 
 #include <QFileInfo>
@@ -18,11 +19,6 @@ namespace {
 // A semaphore wait takes 32-bit milliseconds; longer ones are cut to it.
 constexpr int64_t NajdluzszeCzekanie = 0xFFFFFFFE;
 
-bool CzyPusty(const QString& t)
-{
-    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() <= 32; });
-}
-
 void PokazWChmurce(const QString& tekst, uint32_t flagi, int32_t sekundy)
 {
     PokazPodpowiedz(tekst, 450, QString(), TProceduraLinku(), flagi, sekundy, PP_SRODEK, PP_SRODEK);
@@ -34,7 +30,7 @@ void PokazWChmurce(const QString& tekst, uint32_t flagi, int32_t sekundy)
 
 void TKomunikatZWatku::PokazKomunikat()
 {
-    const bool pusty = CzyPusty(FTrescKomunikatu);
+    const bool pusty = Trim(FTrescKomunikatu).isEmpty();
     if (FZakonczSesje)
         ZglosKomunikat(pusty ? u"ZakonczAplikacje"_qs : u"ZakonczAplikacje:"_qs + FTrescKomunikatu, false, QString(),
                        true);
@@ -258,12 +254,11 @@ bool TWatekZadan::WycofajProc(TProceduraModulu Proc)
 
 void TWatekZadan::OproznijListeZadan()
 {
-    TLista stare;
+    TLista stare;  // freed outside the lock
     {
         std::lock_guard g(FSekcja);
         stare.swap(FListaZadan);
     }
-    while (!stare.empty()) stare.pop_back();
 }
 
 void TWatekZadan::WznowPrace()
