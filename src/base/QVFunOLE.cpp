@@ -326,10 +326,9 @@ void FinishOle()
         QString raport = niezwolnione.arg(licznik);
         for (size_t k = 0; k < rekordy.size(); ++k) {
             TStringList linie;
+            linie.SetTrailingLineBreak(false);
             FormatujStosWywolan(rekordy[k].Stos, linie);
-            QStringList l;
-            for (int i = 0; i < linie.Count(); ++i) l << linie[i];
-            raport += u"\r\nPobranie %1 :\r\n"_qs.arg(k + 1) + l.join(u"\r\n"_qs);
+            raport += u"\r\nPobranie %1 :\r\n"_qs.arg(k + 1) + linie.GetText();
         }
         ZglosBezWyjatkow(raport);
     }
