@@ -83,11 +83,14 @@ private:
     std::function<void()> FAction;
 };
 
-// Waits until the socket is ready for the event, at most timeoutMs (0: no
-// limit); then a read fails as the connection layer's reads do, a write as
-// its writes.
-void WaitData(int socket, short event, int timeoutMs)
+// After a non-blocking call on the socket failed: an interruption retries at
+// once, a socket not ready waits for the event at most timeoutMs (0: no
+// limit), and any other error raises. A wait that runs out fails as the
+// connection layer's reads do, or its writes.
+void AwaitSocket(int socket, short event, int timeoutMs)
 {
+    if (errno == EINTR) return;
+    if (errno != EAGAIN) qv::RaiseSocketError(errno);
     for (;;) {
         pollfd p{socket, event, 0};
         const int r = ::poll(&p, 1, timeoutMs > 0 ? timeoutMs : -1);
@@ -118,9 +121,7 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
             ::splice(socket, nullptr, pipe[1], nullptr, size_t(TransferChunk), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
         if (in == 0) break;
         if (in < 0) {
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN) qv::RaiseSocketError(errno);
-            WaitData(socket, POLLIN, timeoutMs);
+            AwaitSocket(socket, POLLIN, timeoutMs);
             continue;
         }
         for (ssize_t left = in; left > 0;) {
@@ -155,9 +156,7 @@ void SendFileTo(int socket, int file, int timeoutMs, const std::function<void(in
         const ssize_t n = ::sendfile(socket, file, nullptr, size_t(TransferChunk));
         if (n == 0) return;
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN) qv::RaiseSocketError(errno);
-            WaitData(socket, POLLOUT, timeoutMs);
+            AwaitSocket(socket, POLLOUT, timeoutMs);
             continue;
         }
         total += n;
