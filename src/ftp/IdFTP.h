@@ -402,7 +402,10 @@ private:
     void ConnectDataChannel(const QString& host, uint16_t port);
     void PublishDataSocket();
     void ActiveListen();
-    void AcceptDataChannel(int timeoutMs);
+    // Active mode up to the server's connection: the listener, REST when
+    // restPosition >= 0, the command, the accept. False when an abort came
+    // before the command went.
+    bool StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed);
     // Data connections of this session are protected by TLS.
     bool DataProtected() const;
     void StartDataTLS();

@@ -307,10 +307,16 @@ void TIdFTP::ActiveListen()
     else AnnouncePortEndpoint(address, FDataListener->GetListenPort());
 }
 
-void TIdFTP::AcceptDataChannel(int timeoutMs)
+bool TIdFTP::StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed)
 {
-    FDataListener->Listen(timeoutMs);
+    ActiveListen();
+    if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
+    if (FAbortFlag) return false;
+    SendCmd(command, allowed);
+    FTransferStarted = true;
+    FDataListener->Listen(FListenTimeout);
     PublishDataSocket();
+    return true;
 }
 
 bool TIdFTP::DataProtected() const { return FUsingSFTP && FDataPortProtection == ftpdpsPrivate; }
@@ -404,7 +410,6 @@ void TIdFTP::RunDataOperation(const std::function<void()>& steps)
 void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
 {
     RunDataOperation([&] {
-        int code;
         if (FPassive) {
             QString host;
             uint16_t port = 0;
@@ -412,20 +417,14 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
             ConnectDataChannel(host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
             if (FAbortFlag) return;
-            code = SendCmd(command, {125, 150, 154, 450});
-        } else {
-            ActiveListen();
-            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
-            code = SendCmd(command, {125, 150, 154});
-            FTransferStarted = true;
-            AcceptDataChannel(FListenTimeout);
+            // 450: nothing comes (an empty listing), no transfer started.
+            if (SendCmd(command, {125, 150, 154, 450}) == 450) return;
+        } else if (!StartActiveTransfer(command, restPosition, {125, 150, 154})) {
+            return;
         }
-        if (code != 450) {
-            FTransferStarted = true;
-            StartDataTLS();
-            ReadDataChannel(dest);
-        }
+        FTransferStarted = true;
+        StartDataTLS();
+        ReadDataChannel(dest);
     });
 }
 
@@ -455,13 +454,8 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
             }
             FReplyOwed = false;
             GetResponse({110, 125, 150});
-        } else {
-            ActiveListen();
-            if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
-            SendCmd(command, {125, 150});
-            FTransferStarted = true;
-            AcceptDataChannel(FListenTimeout);
+        } else if (!StartActiveTransfer(command, restPosition, {125, 150})) {
+            return;
         }
         FTransferStarted = true;
         StartDataTLS();
