@@ -46,21 +46,6 @@ bool WaitFd(int fd, short events, int64_t deadline)
     }
 }
 
-QString AddressText(const sockaddr_storage& a, uint16_t& port)
-{
-    char text[INET6_ADDRSTRLEN] = {};
-    if (a.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
-        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-        port = ntohs(v4.sin_port);
-    } else if (a.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-        port = ntohs(v6.sin6_port);
-    }
-    return QString::fromLatin1(text);
-}
-
 bool IsIPLiteral(const QByteArray& host)
 {
     unsigned char buf[sizeof(in6_addr)];
@@ -129,6 +114,21 @@ QString SslErrorText()
 }
 
 }  // namespace
+
+QString qv::AddressText(const sockaddr_storage& a, uint16_t& port)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (a.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(a);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        port = ntohs(v4.sin_port);
+    } else if (a.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(a);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        port = ntohs(v6.sin6_port);
+    }
+    return QString::fromLatin1(text);
+}
 
 // ---------------------------------------------------------------- plain socket
 
@@ -205,11 +205,11 @@ void TIdIOHandlerSocket::ReadAddresses()
     sockaddr_storage a{};
     socklen_t len = sizeof a;
     if (getsockname(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-        FLocalIP = AddressText(a, FLocalPort);
+        FLocalIP = qv::AddressText(a, FLocalPort);
         FIPVersion = a.ss_family == AF_INET6 ? Id_IPv6 : Id_IPv4;
     }
     len = sizeof a;
-    if (getpeername(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0) FPeerIP = AddressText(a, FPeerPort);
+    if (getpeername(FSocket, reinterpret_cast<sockaddr*>(&a), &len) == 0) FPeerIP = qv::AddressText(a, FPeerPort);
 }
 
 void TIdIOHandlerSocket::Close()

@@ -14,6 +14,16 @@
 #include <cstdint>
 #include <memory>
 
+struct sockaddr_storage;
+
+namespace qv {
+
+// The IP address of a socket address as text (empty for other families),
+// and its port.
+QString AddressText(const sockaddr_storage& address, uint16_t& port);
+
+}  // namespace qv
+
 class TIdIOHandlerSocket {
 public:
     TIdIOHandlerSocket();

@@ -19,16 +19,6 @@ int64_t SteadyMs()
         .count();
 }
 
-QString PeerAddress(const sockaddr_storage& a)
-{
-    char text[INET6_ADDRSTRLEN] = {};
-    if (a.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
-    else if (a.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, text, sizeof text);
-    return QString::fromLatin1(text);
-}
-
 // The same address, also when one side is an IPv4 address mapped into IPv6.
 bool SameAddress(const QString& a, const QString& b)
 {
@@ -116,9 +106,7 @@ void TIdSimpleServer::BeginListen()
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
     getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-    FListenIP = PeerAddress(bound);
-    FListenPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(bound).sin6_port
-                                                    : reinterpret_cast<const sockaddr_in&>(bound).sin_port);
+    FListenIP = qv::AddressText(bound, FListenPort);
     FListenSocket = fd;
     if (FOnAfterBind) FOnAfterBind(*this);
 }
@@ -149,7 +137,8 @@ void TIdSimpleServer::Listen(int timeoutMs)
             socklen_t length = sizeof peer;
             const int fd = ::accept4(FListenSocket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
             if (fd >= 0) {
-                const QString peerIP = PeerAddress(peer);
+                uint16_t peerPort = 0;
+                const QString peerIP = qv::AddressText(peer, peerPort);
                 if (!FAcceptFrom.isEmpty() && !SameAddress(peerIP, FAcceptFrom)) {
                     // Someone else got here first: not the peer we wait for.
                     ::close(fd);
