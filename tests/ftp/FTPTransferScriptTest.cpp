@@ -1,6 +1,7 @@
 // Transfers against the scripted server, for what a real server does not do
 // on demand: 450 and 550 answers to listings, refused transfer commands,
 // odd completion replies, PASV and EPSV variants, MODE Z, MLSD and aborts.
+#include "FtpTestSupport.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
 #include "TestSupport.h"
@@ -576,16 +577,6 @@ TEST_F(FTPTransferFiles, PutNamesAndStoreUnique)
 }
 
 // ---------------------------------------------------------------- MODE Z
-
-QByteArray Deflate(const QByteArray& data)
-{
-    uLongf length = compressBound(uLong(data.size()));
-    QByteArray out(int(length), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
-              uLong(data.size()), 7);
-    out.truncate(int(length));
-    return out;
-}
 
 QByteArray Inflate(const QByteArray& data, int expected)
 {

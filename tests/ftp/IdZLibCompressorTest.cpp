@@ -1,10 +1,10 @@
 #include "IdZLibCompressorBase.h"
 
+#include "FtpTestSupport.h"
 #include "TestSupport.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <thread>
 
@@ -53,14 +53,9 @@ TEST(ZLibCompressor, RoundTripOverAConnection)
 
 TEST(ZLibCompressor, StreamCutShortIsAnError)
 {
-    const QByteArray data = Pattern(100000);
-    uLongf length = compressBound(uLong(data.size()));
-    QByteArray packed(int(length), Qt::Uninitialized);
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
-                        reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), 7),
-              Z_OK);
+    const QByteArray packed = Deflate(Pattern(100000));
     Pipe pipe;
-    pipe.writer.Write(packed.constData(), int64_t(length) / 2);
+    pipe.writer.Write(packed.constData(), packed.size() / 2);
     pipe.writer.Close();
     TMemoryStream received;
     TIdCompressorZLib zlib;
