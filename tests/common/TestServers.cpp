@@ -98,15 +98,23 @@ const TestCertificates* TestCertificatesOnce(QString* whyNot)
 
 uint16_t FreeLocalPort()
 {
+    uint16_t port = 0;
+    ::close(ListenOnLoopback(port));
+    return port;
+}
+
+int ListenOnLoopback(uint16_t& port, int backlog)
+{
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, backlog);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    port = ntohs(a.sin_port);
+    return fd;
 }
 
 VsftpdServer::VsftpdServer(const TestAccount& account) : FAccount(account) {}

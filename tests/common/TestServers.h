@@ -24,6 +24,8 @@ const TestCertificates* TestCertificatesOnce(QString* whyNot = nullptr);
 
 // A free TCP port on 127.0.0.1 (bound once and released).
 uint16_t FreeLocalPort();
+// A socket listening on a free port of 127.0.0.1, the port given back.
+int ListenOnLoopback(uint16_t& port, int backlog = 1);
 
 enum class FtpTls { None, Explicit, Implicit };
 

@@ -4,6 +4,7 @@
 #include "FtpTestSupport.h"
 #include "IdFTP.h"
 #include "ScriptedFtpServer.h"
+#include "TestServers.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -109,15 +110,7 @@ private:
     void Listen()
     {
         CloseListener();
-        FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(FListener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(FListener, 1);
-        socklen_t len = sizeof a;
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&a), &len);
-        FPort = ntohs(a.sin_port);
+        FListener = qv::test::ListenOnLoopback(FPort);
     }
 
     int FListener = -1;

@@ -138,15 +138,7 @@ void ScriptedSession::Serve(std::vector<ScriptRule> rules)
 
 ScriptedFtpServer::ScriptedFtpServer(Script script, int connections)
 {
-    FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(FListener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(FListener, 4);
-    socklen_t len = sizeof a;
-    ::getsockname(FListener, reinterpret_cast<sockaddr*>(&a), &len);
-    FPort = ntohs(a.sin_port);
+    FListener = qv::test::ListenOnLoopback(FPort, 4);
     FThread = std::thread([this, script = std::move(script), connections] {
         for (int i = 0; i < connections; ++i) {
             pollfd p{FListener, POLLIN, 0};
