@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using qv::test::MessageOf;
+
 namespace {
 
 TEST(KodujTekstXML, EscapesByTheTwoDialects)
@@ -36,12 +38,8 @@ TEST(DekodujTekstXML, ResolvesReferencesAndNamedEntities)
 TEST(DekodujTekstXML, RefusesMalformedReferences)
 {
     for (const QString& zly : {u"&#x4g;"_qs, u"&#12a;"_qs, u"&#;"_qs, u"&#x;"_qs, u"&#65"_qs, u"&#x110000;"_qs}) {
-        try {
-            DekodujTekstXML(zly);
-            ADD_FAILURE() << zly.toStdString();
-        } catch (const QVException& e) {
-            EXPECT_EQ(e.Message(), u"Nieprawidłowa stała tekstowa"_qs);
-        }
+        EXPECT_EQ(MessageOf<QVException>([&] { DekodujTekstXML(zly); }),
+                  u"Nieprawidłowa stała tekstowa"_qs) << zly.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@ namespace {
 
 using qv::test::Asercja;
 using qv::test::DT;
+using qv::test::MessageOf;
 
 TEST(PolaDatyCzasu, KeepTheirPartOfTheValue)
 {
@@ -95,12 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TPoleDateTime, RefusesWhatIsNoDate)
 {
     auto dt = qv::Utworz<TPoleDateTime>();
-    try {
-        dt->WczytajZTekstu(u"2024-13-45"_qs, nullptr);
-        ADD_FAILURE();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'2024-13-45' nie jest poprawną datą i czasem"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { dt->WczytajZTekstu(u"2024-13-45"_qs, nullptr); }),
+              u"'2024-13-45' nie jest poprawną datą i czasem"_qs);
     auto d = qv::Utworz<TPoleDate>();
     EXPECT_THROW(d->WczytajZTekstu(u"2024-13-45T10:00"_qs, nullptr), EConvertError);
 }

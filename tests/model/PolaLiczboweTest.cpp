@@ -10,6 +10,7 @@ namespace {
 
 using qv::test::Asercja;
 using qv::test::DT;
+using qv::test::MessageOf;
 
 struct KrawedzieTypu {
     const TKlasaPola* klasa;
@@ -84,12 +85,7 @@ TEST(PolaCalkowite, CardinalAndInt64TextErrors)
 {
     auto c = qv::Utworz<TPoleCardinal>();
     c->Wartosc = 9;
-    try {
-        c->SetJakoString(u"abc"_qs);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędna wartość Cardinal: abc"_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { c->SetJakoString(u"abc"_qs); }), u"błędna wartość Cardinal: abc"_qs);
     EXPECT_THROW(c->SetJakoString(u"4294967296"_qs), ERangeError);
     EXPECT_EQ(c->Wartosc, 9u);
     auto i = qv::Utworz<TPoleInt64>();
@@ -171,12 +167,8 @@ TEST(TPoleDouble, ReadsBothDecimalMarksAndWritesTheCurrentOne)
     d->SetJakoVariant(Variant(7));
     EXPECT_EQ(d->Wartosc, 7.0);
     EXPECT_EQ(d->GetJakoVariant().VarType(), varDouble);
-    try {
-        d->SetJakoString(u"x1"_qs);
-        ADD_FAILURE();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'x1' nie jest poprawną liczbą zmiennoprzecinkową"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { d->SetJakoString(u"x1"_qs); }),
+              u"'x1' nie jest poprawną liczbą zmiennoprzecinkową"_qs);
     EXPECT_EQ(d->Wartosc, 7.0);
     d->Wartosc = 1234.5;
     EXPECT_EQ(d->WartWgMaski(u"0.00"_qs, &FormatKernela()), u"1234.50"_qs);
@@ -235,12 +227,8 @@ TEST(TPoleCurrency, RoundsTextToFourPlacesHalfToEven)
         c->SetJakoString(QString::fromUtf16(p.tekst));
         EXPECT_EQ(c->Wartosc.Raw, p.raw) << QString::fromUtf16(p.tekst).toStdString();
     }
-    try {
-        c->SetJakoVariant(Variant(u"abc"_qs));
-        ADD_FAILURE();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'abc' nie jest poprawną liczbą Currency"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { c->SetJakoVariant(Variant(u"abc"_qs)); }),
+              u"'abc' nie jest poprawną liczbą Currency"_qs);
     c->SetJakoVariant(Variant(2.5));
     EXPECT_EQ(c->Wartosc.Raw, 25000);
     EXPECT_EQ(c->GetJakoVariant().VarType(), varCurrency);

@@ -2,6 +2,8 @@
 #include "TypyPolBazowe.h"
 #include "TestSupport.h"
 
+using qv::test::MessageOf;
+
 namespace {
 
 TEST(TPoleBoolean, ReadsBooleanWordsAndIntegers)
@@ -22,12 +24,7 @@ TEST(TPoleBoolean, ReadsBooleanWordsAndIntegers)
         EXPECT_EQ(b->Wartosc, p.wartosc) << QString::fromUtf16(p.tekst).toStdString();
     }
     b->Wartosc = true;
-    try {
-        b->SetJakoString(u"t"_qs);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędna wartość boolean = \"t\""_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { b->SetJakoString(u"t"_qs); }), u"błędna wartość boolean = \"t\""_qs);
     EXPECT_TRUE(b->Wartosc);
 }
 

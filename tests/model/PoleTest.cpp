@@ -13,6 +13,7 @@ namespace {
 
 using qv::test::Asercja;
 using qv::test::DT;
+using qv::test::MessageOf;
 
 template <class T>
 qv::Wlasny<T> Pole(const QString& p_Tekst)
@@ -75,12 +76,9 @@ TEST(PorownajZCecha, PutsTheCriterionFirst)
         EXPECT_EQ(i->PorownajZCecha(TVarRec(5.0), rlRozmLiterNiewazny, 0), p.wynik);
         EXPECT_EQ(i->PorownajZCecha(TVarRec(Variant(5)), rlRozmLiterNiewazny, 0), p.wynik);
     }
-    try {
-        i->PorownajZCecha(TVarRec::Class(&TPoleInteger::Klasa), rlRozmLiterNiewazny, 0);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędny typ parametru: 8"_qs);
-    }
+    const TVarRec klasa = TVarRec::Class(&TPoleInteger::Klasa);
+    EXPECT_EQ(MessageOf<QVException>([&] { i->PorownajZCecha(klasa, rlRozmLiterNiewazny, 0); }),
+              u"błędny typ parametru: 8"_qs);
 }
 
 TEST(PorownajZCecha, ComparesByTheCriterionsKind)
@@ -162,12 +160,7 @@ TEST(EdytujDane, UsesTheNearestClassWithARoutineThenTheDefault)
 TEST(Zaokraglij, IsRefusedByDateTimeFields)
 {
     auto d = qv::Utworz<TPoleDateTime>();
-    try {
-        d->Zaokraglij(2);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędne użycie metody"_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { d->Zaokraglij(2); }), u"błędne użycie metody"_qs);
 }
 
 TEST(BledneWywolanie, NamesTheClassAndTheOperation)

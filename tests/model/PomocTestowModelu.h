@@ -3,22 +3,19 @@
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "TestSupport.h"
 
 #include <QString>
 
 namespace qv::test {
 
 // The message of the contract break the call raises, without its location;
-// "(no assertion)" when it raises none.
+// "(no exception)" when it raises none.
 template <class F>
 QString Asercja(F f)
 {
-    try {
-        f();
-    } catch (const EAssertionFailed& e) {
-        return e.Message().left(e.Message().lastIndexOf(QLatin1String(" (")));
-    }
-    return QStringLiteral("(no assertion)");
+    const QString m = MessageOf<EAssertionFailed>(f);
+    return m.left(m.lastIndexOf(QLatin1String(" (")));
 }
 
 inline TDateTime DT(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)

@@ -7,6 +7,7 @@ namespace {
 
 using qv::test::Asercja;
 using qv::test::DT;
+using qv::test::MessageOf;
 
 TEST(BooleanWgMaski, PicksTheItemsOfTheMask)
 {
@@ -100,12 +101,7 @@ TEST(SprobujTekstNaDate, AcceptsTheAlternativeFormsWithoutSettings)
         EXPECT_EQ(ok, p.ok) << QString::fromUtf16(p.tekst).toStdString() << " " << p.zUstawieniami;
         EXPECT_EQ(d, p.ok ? DT(2024, 3, 15) : 0.0) << QString::fromUtf16(p.tekst).toStdString();
     }
-    try {
-        TekstNaDate(u"x"_qs);
-        ADD_FAILURE();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'x' nie jest poprawną datą"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { TekstNaDate(u"x"_qs); }), u"'x' nie jest poprawną datą"_qs);
 }
 
 TEST(SprobujTekstNaDateCzas, SplitsDateTimeFractionAndZone)
@@ -150,12 +146,7 @@ TEST(KonwertujTekstNaBoolean, TakesWordsAndIntegers)
     EXPECT_FALSE(KonwertujTekstNaBoolean(u"0"_qs));
     bool b = true;
     EXPECT_FALSE(SprobujTekstNaBoolean(u"2"_qs, b));
-    try {
-        KonwertujTekstNaBoolean(u"x"_qs);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędna wartość boolean = \"x\""_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { KonwertujTekstNaBoolean(u"x"_qs); }), u"błędna wartość boolean = \"x\""_qs);
 }
 
 TEST(TekstNaVariant, FillsTheWantedKind)
@@ -226,12 +217,8 @@ TEST(VarRec, ConvertsElementsToTextAndVariants)
     EXPECT_EQ(ZamienVarRecNaVariant(TVarRec::PChar("\xB9")).VarType(), varUString);
     EXPECT_EQ(ZamienVarRecNaVariant(TVarRec::WideString(u"w"_qs)).VarType(), varOleStr);
     EXPECT_EQ(ZamienVarRecNaVariant(TVarRec(1LL << 40)).VarType(), varInt64);
-    try {
-        ZamienVarRecNaVariant(TVarRec(static_cast<TObject*>(s.get())));
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"błędny typ parametru: 7"_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { ZamienVarRecNaVariant(TVarRec(static_cast<TObject*>(s.get()))); }),
+              u"błędny typ parametru: 7"_qs);
 }
 
 TEST(VariantNaTekst, WritesNumbersAndDatesInTheKernelsForm)
@@ -254,25 +241,12 @@ TEST(TrymujIPrzytnijTekst, TrimsThenCuts)
 
 TEST(Zglos, RaiseTheModelsException)
 {
-    try {
-        ZglosWyjatekFmt(u"%s: %d"_qs, {u"a"_qs, 5});
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"a: 5"_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { ZglosWyjatekFmt(u"%s: %d"_qs, {u"a"_qs, 5}); }), u"a: 5"_qs);
     const QUuid iid(QStringLiteral("{1FBAEB17-A430-4D82-934E-7EF0E480590F}"));
-    try {
-        ZglosBrakInterfejsu(iid);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"brak interfejsu {1FBAEB17-A430-4D82-934E-7EF0E480590F}"_qs);
-    }
-    try {
-        ZglosBrakInterfejsu(iid, u"Nie ma usługi"_qs);
-        ADD_FAILURE();
-    } catch (const QVException& e) {
-        EXPECT_EQ(e.Message(), u"Nie ma usługi {1FBAEB17-A430-4D82-934E-7EF0E480590F}"_qs);
-    }
+    EXPECT_EQ(MessageOf<QVException>([&] { ZglosBrakInterfejsu(iid); }),
+              u"brak interfejsu {1FBAEB17-A430-4D82-934E-7EF0E480590F}"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { ZglosBrakInterfejsu(iid, u"Nie ma usługi"_qs); }),
+              u"Nie ma usługi {1FBAEB17-A430-4D82-934E-7EF0E480590F}"_qs);
     EConvertError blad(u"Cannot create file \"/x/y.xml\". Permission denied"_qs);
     PoprawBladUtworzeniaPliku(blad);
     EXPECT_EQ(blad.Message(), u"Błąd utworzenia pliku\"/x/y.xml\". Permission denied"_qs);

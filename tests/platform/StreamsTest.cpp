@@ -7,6 +7,7 @@
 
 namespace {
 
+using qv::test::MessageOf;
 using qv::test::ReadFile;
 using qv::test::WriteFile;
 
@@ -53,12 +54,7 @@ TEST(MemoryStreamTest, ReadBufferFailsOnShortData)
     s.WriteBytes("ab");
     s.SetPosition(0);
     char buf[3];
-    try {
-        s.ReadBuffer(buf, 3);
-        FAIL();
-    } catch (const EReadError& e) {
-        EXPECT_EQ(e.Message(), u"Stream read error"_qs);
-    }
+    EXPECT_EQ(MessageOf<EReadError>([&] { s.ReadBuffer(buf, 3); }), u"Stream read error"_qs);
     TMemoryStream target;
     s.SetPosition(1);
     EXPECT_EQ(target.CopyFrom(s, 0), 2);  // count 0: the whole source from its start

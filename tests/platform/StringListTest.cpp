@@ -2,6 +2,8 @@
 #include "StringList.h"
 #include "TestSupport.h"
 
+using qv::test::MessageOf;
+
 namespace {
 
 QStringList Items(const TStringList& l)
@@ -42,12 +44,7 @@ TEST(StringListTest, IndexErrorsAndMoves)
 {
     TStringList l;
     l.SetCommaText(u"a,b,c"_qs);
-    try {
-        l.Get(3);
-        FAIL();
-    } catch (const EStringListError& e) {
-        EXPECT_EQ(e.Message(), u"List index out of bounds (3)"_qs);
-    }
+    EXPECT_EQ(MessageOf<EStringListError>([&] { l.Get(3); }), u"List index out of bounds (3)"_qs);
     l.Move(0, 2);
     EXPECT_EQ(l.GetCommaText(), u"b,c,a"_qs);
     l.Exchange(0, 1);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using qv::test::MessageOf;
+
 namespace {
 
 TEST(FloatToStrTest, GeneralFormTable)
@@ -43,12 +45,7 @@ TEST(StrToFloatTest, ParsingTable)
             EXPECT_DOUBLE_EQ(v, c.v);
         }
     }
-    try {
-        StrToFloat(u"x"_qs);
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'x' is not a valid floating point value"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(u"x"_qs); }), u"'x' is not a valid floating point value"_qs);
 }
 
 TEST(StrToIntTest, ParsingTable)
@@ -74,12 +71,7 @@ TEST(StrToIntTest, ParsingTable)
     EXPECT_TRUE(TryStrToInt64(u"-9223372036854775808"_qs, big));
     EXPECT_EQ(big, INT64_MIN);
     EXPECT_FALSE(TryStrToInt64(u"9223372036854775808"_qs, big));
-    try {
-        StrToInt(u"1a"_qs);
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), u"'1a' is not a valid integer value"_qs);
-    }
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(u"1a"_qs); }), u"'1a' is not a valid integer value"_qs);
     EXPECT_EQ(StrToIntDef(u"?"_qs, 5), 5);
 }
 

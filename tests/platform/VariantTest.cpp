@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using qv::test::MessageOf;
+
 namespace {
 
 enum class Outcome { Value, Cast, Overflow };
@@ -102,18 +104,10 @@ TEST(VariantConversion, FollowsTheTable)
 
 TEST(VariantConversion, ErrorMessagesNameBothKinds)
 {
-    try {
-        Variant::Null().AsInteger();
-        FAIL();
-    } catch (const EVariantTypeCastError& e) {
-        EXPECT_EQ(e.Message(), u"Could not convert variant of type (Null) into type (Integer)"_qs);
-    }
-    try {
-        Variant(300).AsByte();
-        FAIL();
-    } catch (const EVariantOverflowError& e) {
-        EXPECT_EQ(e.Message(), u"Overflow while converting variant of type (Integer) into type (Byte)"_qs);
-    }
+    EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { Variant::Null().AsInteger(); }),
+              u"Could not convert variant of type (Null) into type (Integer)"_qs);
+    EXPECT_EQ(MessageOf<EVariantOverflowError>([&] { Variant(300).AsByte(); }),
+              u"Overflow while converting variant of type (Integer) into type (Byte)"_qs);
 }
 
 TEST(VariantKinds, NumbersAndNamesAreThePlatformOnes)
