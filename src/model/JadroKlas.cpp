@@ -1,5 +1,7 @@
 #include "JadroKlas.h"
 
+#include "QVFunUzytkowe.h"
+
 #include <atomic>
 
 TFunEdycji DomyslnaFunEdycji = nullptr;
@@ -9,8 +11,7 @@ namespace {
 QString KluczKlasy(const QString& p_Nazwa)
 {
     QString k = p_Nazwa;
-    for (QChar& c : k)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    for (QChar& c : k) c = qv::AsciiUpper(c);
     return k;
 }
 

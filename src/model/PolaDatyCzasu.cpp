@@ -2,16 +2,12 @@
 
 #include "WartosciWgMaski.h"
 
-#include <cmath>
-
 QV_DEFINICJA_KLASY(TPoleDateTimeBazowe, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TPoleDate, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TPoleTime, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TPoleDateTime, "TypyPolBazowe");
 
 namespace {
-
-TDateTime Dzien(TDateTime p_Wartosc) { return std::trunc(p_Wartosc); }
 
 // The first "T", else the first blank; -1 when neither.
 qsizetype Separator(const QString& p_Tekst)
@@ -54,10 +50,10 @@ int16_t TPoleDateTimeBazowe::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p
 
 // ---------------------------------------------------------------- TPoleDate
 
-void TPoleDate::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = Dzien(p_Wartosc.AsDate()); }
+void TPoleDate::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = DateOf(p_Wartosc.AsDate()); }
 QString TPoleDate::GetJakoString() const { return TekstWgUstawien(DefaultFormatSettings()); }
 QString TPoleDate::TekstWgUstawien(const TFormatSettings& p_FS) const { return DateToStr(Wartosc, p_FS); }
-void TPoleDate::SetJakoString(const QString& p_Wartosc) { Wartosc = Dzien(StrToDateTime(p_Wartosc)); }
+void TPoleDate::SetJakoString(const QString& p_Wartosc) { Wartosc = DateOf(StrToDateTime(p_Wartosc)); }
 
 void TPoleDate::WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS)
 {
@@ -71,7 +67,7 @@ void TPoleDate::WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_
         Wartosc = d;
         return;
     }
-    Wartosc = Dzien(TekstNaDateCzas(p_Tekst, p_FS));
+    Wartosc = DateOf(TekstNaDateCzas(p_Tekst, p_FS));
 }
 
 // ---------------------------------------------------------------- TPoleTime
@@ -117,7 +113,7 @@ QString TPoleDateTime::GetJakoString() const { return TekstWgUstawien(DefaultFor
 
 QString TPoleDateTime::TekstWgUstawien(const TFormatSettings& p_FS) const
 {
-    if (Wartosc == Dzien(Wartosc)) return DateToStr(Wartosc, p_FS);
+    if (Wartosc == DateOf(Wartosc)) return DateToStr(Wartosc, p_FS);
     if (Wartosc >= 1) return DateTimeToStr(Wartosc, p_FS);
     return TimeToStr(Wartosc, p_FS);
 }

@@ -199,6 +199,5 @@ void TPoleBoolean::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 int16_t TPoleBoolean::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {
     TPole::Porownaj(p_Pole, p_Porownywacz);
-    const bool inna = static_cast<const TPoleBoolean*>(p_Pole)->Wartosc;
-    return Wartosc == inna ? 0 : (Wartosc ? 1 : -1);
+    return PorownajWartosci(Wartosc, static_cast<const TPoleBoolean*>(p_Pole)->Wartosc);
 }

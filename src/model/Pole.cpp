@@ -54,8 +54,7 @@ void TPole::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
     QV_ASSERT(Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const bool przodka = Kopier && Kopier->TrybKopiowania == tkdPolaPrzodka;
-    QV_ASSERT(przodka || InheritsFrom(Pole->ClassType()) || Pole->InheritsFrom(ClassType()),
-              QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), Pole->ClassName()));
+    if (!przodka && !InheritsFrom(Pole->ClassType()) && !Pole->InheritsFrom(ClassType())) BladTypuKopii(Pole);
     if (Kopier) Kopier->KopiowanoDane(Pole, this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "Exceptions.h"
+#include "QVFunUzytkowe.h"
 #include "Variant.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ const std::array<char16_t, 65536>& TablicaKodowCP1250()
     return table;
 }
 
-inline char16_t ZlozAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t ZlozAZ(char16_t c) { return qv::AsciiUpper(c).unicode(); }
 
 template <class Kod>
 int16_t PorownajKodami(const QString& a, const QString& b, Kod kod)
