@@ -401,21 +401,13 @@ bool TekstNaVariant(Variant& p_Wartosc, const QString& p_Tekst, TVarType p_Typ)
     case varByte: p_Wartosc = Variant(static_cast<uint8_t>(calkowita(0, UINT8_MAX))); break;
     case varWord: p_Wartosc = Variant(static_cast<uint16_t>(calkowita(0, UINT16_MAX))); break;
     case varLongWord: {
-        uint64_t u = 0;
-        if (!TryStrToUInt64(p_Tekst, u))
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(p_Tekst));
+        const uint64_t u = StrToUInt64(p_Tekst);
         if (u > UINT32_MAX) qv::BladZakresu();
         p_Wartosc = Variant(static_cast<uint32_t>(u));
         break;
     }
     case varInt64: p_Wartosc = Variant(StrToInt64(p_Tekst)); break;
-    case varUInt64: {
-        uint64_t u = 0;
-        if (!TryStrToUInt64(p_Tekst, u))
-            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(p_Tekst));
-        p_Wartosc = Variant(static_cast<unsigned long long>(u));
-        break;
-    }
+    case varUInt64: p_Wartosc = Variant(static_cast<unsigned long long>(StrToUInt64(p_Tekst))); break;
     case varSingle: p_Wartosc = Variant(static_cast<float>(TekstNaExtended(p_Tekst))); break;
     case varDouble: p_Wartosc = Variant(static_cast<double>(TekstNaExtended(p_Tekst))); break;
     case varCurrency: p_Wartosc = Variant(TekstNaCurrency(p_Tekst)); break;

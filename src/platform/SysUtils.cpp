@@ -164,6 +164,13 @@ int64_t StrToInt64(const QString& s)
     return v;
 }
 
+uint64_t StrToUInt64(const QString& s)
+{
+    uint64_t v;
+    if (!TryStrToUInt64(s, v)) throw EConvertError(InvalidInteger(s));
+    return v;
+}
+
 int32_t StrToIntDef(const QString& s, int32_t def)
 {
     int32_t v;

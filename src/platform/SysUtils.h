@@ -55,6 +55,7 @@ bool TryStrToInt64(const QString& s, int64_t& out);
 bool TryStrToUInt64(const QString& s, uint64_t& out);
 int32_t StrToInt(const QString& s);    // EConvertError "'%s' is not a valid integer value"
 int64_t StrToInt64(const QString& s);
+uint64_t StrToUInt64(const QString& s);
 int32_t StrToIntDef(const QString& s, int32_t def);
 int64_t StrToInt64Def(const QString& s, int64_t def);
 

@@ -161,7 +161,7 @@ TEST(TekstNaVariant, FillsTheWantedKind)
         {varLongWord, u"4294967295", u"4294967295"}, {varInt64, u"-9223372036854775808", u"-9223372036854775808"},
         {varDouble, u"1,5", u"1,5"},      {varCurrency, u"1.23456", u"1,2346"}, {varBoolean, u"tak", u"True"},
         {varOleStr, u"ą", u"ą"},          {varString, u"ą", u"ą"},         {varUString, u"x", u"x"},
-        {varDate, u"2024-03-15", u"2024-03-15"},
+        {varDate, u"2024-03-15", u"2024-03-15"}, {varUInt64, u"18446744073709551615", u"18446744073709551615"},
     };
     for (const auto& p : przypadki) {
         Variant v(7);
@@ -177,6 +177,8 @@ TEST(TekstNaVariant, FillsTheWantedKind)
     EXPECT_THROW(TekstNaVariant(v, u"256"_qs, varByte), ERangeError);
     EXPECT_THROW(TekstNaVariant(v, u"70000"_qs, varSmallint), ERangeError);
     EXPECT_THROW(TekstNaVariant(v, u"x"_qs, varInteger), EConvertError);
+    EXPECT_THROW(TekstNaVariant(v, u"-1"_qs, varLongWord), EConvertError);
+    EXPECT_THROW(TekstNaVariant(v, u"4294967296"_qs, varLongWord), ERangeError);
     EXPECT_THROW(TekstNaVariant(v, u"Ж"_qs, varString), Exception);
 }
 

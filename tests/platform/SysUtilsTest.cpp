@@ -72,6 +72,8 @@ TEST(StrToIntTest, ParsingTable)
     EXPECT_EQ(big, INT64_MIN);
     EXPECT_FALSE(TryStrToInt64(u"9223372036854775808"_qs, big));
     EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(u"1a"_qs); }), u"'1a' is not a valid integer value"_qs);
+    EXPECT_EQ(StrToUInt64(u"18446744073709551615"_qs), UINT64_MAX);
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToUInt64(u"-1"_qs); }), u"'-1' is not a valid integer value"_qs);
     EXPECT_EQ(StrToIntDef(u"?"_qs, 5), 5);
 }
 
