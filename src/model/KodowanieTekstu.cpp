@@ -40,6 +40,48 @@ QByteArray EscapeXML(unsigned char c, bool znorm, bool bezSter, bool& dropped)
     return "&#" + QByteArray::number(c) + ';';
 }
 
+// The escape of one byte, or nothing when it stays as it is.
+QByteArray EscapeJSON(unsigned char c)
+{
+    switch (c) {
+    case 8: return QByteArrayLiteral("\\b");
+    case 9: return QByteArrayLiteral("\\t");
+    case 10: return QByteArrayLiteral("\\n");
+    case 12: return QByteArrayLiteral("\\f");
+    case 13: return QByteArrayLiteral("\\r");
+    case '"': return QByteArrayLiteral("\\\"");
+    case '\\': return QByteArrayLiteral("\\\\");
+    default: break;
+    }
+    if (c >= 32) return QByteArray();
+    QByteArray r("\\u00");
+    r += CyfryHex[c >> 4];
+    r += CyfryHex[c & 15];
+    return r;
+}
+
+// The text with each byte replaced by its escape (escape(byte, dropped)
+// gives the escape, or nothing and sets dropped for a byte left out); text
+// that needs none comes back as it is.
+template <class Escape>
+QByteArray ZamienBajty(const QByteArray& p_Tekst, Escape escape)
+{
+    QByteArray out;
+    qsizetype copied = 0;  // bytes of the text already in out (or left out)
+    for (qsizetype i = 0; i < p_Tekst.size(); ++i) {
+        bool dropped = false;
+        const QByteArray e = escape(static_cast<unsigned char>(p_Tekst[i]), dropped);
+        if (e.isEmpty() && !dropped) continue;
+        if (copied == 0) out.reserve(p_Tekst.size() + 16);
+        out.append(p_Tekst.constData() + copied, i - copied);
+        out += e;
+        copied = i + 1;
+    }
+    if (copied == 0) return p_Tekst;
+    out.append(p_Tekst.constData() + copied, p_Tekst.size() - copied);
+    return out;
+}
+
 int WartoscHex(char16_t c)
 {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -63,32 +105,9 @@ void DopiszZnak(QString& out, uint32_t code)
 
 QByteArray KodujTekstXML(const QByteArray& p_Tekst, bool Znormalizowany, bool BezSterujacych)
 {
-    // First pass: the exact length; text that needs nothing comes back as it is.
-    qsizetype len = 0;
-    bool changed = false;
-    for (const char ch : p_Tekst) {
-        bool dropped;
-        const QByteArray e = EscapeXML(static_cast<unsigned char>(ch), Znormalizowany, BezSterujacych, dropped);
-        if (dropped) {
-            changed = true;
-        } else if (!e.isEmpty()) {
-            changed = true;
-            len += e.size();
-        } else {
-            ++len;
-        }
-    }
-    if (!changed) return p_Tekst;
-    QByteArray out;
-    out.reserve(len);
-    for (const char ch : p_Tekst) {
-        bool dropped;
-        const QByteArray e = EscapeXML(static_cast<unsigned char>(ch), Znormalizowany, BezSterujacych, dropped);
-        if (dropped) continue;
-        if (e.isEmpty()) out += ch;
-        else out += e;
-    }
-    return out;
+    return ZamienBajty(p_Tekst, [=](unsigned char c, bool& dropped) {
+        return EscapeXML(c, Znormalizowany, BezSterujacych, dropped);
+    });
 }
 
 QString DekodujTekstXML(const QString& p_Tekst)
@@ -152,41 +171,7 @@ QString DekodujTekstXML(const QString& p_Tekst)
 
 QByteArray KodujTekstJSON(const QByteArray& p_Tekst)
 {
-    auto escape = [](unsigned char c) -> QByteArray {
-        switch (c) {
-        case 8: return QByteArrayLiteral("\\b");
-        case 9: return QByteArrayLiteral("\\t");
-        case 10: return QByteArrayLiteral("\\n");
-        case 12: return QByteArrayLiteral("\\f");
-        case 13: return QByteArrayLiteral("\\r");
-        case '"': return QByteArrayLiteral("\\\"");
-        case '\\': return QByteArrayLiteral("\\\\");
-        default: break;
-        }
-        if (c < 32) {
-            QByteArray r("\\u00");
-            r += CyfryHex[c >> 4];
-            r += CyfryHex[c & 15];
-            return r;
-        }
-        return QByteArray();
-    };
-    qsizetype len = 0;
-    bool changed = false;
-    for (const char ch : p_Tekst) {
-        const qsizetype e = escape(static_cast<unsigned char>(ch)).size();
-        changed = changed || e > 0;
-        len += e > 0 ? e : 1;
-    }
-    if (!changed) return p_Tekst;
-    QByteArray out;
-    out.reserve(len);
-    for (const char ch : p_Tekst) {
-        const QByteArray e = escape(static_cast<unsigned char>(ch));
-        if (e.isEmpty()) out += ch;
-        else out += e;
-    }
-    return out;
+    return ZamienBajty(p_Tekst, [](unsigned char c, bool&) { return EscapeJSON(c); });
 }
 
 QString DekodujTekstJSON(const QString& p_Tekst)

@@ -16,6 +16,7 @@ TEST(KodujTekstXML, EscapesByTheTwoDialects)
     EXPECT_EQ(KodujTekstXML(tekst, true, false), QByteArray("a&quot;b'c&#x9;d&lt;e>f&amp;g&#xD;h&#x1;i\xC4\x85"));
     // Control bytes other than TAB and LF dropped.
     EXPECT_EQ(KodujTekstXML(QByteArray("a\r\nb\x1F\tc"), false, true), QByteArray("a&#10;b&#9;c"));
+    EXPECT_EQ(KodujTekstXML(QByteArray("\x01" "a<"), false, true), QByteArray("a&lt;"));
 }
 
 TEST(KodujTekstXML, ReturnsTheTextItselfWhenNothingNeedsEscaping)
