@@ -10,6 +10,12 @@ namespace qv {
 
 namespace {
 
+QString WithoutTrailingSlashes(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    return folder;
+}
+
 QString AbsoluteEnv(const char* name)
 {
     const QString value = qEnvironmentVariable(name);
@@ -23,8 +29,7 @@ QString XdgHome(const char* name, const char* underHome)
         const QString home = HomeFolder();
         if (!home.isEmpty()) folder = home + QLatin1String(underHome);
     }
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    return folder;
+    return WithoutTrailingSlashes(folder);
 }
 
 }  // namespace
@@ -40,8 +45,7 @@ QString HomeFolder()
             found->pw_dir[0] == '/')
             home = QFile::decodeName(found->pw_dir);
     }
-    while (home.size() > 1 && home.endsWith(u'/')) home.chop(1);
-    return home;
+    return WithoutTrailingSlashes(home);
 }
 
 QString XdgConfigHome() { return XdgHome("XDG_CONFIG_HOME", "/.config"); }
@@ -50,13 +54,12 @@ QString XdgCacheHome() { return XdgHome("XDG_CACHE_HOME", "/.cache"); }
 
 QString XdgRuntimeDir()
 {
-    QString folder = AbsoluteEnv("XDG_RUNTIME_DIR");
+    const QString folder = AbsoluteEnv("XDG_RUNTIME_DIR");
     struct stat st;
     if (folder.isEmpty() || lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         st.st_uid != geteuid())
         return QString();
-    while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-    return folder;
+    return WithoutTrailingSlashes(folder);
 }
 
 }  // namespace qv
