@@ -13,6 +13,8 @@
 
 namespace {
 
+using qv::test::MessageOf;
+
 using Rules = std::vector<ScriptRule>;
 
 // A test client with its protected parts in reach.
@@ -38,6 +40,15 @@ Rules With(Rules first, const Rules& then)
 {
     first.insert(first.end(), then.begin(), then.end());
     return first;
+}
+
+// A server that greets "220 ready", then answers by the rules and those of a plain login.
+ScriptedFtpServer::Script Ready(const Rules& rules = {})
+{
+    return [all = With(rules, PlainLoginRules())](ScriptedSession& s, int) {
+        s.Send("220 ready");
+        s.Serve(all);
+    };
 }
 
 // The commands after the greeting, without the ones every login sends.
@@ -118,10 +129,7 @@ TEST(FTPSession, ServerDroppingHostIsReconnectedWithoutHost)
 
 TEST(FTPSession, HostRefusedKeepsTheConnection)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"HOST", "500 HOST not understood"}}, PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"HOST", "500 HOST not understood"}}));
     auto f = ClientFor(server);
     f->SetServerHOST(QStringLiteral("::1"));
     f->Connect();
@@ -158,22 +166,14 @@ TEST(FTPSession, AuthNegotiation)
     };
     for (const AuthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedFtpServer server([&c](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(With(c.rules, PlainLoginRules()));
-        });
+        ScriptedFtpServer server(Ready(c.rules));
         auto f = ClientFor(server);
         auto tls = TrustingHandler();
         f->SetIOHandler(tls.get());
         f->SetUseTLS(utUseExplicitTLS);
         f->SetAUTHCmd(c.authCmd);
         if (c.error) {
-            try {
-                f->Connect();
-                ADD_FAILURE() << "connected";
-            } catch (const EIdTLSClientError& e) {
-                EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
-            }
+            EXPECT_EQ(MessageOf<EIdTLSClientError>([&] { f->Connect(); }), QString::fromLatin1(c.error));
         } else {
             f->Connect();
             EXPECT_TRUE(f->GetUsingSFTP());
@@ -206,10 +206,7 @@ TEST(FTPSession, CertificateChecks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedFtpServer server([](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(With({{"AUTH TLS", "234 go", ScriptRule::StartTls}}, PlainLoginRules()));
-        });
+        ScriptedFtpServer server(Ready({{"AUTH TLS", "234 go", ScriptRule::StartTls}}));
         auto f = ClientFor(server);
         auto tls = c.trustTestCA ? TrustingHandler() : std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
         tls->SetVerifyHostName(QString::fromLatin1(c.verifyName));
@@ -234,12 +231,8 @@ TEST(FTPSession, TlsWithoutTlsHandlerIsRefused)
     TIdIOHandlerSocket plain;  // outlives the client that uses it
     TIdFTP f;
     f.SetIOHandler(&plain);
-    try {
-        f.SetUseTLS(utUseExplicitTLS);
-        FAIL();
-    } catch (const EIdException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("SSL IOHandler is required for this setting"));
-    }
+    EXPECT_EQ(MessageOf<EIdException>([&] { f.SetUseTLS(utUseExplicitTLS); }),
+              QStringLiteral("SSL IOHandler is required for this setting"));
     TIdFTP g;
     g.SetHost(QStringLiteral("127.0.0.1"));
     g.SetUseTLS(utUseImplicitTLS);
@@ -263,10 +256,7 @@ TEST(FTPSession, LoginReplies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedFtpServer server([&c](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(With(c.rules, PlainLoginRules()));
-        });
+        ScriptedFtpServer server(Ready(c.rules));
         auto f = ClientFor(server);
         if (c.withAccountEvent) f->SetOnNeedAccount([](TIdFTP&, QString& account) { account = QStringLiteral("acct-7"); });
         if (c.errorCode == 0) {
@@ -290,10 +280,7 @@ TEST(FTPSession, LoginReplies)
 
 TEST(FTPSession, OneTimePasswordChallenge)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"USER", "331 Response to otp-md5 99 TeSt required"}}, PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"USER", "331 Response to otp-md5 99 TeSt required"}}));
     auto f = ClientFor(server);
     f->SetPassword(QStringLiteral("This is a test."));
     f->Connect();
@@ -348,25 +335,15 @@ TEST(FTPSession, ProxyKinds)
 TEST(FTPSession, UnsupportedProxyKinds)
 {
     for (const TIdFtpProxyType kind : {fpcmHttpProxyWithFtp, fpcmCustomProxy}) {
-        ScriptedFtpServer server([](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(PlainLoginRules());
-        });
+        ScriptedFtpServer server(Ready());
         auto f = ClientFor(server);
         f->ProxySettings().SetProxyType(kind);
-        try {
-            f->Connect();
-            ADD_FAILURE();
-        } catch (const EIdFTPException& e) {
-            EXPECT_EQ(e.Message(), kind == fpcmHttpProxyWithFtp ? QStringLiteral("Command not supported.")
-                                                                : QStringLiteral("OnCustomFTPProxy required but not assigned"));
-        }
+        EXPECT_EQ(MessageOf<EIdFTPException>([&] { f->Connect(); }),
+                  kind == fpcmHttpProxyWithFtp ? QStringLiteral("Command not supported.")
+                                               : QStringLiteral("OnCustomFTPProxy required but not assigned"));
         server.Join();
     }
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(PlainLoginRules());
-    });
+    ScriptedFtpServer server(Ready());
     auto f = ClientFor(server);
     f->ProxySettings().SetProxyType(fpcmCustomProxy);
     f->SetOnCustomFTPProxy([](TIdFTP& ftp) { ftp.SendCmd(QStringLiteral("USER custom"), {230, 331}); });
@@ -378,14 +355,10 @@ TEST(FTPSession, UnsupportedProxyKinds)
 
 TEST(FTPSession, FeaturesSwitchTheSession)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"FEAT", "211-Features:\n EPRT\n EPSV\n MLST type*;size*;\n UTF8\n CLNT\n LANG EN*; FR ;\n"
-                               " MODE Z\n SITE PSWD;ZONE;CHMOD\n AUTH TLS;SSL\n211 End"},
-                      {"CLNT", "200 Noted"},
-                      {"SITE ZONE", "210 UTC-300"}},
-                     PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"FEAT", "211-Features:\n EPRT\n EPSV\n MLST type*;size*;\n UTF8\n CLNT\n LANG EN*; FR ;\n"
+                                             " MODE Z\n SITE PSWD;ZONE;CHMOD\n AUTH TLS;SSL\n211 End"},
+                                    {"CLNT", "200 Noted"},
+                                    {"SITE ZONE", "210 UTC-300"}}));
     auto f = ClientFor(server);
     f->SetUseExtensionDataPort(true);
     f->Connect();
@@ -408,10 +381,7 @@ TEST(FTPSession, FeaturesSwitchTheSession)
 
 TEST(FTPSession, RefusedFeaturesAndSystem)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"SYST", "500 SYST not understood"}}, PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"SYST", "500 SYST not understood"}}));
     auto f = ClientFor(server);
     f->SetUseExtensionDataPort(true);
     f->ClientInfo().SetClientName(QStringLiteral("  Mine  "));
@@ -430,10 +400,7 @@ TEST(FTPSession, RefusedFeaturesAndSystem)
 
 TEST(FTPSession, Reply421EndsTheSessionAndOthersDoNot)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"CWD missing", "550 No such folder"}, {"CWD", "421 Timeout, closing"}}, PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"CWD missing", "550 No such folder"}, {"CWD", "421 Timeout, closing"}}));
     auto f = ClientFor(server);
     f->Connect();
     try {
@@ -446,12 +413,7 @@ TEST(FTPSession, Reply421EndsTheSessionAndOthersDoNot)
     f->Noop();
     EXPECT_THROW(f->ChangeDir(QStringLiteral("x")), EIdFTPServiceNotAvailable);
     EXPECT_FALSE(f->Connected());
-    try {
-        f->Noop();
-        FAIL();
-    } catch (const EIdNotConnected& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Not Connected"));
-    }
+    EXPECT_EQ(MessageOf<EIdNotConnected>([&] { f->Noop(); }), QStringLiteral("Not Connected"));
     server.Join();
     EXPECT_FALSE(server.Received("QUIT"));
 }
@@ -471,10 +433,7 @@ TEST(FTPSession, MalformedRepliesEndInErrors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedFtpServer server([&c](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(With({{"NOOP", c.reply}}, PlainLoginRules()));
-        });
+        ScriptedFtpServer server(Ready({{"NOOP", c.reply}}));
         auto f = ClientFor(server);
         f->Connect();
         EXPECT_THROW(f->Noop(), EIdException);
@@ -486,19 +445,12 @@ TEST(FTPSession, MalformedRepliesEndInErrors)
 
 TEST(FTPSession, ReadTimeoutLeavesTheConnectionOpen)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"CWD", ""}}, PlainLoginRules()));  // no answer
-    });
+    ScriptedFtpServer server(Ready({{"CWD", ""}}));  // no answer
     auto f = ClientFor(server);
     f->Connect();
     f->SetReadTimeout(200);
-    try {
-        f->ChangeDir(QStringLiteral("slow"));
-        FAIL();
-    } catch (const EIdReadTimeout& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Read timed out."));
-    }
+    EXPECT_EQ(MessageOf<EIdReadTimeout>([&] { f->ChangeDir(QStringLiteral("slow")); }),
+              QStringLiteral("Read timed out."));
     EXPECT_TRUE(f->Connected());
     f->Disconnect(false);
     server.Join();
@@ -506,10 +458,7 @@ TEST(FTPSession, ReadTimeoutLeavesTheConnectionOpen)
 
 TEST(FTPSession, CommandsWithLineBreaksAreRefused)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(PlainLoginRules());
-    });
+    ScriptedFtpServer server(Ready());
     auto f = ClientFor(server);
     f->Connect();
     EXPECT_THROW(f->ChangeDir(QStringLiteral("a\r\nDELE important")), EIdFTPCommandError);
@@ -523,29 +472,25 @@ TEST(FTPSession, CommandsWithLineBreaksAreRefused)
 
 TEST(FTPSession, SingleReplyCommands)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"FEAT", "211-Features:\n MFMT\n XCRC\n COMB\n MDTM\n211 End"},
-                      {"PWD", "257 \"/home/joe\" is the current folder"},
-                      {"SIZE big", "213 1234"},
-                      {"SIZE", "550 No such file"},
-                      {"MDTM", "213 20260309070503"},
-                      {"MFMT", "213 Modify=20260309070503; a.txt"},
-                      {"RNFR", "350 Ready"},
-                      {"RNTO", "250 Renamed"},
-                      {"STAT", "211-Status\n Logged in as joe\n211 End"},
-                      {"HELP", "214 Help"},
-                      {"REST 1", "350 Restarting"},
-                      {"REST 0", "350 Restarting"},
-                      {"MLST", "250-Listing\n type=file;size=4; a.txt\n250 End"},
-                      {"XCRC", "250 1A2B3C4D"},
-                      {"COMB", "250 Combined"},
-                      {"MKD", "257 \"new\" created"},
-                      {"DELE", "250 Deleted"},
-                      {"SITE", "200 ok"},
-                      {"XYZ", "599 odd"}},
-                     PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"FEAT", "211-Features:\n MFMT\n XCRC\n COMB\n MDTM\n211 End"},
+                                    {"PWD", "257 \"/home/joe\" is the current folder"},
+                                    {"SIZE big", "213 1234"},
+                                    {"SIZE", "550 No such file"},
+                                    {"MDTM", "213 20260309070503"},
+                                    {"MFMT", "213 Modify=20260309070503; a.txt"},
+                                    {"RNFR", "350 Ready"},
+                                    {"RNTO", "250 Renamed"},
+                                    {"STAT", "211-Status\n Logged in as joe\n211 End"},
+                                    {"HELP", "214 Help"},
+                                    {"REST 1", "350 Restarting"},
+                                    {"REST 0", "350 Restarting"},
+                                    {"MLST", "250-Listing\n type=file;size=4; a.txt\n250 End"},
+                                    {"XCRC", "250 1A2B3C4D"},
+                                    {"COMB", "250 Combined"},
+                                    {"MKD", "257 \"new\" created"},
+                                    {"DELE", "250 Deleted"},
+                                    {"SITE", "200 ok"},
+                                    {"XYZ", "599 odd"}}));
     auto f = ClientFor(server);
     f->Connect();
     EXPECT_EQ(f->RetrieveCurrentDir(), QStringLiteral("/home/joe"));
@@ -608,12 +553,7 @@ TEST(FTPSession, SettersGuardTheirRules)
         {[&] { f.SetTransferType(TIdFTPTransferType(7)); }, "Unsupported transfer type."},
     };
     for (const Case& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.message;
-        } catch (const EIdException& e) {
-            EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
-        }
+        EXPECT_EQ(MessageOf<EIdException>(c.call), QString::fromLatin1(c.message));
     }
     f.SetIOHandler(&tls);
     f.SetUseTLS(utUseImplicitTLS);
@@ -630,22 +570,15 @@ TEST(FTPSession, SettersGuardTheirRules)
     EXPECT_TRUE(f.GetPassive());
     EXPECT_TRUE(f.GetUseExtensionDataPort());
     f.SetIPVersion(Id_IPv6);
-    try {
-        f.SetUseExtensionDataPort(false);
-        FAIL();
-    } catch (const EIdFTPException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("UseExtensionDataPort must be true for IPv6 connections."));
-    }
+    EXPECT_EQ(MessageOf<EIdFTPException>([&] { f.SetUseExtensionDataPort(false); }),
+              QStringLiteral("UseExtensionDataPort must be true for IPv6 connections."));
     f.SetIOHandler(nullptr);
 }
 
 TEST(FTPSession, NatFastTrackAndConnectedSetters)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"FEAT", "211-Features:\n EPSV\n EPRT\n211 End"}, {"EPSV ALL", "229 ok"}, {"ABOR", "225 ok"}},
-                     PlainLoginRules()));
-    });
+    ScriptedFtpServer server(
+        Ready({{"FEAT", "211-Features:\n EPSV\n EPRT\n211 End"}, {"EPSV ALL", "229 ok"}, {"ABOR", "225 ok"}}));
     auto f = ClientFor(server);
     f->SetTryNATFastTrack(true);
     f->Connect();
@@ -656,12 +589,7 @@ TEST(FTPSession, NatFastTrackAndConnectedSetters)
         {[&] { f->SetUseTLS(utUseExplicitTLS); }, "This value can not be set while the client is connected."},
     };
     for (const auto& [call, message] : cases) {
-        try {
-            call();
-            ADD_FAILURE() << message;
-        } catch (const EIdException& e) {
-            EXPECT_EQ(e.Message(), QString::fromLatin1(message));
-        }
+        EXPECT_EQ(MessageOf<EIdException>(call), QString::fromLatin1(message));
     }
     f->Disconnect(false);
     server.Join();
@@ -671,15 +599,11 @@ TEST(FTPSession, NatFastTrackAndConnectedSetters)
 
 TEST(FTPSession, DataProtectionOnceAndCCC)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"AUTH TLS", "234 go", ScriptRule::StartTls},
-                      {"PBSZ", "200 PBSZ=0"},
-                      {"PROT", "200 Protection set"},
-                      {"CCC", "200 Clear from now on", ScriptRule::StopTls},
-                      {"PASV", "227 Entering Passive Mode (192,168,1,5,4,1)"}},
-                     PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"AUTH TLS", "234 go", ScriptRule::StartTls},
+                                    {"PBSZ", "200 PBSZ=0"},
+                                    {"PROT", "200 Protection set"},
+                                    {"CCC", "200 Clear from now on", ScriptRule::StopTls},
+                                    {"PASV", "227 Entering Passive Mode (192,168,1,5,4,1)"}}));
     auto f = ClientFor(server);
     auto tls = TrustingHandler();
     f->SetIOHandler(tls.get());
@@ -697,12 +621,8 @@ TEST(FTPSession, DataProtectionOnceAndCCC)
     f->RequestPassiveEndpoint(host, port);
     EXPECT_EQ(host, QStringLiteral("192.168.1.5"));  // the peer 127.0.0.1 is not public either
     EXPECT_EQ(port, 1025);
-    try {
-        f->SetDataPortProtection(ftpdpsClear);
-        FAIL();
-    } catch (const EIdFTPException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can not set DataPortProtection after CCC issued."));
-    }
+    EXPECT_EQ(MessageOf<EIdFTPException>([&] { f->SetDataPortProtection(ftpdpsClear); }),
+              QStringLiteral("Can not set DataPortProtection after CCC issued."));
     f->Disconnect(false);
     f->SetIOHandler(nullptr);
     server.Join();
@@ -712,16 +632,12 @@ TEST(FTPSession, DataProtectionOnceAndCCC)
 
 TEST(FTPSession, ExtendedPassiveFallsBackAndChecksPorts)
 {
-    ScriptedFtpServer server([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"FEAT", "211-Features:\n EPSV\n EPRT\n211 End"},
-                      {"EPSV", "229 Entering Extended Passive Mode (|||6446|)", ScriptRule::None, true},
-                      {"EPSV", "229 Entering Extended Passive Mode (|||70000|)", ScriptRule::None, true},
-                      {"EPSV", "500 EPSV not understood"},
-                      {"ABOR", "225 ok"},
-                      {"PASV", "227 Entering Passive Mode (127,0,0,1,4,2)"}},
-                     PlainLoginRules()));
-    });
+    ScriptedFtpServer server(Ready({{"FEAT", "211-Features:\n EPSV\n EPRT\n211 End"},
+                                    {"EPSV", "229 Entering Extended Passive Mode (|||6446|)", ScriptRule::None, true},
+                                    {"EPSV", "229 Entering Extended Passive Mode (|||70000|)", ScriptRule::None, true},
+                                    {"EPSV", "500 EPSV not understood"},
+                                    {"ABOR", "225 ok"},
+                                    {"PASV", "227 Entering Passive Mode (127,0,0,1,4,2)"}}));
     auto f = ClientFor(server);
     f->SetUseExtensionDataPort(true);
     f->Connect();
@@ -730,12 +646,8 @@ TEST(FTPSession, ExtendedPassiveFallsBackAndChecksPorts)
     f->RequestExtendedPassiveEndpoint(host, port);
     EXPECT_TRUE(host.isEmpty());
     EXPECT_EQ(port, 6446);
-    try {
-        f->RequestExtendedPassiveEndpoint(host, port);
-        FAIL();
-    } catch (const EIdFTPException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Server sent invalid port number (70000)"));
-    }
+    EXPECT_EQ(MessageOf<EIdFTPException>([&] { f->RequestExtendedPassiveEndpoint(host, port); }),
+              QStringLiteral("Server sent invalid port number (70000)"));
     f->RequestExtendedPassiveEndpoint(host, port);
     EXPECT_EQ(port, 1026);
     EXPECT_FALSE(f->GetUsingExtDataPort());
@@ -748,10 +660,7 @@ TEST(FTPSession, ExtendedPassiveFallsBackAndChecksPorts)
 TEST(FTPSession, QuitWithAndWithoutNotice)
 {
     for (const bool quit : {true, false}) {
-        ScriptedFtpServer server([](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(PlainLoginRules());
-        });
+        ScriptedFtpServer server(Ready());
         {
             auto f = ClientFor(server);
             f->Connect();
@@ -791,19 +700,15 @@ TEST(FTPSession, SiteToSiteCommands)
 TEST(FTPSession, SiteToSiteWithTlsNeedsSscnOrCpsv)
 {
     auto script = [](const char* feat) {
-        return [feat](ScriptedSession& s, int) {
-            s.Send("220 ready");
-            s.Serve(With({{"AUTH TLS", "234 go", ScriptRule::StartTls},
-                          {"FEAT", feat},
-                          {"PBSZ", "200 ok"},
-                          {"PROT", "200 ok"},
-                          {"SSCN ON", "200 SSCN client"},
-                          {"PORT", "200 ok"},
-                          {"RETR", "150 Opening\n226 Sent"},
-                          {"PASV", "227 Entering Passive Mode (127,0,0,1,39,16)"},
-                          {"STOR", "150 Ok\n226 Stored"}},
-                         PlainLoginRules()));
-        };
+        return Ready({{"AUTH TLS", "234 go", ScriptRule::StartTls},
+                      {"FEAT", feat},
+                      {"PBSZ", "200 ok"},
+                      {"PROT", "200 ok"},
+                      {"SSCN ON", "200 SSCN client"},
+                      {"PORT", "200 ok"},
+                      {"RETR", "150 Opening\n226 Sent"},
+                      {"PASV", "227 Entering Passive Mode (127,0,0,1,39,16)"},
+                      {"STOR", "150 Ok\n226 Stored"}});
     };
     auto connect = [](const ScriptedFtpServer& server, TIdSSLIOHandlerSocketOpenSSL& tls) {
         auto f = ClientFor(server);
@@ -817,12 +722,8 @@ TEST(FTPSession, SiteToSiteWithTlsNeedsSscnOrCpsv)
         ScriptedFtpServer a(script("211-Features:\n PBSZ\n211 End")), b(script("211-Features:\n PBSZ\n211 End"));
         auto ta = TrustingHandler(), tb = TrustingHandler();
         auto fa = connect(a, *ta), fb = connect(b, *tb);
-        try {
-            fa->SiteToSiteUpload(*fb, QStringLiteral("x"));
-            FAIL();
-        } catch (const EIdFTPSiteToSiteTransfer& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("SSCN is not supported on both servers."));
-        }
+        EXPECT_EQ(MessageOf<EIdFTPSiteToSiteTransfer>([&] { fa->SiteToSiteUpload(*fb, QStringLiteral("x")); }),
+                  QStringLiteral("SSCN is not supported on both servers."));
         fa->Disconnect(false);
         fb->Disconnect(false);
         fa->SetIOHandler(nullptr);
@@ -846,24 +747,14 @@ TEST(FTPSession, SiteToSiteWithTlsNeedsSscnOrCpsv)
 
 TEST(FTPSession, SiteToSiteRefusals)
 {
-    ScriptedFtpServer a([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(With({{"FEAT", "211-Features:\n EPSV\n211 End"}, {"EPSV ALL", "200 ok"}}, PlainLoginRules()));
-    });
-    ScriptedFtpServer b([](ScriptedSession& s, int) {
-        s.Send("220 ready");
-        s.Serve(PlainLoginRules());
-    });
+    ScriptedFtpServer a(Ready({{"FEAT", "211-Features:\n EPSV\n211 End"}, {"EPSV ALL", "200 ok"}}));
+    ScriptedFtpServer b(Ready());
     auto fa = ClientFor(a), fb = ClientFor(b);
     fa->SetTryNATFastTrack(true);
     fa->Connect();
     fb->Connect();
-    try {
-        fb->SiteToSiteDownload(*fa, QStringLiteral("x"));
-        FAIL();
-    } catch (const EIdFTPSiteToSiteTransfer& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No Site to Site transfers are permitted with a FTP NAT fastracked connection."));
-    }
+    EXPECT_EQ(MessageOf<EIdFTPSiteToSiteTransfer>([&] { fb->SiteToSiteDownload(*fa, QStringLiteral("x")); }),
+              QStringLiteral("No Site to Site transfers are permitted with a FTP NAT fastracked connection."));
     fa->Disconnect(false);
     fb->Disconnect(false);
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+using qv::test::MessageOf;
+
 using qv::test::FtpTls;
 using qv::test::VsftpdConfig;
 using qv::test::VsftpdServer;
@@ -193,18 +195,10 @@ TEST(FTPVsftpd, SiteToSiteWithTlsNeedsServerSupport)
         f->Connect();
     }
     fc->Connect();  // plain
-    try {
-        fa->SiteToSiteUpload(*fb, QStringLiteral("x"));
-        FAIL();
-    } catch (const EIdFTPSiteToSiteTransfer& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("SSCN is not supported on both servers."));
-    }
-    try {
-        fa->SiteToSiteUpload(*fc, QStringLiteral("x"));
-        FAIL();
-    } catch (const EIdFTPSiteToSiteTransfer& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Can't use dataprotection on site to site transfer."));
-    }
+    EXPECT_EQ(MessageOf<EIdFTPSiteToSiteTransfer>([&] { fa->SiteToSiteUpload(*fb, QStringLiteral("x")); }),
+              QStringLiteral("SSCN is not supported on both servers."));
+    EXPECT_EQ(MessageOf<EIdFTPSiteToSiteTransfer>([&] { fa->SiteToSiteUpload(*fc, QStringLiteral("x")); }),
+              QStringLiteral("Can't use dataprotection on site to site transfer."));
     fa->Quit();
     fb->Quit();
     fc->Quit();

@@ -5,6 +5,8 @@
 
 namespace {
 
+using qv::test::MessageOf;
+
 struct Vector {
     const char* method;
     const char* password;
@@ -104,12 +106,10 @@ TEST(OTPCalculator, RefusesUnknownMethodsAndHostileCounts)
 {
     EXPECT_THROW(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("MD5"), QStringLiteral("s"), QStringLiteral("p"), 1),
                  EIdOTPUnknownMethod);
-    try {
-        TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("sha256"), QStringLiteral("s"), QStringLiteral("p"), 1);
-        FAIL();
-    } catch (const EIdOTPUnknownMethod& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unknown OTP method"));
-    }
+    EXPECT_EQ(MessageOf<EIdOTPUnknownMethod>([] {
+                  TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("sha256"), QStringLiteral("s"), QStringLiteral("p"), 1);
+              }),
+              QStringLiteral("Unknown OTP method"));
     QString answer;
     EXPECT_THROW(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("otp-md5 999999999 seed"), QStringLiteral("p"), answer),
                  EIdOTPError);
