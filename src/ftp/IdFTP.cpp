@@ -21,11 +21,14 @@ bool Contains(std::initializer_list<int> list, int code)
     return std::find(list.begin(), list.end(), code) != list.end();
 }
 
-// "213 1234": the part after the first blank of the reply text, or the
-// whole text when it holds none.
-QString AfterFirstBlank(const QString& text)
+// The first text line of a reply; empty when it has none.
+QString FirstLine(const TIdReplyFTP& reply) { return reply.Text().Count() > 0 ? reply.Text()[0] : QString(); }
+
+// The value a reply reports on its first line ("213 1234"): the part after
+// the line's first blank, or the whole line when it holds none.
+QString ReplyValue(const TIdReplyFTP& reply)
 {
-    const QString t = Trim(text);
+    const QString t = Trim(FirstLine(reply));
     const qsizetype blank = t.indexOf(u' ');
     return blank < 0 ? t : Trim(t.mid(blank + 1));
 }
@@ -35,6 +38,17 @@ QString FirstWord(const QString& line)
     const QString t = TrimLeft(line);
     const qsizetype blank = t.indexOf(u' ');
     return blank < 0 ? t : t.left(blank);
+}
+
+// The FEAT line whose first word is the command (case ignored), trimmed;
+// empty when there is none.
+QString CapabilityLine(const TStringList& capabilities, const QString& command)
+{
+    for (int i = 0; i < capabilities.Count(); ++i) {
+        const QString line = Trim(capabilities[i]);
+        if (FirstWord(line).compare(command, Qt::CaseInsensitive) == 0) return line;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -146,19 +160,13 @@ void TIdFTP::SetCompressor(TIdZLibCompressorBase* value)
 
 bool TIdFTP::IsExtSupported(const QString& command) const
 {
-    for (int i = 0; i < FCapabilities.Count(); ++i)
-        if (FirstWord(FCapabilities[i]).compare(command, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return !CapabilityLine(FCapabilities, command).isEmpty();
 }
 
 // What follows the command's word on its FEAT line.
 QString TIdFTP::CapabilityParams(const QString& command) const
 {
-    for (int i = 0; i < FCapabilities.Count(); ++i) {
-        const QString line = Trim(FCapabilities[i]);
-        if (FirstWord(line).compare(command, Qt::CaseInsensitive) == 0) return Trim(line.mid(command.size()));
-    }
-    return QString();
+    return Trim(CapabilityLine(FCapabilities, command).mid(command.size()));
 }
 
 bool TIdFTP::SupportsTLS() const
@@ -307,7 +315,6 @@ void TIdFTP::Connect()
             Login();
             if (FOnAfterClientLogin) FOnAfterClientLogin(*this);
             if (FTryNATFastTrack) StartNATFastTrack();
-            if (FUseTLS == utUseImplicitTLS) FUsingSFTP = true;
             SendSystemDesc();
             if (IsSiteZoneSupported() && SendCmd(QStringLiteral("SITE ZONE")) == 210) ReadSiteZone();
             SendTransferType(FTransferType);
@@ -332,7 +339,7 @@ void TIdFTP::ReadGreeting()
         CheckResponse(code, {220});
     }
     FGreeting = FLastCmdResult;
-    FServerDesc = FGreeting.Text().Count() > 0 ? FGreeting.Text()[0] : QString();
+    FServerDesc = FirstLine(FGreeting);
 }
 
 bool TIdFTP::SendHost()
@@ -531,7 +538,7 @@ void TIdFTP::ReadServerFeatures()
 void TIdFTP::SendSystemDesc()
 {
     if (SendCmd(QStringLiteral("SYST")) == 500) FSystemDesc = QStringLiteral("Unknown");
-    else FSystemDesc = FLastCmdResult.Text().Count() > 0 ? FLastCmdResult.Text()[0] : QString();
+    else FSystemDesc = FirstLine(FLastCmdResult);
 }
 
 bool TIdFTP::IsSiteZoneSupported() const
@@ -546,13 +553,11 @@ bool TIdFTP::IsSiteZoneSupported() const
 
 void TIdFTP::ReadSiteZone()
 {
-    const QString line = FLastCmdResult.Text().Count() > 0 ? Trim(FLastCmdResult.Text()[0]) : QString();
+    const QString line = Trim(FirstLine(FLastCmdResult));
     if (line.startsWith(QStringLiteral("UTC-"), Qt::CaseInsensitive)) {
-        int m = 0;
-        FTZInfo.GMTOffsetAvailable = TryStrToInt(line.mid(3), m);
-        const int a = std::abs(m);
-        const TDateTime offset = double(a / 60) / HoursPerDay + double(a % 60) / MinsPerDay;
-        FTZInfo.GMTOffset = m < 0 ? -offset : offset;
+        int minutes = 0;
+        FTZInfo.GMTOffsetAvailable = TryStrToInt(line.mid(3), minutes);
+        FTZInfo.GMTOffset = double(minutes) / MinsPerDay;
     } else {
         TDateTime offset = 0;
         TryGmtOffsetStrToDateTime(line, offset);
@@ -570,7 +575,6 @@ void TIdFTP::StartNATFastTrack()
 
 void TIdFTP::SendTransferType(TIdFTPTransferType value)
 {
-    if (value != ftASCII && value != ftBinary) throw EIdFTPException(QStringLiteral("Unsupported transfer type."));
     SendCmd(QStringLiteral("TYPE ") + (value == ftASCII ? u'A' : u'I'), {200});
 }
 
@@ -585,7 +589,7 @@ void TIdFTP::ChangeDirUp() { SendCmd(QStringLiteral("CDUP"), {200, 250}); }
 QString TIdFTP::RetrieveCurrentDir()
 {
     SendCmd(QStringLiteral("PWD"), {257});
-    const QString line = FLastCmdResult.Text().Count() > 0 ? FLastCmdResult.Text()[0] : QString();
+    const QString line = FirstLine(FLastCmdResult);
     const qsizetype first = line.indexOf(u'"');
     const qsizetype second = first < 0 ? -1 : line.indexOf(u'"', first + 1);
     return second < 0 ? QString() : line.mid(first + 1, second - first - 1);
@@ -613,8 +617,7 @@ int64_t TIdFTP::Size(const QString& name)
     SetTransferType(ftBinary);
     int64_t result = -1;
     try {
-        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 && FLastCmdResult.Text().Count() > 0 &&
-            !TryStrToInt64(AfterFirstBlank(FLastCmdResult.Text()[0]), result))
+        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 && !TryStrToInt64(ReplyValue(FLastCmdResult), result))
             result = -1;
     } catch (...) {
         if (Connected()) SetTransferType(previous);
@@ -626,8 +629,8 @@ int64_t TIdFTP::Size(const QString& name)
 
 TDateTime TIdFTP::FileDate(const QString& name, bool asGMT)
 {
-    if (SendCmd(QStringLiteral("MDTM ") + name) != 213 || FLastCmdResult.Text().Count() == 0) return 0;
-    const TDateTime gmt = FTPMLSToGMTDateTime(AfterFirstBlank(FLastCmdResult.Text()[0]));
+    if (SendCmd(QStringLiteral("MDTM ") + name) != 213) return 0;
+    const TDateTime gmt = FTPMLSToGMTDateTime(ReplyValue(FLastCmdResult));
     return gmt == 0 || asGMT ? gmt : UTCToLocal(gmt);
 }
 
@@ -742,9 +745,9 @@ int64_t TIdFTP::CRC(const QString& name, int64_t start, int64_t end)
         command += u' ' + QString::number(start);
         if (end >= 0) command += u' ' + QString::number(end);
     }
-    if (SendCmd(command) != 250 || FLastCmdResult.Text().Count() == 0) return -1;
+    if (SendCmd(command) != 250) return -1;
     bool ok = false;
-    const int64_t value = AfterFirstBlank(FLastCmdResult.Text()[0]).toLongLong(&ok, 16);
+    const int64_t value = ReplyValue(FLastCmdResult).toLongLong(&ok, 16);
     return ok ? value : -1;
 }
 
@@ -811,8 +814,8 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
     QString command = QLatin1String(chosen->command) + u' ' + (remote.contains(u' ') ? u'"' + remote + u'"' : remote);
     if (start > 0 || count >= 0) command += u' ' + QString::number(std::max<int64_t>(start, 0));
     if (count >= 0) command += u' ' + QString::number(count);
-    if (SendCmd(command) / 100 != 2 || FLastCmdResult.Text().Count() == 0) return false;
-    const QString remoteHash = AfterFirstBlank(FLastCmdResult.Text()[0]);
+    if (SendCmd(command) / 100 != 2) return false;
+    const QString remoteHash = ReplyValue(FLastCmdResult);
     if (!chosen->digest) {
         bool ok = false;
         const qulonglong value = remoteHash.toULongLong(&ok, 16);
@@ -849,7 +852,7 @@ void TIdFTP::RequestPassiveEndpoint(QString& host, uint16_t& port, const QString
 {
     NegotiateDataProtection();
     SendCmd(command, {227});
-    qv::ParsePASVReply(FLastCmdResult.Text().Count() > 0 ? FLastCmdResult.Text()[0] : QString(), host, port);
+    qv::ParsePASVReply(FirstLine(FLastCmdResult), host, port);
     // A server behind NAT may announce its private address.
     const QString peer = Socket().PeerIP();
     if (!IsPublicIPv4(host) && IsPublicIPv4(peer)) host = peer;
@@ -871,8 +874,7 @@ void TIdFTP::RequestExtendedPassiveEndpoint(QString& host, uint16_t& port)
         return;
     }
     QString protocol, address, portText;
-    const QString line = FLastCmdResult.Text().Count() > 0 ? FLastCmdResult.Text()[0] : QString();
-    if (!qv::ParseEPSVReply(line, protocol, address, portText) || !qv::IsValidPortText(portText, port)) {
+    if (!qv::ParseEPSVReply(FirstLine(FLastCmdResult), protocol, address, portText) || !qv::IsValidPortText(portText, port)) {
         SendCmd(QStringLiteral("ABOR"));
         throw EIdFTPException(QStringLiteral("Server sent invalid port number (%1)").arg(portText.left(100)));
     }
