@@ -786,29 +786,27 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
     local.SetPosition(std::max<int64_t>(start, 0));
     int64_t left = count < 0 ? INT64_MAX : count;
     QString localHash;
-    EVP_MD* md = chosen->digest ? EVP_MD_fetch(nullptr, chosen->digest, nullptr) : nullptr;
-    EVP_MD_CTX* ctx = md ? EVP_MD_CTX_new() : nullptr;
-    if (chosen->digest && (!ctx || EVP_DigestInit_ex(ctx, md, nullptr) != 1)) {
-        EVP_MD_CTX_free(ctx);
-        EVP_MD_free(md);
+    // Owned here, so that a failing local read frees them too.
+    const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(
+        chosen->digest ? EVP_MD_fetch(nullptr, chosen->digest, nullptr) : nullptr, EVP_MD_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(md ? EVP_MD_CTX_new() : nullptr,
+                                                                      EVP_MD_CTX_free);
+    if (chosen->digest && (!ctx || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1))
         throw EIdFTPException(QStringLiteral("The hash %1 is not available.").arg(QLatin1String(chosen->digest)));
-    }
     uLong crc = crc32(0L, Z_NULL, 0);
     char buffer[65536];
     while (left > 0) {
         const int64_t n = local.Read(buffer, std::min<int64_t>(left, sizeof buffer));
         if (n <= 0) break;
-        if (ctx) EVP_DigestUpdate(ctx, buffer, size_t(n));
+        if (ctx) EVP_DigestUpdate(ctx.get(), buffer, size_t(n));
         else crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
         left -= n;
     }
     if (ctx) {
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned len = 0;
-        EVP_DigestFinal_ex(ctx, digest, &len);
+        EVP_DigestFinal_ex(ctx.get(), digest, &len);
         localHash = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(len)).toHex());
-        EVP_MD_CTX_free(ctx);
-        EVP_MD_free(md);
     }
 
     QString command = QLatin1String(chosen->command) + u' ' + (remote.contains(u' ') ? u'"' + remote + u'"' : remote);

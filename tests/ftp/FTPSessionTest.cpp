@@ -536,6 +536,59 @@ TEST(FTPSession, SingleReplyCommands)
     EXPECT_EQ(Joined(types), QStringLiteral("TYPE A | TYPE A | TYPE I | TYPE A | TYPE I | TYPE A | TYPE I"));
 }
 
+// A local file whose reads fail, as on a failing disk.
+class UnreadableStream : public TMemoryStream {
+public:
+    int64_t Read(void*, int64_t) override { throw EReadError(QStringLiteral("Stream read error")); }
+};
+
+TEST(FTPSession, VerifyFileComparesLocalAndServerHashes)
+{
+    const QByteArray sha256 = "B94D27B9934D3E08A52E52D7DA7DABFAC484EFE37A5380EE9088F7ACE2EFCDE9";  // "hello world"
+    const QByteArray withSha = "211-Features:\n XSHA256\n XCRC\n211 End";
+    struct Case {
+        const char* name;
+        QByteArray feat;
+        QByteArray reply;  // to the hash command
+        const char* remote;
+        int64_t start, count;
+        bool same;
+        const char* sent;  // the hash command; empty: none
+    } cases[] = {
+        {"strongest hash, equal", withSha, "250 " + sha256.toLower(), "a.txt", 0, -1, true, "XSHA256 a.txt"},
+        {"hash differs", withSha, "250 " + sha256.left(63) + "0", "my file", 0, -1, false, "XSHA256 \"my file\""},
+        {"CRC of a range", "211-Features:\n XCRC\n211 End", "250 3A771143", "a.txt", 6, 5, true, "XCRC a.txt 6 5"},
+        {"refused", withSha, "550 No such file", "a.txt", 0, -1, false, "XSHA256 a.txt"},
+        {"no hash command", "500 FEAT not understood", "", "a.txt", 0, -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFtpServer server(Ready({{"FEAT", c.feat}, {"X", c.reply}}));
+        auto f = ClientFor(server);
+        f->Connect();
+        TMemoryStream local;
+        local.WriteBytes("hello world");
+        EXPECT_EQ(f->VerifyFile(local, QString::fromLatin1(c.remote), c.start, c.count), c.same);
+        f->Disconnect(false);
+        server.Join();
+        QList<QByteArray> hashCommands;
+        for (const QByteArray& command : server.Commands())
+            if (command.startsWith("X")) hashCommands.append(command);
+        EXPECT_EQ(Joined(hashCommands), QString::fromLatin1(c.sent));
+    }
+
+    // A local read error comes first: no command is left unanswered.
+    ScriptedFtpServer server(Ready({{"FEAT", withSha}, {"X", "250 " + sha256}}));
+    auto f = ClientFor(server);
+    f->Connect();
+    UnreadableStream unreadable;
+    EXPECT_THROW(f->VerifyFile(unreadable, QStringLiteral("a.txt")), EReadError);
+    f->Noop();
+    f->Disconnect(false);
+    server.Join();
+    EXPECT_FALSE(server.Received("X"));
+}
+
 TEST(FTPSession, SettersGuardTheirRules)
 {
     TIdSSLIOHandlerSocketOpenSSL tls;
