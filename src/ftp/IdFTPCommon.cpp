@@ -45,9 +45,7 @@ QString ComposeXautCommand(const QString& greeting, const QString& user, const Q
     if (key64 > 0xFFFFFFFFull) return QString();
     const auto key = uint32_t(key64);
 
-    // The platform's default text encoding: 7-bit ASCII.
-    QByteArray bytes;
-    for (const QChar c : user + u':' + password) bytes.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+    QByteArray bytes = qv::AsciiBytes(user + u':' + password);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         auto b = uint8_t(bytes[i]);
         if (mode == 2) b ^= uint8_t(XautMode2Mask >> (8 * (i % 4)));
@@ -64,26 +62,16 @@ QString ComposeXautCommand(const QString& greeting, const QString& user, const Q
     return QStringLiteral("XAUT %1 %2").arg(mode).arg(encoded);
 }
 
-int MinutesFromUTC()
-{
-    const int secs = qv::Clock().NowUtc().toLocalTime().offsetFromUtc();
-    const int a = std::abs(secs);
-    const int hours = a / 3600;
-    const int minutes = (a % 3600) / 60;
-    return secs < 0 ? -(hours * 60) - minutes : hours * 60 + minutes;
-}
+int MinutesFromUTC() { return qv::Clock().NowUtc().toLocalTime().offsetFromUtc() / 60; }
 
 QString FormatMDTMDate(bool withMilliseconds, bool withOffset, TDateTime value)
 {
-    int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
-    QString out = QString::asprintf("%4d%2d%2d%2d%2d%2d", y, mo, d, h, mi, s);
-    if (withMilliseconds) out += QString::asprintf(".%3d", ms);
+    QString out = FTPGMTDateTimeToMLS(value, withMilliseconds);
     if (withOffset) {
         const int m = MinutesFromUTC();
         out += (m >= 0 ? QStringLiteral("+") : QString()) + QString::number(m);
     }
-    return out.replace(u' ', u'0');
+    return out;
 }
 
 QString PermissionBitsToText(uint32_t mode)

@@ -34,6 +34,14 @@ QString DecodeText(const QByteArray& bytes, TIdTextEncoding encoding)
     return QString::fromLatin1(bytes);
 }
 
+QByteArray AsciiBytes(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) out.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+    return out;
+}
+
 bool IsFipsMode() { return EVP_default_properties_is_fips_enabled(nullptr) != 0; }
 
 void CheckFipsAllows(const QString& algorithm)

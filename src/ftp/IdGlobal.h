@@ -49,6 +49,9 @@ bool IsConnectionLostError(int lastError);
 // writes "?" for characters above 255.
 QByteArray EncodeText(const QString& text, TIdTextEncoding encoding);
 QString DecodeText(const QByteArray& bytes, TIdTextEncoding encoding);
+// Text in 7-bit ASCII, "?" for anything above, as the one-time password and
+// WS_FTP login hashes take it (the platform's default text encoding).
+QByteArray AsciiBytes(const QString& text);
 
 // The process runs OpenSSL in FIPS mode: MD4, MD5 and the WS_FTP login line
 // are then refused.

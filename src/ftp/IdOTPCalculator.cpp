@@ -72,9 +72,7 @@ uint64_t GenerateKey(Algorithm a, const QString& seed, const QString& password, 
     if (a == Algorithm::MD5) qv::CheckFipsAllows(QStringLiteral("MD5"));
     if (count < 0 || count > TIdOTPCalculator::MaxCount)
         throw EIdOTPError(QStringLiteral("Invalid OTP sequence count %1.").arg(count));
-    // The platform's default text encoding: 7-bit ASCII.
-    QByteArray input;
-    for (const QChar c : seed.toLower() + password) input.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+    const QByteArray input = qv::AsciiBytes(seed.toLower() + password);
 
     const Digest digest(a);
     unsigned char d[EVP_MAX_MD_SIZE];
