@@ -2,12 +2,13 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsThreeDigits(const QString& s)
 {
-    return s.size() == 3 && s[0].isDigit() && s[1].isDigit() && s[2].isDigit() && s[0].unicode() < 128 &&
-           s[1].unicode() < 128 && s[2].unicode() < 128;
+    return s.size() == 3 && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
@@ -25,14 +26,8 @@ void TIdReplyFTP::SetNumericCode(int code)
 
 void TIdReplyFTP::SetCode(const QString& code)
 {
-    // Reply codes run from 100 to 599; "021" is no code.
-    if (IsThreeDigits(code) && code[0] != u'0') {
-        FCode = code;
-        FNumericCode = code.toInt();
-    } else {
-        FCode.clear();
-        FNumericCode = 0;
-    }
+    // "021" is no code: SetNumericCode refuses it.
+    SetNumericCode(IsThreeDigits(code) ? code.toInt() : 0);
 }
 
 void TIdReplyFTP::Clear()
@@ -41,14 +36,6 @@ void TIdReplyFTP::Clear()
     FCode.clear();
     FText.Clear();
     FReplyFormat = rfNormal;
-}
-
-void TIdReplyFTP::Assign(const TIdReplyFTP& other)
-{
-    FNumericCode = other.FNumericCode;
-    FCode = other.FCode;
-    FText.Assign(other.FText);
-    FReplyFormat = other.FReplyFormat;
 }
 
 bool TIdReplyFTP::IsEndMarker(const QString& line)

@@ -32,14 +32,6 @@ QV_DECLARE_EXCEPTION(EIdFTPReplyTooLarge, EIdException);
 
 class TIdReplyFTP {
 public:
-    TIdReplyFTP() = default;
-    TIdReplyFTP(const TIdReplyFTP& other) { Assign(other); }
-    TIdReplyFTP& operator=(const TIdReplyFTP& other)
-    {
-        if (this != &other) Assign(other);
-        return *this;
-    }
-
     // The three-digit code; 0 when none was read.
     int GetNumericCode() const { return FNumericCode; }
     void SetNumericCode(int code);
@@ -53,7 +45,7 @@ public:
     void SetReplyFormat(TIdReplyRFCFormat format) { FReplyFormat = format; }
 
     void Clear();
-    void Assign(const TIdReplyFTP& other);
+    void Assign(const TIdReplyFTP& other) { *this = other; }
 
     // The reply as the lines a server would send (for banners).
     TStringList GetFormattedReply() const;
