@@ -2,16 +2,14 @@
 #include "ProxyTestowy.h"
 #include "InterfejsQVSFTP.h"
 #include "SerwerSSH.h"
+#include "TestServers.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <arpa/inet.h>
 #include <chrono>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace qv::test;
@@ -191,7 +189,7 @@ TEST(KomponentSFTP, KazdyBladLogowaniaMaJasnyOpis)
     ProxyTestowy proxy(QStringLiteral("pan").toStdString(), QStringLiteral("tajne").toStdString());
     const QString serwera = serwer.OdciskSha256();
     const QString klucz = QString::fromLatin1(SerwerSSH::HasloKlucza);
-    const int zamkniety = WolnyPort();
+    const int zamkniety = FreeLocalPort();
     struct Przypadek {
         const char* nazwa;
         QString odcisk;
@@ -295,17 +293,12 @@ TEST(KomponentSFTP, NieudanePobranieZostawiaPlikLokalny)
 TEST(KomponentSFTP, NieCzekaDluzejNizCzasOdczytuNaMilczacySerwer)
 {
     // A server that takes the connection and never speaks.
-    const int gniazdo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t dl = sizeof a;
-    ASSERT_EQ(0, ::bind(gniazdo, reinterpret_cast<sockaddr*>(&a), sizeof a));
-    ASSERT_EQ(0, ::listen(gniazdo, 4));
-    ::getsockname(gniazdo, reinterpret_cast<sockaddr*>(&a), &dl);
+    uint16_t port = 0;
+    const int gniazdo = ListenOnLoopback(port, 4);
+    ASSERT_GE(gniazdo, 0);
 
     Sftp s;
-    s.Init(QStringLiteral("127.0.0.1"), ntohs(a.sin_port), QStringLiteral("SHA256:") + QString(43, u'A'), 500);
+    s.Init(QStringLiteral("127.0.0.1"), port, QStringLiteral("SHA256:") + QString(43, u'A'), 500);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(s.Haslem(QStringLiteral("ktos"), QStringLiteral("cos")));
     EXPECT_LT(Sekundy(start), 5.0);

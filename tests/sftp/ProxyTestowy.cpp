@@ -1,5 +1,7 @@
 #include "ProxyTestowy.h"
 
+#include "TestServers.h"
+
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -55,15 +57,7 @@ std::string Bajty(std::initializer_list<int> b)
 ProxyTestowy::ProxyTestowy(std::string uzytkownik, std::string haslo)
     : FUzytkownik(std::move(uzytkownik)), FHaslo(std::move(haslo))
 {
-    FGniazdo = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t dl = sizeof a;
-    ::bind(FGniazdo, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(FGniazdo, 16);
-    ::getsockname(FGniazdo, reinterpret_cast<sockaddr*>(&a), &dl);
-    FPort = ntohs(a.sin_port);
+    FGniazdo = ListenOnLoopback(FPort, 16);
     FPrzyjmowanie = std::thread([this] { Przyjmuj(); });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,7 +34,7 @@ private:
     const std::string FUzytkownik;
     const std::string FHaslo;
     int FGniazdo = -1;
-    int FPort = 0;
+    uint16_t FPort = 0;
     std::atomic<bool> FKoniec{false};
     std::atomic<int> FTunele{0};
     std::mutex FLock;

@@ -1,5 +1,6 @@
 #include "SerwerSSH.h"
 
+#include "TestServers.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -87,19 +88,6 @@ pid_t RodzicProcesu(pid_t pid)
 
 }  // namespace
 
-int WolnyPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t dl = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &dl);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringList& typyKluczy)
 {
     FUid = konto.uid;
@@ -146,7 +134,7 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
     ::mkdir("/run/sshd", 0755);
 
     for (int proba = 0; proba < 5; ++proba) {
-        FPort = WolnyPort();
+        FPort = FreeLocalPort();
         const QString konfig = d + QStringLiteral("/sshd_config");
         WriteFile(konfig, QStringLiteral("Port %1\n"
                                          "ListenAddress 127.0.0.1\n"

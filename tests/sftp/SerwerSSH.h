@@ -55,11 +55,9 @@ private:
     QStringList FOdciskiMd5;
 };
 
-// A TCP port on 127.0.0.1 that nobody listens on at the moment.
-int WolnyPort();
-
 // Macro for tests that need the server: skips with the reason when the
-// account or sshd is not available; declares `konto` and `serwer`.
+// account is not set up, fails when sshd does not start; declares `konto`
+// and `serwer`.
 #define QV_WYMAGA_SERWERA_SSH(serwer, ...)                                      \
     QV_REQUIRE_TEST_ACCOUNT(konto);                                             \
     ::qv::test::SerwerSSH serwer;                                               \
