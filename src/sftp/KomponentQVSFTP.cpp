@@ -48,6 +48,13 @@ std::string PowodKoduSftp(int kod)
     }
 }
 
+// Closes a remote file that a failure left open; the error text is made
+// before it runs, so the close cannot change the reason.
+struct ZamknijPlikZdalny {
+    sftp_file f;
+    ~ZamknijPlikZdalny() { if (f) sftp_close(f); }
+};
+
 // Keeps the watchdog armed for the life of a scope.
 class Czuwanie {
 public:
@@ -269,10 +276,7 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_RDONLY, 0);
     if (!plik) throw BladSFTP("Nie można otworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
-    struct Zamknij {
-        sftp_file f;
-        ~Zamknij() { if (f) sftp_close(f); }
-    } zamknij{plik};
+    ZamknijPlikZdalny zamknij{plik};
 
     // Into a temporary file beside the target, renamed over it when complete:
     // a broken transfer never leaves a truncated file under the target's name.
@@ -342,23 +346,18 @@ void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!plik) throw BladSFTP("Nie można utworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
+    ZamknijPlikZdalny zamknij{plik};
     std::vector<char> bufor(32 * 1024);
     for (;;) {
         const ssize_t n = ::read(fd, bufor.data(), bufor.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int kod = errno;
-            sftp_close(plik);
-            throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(kod));
-        }
+        if (n < 0) throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(errno));
         if (n == 0) break;
         s.Straznik().Uzbroj();
-        if (sftp_write(plik, bufor.data(), static_cast<size_t>(n)) != n) {
-            const std::string powod = s.Powod();
-            sftp_close(plik);
-            throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + powod);
-        }
+        if (sftp_write(plik, bufor.data(), static_cast<size_t>(n)) != n)
+            throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());
     }
+    zamknij.f = nullptr;
     // The server reports a failed write at the latest when the file is closed.
     if (sftp_close(plik) != SSH_NO_ERROR) throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());
 }
