@@ -10,28 +10,6 @@ namespace qv {
 
 namespace {
 
-const char KBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-bool CzytajBase64(std::string s, std::vector<uint8_t>& out)
-{
-    while (!s.empty() && s.back() == '=') s.pop_back();
-    out.clear();
-    uint32_t bufor = 0;
-    int bity = 0;
-    for (char c : s) {
-        const char* p = c ? std::strchr(KBase64, c) : nullptr;
-        if (!p) return false;
-        bufor = (bufor << 6) | static_cast<uint32_t>(p - KBase64);
-        bity += 6;
-        if (bity >= 8) {
-            bity -= 8;
-            out.push_back(static_cast<uint8_t>(bufor >> bity));
-        }
-    }
-    // Leftover bits must be the zero padding of the last group.
-    return bity < 6 && (bufor & ((1u << bity) - 1)) == 0;
-}
-
 bool CzytajHexZDwukropkami(const std::string& s, std::vector<uint8_t>& out)
 {
     out.clear();

@@ -3,6 +3,7 @@
 #include "QVSFTPCom.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qv {
 
@@ -91,22 +92,47 @@ char16_t* Utf8NaNowyUtf16(const std::string& text)
     return QVSysAllocString(out.data(), out.size());
 }
 
+namespace {
+
+const char KBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
 std::string KodujBase64(const std::string& bajty, bool dopelnienie)
 {
-    static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bajty.size(); i += 3) {
         uint32_t n = static_cast<uint8_t>(bajty[i]) << 16;
         if (i + 1 < bajty.size()) n |= static_cast<uint8_t>(bajty[i + 1]) << 8;
         if (i + 2 < bajty.size()) n |= static_cast<uint8_t>(bajty[i + 2]);
-        out += abc[(n >> 18) & 63];
-        out += abc[(n >> 12) & 63];
-        if (i + 1 < bajty.size()) out += abc[(n >> 6) & 63];
+        out += KBase64[(n >> 18) & 63];
+        out += KBase64[(n >> 12) & 63];
+        if (i + 1 < bajty.size()) out += KBase64[(n >> 6) & 63];
         else if (dopelnienie) out += '=';
-        if (i + 2 < bajty.size()) out += abc[n & 63];
+        if (i + 2 < bajty.size()) out += KBase64[n & 63];
         else if (dopelnienie) out += '=';
     }
     return out;
+}
+
+bool CzytajBase64(std::string s, std::vector<uint8_t>& out)
+{
+    while (!s.empty() && s.back() == '=') s.pop_back();
+    out.clear();
+    uint32_t bufor = 0;
+    int bity = 0;
+    for (char c : s) {
+        const char* p = c ? std::strchr(KBase64, c) : nullptr;
+        if (!p) return false;
+        bufor = (bufor << 6) | static_cast<uint32_t>(p - KBase64);
+        bity += 6;
+        if (bity >= 8) {
+            bity -= 8;
+            out.push_back(static_cast<uint8_t>(bufor >> bity));
+        }
+    }
+    // Leftover bits must be the zero padding of the last group.
+    return bity < 6 && (bufor & ((1u << bity) - 1)) == 0;
 }
 
 }  // namespace qv

@@ -2,8 +2,10 @@
 // interface from and to the UTF-16 strings that cross it.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -18,6 +20,9 @@ std::u32string Utf8NaUtf32(const std::string& text);
 
 // Base64 (standard alphabet) of the bytes, with or without "=" padding.
 std::string KodujBase64(const std::string& bajty, bool dopelnienie);
+// The bytes of a base64 text, "=" padding optional; false for a character
+// outside the alphabet or stray bits after the last byte.
+bool CzytajBase64(std::string tekst, std::vector<uint8_t>& out);
 
 // The failure of an operation of the SFTP libraries, with its text for the user.
 class BladSFTP : public std::runtime_error {
