@@ -9,12 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
@@ -86,13 +83,6 @@ __attribute__((noinline)) CallStack CaptureCallStack(int skip)
     CallStack stack;
     for (int i = first; i < count && static_cast<int>(stack.size()) < MaxFrames; ++i) stack.push_back(frames[i]);
     return stack;
-}
-
-QString Demangle(const char* name)
-{
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return QString::fromUtf8(status == 0 && out ? out.get() : name);
 }
 
 QStringList CallStackLines(const CallStack& stack)

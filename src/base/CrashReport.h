@@ -3,6 +3,8 @@
 // are made of.
 #pragma once
 
+#include "Object.h"
+
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -20,9 +22,6 @@ CallStack CaptureCallStack(int skip = 0);
 // demangled name and "+0x" its offset; a frame whose routine is unknown
 // (not exported) shows "+0x" and the offset in the module, for addr2line.
 QStringList CallStackLines(const CallStack& stack);
-// The readable form of a compiler's symbol name; the name itself when it
-// cannot be demangled.
-QString Demangle(const char* name);
 // The lines joined with CR LF, no line break after the last.
 QString FormatCallStack(const CallStack& stack);
 // The caller's call stack as text.

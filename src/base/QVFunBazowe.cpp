@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cxxabi.h>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -473,13 +472,7 @@ bool Szukaj(const std::type_info& klasa, const std::function<bool(const std::typ
     return false;
 }
 
-QString NazwaKlasy(const std::type_info& klasa)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> nazwa(abi::__cxa_demangle(klasa.name(), nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && nazwa ? QString::fromUtf8(nazwa.get()) : QString::fromUtf8(klasa.name());
-}
+QString NazwaKlasy(const std::type_info& klasa) { return qv::Demangle(klasa.name()); }
 }  // namespace
 
 bool CzyPoprawnaKlasa(const std::type_info* p_Klasa)

@@ -2,17 +2,21 @@
 
 #include <cxxabi.h>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
+
+QString qv::Demangle(const char* name)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && out ? out.get() : name);
+}
 
 TObject::~TObject() = default;
 
 QString TObject::ClassName() const
 {
-    const char* raw = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    QString name = QString::fromUtf8(status == 0 && demangled ? demangled : raw);
-    std::free(demangled);
+    const QString name = qv::Demangle(typeid(*this).name());
     // qv::Foo -> Foo: the names the messages use carry no namespace.
     const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
     return colon >= 0 ? name.mid(colon + 2) : name;

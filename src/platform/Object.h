@@ -10,3 +10,9 @@ public:
     // The class name as messages show it; classes with a fixed name override it.
     virtual QString ClassName() const;
 };
+
+namespace qv {
+// The readable form of a compiler's symbol or type name; the name itself
+// when it cannot be demangled.
+QString Demangle(const char* name);
+}  // namespace qv
