@@ -22,24 +22,18 @@
 
 namespace {
 
-int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Waits for the events on the socket until the deadline (-1: no limit).
 // Errors and hang-ups count as ready, so that the next call reports them.
 bool WaitFd(int fd, short events, int64_t deadline)
 {
     for (;;) {
         int wait = -1;
-        if (deadline >= 0) wait = int(std::clamp<int64_t>(deadline - SteadyMs(), 0, INT_MAX));
+        if (deadline >= 0) wait = int(std::clamp<int64_t>(deadline - qv::SteadyMs(), 0, INT_MAX));
         pollfd p{fd, events, 0};
         const int r = ::poll(&p, 1, wait);
         if (r > 0) return true;
         if (r == 0) {
-            if (deadline >= 0 && SteadyMs() >= deadline) return false;
+            if (deadline >= 0 && qv::SteadyMs() >= deadline) return false;
             continue;
         }
         if (errno != EINTR) qv::RaiseSocketError(errno);
@@ -114,6 +108,12 @@ QString SslErrorText()
 }
 
 }  // namespace
+
+int64_t qv::SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString qv::AddressText(const sockaddr_storage& a, uint16_t& port)
 {
@@ -225,7 +225,7 @@ void TIdIOHandlerSocket::CheckOpen() const
     if (FSocket < 0) throw EIdNotConnected(QStringLiteral("Not Connected"));
 }
 
-int64_t TIdIOHandlerSocket::Deadline(int timeoutMs) const { return timeoutMs <= 0 ? -1 : SteadyMs() + timeoutMs; }
+int64_t TIdIOHandlerSocket::Deadline(int timeoutMs) const { return timeoutMs <= 0 ? -1 : qv::SteadyMs() + timeoutMs; }
 
 bool TIdIOHandlerSocket::WaitSocket(short events, int64_t deadline) const { return WaitFd(FSocket, events, deadline); }
 
@@ -325,7 +325,7 @@ bool TIdIOHandlerSocket::CheckForDisconnect()
     if (FPeerClosed) return true;
     try {
         if (!Readable(0)) return false;
-        return !FillBuffer(SteadyMs());
+        return !FillBuffer(qv::SteadyMs());
     } catch (const EIdReadTimeout&) {
         return false;
     } catch (const EIdSocketError& e) {
@@ -337,7 +337,7 @@ bool TIdIOHandlerSocket::Readable(int ms)
 {
     if (!FInputBuffer.isEmpty() || RawPending() || FPeerClosed) return true;
     if (FSocket < 0) return false;
-    return WaitSocket(POLLIN, SteadyMs() + std::max(ms, 0));
+    return WaitSocket(POLLIN, qv::SteadyMs() + std::max(ms, 0));
 }
 
 void TIdIOHandlerSocket::SetKeepAlive(bool on, int idleMs, int intervalMs)

@@ -21,6 +21,9 @@ namespace qv {
 // The IP address of a socket address as text (empty for other families),
 // and its port.
 QString AddressText(const sockaddr_storage& address, uint16_t& port);
+// Milliseconds of the monotonic clock, for time-outs. Not the injectable
+// clock: a test clock that stands still would make them never run out.
+int64_t SteadyMs();
 
 }  // namespace qv
 

@@ -9,15 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 namespace {
-
-int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The same address, also when one side is an IPv4 address mapped into IPv6.
 bool SameAddress(const QString& a, const QString& b)
@@ -121,11 +114,11 @@ void TIdSimpleServer::EndListen()
 void TIdSimpleServer::Listen(int timeoutMs)
 {
     if (FListenSocket < 0) BeginListen();
-    const int64_t start = SteadyMs();
+    const int64_t start = qv::SteadyMs();
     for (;;) {
         int slice = std::max(FAcceptWait, 1);
         if (timeoutMs >= 0) {
-            const int64_t left = timeoutMs - (SteadyMs() - start);
+            const int64_t left = timeoutMs - (qv::SteadyMs() - start);
             if (left <= 0) break;
             slice = int(std::min<int64_t>(slice, left));
         }
