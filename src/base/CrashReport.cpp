@@ -39,12 +39,6 @@ QString ExceptionClassName(const std::exception& e)
     return Demangle(typeid(e).name());
 }
 
-QString ExceptionMessage(const std::exception& e)
-{
-    if (const auto* ours = dynamic_cast<const Exception*>(&e)) return ours->Message();
-    return QString::fromUtf8(e.what());
-}
-
 bool AppendToFile(const QString& fileName, const QByteArray& bytes)
 {
     std::lock_guard lock(GLock);
@@ -83,6 +77,12 @@ __attribute__((noinline)) CallStack CaptureCallStack(int skip)
     CallStack stack;
     for (int i = first; i < count && static_cast<int>(stack.size()) < MaxFrames; ++i) stack.push_back(frames[i]);
     return stack;
+}
+
+QString ExceptionMessage(const std::exception& e)
+{
+    if (const auto* ours = dynamic_cast<const Exception*>(&e)) return ours->Message();
+    return QString::fromUtf8(e.what());
 }
 
 QStringList CallStackLines(const CallStack& stack)

@@ -38,6 +38,9 @@ void RemoveCrashReportSection(const QString& name);
 QString CrashReportFile();
 void SetCrashReportFile(const QString& fileName);
 
+// The message of any exception: ours, or the standard library's what().
+QString ExceptionMessage(const std::exception& e);
+
 // The text of a report: time, program, system, thread, the exception's class
 // and message, the call stack and the sections.
 QString ComposeCrashReport(const QString& className, const QString& message, const CallStack& stack);

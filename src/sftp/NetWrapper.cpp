@@ -1,5 +1,6 @@
 #include "NetWrapper.h"
 
+#include "CrashReport.h"
 #include "DetectLibssh.h"
 #include "InterfejsQVSFTP.h"
 #include "Exceptions.h"
@@ -32,16 +33,10 @@ TStanNetWrapper& Stan()
     return *GStan;
 }
 
-QString Tresc(const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The error text and its line in the log (the default file) with the exception's message.
 void ZalogujBlad(const QString& blad, const std::exception& e)
 {
-    ZapiszWyjatekWLogu(Format(QStringLiteral("%s Treść błędu: %s"), {blad, Tresc(e)}));
+    ZapiszWyjatekWLogu(Format(QStringLiteral("%s Treść błędu: %s"), {blad, qv::ExceptionMessage(e)}));
 }
 
 }  // namespace
