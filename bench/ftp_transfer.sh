@@ -35,9 +35,10 @@ password_file=/etc/dalkom-test/password
 [ -s "$password_file" ] || { echo "ftp_transfer.sh: run scripts/setup first (test account)" >&2; exit 1; }
 password=$(cat "$password_file")
 
-# The peers, installed here only: the tests do not need them.
+# The peers (and python3 for the helpers below), installed here only: the
+# tests do not need them.
 missing=()
-for p in curl lftp; do command -v "$p" >/dev/null || missing+=("$p"); done
+for p in curl lftp python3; do command -v "$p" >/dev/null || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
