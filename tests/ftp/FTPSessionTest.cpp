@@ -64,6 +64,15 @@ QList<QByteArray> LoginCommands(const ScriptedFtpServer& server)
 
 QString Joined(const QList<QByteArray>& list) { return QString::fromUtf8(list.join(" | ")); }
 
+// The commands the server received that start with the prefix, joined.
+QString SentStartingWith(const ScriptedFtpServer& server, const char* prefix)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& c : server.Commands())
+        if (c.startsWith(prefix)) out.append(c);
+    return Joined(out);
+}
+
 TEST(FTPSession, GreetingWarningThenReady)
 {
     ScriptedFtpServer server([](ScriptedSession& s, int) {
@@ -183,10 +192,7 @@ TEST(FTPSession, AuthNegotiation)
         f->Disconnect();
         f->SetIOHandler(nullptr);
         server.Join();
-        QList<QByteArray> auth;
-        for (const QByteArray& cmd : server.Commands())
-            if (cmd.startsWith("AUTH")) auth.append(cmd);
-        EXPECT_EQ(Joined(auth), QString::fromLatin1(c.authSent));
+        EXPECT_EQ(SentStartingWith(server, "AUTH"), QString::fromLatin1(c.authSent));
         // The secrets never go in plain text: without TLS they are not sent at all.
         EXPECT_EQ(server.Received("USER"), c.error == nullptr);
         EXPECT_EQ(server.Received("PASS"), c.error == nullptr);
@@ -530,10 +536,7 @@ TEST(FTPSession, SingleReplyCommands)
                                    "MLST a.txt | XCRC \"my file\" 0 10 | COMB \"all\" p1 p2 | MKD new | DELE b.txt | "
                                    "SITE CHMOD 644 b.txt | XYZ"));
     // SIZE runs under TYPE I and restores the type; one TYPE I for the switch.
-    QList<QByteArray> types;
-    for (const QByteArray& c : server.Commands())
-        if (c.startsWith("TYPE")) types.append(c);
-    EXPECT_EQ(Joined(types), QStringLiteral("TYPE A | TYPE A | TYPE I | TYPE A | TYPE I | TYPE A | TYPE I"));
+    EXPECT_EQ(SentStartingWith(server, "TYPE"), QStringLiteral("TYPE A | TYPE A | TYPE I | TYPE A | TYPE I | TYPE A | TYPE I"));
 }
 
 // A local file whose reads fail, as on a failing disk.
@@ -571,10 +574,7 @@ TEST(FTPSession, VerifyFileComparesLocalAndServerHashes)
         EXPECT_EQ(f->VerifyFile(local, QString::fromLatin1(c.remote), c.start, c.count), c.same);
         f->Disconnect(false);
         server.Join();
-        QList<QByteArray> hashCommands;
-        for (const QByteArray& command : server.Commands())
-            if (command.startsWith("X")) hashCommands.append(command);
-        EXPECT_EQ(Joined(hashCommands), QString::fromLatin1(c.sent));
+        EXPECT_EQ(SentStartingWith(server, "X"), QString::fromLatin1(c.sent));
     }
 
     // A local read error comes first: no command is left unanswered.
