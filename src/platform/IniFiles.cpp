@@ -107,7 +107,7 @@ TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName)
 {
     struct stat st;
     // A dangling link counts as no file, as a missing one does.
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && errno == ENOENT) return;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
     SetText(StringListTraits<QString>::FromBytes(ReadIniBytes(fileName), FEncoding));
 }
 

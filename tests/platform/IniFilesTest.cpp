@@ -174,12 +174,13 @@ TEST_F(IniFileTest, OnlyARegularFileIsRead)
         {"fifo", u"Not a regular file"_qs, QString()},
         {"link", QString(), u"1"_qs},
         {"dangling link", QString(), u"(brak)"_qs},
+        {"under a file", QString(), u"(brak)"_qs},  // missing, as a missing folder's file is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const QString file = Path(QString::fromLatin1(c.kind));
-        const QByteArray path = QFile::encodeName(file);
         const std::string_view kind = c.kind;
+        const QString file = kind == "under a file" ? target + u"/x.ini"_qs : Path(QString::fromLatin1(c.kind));
+        const QByteArray path = QFile::encodeName(file);
         int made = 0;
         if (kind == "folder") made = ::mkdir(path.constData(), 0700);
         if (kind == "fifo") made = ::mkfifo(path.constData(), 0600);  // no writer: a plain open would block
