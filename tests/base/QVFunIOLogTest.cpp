@@ -336,16 +336,11 @@ TEST_F(LogTest, AnEntryAfterALineWithoutItsEndStartsOnANewLine)
     }
 }
 
-// Retry pauses a fifth of the real ones: writers meet often and still get
-// through within their tries.
-class QuickRetryClock : public qv::SystemClock {
-public:
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5)); }
-};
-
+// Real retry pauses: with shortened ones a loaded machine lets a writer lose
+// all its tries to the others, and its line lands in a fallback file.
 TEST_F(LogTest, ManyWritersLeaveEveryLineWholeAndInOrder)
 {
-    QuickRetryClock clock;
+    qv::SystemClock clock;
     qv::ScopedClock scoped(clock);
     const QString file = Path(u"wspolny.log"_qs);
     constexpr int Threads = 8, PerThread = 100;
