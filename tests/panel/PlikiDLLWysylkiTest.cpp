@@ -1,4 +1,5 @@
 #include "PlikiDLLWysylki.h"
+#include "SrodowiskoTestowe.h"
 #include "TestSupport.h"
 
 #include "MainThread.h"
@@ -23,15 +24,6 @@ QString SystemLibrary(const char* soname)
     return QFile::decodeName(map->l_name);
 }
 
-class Reports : public IZapisWyjatku {
-public:
-    QStringList lines;
-    void ZapiszWyjatek(const QString& tekst, bool pokaz, const QString&, bool) override
-    {
-        lines << tekst + (pokaz ? QStringLiteral(" [shown]") : QString());
-    }
-};
-
 class Balloons : public IUslugiUI {
 public:
     std::vector<TPodpowiedz> shown;
@@ -43,10 +35,9 @@ public:
 
 class BibliotekiSSL : public TempDirTest {
 protected:
-    Reports FReports;
+    CapturedReports FReports;
     void SetUp() override
     {
-        qv::SetExceptionSink(&FReports);
         qv::ResetSslLibraries();
         qv::SetSslLibraryFolder(FDir.path());
     }
@@ -54,7 +45,6 @@ protected:
     {
         qv::SetSslLibraryFolder(QString());
         qv::ResetSslLibraries();
-        qv::SetExceptionSink(nullptr);
     }
     void Link(const char* soname)
     {

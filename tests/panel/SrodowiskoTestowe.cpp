@@ -36,4 +36,13 @@ CapturedMessages::CapturedMessages()
 
 CapturedMessages::~CapturedMessages() { qv::SetMessageDialogHandler({}); }
 
+CapturedReports::CapturedReports() { qv::SetExceptionSink(this); }
+
+CapturedReports::~CapturedReports() { qv::SetExceptionSink(nullptr); }
+
+void CapturedReports::ZapiszWyjatek(const QString& tekst, bool pokaz, const QString&, bool)
+{
+    lines << tekst + (pokaz ? QStringLiteral(" [shown]") : QString());
+}
+
 }  // namespace qv::test

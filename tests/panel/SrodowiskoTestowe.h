@@ -33,4 +33,14 @@ public:
     QStringList lines;
 };
 
+// Reports of ZglosKomunikat, as "<text>" plus " [shown]" when it asks to be
+// shown, for the life of the object.
+class CapturedReports : public IZapisWyjatku {
+public:
+    CapturedReports();
+    ~CapturedReports() override;
+    void ZapiszWyjatek(const QString& tekst, bool pokaz, const QString& tytul, bool stosWywolan) override;
+    QStringList lines;
+};
+
 }  // namespace qv::test
