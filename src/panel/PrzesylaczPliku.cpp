@@ -76,8 +76,6 @@ QStringList Linie(const QString& tekst)
     return l;
 }
 
-QString OsText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 // Minutes in UTC, the resolution at which a server copy counts as newer.
 QString Minuta(int64_t unixSekundy)
 {
@@ -196,35 +194,33 @@ void TWatekPrzesylacza::WaitFor()
     if (FWatek.joinable()) FWatek.join();
 }
 
-void TWatekPrzesylacza::Start() { FWatek = std::thread([this] { Execute(); }); }
+void TWatekPrzesylacza::Start(const QString& zrodlo, TWorkMode tryb, bool kompresja, const QString& login,
+                              const QString& haslo, const QString& charset)
+{
+    FZrodlo = zrodlo;
+    FDaneStatusu.WorkMode = tryb;
+    FObslugaKompresji = kompresja;
+    FLogin = login;
+    FHaslo = haslo;
+    FCharset = charset;
+    FWatek = std::thread([this] { Execute(); });
+}
 
 void TWatekPrzesylacza::PrzeslijPlik(const QString& p_Zrodlo, const QString& p_Cel, TWorkMode p_WorkMode,
                                      bool p_ObslugaKompresji, const QString& p_Login, const QString& p_Haslo,
                                      bool p_PobierzTylkoGdyNowszy, const QString& p_Charset)
 {
-    FZrodlo = p_Zrodlo;
     FCel = p_Cel;
-    FDaneStatusu.WorkMode = p_WorkMode;
-    FObslugaKompresji = p_ObslugaKompresji;
-    FLogin = p_Login;
-    FHaslo = p_Haslo;
     FPobierzTylkoGdyNowszy = p_PobierzTylkoGdyNowszy;
-    FCharset = p_Charset;
-    Start();
+    Start(p_Zrodlo, p_WorkMode, p_ObslugaKompresji, p_Login, p_Haslo, p_Charset);
 }
 
 void TWatekPrzesylacza::PrzeslijStrumien(const QString& p_Zrodlo, TStream* p_Strumien, TWorkMode p_WorkMode,
                                          bool p_ObslugaKompresji, const QString& p_Login, const QString& p_Haslo,
                                          const QString& p_Charset)
 {
-    FZrodlo = p_Zrodlo;
     FStrumien = p_Strumien;
-    FDaneStatusu.WorkMode = p_WorkMode;
-    FObslugaKompresji = p_ObslugaKompresji;
-    FLogin = p_Login;
-    FHaslo = p_Haslo;
-    FCharset = p_Charset;
-    Start();
+    Start(p_Zrodlo, p_WorkMode, p_ObslugaKompresji, p_Login, p_Haslo, p_Charset);
 }
 
 void TWatekPrzesylacza::PrzerwijPrzesylanie() { FPrzerwij = true; }
@@ -498,9 +494,9 @@ void TWatekPrzesylacza::PrzeslijLinie(const QString& adres, const QString& plik)
         ::futimens(fd, czasy);
     }
     otwarty = -1;
-    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, OsText(errno)));
+    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, SysErrorMessage(errno)));
     if (::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(plik, OsText(errno)));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(plik, SysErrorMessage(errno)));
     FBiezacyTymczasowy.clear();
     {
         std::lock_guard<std::mutex> g(FSekcja);

@@ -71,7 +71,8 @@ public:
 
 private:
     struct Zadanie;
-    void Start();
+    void Start(const QString& zrodlo, TWorkMode tryb, bool kompresja, const QString& login, const QString& haslo,
+               const QString& charset);
     void Execute();
     void WykonajStrumien();
     void WykonajPliki();

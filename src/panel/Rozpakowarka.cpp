@@ -20,14 +20,6 @@ namespace {
 constexpr int BlokRozpakowania = 32768;
 constexpr uint16_t StronaKodowaAnsi = 1250;
 
-uint32_t U32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-QString OsText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 [[noreturn]] void Damaged() { throw EReadError(QStringLiteral("uszkodzony pakiet: nieoczekiwany koniec danych")); }
 
 }  // namespace
@@ -110,7 +102,7 @@ void TRozpakowarka::CzytajTablice(bool stara, TTablicaPlikow& tablica)
 {
     char liczba[4];
     if (InFile.read(liczba, 4) != 4) Damaged();
-    IlePlikow = U32(liczba);
+    IlePlikow = qv::ReadU32LE(liczba);
     // The count must fit in the bytes left before the table is sized by it.
     const int64_t pozostalo = InFile.size() - InFile.pos();
     if (int64_t(IlePlikow) * (stara ? RozmiarOpisuPlikuOld : MinRozmiarOpisuPliku) > pozostalo) Damaged();
@@ -136,9 +128,9 @@ void TRozpakowarka::CzytajTablice(bool stara, TTablicaPlikow& tablica)
             opis.NazwaPliku = QString::fromUtf8(nazwa);
         }
         if (InFile.read(liczby, 12) != 12) Damaged();
-        opis.DataPliku = U32(liczby);
-        opis.RozmiarPliku = U32(liczby + 4);
-        opis.RozmiarSpak = U32(liczby + 8);
+        opis.DataPliku = qv::ReadU32LE(liczby);
+        opis.RozmiarPliku = qv::ReadU32LE(liczby + 4);
+        opis.RozmiarSpak = qv::ReadU32LE(liczby + 8);
         tablica.push_back(std::move(opis));
     }
 }
@@ -147,17 +139,17 @@ void TRozpakowarka::Rozpakuj(const QString& katalog)
 {
     char znaczniki[8] = {};
     const qint64 przeczytano = InFile.read(znaczniki, 8);
-    const uint32_t id1 = U32(znaczniki);
+    const uint32_t id1 = qv::ReadU32LE(znaczniki);
     if (przeczytano < 4 || (id1 != ID_QVPak_1 && id1 != ID_QVPak_1_old))
         throw Exception(QStringLiteral("brak ID_QVPak_1"));
-    if (przeczytano < 8 || U32(znaczniki + 4) != ID_QVPak_2) throw Exception(QStringLiteral("brak ID_QVPak_2"));
+    if (przeczytano < 8 || qv::ReadU32LE(znaczniki + 4) != ID_QVPak_2) throw Exception(QStringLiteral("brak ID_QVPak_2"));
 
     TTablicaPlikow tablica;
     CzytajTablice(id1 == ID_QVPak_1_old, tablica);
 
     const int katalogFd =
         ::open(QFile::encodeName(katalog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (katalogFd < 0) throw EOSError(OsText(errno), errno);
+    if (katalogFd < 0) throw EOSError(SysErrorMessage(errno), errno);
     struct CloseDir {
         int fd;
         ~CloseDir() { ::close(fd); }
@@ -191,7 +183,7 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
         const int blad = errno;
         closeSub();
         if (nastepny < 0)
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(nazwa, OsText(blad)));
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(nazwa, SysErrorMessage(blad)));
         dirFd = nastepny;
     }
     try {
@@ -239,7 +231,7 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
         for (uInt zapisano = 0; zapisano < mam;) {
             const ssize_t n = ::write(OutFile, wy.get() + zapisano, mam - zapisano);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, OsText(errno)));
+            if (n <= 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
             zapisano += uInt(n);
         }
         AktZapisano += mam;
@@ -256,5 +248,5 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
     }
     const int fd = OutFile;
     OutFile = -1;
-    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, OsText(errno)));
+    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
 }

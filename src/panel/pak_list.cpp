@@ -13,12 +13,6 @@
 
 namespace {
 
-uint32_t U32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
 // Closes the descriptor with the scope.
 struct Fd {
     int fd = -1;
@@ -56,13 +50,13 @@ bool ReadPartHeader(QFile& f, TNaglowekCzesci& naglowek)
 TNaglowekCzesci TNaglowekCzesci::Odczytaj(const char* dane)
 {
     TNaglowekCzesci n;
-    n.Magic = U32(dane);
-    n.RozmiarCalosci = U32(dane + 4);
-    n.NrCzesci = U32(dane + 8);
-    n.IleCzesci = U32(dane + 12);
-    n.RozmiarKawalka = U32(dane + 16);
-    n.Rezerwa = U32(dane + 20);
-    const uint64_t bity = uint64_t(U32(dane + 24)) | uint64_t(U32(dane + 28)) << 32;
+    n.Magic = qv::ReadU32LE(dane);
+    n.RozmiarCalosci = qv::ReadU32LE(dane + 4);
+    n.NrCzesci = qv::ReadU32LE(dane + 8);
+    n.IleCzesci = qv::ReadU32LE(dane + 12);
+    n.RozmiarKawalka = qv::ReadU32LE(dane + 16);
+    n.Rezerwa = qv::ReadU32LE(dane + 20);
+    const uint64_t bity = uint64_t(qv::ReadU32LE(dane + 24)) | uint64_t(qv::ReadU32LE(dane + 28)) << 32;
     std::memcpy(&n.Data, &bity, sizeof bity);
     return n;
 }
@@ -96,7 +90,7 @@ int CreateFileNoFollow(int dirFd, const QString& name, const QString& shownPath)
     const int fd = ::openat(dirFd, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno))));
+                                .arg(shownPath, SysErrorMessage(errno)));
     return fd;
 }
 

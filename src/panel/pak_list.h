@@ -63,6 +63,11 @@ QString NazwaCzesci(const QString& plikPaczki, uint32_t k);
 bool PolaczPlikiCzesciowe(const QString& plikPaczki);
 
 namespace qv {
+inline uint32_t ReadU32LE(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 // Creates the file for writing, replacing what the name held, without
 // following a symbolic link planted at the name. Returns the descriptor;
 // raises EFCreateError.
