@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -723,6 +724,28 @@ QString WyslijPlikBezOkna(const QString& zrodlo, const QString& adres, const TPo
     if (CzyTrybOffline(false)) return TrybOfflineTekst;
     TPrzesylaczPlikow p;
     return p.WyslijPlik(zrodlo, adres, postep, kompresja, login, haslo);
+}
+
+QString FormatujRozmiarTransferu(int64_t bajty)
+{
+    const QString maska = QStringLiteral("# ##0.0");
+    if (bajty < 1024) return Trim(FormatFloat(QStringLiteral("# ##0"), bajty));
+    if (bajty <= 1048575) return Trim(FormatFloat(maska, double(bajty) / 1024.0)) + QStringLiteral(" KB");
+    if (bajty > 1073741823) return Trim(FormatFloat(maska, double(bajty) / 1073741824.0)) + QStringLiteral(" GB");
+    return Trim(FormatFloat(maska, double(bajty) / 1048576.0)) + QStringLiteral(" MB");
+}
+
+QString FormatujPredkoscTransferu(double kbNaSekunde)
+{
+    return Trim(FormatFloat(QStringLiteral("# ##0.0"), kbNaSekunde)) + QStringLiteral(" KB/s");
+}
+
+QString FormatujCzasDoKonca(TDateTime czas)
+{
+    const int64_t s = std::max<int64_t>(0, std::llround(double(czas) * 86400.0));
+    if (s < 60) return QStringLiteral("%1 sek. ").arg(s);
+    if (s >= 3600) return QStringLiteral("%1 godz. %2 min. %3 sek. ").arg(s / 3600).arg(s % 3600 / 60).arg(s % 60);
+    return QStringLiteral("%1 min. %2 sek. ").arg(s / 60).arg(s % 60);
 }
 
 void InicjujPrzesylaczPliku()

@@ -163,6 +163,14 @@ QString PobierzDoStrumieniaBezOkna(const QString& adres, TStream* strumien, cons
 QString WyslijPlikBezOkna(const QString& zrodlo, const QString& adres, const TPostepPrzesylacza& postep = {},
                           bool kompresja = true, const QString& login = QString(), const QString& haslo = QString());
 
+// Texts of the progress window. A byte count: below 1024 as it is, then
+// KB, MB or GB with one decimal ("1,5 KB"); all 64 bits of it.
+QString FormatujRozmiarTransferu(int64_t bajty);
+// KB per second with one decimal and " KB/s".
+QString FormatujPredkoscTransferu(double kbNaSekunde);
+// The remaining time: "5 sek. ", "2 min. 5 sek. ", "1 godz. 2 min. 5 sek. ".
+QString FormatujCzasDoKonca(TDateTime czas);
+
 // The module's settings: time-outs from the keys "ConnectTimeout" and
 // "ReadTimeout" of the INI file; the start-up calls it once.
 void InicjujPrzesylaczPliku();

@@ -319,6 +319,29 @@ TEST_F(Przesylanie, ThroughAProxyWithBasicAuthentication)
     proxy.waitForFinished(5000);
 }
 
+TEST(TekstyPostepu, SizesSpeedAndRemainingTime)
+{
+    const struct {
+        int64_t bajty;
+        const char* tekst;
+    } rozmiary[] = {
+        {0, "0"},          {512, "512"},         {1023, "1 023"},       {1536, "1,5 KB"},
+        {1048575, "1 024,0 KB"}, {1048576, "1,0 MB"}, {1073741824, "1,0 GB"},
+        {5368709120, "5,0 GB"},  // past the 32 bits of a count
+        {1288490188800, "1 200,0 GB"},
+    };
+    for (const auto& r : rozmiary) EXPECT_EQ(FormatujRozmiarTransferu(r.bajty), QString::fromUtf8(r.tekst)) << r.bajty;
+    EXPECT_EQ(FormatujPredkoscTransferu(1234.56), QStringLiteral("1 234,6 KB/s"));
+    EXPECT_EQ(FormatujPredkoscTransferu(0.25), QStringLiteral("0,3 KB/s"));
+    const struct {
+        int64_t sekundy;
+        const char* tekst;
+    } czasy[] = {{0, "0 sek. "}, {59, "59 sek. "}, {60, "1 min. 0 sek. "}, {3599, "59 min. 59 sek. "},
+                 {3725, "1 godz. 2 min. 5 sek. "}};
+    for (const auto& c : czasy)
+        EXPECT_EQ(FormatujCzasDoKonca(double(c.sekundy) / 86400.0), QString::fromUtf8(c.tekst)) << c.sekundy;
+}
+
 TEST(AdresLustra, OrderOfAddresses)
 {
     const QString producent = QStringLiteral("https://www.tobrasoftware.pl/instr/wertan.qvz");

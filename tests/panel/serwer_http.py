@@ -104,5 +104,14 @@ if args.cert:
     # The handshake runs on the request's thread, so that one silent client
     # cannot hold the others.
     server.socket = ctx.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+
+
+def end_with_parent():
+    # The test holds our standard input open; its end means the test is gone.
+    sys.stdin.buffer.read()
+    os._exit(0)
+
+
+threading.Thread(target=end_with_parent, daemon=True).start()
 print(server.server_address[1], flush=True)
 server.serve_forever()
