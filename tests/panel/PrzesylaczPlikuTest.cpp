@@ -277,6 +277,14 @@ TEST_F(Przesylanie, CacheDownload)
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("missing")), Path(QStringLiteral("b.txt")), nullptr, blad);
     EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: 22"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("b.txt"))));
+
+    // A listener that answers false aborts the download.
+    struct Przerwij : IStatusPobierania {
+        bool OnProgress(int64_t postep, int64_t) override { return postep == 0; }
+    } przerwij;
+    PobierzPlikPrzezCache(s_https->Url(QStringLiteral("stall")), Path(QStringLiteral("c.bin")), &przerwij, blad);
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: 42"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("c.bin"))));
     EXPECT_EQ(QDir(Path(QStringLiteral("cache/TobraSoftware"))).entryList(QDir::Files), QStringList());
 }
 
