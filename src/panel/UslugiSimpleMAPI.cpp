@@ -87,7 +87,6 @@ int TNadawcaXdgEmail::WyslijList(const TDaneListu& list, bool, QString& powod)
     for (const QString* pole : {&list.AdresAdresata, &list.AdresAdresataDW, &list.AdresAdresataUDW})
         for (const QString& a : PodzielAdresy(*pole))
             if (a.startsWith(u'-')) return MAPI_E_INVALID_RECIPS;
-    if (PodzielAdresy(list.AdresAdresata).isEmpty()) return MAPI_E_INVALID_RECIPS;
 
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
