@@ -1,6 +1,4 @@
-#include "Classes.h"
-
-#include <gtest/gtest.h>
+#include "UiTest.h"
 
 #include <QStringList>
 
@@ -154,6 +152,50 @@ TEST_F(ComponentsTest, FreeNotificationTellsTheOtherSideOnce)
     second->FreeNotification(w2);
     w2->Free();
     second->Free();
+}
+
+// ---- windows
+
+class ComponentWindowsTest : public qv::test::UiTest {};
+
+class TLoggedButton : public TButton {
+public:
+    using TButton::TButton;
+    void BeforeDestruction() override { g_log << GetName(); }
+};
+
+TEST_F(ComponentWindowsTest, ControlsGoWithTheirOwnerEachThroughItsOwnFree)
+{
+    g_log.clear();
+    TForm* form = qv::Create<TForm>(nullptr);
+    TPanel* panel = qv::Create<TPanel>(form, form);
+    panel->SetName(u"panel"_qs);
+    // Owned by the form, standing on the panel.
+    TLoggedButton* a = qv::Create<TLoggedButton>(form, panel);
+    a->SetName(u"a"_qs);
+    // Owned by nobody, standing on the panel: it goes with its parent.
+    TLoggedButton* b = qv::Create<TLoggedButton>(nullptr, panel);
+    b->SetName(u"b"_qs);
+    form->Free();
+    g_log.sort();
+    EXPECT_EQ(g_log, (QStringList{u"a"_qs, u"b"_qs}));
+}
+
+TEST_F(ComponentWindowsTest, AControlDeletedWithItsQtParentLeavesItsOwner)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    TPanel* panel = qv::Create<TPanel>(nullptr, form.get());
+    qv::Create<TButton>(form.get(), panel);
+    EXPECT_EQ(form->ComponentCount(), 1);
+    delete panel;
+    EXPECT_EQ(form->ComponentCount(), 0);
+}
+
+TEST(ComponentsNoUserInterface, NoWindowIsMadeInAProcessWithoutAUserInterface)
+{
+    ASSERT_TRUE(qv::NoUserInterface());  // as in the service
+    EXPECT_THROW(qv::Create<TForm>(nullptr), EInvalidOperation);
+    EXPECT_THROW(qv::Create<TButton>(nullptr), EInvalidOperation);
 }
 
 }  // namespace
