@@ -130,6 +130,13 @@ namespace qv {
 void HandleComponentException(QObject* sender);
 void SetComponentExceptionHandler(std::function<void(QObject* sender)> handler);
 
+// Fires an event when one is assigned.
+template <class F, class... A>
+void Fire(const F& event, A&&... args)
+{
+    if (event) event(std::forward<A>(args)...);
+}
+
 // Runs the call; an exception it raises goes to the application's handler.
 // Every entry from Qt's event loop into our code goes through here: Qt
 // must never see an exception.

@@ -399,7 +399,7 @@ void TControl::ApplyFont()
 void TControl::SetHint(const QString& v)
 {
     FHint = v;
-    FWidget->setToolTip(FShowHint ? FHint : QString());
+    SetShowHint(FShowHint);
 }
 
 void TControl::SetShowHint(bool v)
@@ -410,30 +410,15 @@ void TControl::SetShowHint(bool v)
 
 // ---- events
 
-void TControl::Click()
-{
-    if (OnClick) OnClick(this);
-}
+void TControl::Click() { qv::Fire(OnClick, this); }
 
-void TControl::DblClick()
-{
-    if (OnDblClick) OnDblClick(this);
-}
+void TControl::DblClick() { qv::Fire(OnDblClick, this); }
 
-void TControl::KeyDown(uint16_t& Key, TShiftState Shift)
-{
-    if (OnKeyDown) OnKeyDown(this, Key, Shift);
-}
+void TControl::KeyDown(uint16_t& Key, TShiftState Shift) { qv::Fire(OnKeyDown, this, Key, Shift); }
 
-void TControl::KeyUp(uint16_t& Key, TShiftState Shift)
-{
-    if (OnKeyUp) OnKeyUp(this, Key, Shift);
-}
+void TControl::KeyUp(uint16_t& Key, TShiftState Shift) { qv::Fire(OnKeyUp, this, Key, Shift); }
 
-void TControl::KeyPress(QChar& Key)
-{
-    if (OnKeyPress) OnKeyPress(this, Key);
-}
+void TControl::KeyPress(QChar& Key) { qv::Fire(OnKeyPress, this, Key); }
 
 bool TControl::DialogKey(uint16_t Key, TShiftState Shift)
 {
@@ -444,35 +429,17 @@ bool TControl::DialogKey(uint16_t Key, TShiftState Shift)
 
 void TControl::WndProc(TMessage&) {}
 
-void TControl::DoEnter()
-{
-    if (OnEnter) OnEnter(this);
-}
+void TControl::DoEnter() { qv::Fire(OnEnter, this); }
 
-void TControl::DoExit()
-{
-    if (OnExit) OnExit(this);
-}
+void TControl::DoExit() { qv::Fire(OnExit, this); }
 
-void TControl::Resize()
-{
-    if (OnResize) OnResize(this);
-}
+void TControl::Resize() { qv::Fire(OnResize, this); }
 
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
-}
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseDown, this, Button, Shift, X, Y); }
 
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
-}
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseUp, this, Button, Shift, X, Y); }
 
-void TControl::MouseMove(TShiftState Shift, int X, int Y)
-{
-    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
-}
+void TControl::MouseMove(TShiftState Shift, int X, int Y) { qv::Fire(OnMouseMove, this, Shift, X, Y); }
 
 bool TControl::HandleEvent(QEvent* e)
 {

@@ -113,40 +113,19 @@ void TForm::BeforeDestruction()
     TControl::BeforeDestruction();
 }
 
-void TForm::DoCreate()
-{
-    if (OnCreate) OnCreate(this);
-}
+void TForm::DoCreate() { qv::Fire(OnCreate, this); }
 
-void TForm::DoDestroy()
-{
-    if (OnDestroy) OnDestroy(this);
-}
+void TForm::DoDestroy() { qv::Fire(OnDestroy, this); }
 
-void TForm::DoShow()
-{
-    if (OnShow) OnShow(this);
-}
+void TForm::DoShow() { qv::Fire(OnShow, this); }
 
-void TForm::DoHide()
-{
-    if (OnHide) OnHide(this);
-}
+void TForm::DoHide() { qv::Fire(OnHide, this); }
 
-void TForm::Activate()
-{
-    if (OnActivate) OnActivate(this);
-}
+void TForm::Activate() { qv::Fire(OnActivate, this); }
 
-void TForm::Deactivate()
-{
-    if (OnDeactivate) OnDeactivate(this);
-}
+void TForm::Deactivate() { qv::Fire(OnDeactivate, this); }
 
-void TForm::DoClose(TCloseAction& Action)
-{
-    if (OnClose) OnClose(this, Action);
-}
+void TForm::DoClose(TCloseAction& Action) { qv::Fire(OnClose, this, Action); }
 
 bool TForm::CloseQuery()
 {
@@ -313,9 +292,12 @@ TModalResult TForm::ShowModal()
     FModalLoop = &loop;
     SetVisible(true);
     do {
-        if (FModalResult == mrNone && !app->Terminated()) loop.exec(QEventLoop::DialogExec);
+        // A loop that cannot run (Qt is quitting) ends the form as the
+        // end of the application does.
+        bool refused = false;
+        if (FModalResult == mrNone && !app->Terminated()) refused = loop.exec(QEventLoop::DialogExec) < 0;
         if (!self) return mrCancel;  // freed while shown
-        if (app->Terminated())
+        if (app->Terminated() || refused)
             FModalResult = mrCancel;
         else if (FModalResult != mrNone)
             CloseModal();
@@ -634,7 +616,9 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation)
 void TApplication::Run()
 {
     if (FMainForm) FMainForm->Show();
+    FRunning = true;
     while (!FTerminated) QCoreApplication::exec();
+    FRunning = false;
 }
 
 void TApplication::Terminate()
@@ -642,7 +626,9 @@ void TApplication::Terminate()
     FTerminated = true;
     for (TForm* f : FModalForms)
         if (f->FModalLoop) f->FModalLoop->exit();
-    QCoreApplication::exit(0);
+    // Only the main loop of Run: Qt's quit also stops every event loop
+    // started later until the main loop starts again.
+    if (FRunning) QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -747,6 +733,29 @@ bool TApplication::eventFilter(QObject* watched, QEvent* e)
     return handled;
 }
 
+// The key-press phase of each character: the form first when it previews
+// keys, then the control; the characters that survive.
+QString TApplication::FilterChars(TForm* form, TControl* ctl, bool preview, const QString& text)
+{
+    QString chars;
+    for (QChar c : text) {
+        QChar ch = c;
+        if (preview) form->KeyPress(ch);
+        if (!ch.isNull() && ctl) ctl->KeyPress(ch);
+        if (!ch.isNull()) chars += ch;
+    }
+    return chars;
+}
+
+// Delivers our changed copy of an event past the dispatcher.
+void TApplication::Resend(QWidget* target, QEvent* copy)
+{
+    QEvent* outer = FResent;
+    FResent = copy;
+    QCoreApplication::sendEvent(target, copy);
+    FResent = outer;
+}
+
 bool TApplication::DispatchKey(QWidget* target, QKeyEvent* e)
 {
     TForm* form = GetParentForm(target);
@@ -770,23 +779,14 @@ bool TApplication::DispatchKey(QWidget* target, QKeyEvent* e)
     if (k && ctl) ctl->KeyDown(k, shift);
     const bool downConsumed = key != 0 && k == 0;
     // 3. Characters.
-    QString chars;
-    for (QChar c : text) {
-        QChar ch = c;
-        if (preview) form->KeyPress(ch);
-        if (!ch.isNull() && ctl) ctl->KeyPress(ch);
-        if (!ch.isNull()) chars += ch;
-    }
+    const QString chars = FilterChars(form, ctl, preview, text);
     // 4. What the widget gets.
     if (!downConsumed && chars == text) return false;
     if (chars.isEmpty()) return true;
     // The characters alone: a replaced or surviving character is typed,
     // without the key's own action.
     QKeyEvent resent(QEvent::KeyPress, QtKeyOfText(chars), e->modifiers(), chars, e->isAutoRepeat(), static_cast<quint16>(e->count()));
-    QEvent* outer = FResent;
-    FResent = &resent;
-    QCoreApplication::sendEvent(target, &resent);
-    FResent = outer;
+    Resend(target, &resent);
     return true;
 }
 
@@ -810,20 +810,11 @@ bool TApplication::DispatchInputMethod(QWidget* target, QInputMethodEvent* e)
     if (!form || text.isEmpty()) return false;
     TControl* ctl = FindControl(target);
     const bool preview = form->GetKeyPreview() && ctl != static_cast<TControl*>(form);
-    QString chars;
-    for (QChar c : text) {
-        QChar ch = c;
-        if (preview) form->KeyPress(ch);
-        if (!ch.isNull() && ctl) ctl->KeyPress(ch);
-        if (!ch.isNull()) chars += ch;
-    }
+    const QString chars = FilterChars(form, ctl, preview, text);
     if (chars == text) return false;
     QInputMethodEvent resent(e->preeditString(), e->attributes());
     resent.setCommitString(chars, e->replacementStart(), e->replacementLength());
-    QEvent* outer = FResent;
-    FResent = &resent;
-    QCoreApplication::sendEvent(target, &resent);
-    FResent = outer;
+    Resend(target, &resent);
     return true;
 }
 

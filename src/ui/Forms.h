@@ -295,10 +295,13 @@ private:
     bool DispatchKey(QWidget* target, QKeyEvent* e);
     bool DispatchKeyUp(QWidget* target, QKeyEvent* e);
     bool DispatchInputMethod(QWidget* target, class QInputMethodEvent* e);
+    static QString FilterChars(TForm* form, TControl* ctl, bool preview, const QString& text);
+    void Resend(QWidget* target, QEvent* copy);
 
     TForm* FMainForm = nullptr;
     QString FTitle;
     bool FTerminated = false;
+    bool FRunning = false;
     bool FInIdle = false;
     std::vector<TForm*> FModalForms;
     QEvent* FResent = nullptr;

@@ -208,44 +208,19 @@ TColor StringToColor(const QString& S)
 
 TFont::TFont() : FName(u"Tahoma"_qs), FHeight(-11) {}
 
-void TFont::SetName(const QString& v)
-{
-    if (v == FName) return;
-    FName = v;
-    Changed();
-}
+void TFont::SetName(const QString& v) { Change(FName, v); }
 
-void TFont::SetHeight(int v)
-{
-    if (v == FHeight) return;
-    FHeight = v;
-    Changed();
-}
+void TFont::SetHeight(int v) { Change(FHeight, v); }
 
 int TFont::GetSize() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
 
 void TFont::SetSize(int points) { SetHeight(-MulDiv(points, PixelsPerInch, 72)); }
 
-void TFont::SetStyle(TFontStyles v)
-{
-    if (v == FStyle) return;
-    FStyle = v;
-    Changed();
-}
+void TFont::SetStyle(TFontStyles v) { Change(FStyle, v); }
 
-void TFont::SetColor(TColor v)
-{
-    if (v == FColor) return;
-    FColor = v;
-    Changed();
-}
+void TFont::SetColor(TColor v) { Change(FColor, v); }
 
-void TFont::SetCharset(TFontCharset v)
-{
-    if (v == FCharset) return;
-    FCharset = v;
-    Changed();
-}
+void TFont::SetCharset(TFontCharset v) { Change(FCharset, v); }
 
 void TFont::Assign(const TFont& Source)
 {
@@ -258,10 +233,7 @@ void TFont::Assign(const TFont& Source)
     Changed();
 }
 
-void TFont::Changed()
-{
-    if (OnChange) OnChange(nullptr);
-}
+void TFont::Changed() { qv::Fire(OnChange, nullptr); }
 
 QFont TFont::ToQFont() const
 {

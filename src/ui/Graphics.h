@@ -155,6 +155,13 @@ public:
 
 private:
     void Changed();
+    template <class T>
+    void Change(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        Changed();
+    }
     QString FName;
     int FHeight;
     TFontStyles FStyle = 0;

@@ -53,10 +53,7 @@ void TEdit::SetMaxLength(int v)
     setMaxLength(v > 0 ? v : 32767);
 }
 
-void TEdit::Change()
-{
-    if (OnChange) OnChange(this);
-}
+void TEdit::Change() { qv::Fire(OnChange, this); }
 
 // ---- TLabel
 

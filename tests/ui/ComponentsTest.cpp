@@ -191,6 +191,20 @@ TEST_F(ComponentWindowsTest, AControlDeletedWithItsQtParentLeavesItsOwner)
     EXPECT_EQ(form->ComponentCount(), 0);
 }
 
+TEST_F(ComponentWindowsTest, ChangeEventsFireOnChangesMadeByCodeToo)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    TEdit* e = qv::Create<TEdit>(form.get(), form.get());
+    QStringList seen;
+    e->OnChange = [&](TObject* s) { seen << dynamic_cast<TEdit*>(s)->GetText(); };
+    e->SetText(u"abc"_qs);
+    e->SetText(u"abc"_qs);  // no change, no event
+    ShowActive(form.get());
+    e->SetFocus();
+    QTest::keyClick(e, Qt::Key_D);
+    EXPECT_EQ(seen, (QStringList{u"abc"_qs, u"abcd"_qs}));
+}
+
 TEST(ComponentsNoUserInterface, NoWindowIsMadeInAProcessWithoutAUserInterface)
 {
     ASSERT_TRUE(qv::NoUserInterface());  // as in the service
