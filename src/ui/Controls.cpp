@@ -1,0 +1,584 @@
+#include "Controls.h"
+
+#include "Forms.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+int64_t g_tabKeys = 0;
+
+// Every Qt event of a control passes here first, so that each entry from
+// the event loop into our code is guarded.
+class TControlBridge final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        TControl* c = dynamic_cast<TControl*>(watched);
+        if (!c || c->IsDestroying()) return false;
+        bool handled = false;
+        qv::Guarded(watched, [&] { handled = c->HandleEvent(e); });
+        return handled;
+    }
+};
+
+TControlBridge& Bridge()
+{
+    static TControlBridge bridge;
+    return bridge;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? mbRight : (b == Qt::MiddleButton ? mbMiddle : mbLeft);
+}
+
+TShiftState MouseShift(const QMouseEvent* m, bool dbl)
+{
+    TShiftState s = qv::ShiftStateOf(m->modifiers());
+    if (m->buttons() & Qt::LeftButton) s |= ssLeft;
+    if (m->buttons() & Qt::RightButton) s |= ssRight;
+    if (m->buttons() & Qt::MiddleButton) s |= ssMiddle;
+    if (dbl) s |= ssDouble;
+    return s;
+}
+
+// The tab order of a container's subtree: each child by tab order, then
+// its own children.
+void TabList(const TControl* parent, std::vector<TControl*>& out)
+{
+    std::vector<TControl*> kids = parent->Controls();
+    std::stable_sort(kids.begin(), kids.end(),
+                     [](TControl* a, TControl* b) { return a->GetTabOrder() < b->GetTabOrder(); });
+    for (TControl* k : kids) {
+        out.push_back(k);
+        TabList(k, out);
+    }
+}
+
+int MulDiv(int a, int b, int c) { return c == 0 ? a : static_cast<int>(static_cast<int64_t>(a) * b / c); }
+
+}  // namespace
+
+TControl::TControl(TComponent* AOwner, QWidget* self) : TComponent(AOwner), FWidget(self), FTabKey(++g_tabKeys)
+{
+    FWidget->installEventFilter(&Bridge());
+    FFont.OnChange = [this](TObject*) { ApplyFont(); };
+    // A control made on a window already shown appears at once.
+    if (!FWidget->isWindow() && FWidget->parentWidget() && FWidget->parentWidget()->isVisible()) FWidget->show();
+    UpdateAnchorRules();
+}
+
+TControl::~TControl() = default;
+
+QObject* TControl::AsQObject() { return FWidget; }
+
+void TControl::NameChanged() { FWidget->setObjectName(GetName()); }
+
+void TControl::DestroyChildren()
+{
+    // Child controls go with their parent, each through its own free.
+    std::vector<TControl*> kids = Controls();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        QPointer<QWidget> alive((*it)->Widget());
+        if (alive && !(*it)->IsDestroying()) (*it)->Free();
+    }
+}
+
+TControl* TControl::GetParent() const
+{
+    return FWidget->isWindow() ? nullptr : FindControl(FWidget->parentWidget());
+}
+
+void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent->Widget() : nullptr); }
+
+void TControl::SetParentWidget(QWidget* AParent)
+{
+    if (FWidget->parentWidget() == AParent) return;
+    const Qt::WindowFlags flags = FWidget->windowFlags();
+    TControl* old = GetParent();
+    FWidget->setParent(AParent, flags);
+    if (AParent && FVisible) FWidget->show();
+    UpdateAnchorRules();
+    if (old) old->AlignControls();
+    RequestParentAlign();
+}
+
+std::vector<TControl*> TControl::Controls() const
+{
+    std::vector<TControl*> out;
+    for (QObject* o : FWidget->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        if (TControl* c = dynamic_cast<TControl*>(w)) out.push_back(c);
+    }
+    return out;
+}
+
+// ---- geometry
+
+int TControl::GetLeft() const { return FWidget->x(); }
+int TControl::GetTop() const { return FWidget->y(); }
+int TControl::GetWidth() const { return FWidget->width(); }
+int TControl::GetHeight() const { return FWidget->height(); }
+void TControl::SetLeft(int v) { SetBounds(v, GetTop(), GetWidth(), GetHeight()); }
+void TControl::SetTop(int v) { SetBounds(GetLeft(), v, GetWidth(), GetHeight()); }
+void TControl::SetWidth(int v) { SetBounds(GetLeft(), GetTop(), v, GetHeight()); }
+void TControl::SetHeight(int v) { SetBounds(GetLeft(), GetTop(), GetWidth(), v); }
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    const QSize old = FWidget->size();
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
+    if (!FAligning) {
+        UpdateAnchorRules();
+        if (FAlign != alNone) RequestParentAlign();
+    }
+    // A hidden widget hears of its new size only when shown: align now.
+    if (FWidget->size() != old) AlignControls();
+}
+
+TRect TControl::GetBoundsRect() const { return Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight()); }
+
+int TControl::GetClientWidth() const { return FWidget->width(); }
+int TControl::GetClientHeight() const { return FWidget->height(); }
+void TControl::SetClientWidth(int v) { SetWidth(v); }
+void TControl::SetClientHeight(int v) { SetHeight(v); }
+TRect TControl::GetClientRect() const { return Rect(0, 0, GetClientWidth(), GetClientHeight()); }
+
+TPoint TControl::ClientToScreen(const TPoint& p) const
+{
+    const QPoint g = FWidget->mapToGlobal(QPoint(p.X, p.Y));
+    return {g.x(), g.y()};
+}
+
+TPoint TControl::ScreenToClient(const TPoint& p) const
+{
+    const QPoint l = FWidget->mapFromGlobal(QPoint(p.X, p.Y));
+    return {l.x(), l.y()};
+}
+
+void TControl::SetAlign(TAlign v)
+{
+    if (v == FAlign) return;
+    FAlign = v;
+    UpdateAnchorRules();
+    RequestParentAlign();
+}
+
+void TControl::SetAnchors(TAnchors v)
+{
+    FAnchors = v;
+    UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules()
+{
+    FAnchorOrigin = GetBoundsRect();
+    const QWidget* p = FWidget->isWindow() ? nullptr : FWidget->parentWidget();
+    FAnchorParentSize = p ? p->size() : QSize();
+}
+
+void TControl::RequestParentAlign()
+{
+    if (TControl* p = GetParent()) p->AlignControls(this);
+}
+
+void TControl::AlignControls(TControl* trigger)
+{
+    if (IsDestroying()) return;
+    std::vector<TControl*> kids = Controls();
+    TRect r = GetClientRect();
+    const auto place = [](TControl* c, int l, int t, int w, int h) {
+        c->FAligning = true;
+        c->SetBounds(l, t, w, h);
+        c->FAligning = false;
+    };
+    // Top, bottom, left, right, then client; within one kind by position,
+    // ties in child order.
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl*> group;
+        for (TControl* c : kids)
+            if (c->FAlign == kind && c->FVisible) group.push_back(c);
+        const auto key = [kind](TControl* c) {
+            switch (kind) {
+            case alTop: return c->GetTop();
+            case alBottom: return -(c->GetTop() + c->GetHeight());
+            case alLeft: return c->GetLeft();
+            case alRight: return -(c->GetLeft() + c->GetWidth());
+            default: return 0;
+            }
+        };
+        std::stable_sort(group.begin(), group.end(), [&](TControl* a, TControl* b) {
+            const int ka = key(a), kb = key(b);
+            return ka != kb ? ka < kb : (a == trigger && b != trigger);
+        });
+        for (TControl* c : group) {
+            switch (kind) {
+            case alTop:
+                place(c, r.Left, r.Top, r.Width(), c->GetHeight());
+                r.Top += c->GetHeight();
+                break;
+            case alBottom:
+                place(c, r.Left, r.Bottom - c->GetHeight(), r.Width(), c->GetHeight());
+                r.Bottom -= c->GetHeight();
+                break;
+            case alLeft:
+                place(c, r.Left, r.Top, c->GetWidth(), r.Height());
+                r.Left += c->GetWidth();
+                break;
+            case alRight:
+                place(c, r.Right - c->GetWidth(), r.Top, c->GetWidth(), r.Height());
+                r.Right -= c->GetWidth();
+                break;
+            default:
+                place(c, r.Left, r.Top, r.Width(), r.Height());
+                break;
+            }
+        }
+    }
+    // Anchors, from the bounds the control had when last placed by hand.
+    const QSize size = FWidget->size();
+    for (TControl* c : kids) {
+        if (c->FAlign != alNone || c->FAnchors == (akLeft | akTop) || !c->FAnchorParentSize.isValid()) continue;
+        const TRect& o = c->FAnchorOrigin;
+        const QSize& ps = c->FAnchorParentSize;
+        int l = o.Left, t = o.Top, w = o.Width(), h = o.Height();
+        const int dw = size.width() - ps.width(), dh = size.height() - ps.height();
+        if ((c->FAnchors & akLeft) && (c->FAnchors & akRight))
+            w += dw;
+        else if (c->FAnchors & akRight)
+            l += dw;
+        else if (!(c->FAnchors & akLeft))
+            l = MulDiv(o.Left + o.Width() / 2, size.width(), ps.width()) - o.Width() / 2;
+        if ((c->FAnchors & akTop) && (c->FAnchors & akBottom))
+            h += dh;
+        else if (c->FAnchors & akBottom)
+            t += dh;
+        else if (!(c->FAnchors & akTop))
+            t = MulDiv(o.Top + o.Height() / 2, size.height(), ps.height()) - o.Height() / 2;
+        place(c, l, t, w, h);
+    }
+}
+
+// ---- state
+
+void TControl::SetVisible(bool v)
+{
+    if (v == FVisible && FWidget->isVisible() == v) return;
+    FVisible = v;
+    // A child of a hidden parent shows with it.
+    FWidget->setVisible(v);
+    if (FAlign != alNone) RequestParentAlign();
+}
+
+bool TControl::GetEnabled() const { return FWidget->isEnabledTo(FWidget->parentWidget() ? FWidget->parentWidget() : FWidget); }
+
+void TControl::SetEnabled(bool v) { FWidget->setEnabled(v); }
+
+bool TControl::CanFocus() const
+{
+    if (FWidget->focusPolicy() == Qt::NoFocus || !FWidget->isEnabled()) return false;
+    for (const QWidget* w = FWidget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const TControl* c = dynamic_cast<const TControl*>(w);
+        if (c ? !c->FVisible : w->isHidden()) return false;
+    }
+    return true;
+}
+
+bool TControl::Focused() const
+{
+    return FWidget->window()->focusWidget() == FWidget && FWidget->hasFocus();
+}
+
+void TControl::SetFocus()
+{
+    if (TForm* f = GetParentForm(this); f && f != this) {
+        f->SetActiveControl(this);
+        return;
+    }
+    FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControl::GetTabStop() const { return FWidget->focusPolicy() & Qt::TabFocus; }
+
+void TControl::SetTabStop(bool v)
+{
+    Qt::FocusPolicy p = FWidget->focusPolicy();
+    if (v)
+        p = static_cast<Qt::FocusPolicy>(p | Qt::TabFocus);
+    else
+        p = static_cast<Qt::FocusPolicy>(p & ~Qt::TabFocus);
+    FWidget->setFocusPolicy(p);
+}
+
+int TControl::GetTabOrder() const
+{
+    const TControl* p = GetParent();
+    if (!p) return -1;
+    std::vector<TControl*> sibs = p->Controls();
+    int order = 0;
+    for (TControl* s : sibs)
+        if (s != this && s->FTabKey < FTabKey) ++order;
+    return order;
+}
+
+void TControl::SetTabOrder(int v)
+{
+    TControl* p = GetParent();
+    if (!p) return;
+    std::vector<TControl*> sibs = p->Controls();
+    std::stable_sort(sibs.begin(), sibs.end(), [](TControl* a, TControl* b) { return a->FTabKey < b->FTabKey; });
+    sibs.erase(std::remove(sibs.begin(), sibs.end(), this), sibs.end());
+    const size_t at = static_cast<size_t>(std::clamp(v, 0, static_cast<int>(sibs.size())));
+    sibs.insert(sibs.begin() + static_cast<std::ptrdiff_t>(at), this);
+    // Fresh keys in the new order; controls made later still come after.
+    for (TControl* s : sibs) s->FTabKey = ++g_tabKeys;
+}
+
+TControl* TControl::FindNextControl(TControl* current, bool goForward, bool checkTabStop) const
+{
+    std::vector<TControl*> list;
+    TabList(this, list);
+    if (list.empty()) return nullptr;
+    const auto it = std::find(list.begin(), list.end(), current);
+    const int n = static_cast<int>(list.size());
+    int i = it == list.end() ? (goForward ? -1 : n) : static_cast<int>(it - list.begin());
+    for (int step = 0; step < n; ++step) {
+        i = goForward ? (i + 1) % n : (i - 1 + n) % n;
+        TControl* c = list[static_cast<size_t>(i)];
+        if (c == current) break;
+        if (c->CanFocus() && (!checkTabStop || c->GetTabStop())) return c;
+    }
+    return nullptr;
+}
+
+void TControl::SelectNext(TControl* current, bool goForward, bool checkTabStop)
+{
+    if (TControl* c = FindNextControl(current, goForward, checkTabStop)) c->SetFocus();
+}
+
+QString TControl::GetText() const { return FWidget->windowTitle(); }
+
+void TControl::SetText(const QString& v) { FWidget->setWindowTitle(v); }
+
+void TControl::SetColor(TColor v)
+{
+    FColor = v;
+    QPalette pal = FWidget->palette();
+    if (v == clDefault) {
+        pal = QPalette();
+        FWidget->setAutoFillBackground(false);
+    } else {
+        const QColor c = ColorToQColor(v);
+        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Base, c);
+        pal.setColor(QPalette::Button, c);
+        FWidget->setAutoFillBackground(true);
+    }
+    FWidget->setPalette(pal);
+    ApplyFont();
+}
+
+void TControl::ApplyFont()
+{
+    FWidget->setFont(FFont.ToQFont());
+    QPalette pal = FWidget->palette();
+    const QColor c = ColorToQColor(FFont.GetColor());
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    FWidget->setPalette(pal);
+}
+
+void TControl::SetHint(const QString& v)
+{
+    FHint = v;
+    SetShowHint(FShowHint);
+}
+
+void TControl::SetShowHint(bool v)
+{
+    FShowHint = v;
+    FWidget->setToolTip(FShowHint ? FHint : QString());
+}
+
+// ---- events
+
+void TControl::Click() { qv::Fire(OnClick, this); }
+
+void TControl::DblClick() { qv::Fire(OnDblClick, this); }
+
+void TControl::KeyDown(uint16_t& Key, TShiftState Shift) { qv::Fire(OnKeyDown, this, Key, Shift); }
+
+void TControl::KeyUp(uint16_t& Key, TShiftState Shift) { qv::Fire(OnKeyUp, this, Key, Shift); }
+
+void TControl::KeyPress(QChar& Key) { qv::Fire(OnKeyPress, this, Key); }
+
+bool TControl::DialogKey(uint16_t Key, TShiftState Shift)
+{
+    for (TControl* c : Controls())
+        if (c->DialogKey(Key, Shift)) return true;
+    return false;
+}
+
+void TControl::WndProc(TMessage&) {}
+
+void TControl::DoEnter() { qv::Fire(OnEnter, this); }
+
+void TControl::DoExit() { qv::Fire(OnExit, this); }
+
+void TControl::Resize() { qv::Fire(OnResize, this); }
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseDown, this, Button, Shift, X, Y); }
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseUp, this, Button, Shift, X, Y); }
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) { qv::Fire(OnMouseMove, this, Shift, X, Y); }
+
+bool TControl::HandleEvent(QEvent* e)
+{
+    if (IsRegisteredMessage(static_cast<UINT>(e->type()))) {
+        if (auto* m = dynamic_cast<TMessageEvent*>(e)) {
+            WndProc(m->Message);
+            return true;
+        }
+    }
+    switch (e->type()) {
+    case QEvent::Resize:
+        AlignControls();
+        Resize();
+        break;
+    case QEvent::FocusIn:
+        if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) DoEnter();
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) DoExit();
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        FMousePressed = m->button() == Qt::LeftButton;
+        MouseDown(ButtonOf(m->button()), MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        MouseDown(ButtonOf(m->button()), MouseShift(m, true), m->position().toPoint().x(), m->position().toPoint().y());
+        if (m->button() == Qt::LeftButton) DblClick();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const bool click = FMousePressed && m->button() == Qt::LeftButton && FWidget->rect().contains(m->position().toPoint());
+        FMousePressed = false;
+        MouseUp(ButtonOf(m->button()), MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
+        // Buttons click through their own signal.
+        if (click && !FWidget->inherits("QAbstractButton")) Click();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        MouseMove(MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---- free functions
+
+TControl* FindControl(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (TControl* c = dynamic_cast<TControl*>(w)) return c;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+TForm* GetParentForm(QWidget* widget)
+{
+    return widget ? dynamic_cast<TForm*>(widget->window()) : nullptr;
+}
+
+TForm* GetParentForm(const TControl* Control)
+{
+    return Control ? GetParentForm(Control->Widget()) : nullptr;
+}
+
+namespace qv {
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState s = 0;
+    if (modifiers & Qt::ShiftModifier) s |= ssShift;
+    if (modifiers & Qt::ControlModifier) s |= ssCtrl;
+    if (modifiers & Qt::AltModifier) s |= ssAlt;
+    return s;
+}
+
+uint16_t KeyToVk(int k, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint16_t>(VK_NUMPAD0 + (k - Qt::Key_0));
+        switch (k) {
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+        case Qt::Key_Slash: return VK_DIVIDE;
+        default: break;
+        }
+    }
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint16_t>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint16_t>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal: case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period: case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash: case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    default: return 0;
+    }
+}
+
+}  // namespace qv

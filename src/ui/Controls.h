@@ -1,0 +1,256 @@
+// Controls: the component side of a widget. A concrete control derives
+// from its Qt widget and from TControl (class TButton : public QPushButton,
+// public TControl); TControl gives the platform's geometry, align and
+// anchors, focus and tab order, colour and font, and the events, each
+// `OnX` fired by a protected virtual (`Click`, `KeyDown`, `Resize`...).
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Messages.h"
+#include "UslugiUI.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class TForm;
+
+// ---- modal results (mrNone and mrOk come with the base library)
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+constexpr int mrClose = 8;
+constexpr int mrHelp = 9;
+constexpr int mrTryAgain = 10;
+constexpr int mrContinue = 11;
+constexpr int mrAll = 12;
+constexpr int mrNoToAll = 13;
+constexpr int mrYesToAll = 14;
+using TModalResult = int;
+
+// ---- virtual key codes
+constexpr uint16_t VK_BACK = 0x08;
+constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_RETURN = 0x0D;
+constexpr uint16_t VK_SHIFT = 0x10;
+constexpr uint16_t VK_CONTROL = 0x11;
+constexpr uint16_t VK_MENU = 0x12;
+constexpr uint16_t VK_PAUSE = 0x13;
+constexpr uint16_t VK_CAPITAL = 0x14;
+constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_SPACE = 0x20;
+constexpr uint16_t VK_PRIOR = 0x21;
+constexpr uint16_t VK_NEXT = 0x22;
+constexpr uint16_t VK_END = 0x23;
+constexpr uint16_t VK_HOME = 0x24;
+constexpr uint16_t VK_LEFT = 0x25;
+constexpr uint16_t VK_UP = 0x26;
+constexpr uint16_t VK_RIGHT = 0x27;
+constexpr uint16_t VK_DOWN = 0x28;
+constexpr uint16_t VK_SNAPSHOT = 0x2C;
+constexpr uint16_t VK_INSERT = 0x2D;
+constexpr uint16_t VK_DELETE = 0x2E;
+constexpr uint16_t VK_LWIN = 0x5B;
+constexpr uint16_t VK_APPS = 0x5D;
+constexpr uint16_t VK_NUMPAD0 = 0x60;
+constexpr uint16_t VK_MULTIPLY = 0x6A;
+constexpr uint16_t VK_ADD = 0x6B;
+constexpr uint16_t VK_SUBTRACT = 0x6D;
+constexpr uint16_t VK_DECIMAL = 0x6E;
+constexpr uint16_t VK_DIVIDE = 0x6F;
+constexpr uint16_t VK_F1 = 0x70;
+constexpr uint16_t VK_NUMLOCK = 0x90;
+constexpr uint16_t VK_SCROLL = 0x91;
+constexpr uint16_t VK_OEM_1 = 0xBA;       // ;:
+constexpr uint16_t VK_OEM_PLUS = 0xBB;    // =+
+constexpr uint16_t VK_OEM_COMMA = 0xBC;
+constexpr uint16_t VK_OEM_MINUS = 0xBD;
+constexpr uint16_t VK_OEM_PERIOD = 0xBE;
+constexpr uint16_t VK_OEM_2 = 0xBF;       // /?
+constexpr uint16_t VK_OEM_3 = 0xC0;       // `~
+constexpr uint16_t VK_OEM_4 = 0xDB;       // [{
+constexpr uint16_t VK_OEM_5 = 0xDC;       // \|
+constexpr uint16_t VK_OEM_6 = 0xDD;       // ]}
+constexpr uint16_t VK_OEM_7 = 0xDE;       // '"
+
+// What a control wants of the keys that are otherwise dialog keys.
+constexpr uint32_t DLGC_WANTARROWS = 0x0001;
+constexpr uint32_t DLGC_WANTTAB = 0x0002;
+constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;
+constexpr uint32_t DLGC_WANTCHARS = 0x0080;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = uint8_t;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+class TControl : public TComponent {
+public:
+    // `self` is the control's own widget (the object itself).
+    TControl(TComponent* AOwner, QWidget* self);
+    ~TControl() override;
+
+    QWidget* Widget() const { return FWidget; }
+    QObject* AsQObject() override;
+
+    // The nearest control among the widget's ancestors.
+    TControl* GetParent() const;
+    void SetParent(TControl* AParent);
+    void SetParentWidget(QWidget* AParent);
+    // The controls whose parent this is, in child order.
+    std::vector<TControl*> Controls() const;
+
+    // ---- geometry (parent's client coordinates)
+    int GetLeft() const;
+    int GetTop() const;
+    int GetWidth() const;
+    int GetHeight() const;
+    void SetLeft(int v);
+    void SetTop(int v);
+    void SetWidth(int v);
+    void SetHeight(int v);
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect GetBoundsRect() const;
+    void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    int GetClientWidth() const;
+    int GetClientHeight() const;
+    void SetClientWidth(int v);
+    void SetClientHeight(int v);
+    TRect GetClientRect() const;
+    TPoint ClientToScreen(const TPoint& p) const;
+    TPoint ScreenToClient(const TPoint& p) const;
+
+    TAlign GetAlign() const { return FAlign; }
+    void SetAlign(TAlign v);
+    TAnchors GetAnchors() const { return FAnchors; }
+    void SetAnchors(TAnchors v);
+    // Places the aligned controls and moves the anchored ones to this
+    // control's client size. Among aligned controls of one position the
+    // one being placed (trigger) comes first.
+    void AlignControls(TControl* trigger = nullptr);
+
+    // ---- state
+    bool GetVisible() const { return FVisible; }
+    virtual void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool GetEnabled() const;
+    void SetEnabled(bool v);
+    // Visible and enabled, with every parent up to the form, and the widget
+    // takes the focus.
+    bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+    bool GetTabStop() const;
+    void SetTabStop(bool v);
+    int GetTabOrder() const;
+    void SetTabOrder(int v);
+    // The next control after `current` in the tab order of this control's
+    // subtree (forward or back, wrapping), that can take the focus (and is a
+    // tab stop when asked); it gets the focus. nullptr when there is none.
+    TControl* FindNextControl(TControl* current, bool goForward, bool checkTabStop) const;
+    void SelectNext(TControl* current, bool goForward, bool checkTabStop);
+
+    virtual QString GetText() const;
+    virtual void SetText(const QString& v);
+    QString GetCaption() const { return GetText(); }
+    void SetCaption(const QString& v) { SetText(v); }
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor v);
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    QString GetHint() const { return FHint; }
+    void SetHint(const QString& v);
+    bool GetShowHint() const { return FShowHint; }
+    void SetShowHint(bool v);
+
+    // Keys this control keeps for itself instead of letting them act as
+    // dialog keys (DLGC_ flags).
+    virtual uint32_t DlgCode() const { return 0; }
+
+    // ---- events
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TNotifyEvent OnResize;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    virtual void Click();
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    // A dialog key offered to every control of the form in turn (Enter to
+    // the default button, Esc to the cancel button); true when taken.
+    virtual bool DialogKey(uint16_t Key, TShiftState Shift);
+    // Every message sent or posted to the control.
+    virtual void WndProc(TMessage& Message);
+
+    // The control's handling of a Qt event; true consumes it. Overrides
+    // call the inherited one for what they do not handle.
+    virtual bool HandleEvent(QEvent* e);
+
+protected:
+    virtual void DblClick();
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual void Resize();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    void NameChanged() override;
+    void DestroyChildren() override;
+    // The parent re-aligns when this control's place in the layout changes.
+    void RequestParentAlign();
+    void UpdateAnchorRules();
+    void ApplyFont();
+
+    bool FVisible = true;
+
+private:
+    friend class TControlAccess;
+    QWidget* FWidget;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors = akLeft | akTop;
+    TRect FAnchorOrigin;
+    QSize FAnchorParentSize;
+    bool FAligning = false;
+    int64_t FTabKey;
+    TColor FColor = clDefault;
+    TFont FFont;
+    QString FHint;
+    bool FShowHint = false;
+    bool FMousePressed = false;
+};
+
+using TWinControl = TControl;
+
+// The control a widget belongs to: the widget itself or its nearest
+// ancestor that is a control; nullptr when none is.
+TControl* FindControl(QWidget* widget);
+// The form the control (or widget) stands on, or nullptr.
+TForm* GetParentForm(const TControl* Control);
+TForm* GetParentForm(QWidget* widget);
+
+namespace qv {
+
+// The key code of a Qt key (the platform's virtual keys), and the shift
+// state of Qt's modifiers.
+uint16_t KeyToVk(int qtKey, Qt::KeyboardModifiers modifiers);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
+
+}  // namespace qv

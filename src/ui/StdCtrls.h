@@ -1,0 +1,78 @@
+// The stock controls the window layer needs itself: buttons (with the
+// default, cancel and modal-result rules), a one-line edit, a label and a
+// panel. Change events fire on changes made by code too.
+#pragma once
+
+#include "Controls.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class TButton : public QPushButton, public TControl {
+    Q_OBJECT
+public:
+    explicit TButton(TComponent* AOwner, TControl* AParent = nullptr);
+
+    QString GetText() const override { return QPushButton::text(); }
+    void SetText(const QString& v) override { QPushButton::setText(v); }
+    bool GetDefault() const { return FDefault; }
+    void SetDefault(bool v) { FDefault = v; }
+    bool GetCancel() const { return FCancel; }
+    void SetCancel(bool v) { FCancel = v; }
+    TModalResult GetModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult v) { FModalResult = v; }
+
+    // Sets the form's modal result to the button's, then fires OnClick.
+    void Click() override;
+    // Enter clicks the focused button, or the default one while no button
+    // has the focus; Esc clicks the cancel button; no shift keys held.
+    bool DialogKey(uint16_t Key, TShiftState Shift) override;
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+    TModalResult FModalResult = mrNone;
+};
+
+class TEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TEdit(TComponent* AOwner, TControl* AParent = nullptr);
+
+    QString GetText() const override { return QLineEdit::text(); }
+    void SetText(const QString& v) override { QLineEdit::setText(v); }
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int v);
+    bool GetReadOnly() const { return QLineEdit::isReadOnly(); }
+    void SetReadOnly(bool v) { QLineEdit::setReadOnly(v); }
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+
+private:
+    int FMaxLength = 0;
+};
+
+class TLabel : public QLabel, public TControl {
+    Q_OBJECT
+public:
+    explicit TLabel(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return QLabel::text(); }
+    void SetText(const QString& v) override { QLabel::setText(v); }
+};
+
+class TPanel : public QFrame, public TControl {
+    Q_OBJECT
+public:
+    explicit TPanel(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return FCaption; }
+    void SetText(const QString& v) override;
+
+private:
+    QString FCaption;
+};

@@ -1,0 +1,177 @@
+#include "UslugiUIOkienne.h"
+
+#include "MainThread.h"
+#include "StdCtrls.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+// The message form: an icon, the text, an OK button.
+class TOknoKomunikatu : public TForm {
+public:
+    TOknoKomunikatu(TComponent* AOwner, const QString& tekst, const QString& tytul, TMsgDlgType typ)
+        : TForm(AOwner), FTekst(qv::WithLineFeeds(tekst)), FTytul(tytul), FTyp(typ)
+    {
+    }
+    void Build() override
+    {
+        SetName(u"OknoKomunikatu"_qs);
+        SetBorderStyle(bsDialog);
+        SetPosition(poMainFormCenter);
+        SetCaption(FTytul);
+        int left = 12;
+        if (const int icon = IconOf(FTyp); icon >= 0) {
+            TLabel* ikona = qv::Create<TLabel>(this, this);
+            ikona->SetName(u"Ikona"_qs);
+            ikona->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(32, 32));
+            ikona->SetBounds(12, 12, 32, 32);
+            left = 56;
+        }
+        tekst = qv::Create<TLabel>(this, this);
+        tekst->SetName(u"Tekst"_qs);
+        tekst->setWordWrap(true);
+        tekst->SetText(FTekst);
+        tekst->setFixedWidth(360);
+        tekst->adjustSize();
+        tekst->SetBounds(left, 12, 360, std::max(32, tekst->height()));
+        ok = qv::Create<TButton>(this, this);
+        ok->SetName(u"butOk"_qs);
+        ok->SetText(u"OK"_qs);
+        ok->SetDefault(true);
+        ok->SetCancel(true);
+        ok->SetModalResult(mrOk);
+        const int bottom = tekst->GetTop() + tekst->GetHeight() + 16;
+        const int width = left + 360 + 12;
+        ok->SetBounds((width - 80) / 2, bottom, 80, 26);
+        SetBounds(0, 0, width, bottom + 26 + 12);
+        SetActiveControl(ok);
+    }
+    TLabel* tekst = nullptr;
+    TButton* ok = nullptr;
+
+private:
+    static int IconOf(TMsgDlgType typ)
+    {
+        switch (typ) {
+        case mtWarning: return QStyle::SP_MessageBoxWarning;
+        case mtError: return QStyle::SP_MessageBoxCritical;
+        case mtInformation: return QStyle::SP_MessageBoxInformation;
+        case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
+        default: return -1;
+        }
+    }
+    QString FTekst, FTytul;
+    TMsgDlgType FTyp;
+};
+
+class TOknoBalonu : public TForm {
+public:
+    TOknoBalonu(TComponent* AOwner, const TPodpowiedz& p) : TForm(AOwner), FPodpowiedz(p) {}
+    void Build() override
+    {
+        SetName(u"OknoBalonu"_qs);
+        SetBorderStyle(bsNone);
+        SetFormStyle(fsStayOnTop);
+        SetColor(clInfoBk);
+        TLabel* tekst = qv::Create<TLabel>(this, this);
+        tekst->SetName(u"Tekst"_qs);
+        tekst->setWordWrap(true);
+        tekst->SetText(qv::WithLineFeeds(FPodpowiedz.Tekst));
+        const int width = FPodpowiedz.MaksSzerokosc > 0 ? FPodpowiedz.MaksSzerokosc : 300;
+        tekst->setFixedWidth(width);
+        tekst->adjustSize();
+        tekst->SetBounds(8, 8, width, tekst->height());
+        SetBounds(0, 0, width + 16, tekst->height() + 16);
+        if (FPodpowiedz.PozycjaPionowa == PP_SRODEK && FPodpowiedz.PozycjaPozioma == PP_SRODEK)
+            SetPosition(poScreenCenter);
+        else
+            SetBounds(FPodpowiedz.PozycjaPozioma, FPodpowiedz.PozycjaPionowa, GetWidth(), GetHeight());
+        OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+        auto* timer = new QTimer(this);
+        timer->setObjectName(u"Zamkniecie"_qs);
+        timer->setSingleShot(true);
+        timer->setInterval(std::max(1, FPodpowiedz.Sekundy) * 1000);
+        QObject::connect(timer, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { Close(); }); });
+        timer->start();
+    }
+
+private:
+    TPodpowiedz FPodpowiedz;
+};
+
+// "Run this on the main thread" through Qt's event loop.
+class TQtDispatcher final : public qv::IMainThreadDispatcher {
+public:
+    void Post(std::function<void()> call) override
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [call = std::move(call)] { qv::Guarded(QCoreApplication::instance(), [&] { call(); }); },
+            Qt::QueuedConnection);
+    }
+};
+
+TUslugiUIOkienne* g_uslugi = nullptr;
+TQtDispatcher* g_dispatcher = nullptr;
+
+}  // namespace
+
+QString TytulDialogu(TMsgDlgType typ)
+{
+    switch (typ) {
+    case mtWarning: return u"Ostrzeżenie"_qs;
+    case mtError: return u"Błąd"_qs;
+    case mtInformation: return u"Informacja"_qs;
+    case mtConfirmation: return u"Potwierdzenie"_qs;
+    default: return Application()->GetTitle();
+    }
+}
+
+int TUslugiUIOkienne::PokazDialog(const QString& tekst, TMsgDlgType typ)
+{
+    qv::Owned<TOknoKomunikatu> okno(qv::Create<TOknoKomunikatu>(nullptr, tekst, TytulDialogu(typ), typ));
+    return okno->ShowModal();
+}
+
+void TUslugiUIOkienne::PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona)
+{
+    qv::Owned<TOknoKomunikatu> okno(qv::Create<TOknoKomunikatu>(nullptr, tekst, tytul, ikona));
+    okno->ShowModal();
+}
+
+void TUslugiUIOkienne::PokazBalon(const TPodpowiedz& podpowiedz)
+{
+    TOknoBalonu* balon = qv::Create<TOknoBalonu>(nullptr, podpowiedz);
+    balon->Show();
+}
+
+void TUslugiUIOkienne::Sygnal(int, int) { QApplication::beep(); }
+
+namespace qv {
+
+bool InstallWindowServices()
+{
+    if (!CanCreateWindows()) return false;
+    InitApplication();
+    if (!g_dispatcher) g_dispatcher = new TQtDispatcher();
+    SetMainThreadDispatcher(g_dispatcher);
+    if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();
+    SetUserInterface(g_uslugi);
+    return true;
+}
+
+void UninstallWindowServices()
+{
+    SetUserInterface(nullptr);
+    SetMainThreadDispatcher(nullptr);
+    delete g_uslugi;
+    g_uslugi = nullptr;
+    delete g_dispatcher;
+    g_dispatcher = nullptr;
+    DoneApplication();
+}
+
+}  // namespace qv

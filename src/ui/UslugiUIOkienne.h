@@ -1,0 +1,37 @@
+// The window half of the base library's window services: the message
+// dialog, the message box and the notification balloon drawn with the
+// window layer, installed by the desktop program's start-up. The service
+// and the tests keep the headless half.
+#pragma once
+
+#include "Forms.h"
+#include "UslugiUI.h"
+
+class TUslugiUIOkienne : public IUslugiUI {
+public:
+    // A modal message form with the dialog type's caption and an OK button
+    // (Enter and Esc both answer it).
+    int PokazDialog(const QString& tekst, TMsgDlgType typ) override;
+    void PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona) override;
+    // A small window with the text that closes itself after its seconds,
+    // centred in the work area for position -3, else at the given screen
+    // point. The notification balloon of the control library replaces it.
+    void PokazBalon(const TPodpowiedz& podpowiedz) override;
+    void Sygnal(int czestotliwoscHz, int czasMs) override;
+};
+
+// The caption a message dialog of that type carries.
+QString TytulDialogu(TMsgDlgType typ);
+
+namespace qv {
+
+// Desktop start-up, once the QApplication exists: the application and
+// screen objects, "run on the main thread" through Qt's event loop, and
+// the window services above. Answers false and installs nothing in a
+// process without a user interface.
+bool InstallWindowServices();
+// Finalisation: the headless services, the default dispatcher, the
+// application objects freed.
+void UninstallWindowServices();
+
+}  // namespace qv

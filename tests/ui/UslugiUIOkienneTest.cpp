@@ -1,0 +1,101 @@
+#include "UiTest.h"
+#include "UslugiUIOkienne.h"
+
+#include <QTimer>
+#include <thread>
+
+namespace {
+
+class UslugiUIOkienneTest : public qv::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(qv::InstallWindowServices());
+    }
+    void TearDown() override
+    {
+        qv::UninstallWindowServices();
+        UiTest::TearDown();
+    }
+    // Once a modal form is up: what it shows, then the key that ends it.
+    // A form that never comes up ends the modal loop through Terminate, so
+    // that the test fails instead of waiting for ever.
+    static void AnswerModal(QString* caption, QString* text, Qt::Key key)
+    {
+        QTimer::singleShot(0, [=] {
+            TForm* f = nullptr;
+            for (int i = 0; i < Screen()->FormCount() && !f; ++i)
+                if (Screen()->Forms(i)->IsShownModal()) f = Screen()->Forms(i);
+            if (!f || !QTest::qWaitForWindowActive(f)) {
+                ADD_FAILURE() << "no modal form";
+                Application()->Terminate();
+                return;
+            }
+            *caption = f->GetCaption();
+            *text = dynamic_cast<TLabel*>(f->FindComponent(u"Tekst"_qs))->GetText();
+            Key(key);
+        });
+    }
+};
+
+TEST_F(UslugiUIOkienneTest, TheMessageDialogIsAModalFormWithAnOkButton)
+{
+    const struct {
+        TMsgDlgType type;
+        Qt::Key key;
+        QString caption;
+    } cases[] = {
+        {mtWarning, Qt::Key_Return, u"Ostrzeżenie"_qs},
+        {mtError, Qt::Key_Escape, u"Błąd"_qs},
+        {mtInformation, Qt::Key_Return, u"Informacja"_qs},
+        {mtConfirmation, Qt::Key_Return, u"Potwierdzenie"_qs},
+    };
+    for (const auto& c : cases) {
+        QString caption, text;
+        AnswerModal(&caption, &text, c.key);
+        EXPECT_EQ(PokazKomunikat(u"Dysk pełny\rSpróbuj później"_qs, c.type), mrOk) << c.type;
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(text, u"Dysk pełny\nSpróbuj później"_qs);
+    }
+    // The message box carries the caption it is given.
+    QString caption, text;
+    AnswerModal(&caption, &text, Qt::Key_Return);
+    qv::UserInterface().PokazOknoKomunikatu(u"abc"_qs, u"dalkom"_qs, mtCustom);
+    EXPECT_EQ(caption, u"dalkom"_qs);
+    EXPECT_EQ(text, u"abc"_qs);
+    EXPECT_EQ(Screen()->FormCount(), 0);
+}
+
+TEST_F(UslugiUIOkienneTest, ABalloonShowsItsTextAndClosesAfterItsSeconds)
+{
+    PokazPodpowiedz(u"Pobrano plik"_qs, 200, QString(), {}, 0, 7, PP_SRODEK, PP_SRODEK);
+    ASSERT_EQ(Screen()->FormCount(), 1);
+    QPointer<TForm> balon(Screen()->Forms(0));
+    EXPECT_TRUE(balon->isVisible());
+    EXPECT_EQ(dynamic_cast<TLabel*>(balon->FindComponent(u"Tekst"_qs))->GetText(), u"Pobrano plik"_qs);
+    auto* timer = balon->findChild<QTimer*>(u"Zamkniecie"_qs);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 7000);
+    timer->start(0);  // its time has come
+    QTRY_VERIFY(balon.isNull());
+}
+
+TEST_F(UslugiUIOkienneTest, CallsFromOtherThreadsRunOnTheMainThreadThroughQtsLoop)
+{
+    std::thread::id ranOn;
+    std::thread([&] { qv::PostToMainThread([&] { ranOn = std::this_thread::get_id(); }); }).join();
+    EXPECT_EQ(ranOn, std::thread::id());
+    QTRY_VERIFY(ranOn == std::this_thread::get_id());
+}
+
+TEST(UslugiUIOkienneHeadless, NothingIsInstalledWithoutAUserInterface)
+{
+    qv::test::EnsureQApplication();
+    ASSERT_TRUE(qv::NoUserInterface());
+    EXPECT_FALSE(qv::InstallWindowServices());
+    EXPECT_EQ(&qv::UserInterface(), &qv::HeadlessUserInterface());
+    EXPECT_EQ(&qv::MainThreadDispatcher(), &qv::DefaultQueueDispatcher());
+}
+
+}  // namespace
