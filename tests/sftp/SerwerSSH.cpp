@@ -133,55 +133,64 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
     // sshd refuses to start without its privilege separation folder.
     ::mkdir("/run/sshd", 0755);
 
-    for (int proba = 0; proba < 5; ++proba) {
-        FPort = FreeLocalPort();
-        const QString konfig = d + QStringLiteral("/sshd_config");
-        WriteFile(konfig, QStringLiteral("Port %1\n"
-                                         "ListenAddress 127.0.0.1\n"
-                                         "%2"
-                                         "PidFile none\n"
-                                         "UsePAM no\n"
-                                         "PasswordAuthentication yes\n"
-                                         "KbdInteractiveAuthentication no\n"
-                                         "PubkeyAuthentication yes\n"
-                                         "AuthorizedKeysFile %3/authorized_keys\n"
-                                         "StrictModes no\n"
-                                         "AllowUsers %4\n"
-                                         "Subsystem sftp internal-sftp\n"
-                                         "MaxStartups 100\n"
-                                         "LogLevel VERBOSE\n")
-                              .arg(FPort)
-                              .arg(kluczeSerwera, d, konto.user)
-                              .toUtf8());
-        const QByteArray log = QFile::encodeName(d + QStringLiteral("/sshd.log"));
-        const QByteArray konfigC = QFile::encodeName(konfig);
-        FPid = ::fork();
-        if (FPid == 0) {
-            // A test that dies leaves no server behind.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", konfigC.constData(), nullptr);
-            ::_exit(127);
-        }
-        const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < koniec) {
-            if (::waitpid(FPid, nullptr, WNOHANG) == FPid) {
-                FPid = -1;
-                break;
+    uint16_t port = 0;
+    const bool ok = StartOnFreePort(
+        port,
+        [&](uint16_t nowy, QString& powod) {
+            const QString konfig = d + QStringLiteral("/sshd_config");
+            WriteFile(konfig, QStringLiteral("Port %1\n"
+                                             "ListenAddress 127.0.0.1\n"
+                                             "%2"
+                                             "PidFile none\n"
+                                             "UsePAM no\n"
+                                             "PasswordAuthentication yes\n"
+                                             "KbdInteractiveAuthentication no\n"
+                                             "PubkeyAuthentication yes\n"
+                                             "AuthorizedKeysFile %3/authorized_keys\n"
+                                             "StrictModes no\n"
+                                             "AllowUsers %4\n"
+                                             "Subsystem sftp internal-sftp\n"
+                                             "MaxStartups 100\n"
+                                             "LogLevel VERBOSE\n")
+                                  .arg(nowy)
+                                  .arg(kluczeSerwera, d, konto.user)
+                                  .toUtf8());
+            const QString logPlik = d + QStringLiteral("/sshd.log");
+            ::unlink(QFile::encodeName(logPlik).constData());
+            const QByteArray log = QFile::encodeName(logPlik);
+            const QByteArray konfigC = QFile::encodeName(konfig);
+            FPid = ::fork();
+            if (FPid == 0) {
+                // A test that dies leaves no server behind.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+                ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", konfigC.constData(), nullptr);
+                ::_exit(127);
             }
-            if (Odpowiada(FPort)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        blad = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(ReadFile(QFile::decodeName(log)));
-        if (FPid > 0) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-            FPid = -1;
-        }
-    }
-    return false;
+            const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < koniec) {
+                if (::waitpid(FPid, nullptr, WNOHANG) == FPid) {
+                    FPid = -1;
+                    break;
+                }
+                if (Odpowiada(nowy)) return ServerStart::Started;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const QString wyjscie = QString::fromLocal8Bit(ReadFile(logPlik));
+            powod = QStringLiteral("sshd did not start: ") + wyjscie;
+            if (FPid > 0) {
+                ::kill(FPid, SIGKILL);
+                ::waitpid(FPid, nullptr, 0);
+                FPid = -1;
+            }
+            return wyjscie.contains(QLatin1String("Address already in use")) ? ServerStart::AddressInUse
+                                                                              : ServerStart::Failed;
+        },
+        blad);
+    FPort = port;
+    return ok;
 }
 
 SerwerSSH::~SerwerSSH()
