@@ -8,10 +8,14 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,16 +31,10 @@ namespace {
 
 bool RunOpenssl(const QString& dir, const QStringList& args, QString* whyNot)
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (whyNot)
-            *whyNot = QStringLiteral("openssl %1 failed: %2")
-                          .arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).left(500));
-        return false;
-    }
-    return true;
+    QString error;
+    if (RunProgram(QStringLiteral("openssl"), args, error, nullptr, dir)) return true;
+    if (whyNot) *whyNot = error.left(500);
+    return false;
 }
 
 bool CanConnect(uint16_t port)
@@ -158,6 +156,43 @@ bool CanBind(int port)
 }
 
 }  // namespace
+
+bool RunProgram(const QString& program, const QStringList& args, QString& error, QString* output,
+                const QString& workingDir)
+{
+    std::vector<QByteArray> arg8{QFile::encodeName(program)};
+    for (const QString& a : args) arg8.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : arg8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(workingDir);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) ::_exit(126);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = program + u' ' + args.join(u' ') + QStringLiteral(": ") + QString::fromLocal8Bit(out);
+        return false;
+    }
+    if (output) *output = QString::fromLocal8Bit(out);
+    return true;
+}
 
 uint16_t FreeLocalPort()
 {

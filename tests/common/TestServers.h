@@ -23,6 +23,13 @@ struct TestCertificates {
 // Nothing (and the reason) when the openssl command fails.
 const TestCertificates* TestCertificatesOnce(QString* whyNot = nullptr);
 
+// Runs a program and waits for it; false with the command and its output in
+// `error` when it fails. A plain fork: the sanitizers follow it, not the
+// vfork-like start of QProcess (which ThreadSanitizer takes for a fork of the
+// test program itself, ending it at its next thread).
+bool RunProgram(const QString& program, const QStringList& args, QString& error, QString* output = nullptr,
+                const QString& workingDir = QString());
+
 // A TCP port of 127.0.0.1 that nothing listens on, for a server the test
 // starts (or for a connection that must be refused). The port lies outside
 // the range the system hands out for outgoing connections and is reserved
