@@ -8,6 +8,7 @@
 #include "DalkomVersion.h"
 #include "Exceptions.h"
 #include "IniFiles.h"
+#include "MadExPodpisEXEDLL.h"
 #include "MainThread.h"
 #include "QVFunUzytkowe.h"
 #include "SysUtils.h"
@@ -285,6 +286,7 @@ void InicjujSrodowisko(const QStringList& argumenty)
     GKorsak = JestParametr(QStringLiteral("korsak"), true);
     TrybDiagnostyczny = JestParametr(QStringLiteral("diag"));
     SetDomyslnyPlikLogu(DajKatalogDanych() + QStringLiteral("Errors.txt"));
+    ZarejestrujPodpisEXEDLL();
 
     // The first call of backtrace() loads its unwinder; pay that now.
     qv::CaptureCallStack();
@@ -292,6 +294,7 @@ void InicjujSrodowisko(const QStringList& argumenty)
 
 void ZwolnijSrodowisko()
 {
+    WyrejestrujPodpisEXEDLL();
     // Queued lines are written first, while their folders are still known.
     qv::StopExceptionLog();
     SetDomyslnyPlikLogu(QString());

@@ -1,18 +1,29 @@
 #include "TestServers.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <mutex>
+#include <random>
+#include <vector>
 
 namespace qv::test {
 
@@ -20,16 +31,10 @@ namespace {
 
 bool RunOpenssl(const QString& dir, const QStringList& args, QString* whyNot)
 {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        if (whyNot)
-            *whyNot = QStringLiteral("openssl %1 failed: %2")
-                          .arg(args.value(0), QString::fromLocal8Bit(p.readAllStandardError()).left(500));
-        return false;
-    }
-    return true;
+    QString error;
+    if (RunProgram(QStringLiteral("openssl"), args, error, nullptr, dir)) return true;
+    if (whyNot) *whyNot = error.left(500);
+    return false;
 }
 
 bool CanConnect(uint16_t port)
@@ -96,11 +101,120 @@ const TestCertificates* TestCertificatesOnce(QString* whyNot)
     return certs.get();
 }
 
+namespace {
+
+// The ports below the system's range for outgoing connections (its local
+// ports could take ours between the check and the server's bind).
+std::pair<int, int> ReservablePorts()
+{
+    int low = 32768, high = 60999;
+    QFile f(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = f.readAll().simplified().split(' ');
+        if (parts.size() == 2) {
+            low = parts[0].toInt();
+            high = parts[1].toInt();
+        }
+    }
+    if (low >= 12000) return {10000, low - 1};
+    if (high <= 55000) return {high + 1, 65535};
+    return {20000, 30000};  // no room beside it: the retries must do
+}
+
+// A port is held by a socket bound to an abstract local name that carries
+// the port number: the name is unique on the machine and goes with the
+// process, however it ends.
+int ReservePort(int port)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const int n = std::snprintf(a.sun_path + 1, sizeof a.sun_path - 1, "dalkom-test-port-%d", port);
+    const auto len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Nothing holds the port now; bound as the servers bind (reusing ports whose
+// old connections wait out their time).
+bool CanBind(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool RunProgram(const QString& program, const QStringList& args, QString& error, QString* output,
+                const QString& workingDir)
+{
+    std::vector<QByteArray> arg8{QFile::encodeName(program)};
+    for (const QString& a : args) arg8.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : arg8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray dir = QFile::encodeName(workingDir);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::dup2(pipeFds[1], 2);
+        if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) ::_exit(126);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = program + u' ' + args.join(u' ') + QStringLiteral(": ") + QString::fromLocal8Bit(out);
+        return false;
+    }
+    if (output) *output = QString::fromLocal8Bit(out);
+    return true;
+}
+
 uint16_t FreeLocalPort()
 {
-    uint16_t port = 0;
-    ::close(ListenOnLoopback(port));
-    return port;
+    static std::mutex lock;
+    static std::vector<int> held;  // kept for the life of the program
+    static std::mt19937 random{std::random_device{}()};
+    std::lock_guard<std::mutex> guard(lock);
+    const auto [first, last] = ReservablePorts();
+    const int count = last - first + 1;
+    const int start = std::uniform_int_distribution<int>(0, count - 1)(random);
+    for (int i = 0; i < count; ++i) {
+        const int port = first + (start + i) % count;
+        const int fd = ReservePort(port);
+        if (fd < 0) continue;
+        if (CanBind(port)) {
+            held.push_back(fd);
+            return uint16_t(port);
+        }
+        ::close(fd);
+    }
+    ADD_FAILURE() << "no free port between " << first << " and " << last;
+    return 0;
 }
 
 int ListenOnLoopback(uint16_t& port, int backlog)
@@ -115,6 +229,20 @@ int ListenOnLoopback(uint16_t& port, int backlog)
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
     return fd;
+}
+
+bool StartOnFreePort(uint16_t& port, const std::function<ServerStart(uint16_t port, QString& whyNot)>& start,
+                     QString& whyNot)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port = FreeLocalPort();
+        switch (start(port, whyNot)) {
+        case ServerStart::Started: return true;
+        case ServerStart::Failed: return false;
+        case ServerStart::AddressInUse: break;
+        }
+    }
+    return false;
 }
 
 VsftpdServer::VsftpdServer(const TestAccount& account) : FAccount(account) {}
@@ -156,11 +284,9 @@ bool VsftpdServer::Start(const VsftpdConfig& config, QString* whyNot)
         return false;
     }
 
-    FPort = FreeLocalPort();
     QStringList conf = {
         QStringLiteral("listen=YES"),
         QStringLiteral("listen_address=127.0.0.1"),
-        QStringLiteral("listen_port=%1").arg(FPort),
         QStringLiteral("listen_ipv6=NO"),
         QStringLiteral("background=NO"),
         QStringLiteral("anonymous_enable=NO"),
@@ -195,35 +321,42 @@ bool VsftpdServer::Start(const VsftpdConfig& config, QString* whyNot)
     }
     conf << config.extra;
     const QString confFile = d + QStringLiteral("/vsftpd.conf");
-    QFile f(confFile);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *whyNot = QStringLiteral("cannot write the vsftpd configuration");
-        return false;
-    }
-    f.write(conf.join(u'\n').toUtf8() + '\n');
-    f.close();
+    return StartOnFreePort(
+        FPort,
+        [&](uint16_t port, QString& why) {
+            QFile f(confFile);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                why = QStringLiteral("cannot write the vsftpd configuration");
+                return ServerStart::Failed;
+            }
+            f.write((conf + QStringList{QStringLiteral("listen_port=%1").arg(port)}).join(u'\n').toUtf8() + '\n');
+            f.close();
 
-    FProcess.setProgram(program);
-    FProcess.setArguments({confFile});
-    FProcess.setProcessChannelMode(QProcess::MergedChannels);
-    // Its own process group, so that Stop also ends the session processes.
-    FProcess.setChildProcessModifier([] { ::setsid(); });
-    FProcess.start();
-    if (!FProcess.waitForStarted(5000)) {
-        *whyNot = QStringLiteral("vsftpd did not start: ") + FProcess.errorString();
-        return false;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!CanConnect(FPort)) {
-        if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
-            FProcess.waitForFinished(100);
-            *whyNot = QStringLiteral("vsftpd did not come up: ") + QString::fromLocal8Bit(FProcess.readAll());
-            Stop();
-            return false;
-        }
-        QThread::msleep(5);
-    }
-    return true;
+            FProcess.setProgram(program);
+            FProcess.setArguments({confFile});
+            FProcess.setProcessChannelMode(QProcess::MergedChannels);
+            // Its own process group, so that Stop also ends the session processes.
+            FProcess.setChildProcessModifier([] { ::setsid(); });
+            FProcess.start();
+            if (!FProcess.waitForStarted(5000)) {
+                why = QStringLiteral("vsftpd did not start: ") + FProcess.errorString();
+                return ServerStart::Failed;
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!CanConnect(port)) {
+                if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
+                    FProcess.waitForFinished(100);
+                    const QString output = QString::fromLocal8Bit(FProcess.readAll());
+                    why = QStringLiteral("vsftpd did not come up: ") + output;
+                    Stop();
+                    return output.contains(QLatin1String("could not bind")) ? ServerStart::AddressInUse
+                                                                            : ServerStart::Failed;
+                }
+                QThread::msleep(5);
+            }
+            return ServerStart::Started;
+        },
+        *whyNot);
 }
 
 void VsftpdServer::Stop()

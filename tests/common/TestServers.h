@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace qv::test {
@@ -22,10 +23,32 @@ struct TestCertificates {
 // Nothing (and the reason) when the openssl command fails.
 const TestCertificates* TestCertificatesOnce(QString* whyNot = nullptr);
 
-// A free TCP port on 127.0.0.1 (bound once and released).
+// Runs a program and waits for it; false with the command and its output in
+// `error` when it fails. A plain fork: the sanitizers follow it, not the
+// vfork-like start of QProcess (which ThreadSanitizer takes for a fork of the
+// test program itself, ending it at its next thread).
+bool RunProgram(const QString& program, const QStringList& args, QString& error, QString* output = nullptr,
+                const QString& workingDir = QString());
+
+// A TCP port of 127.0.0.1 that nothing listens on, for a server the test
+// starts (or for a connection that must be refused). The port lies outside
+// the range the system hands out for outgoing connections and is reserved
+// for this program until it ends, so that test programs running side by
+// side never pick the same one. A server binds it afterwards; another
+// program on the machine still can, so start servers through StartOnFreePort.
 uint16_t FreeLocalPort();
-// A socket listening on a free port of 127.0.0.1, the port given back.
+// A socket listening on a free port of 127.0.0.1, the port given back:
+// nothing can come between finding the port and listening on it.
 int ListenOnLoopback(uint16_t& port, int backlog = 1);
+
+// What one try to start a server on a given port gave.
+enum class ServerStart { Started, AddressInUse, Failed };
+// Starts a server that binds its port itself: `start` is called with a port
+// from FreeLocalPort, and again with another while it answers AddressInUse
+// (at most 5 tries). True with the port that worked; false with the reason
+// `start` gave last.
+bool StartOnFreePort(uint16_t& port, const std::function<ServerStart(uint16_t port, QString& whyNot)>& start,
+                     QString& whyNot);
 
 enum class FtpTls { None, Explicit, Implicit };
 

@@ -1,4 +1,6 @@
 #include "Exceptions.h"
+#include "FailingStream.h"
+#include "StringList.h"
 #include "Streams.h"
 #include "TestSupport.h"
 
@@ -7,6 +9,7 @@
 
 namespace {
 
+using qv::test::FailingStream;
 using qv::test::MessageOf;
 using qv::test::ReadFile;
 using qv::test::WriteFile;
@@ -113,6 +116,71 @@ TEST_F(FileStreamTest, AtomicSaveKeepsTheOldFileWhenWritingFails)
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The new content comes from a source that stops half way (a file cut short
+// under us, a dropped connection): the save fails and the old file stays.
+TEST_F(FileStreamTest, AtomicSaveOfASourceThatStopsHalfWayKeepsTheOldFile)
+{
+    const QByteArray content = QByteArray("new content, ").repeated(100000);  // more than one copy chunk (1 MiB)
+    const QString target = Path(u"Dalkom.ini"_qs);
+    struct Case {
+        int64_t failAfter;
+        FailingStream::Failure how;
+    } cases[] = {
+        {0, FailingStream::Failure::ShortCount},
+        {1, FailingStream::Failure::ShortCount},
+        {(1 << 20) + 7, FailingStream::Failure::ShortCount},
+        {content.size() - 1, FailingStream::Failure::ShortCount},
+        {content.size() / 2, FailingStream::Failure::Raise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failAfter);
+        WriteFile(target, "old content");
+        FailingStream source(content, c.failAfter, c.how);
+        EXPECT_THROW(qv::SaveFileAtomically(target, [&](TStream& s) { s.CopyFrom(source, 0); }), EReadError);
+        EXPECT_TRUE(source.Failed());
+        EXPECT_EQ(ReadFile(target), QByteArray("old content"));
+        EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left behind";
+    }
+    FailingStream whole(content, content.size());
+    qv::SaveFileAtomically(target, [&](TStream& s) { s.CopyFrom(whole, 0); });
+    EXPECT_FALSE(whole.Failed());
+    EXPECT_EQ(ReadFile(target), content);
+}
+
+// A target that takes only part of the bytes (a full disk): the writers
+// raise instead of leaving a silently shortened copy.
+TEST(StreamFailureTest, WritersRaiseWhenTheTargetStopsTakingBytes)
+{
+    TMemoryStream source;
+    source.WriteBytes(QByteArray(5000, 'x'));
+    FailingStream copyTarget({}, 4096);
+    EXPECT_THROW(copyTarget.CopyFrom(source, 0), EWriteError);
+    EXPECT_EQ(copyTarget.Content(), QByteArray(4096, 'x'));
+
+    TStringList lines;
+    lines.SetText(u"pierwsza\r\ndruga\r\n"_qs);
+    FailingStream listTarget({}, 10, FailingStream::Failure::ShortCount);
+    EXPECT_THROW(lines.SaveToStream(listTarget), EWriteError);
+
+    FailingStream raising({}, 3, FailingStream::Failure::Raise);
+    EXPECT_EQ(MessageOf<EWriteError>([&] { raising.WriteBytes("abcdef"); }),
+              u"Stream write error after 3 bytes"_qs);
+    EXPECT_EQ(raising.Content(), QByteArray("abc"));
+}
+
+// A source that ends before its announced size: loading it fails rather
+// than keeping what came.
+TEST(StreamFailureTest, LoadingFromASourceThatStopsEarlyFails)
+{
+    FailingStream source("0123456789", 4);
+    TMemoryStream loaded;
+    EXPECT_THROW(loaded.LoadFromStream(source), EReadError);
+    char buffer[8];
+    FailingStream exact("0123456789", 4);
+    EXPECT_THROW(exact.ReadBuffer(buffer, 8), EReadError);
+    EXPECT_EQ(exact.Moved(), 4);
 }
 
 TEST_F(FileStreamTest, AtomicSaveIntoMissingFolderFails)

@@ -24,39 +24,6 @@ namespace qv::test {
 
 namespace {
 
-// Runs a program and waits for it. A plain fork: the sanitizers follow it,
-// not the vfork-like start that QProcess and posix_spawn use.
-bool UruchomProgram(const QString& program, const QStringList& argumenty, QString& blad, QString* wyjscie = nullptr)
-{
-    std::vector<QByteArray> arg8{QFile::encodeName(program)};
-    for (const QString& a : argumenty) arg8.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : arg8) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rura[2];
-    if (::pipe2(rura, O_CLOEXEC) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(rura[1], 1);
-        ::dup2(rura[1], 2);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(rura[1]);
-    QByteArray out;
-    char bufor[4096];
-    for (ssize_t n; (n = ::read(rura[0], bufor, sizeof bufor)) > 0;) out.append(bufor, n);
-    ::close(rura[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        blad = program + " " + argumenty.join(u' ') + ": " + QString::fromLocal8Bit(out);
-        return false;
-    }
-    if (wyjscie) *wyjscie = QString::fromLocal8Bit(out);
-    return true;
-}
-
 // The SSH greeting arrives on the port: our server is up.
 bool Odpowiada(int port)
 {
@@ -108,21 +75,21 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
         QStringList gen = {QStringLiteral("-q"), QStringLiteral("-t"), typ, QStringLiteral("-N"), QString(),
                            QStringLiteral("-f"), klucz};
         if (typ == u"rsa") gen << QStringLiteral("-b") << QStringLiteral("2048");
-        if (!UruchomProgram(QStringLiteral("ssh-keygen"), gen, blad)) return false;
+        if (!RunProgram(QStringLiteral("ssh-keygen"), gen, blad)) return false;
         kluczeSerwera += QStringLiteral("HostKey %1\n").arg(klucz);
         QString odcisk;
-        if (!UruchomProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-l"), QStringLiteral("-f"), klucz + ".pub"},
+        if (!RunProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-l"), QStringLiteral("-f"), klucz + ".pub"},
                      blad, &odcisk))
             return false;
         FOdciskiSha256 << odcisk.section(u' ', 1, 1);
-        if (!UruchomProgram(QStringLiteral("ssh-keygen"),
+        if (!RunProgram(QStringLiteral("ssh-keygen"),
                      {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("md5"), QStringLiteral("-f"),
                       klucz + ".pub"},
                      blad, &odcisk))
             return false;
         FOdciskiMd5 << odcisk.section(u' ', 1, 1).mid(4);  // without "MD5:"
     }
-    if (!UruchomProgram(QStringLiteral("ssh-keygen"),
+    if (!RunProgram(QStringLiteral("ssh-keygen"),
                  {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
                   QString::fromLatin1(HasloKlucza), QStringLiteral("-f"), KluczPrywatny()},
                  blad))
@@ -133,55 +100,64 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
     // sshd refuses to start without its privilege separation folder.
     ::mkdir("/run/sshd", 0755);
 
-    for (int proba = 0; proba < 5; ++proba) {
-        FPort = FreeLocalPort();
-        const QString konfig = d + QStringLiteral("/sshd_config");
-        WriteFile(konfig, QStringLiteral("Port %1\n"
-                                         "ListenAddress 127.0.0.1\n"
-                                         "%2"
-                                         "PidFile none\n"
-                                         "UsePAM no\n"
-                                         "PasswordAuthentication yes\n"
-                                         "KbdInteractiveAuthentication no\n"
-                                         "PubkeyAuthentication yes\n"
-                                         "AuthorizedKeysFile %3/authorized_keys\n"
-                                         "StrictModes no\n"
-                                         "AllowUsers %4\n"
-                                         "Subsystem sftp internal-sftp\n"
-                                         "MaxStartups 100\n"
-                                         "LogLevel VERBOSE\n")
-                              .arg(FPort)
-                              .arg(kluczeSerwera, d, konto.user)
-                              .toUtf8());
-        const QByteArray log = QFile::encodeName(d + QStringLiteral("/sshd.log"));
-        const QByteArray konfigC = QFile::encodeName(konfig);
-        FPid = ::fork();
-        if (FPid == 0) {
-            // A test that dies leaves no server behind.
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", konfigC.constData(), nullptr);
-            ::_exit(127);
-        }
-        const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < koniec) {
-            if (::waitpid(FPid, nullptr, WNOHANG) == FPid) {
-                FPid = -1;
-                break;
+    uint16_t port = 0;
+    const bool ok = StartOnFreePort(
+        port,
+        [&](uint16_t nowy, QString& powod) {
+            const QString konfig = d + QStringLiteral("/sshd_config");
+            WriteFile(konfig, QStringLiteral("Port %1\n"
+                                             "ListenAddress 127.0.0.1\n"
+                                             "%2"
+                                             "PidFile none\n"
+                                             "UsePAM no\n"
+                                             "PasswordAuthentication yes\n"
+                                             "KbdInteractiveAuthentication no\n"
+                                             "PubkeyAuthentication yes\n"
+                                             "AuthorizedKeysFile %3/authorized_keys\n"
+                                             "StrictModes no\n"
+                                             "AllowUsers %4\n"
+                                             "Subsystem sftp internal-sftp\n"
+                                             "MaxStartups 100\n"
+                                             "LogLevel VERBOSE\n")
+                                  .arg(nowy)
+                                  .arg(kluczeSerwera, d, konto.user)
+                                  .toUtf8());
+            const QString logPlik = d + QStringLiteral("/sshd.log");
+            ::unlink(QFile::encodeName(logPlik).constData());
+            const QByteArray log = QFile::encodeName(logPlik);
+            const QByteArray konfigC = QFile::encodeName(konfig);
+            FPid = ::fork();
+            if (FPid == 0) {
+                // A test that dies leaves no server behind.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+                ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", konfigC.constData(), nullptr);
+                ::_exit(127);
             }
-            if (Odpowiada(FPort)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        blad = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(ReadFile(QFile::decodeName(log)));
-        if (FPid > 0) {
-            ::kill(FPid, SIGKILL);
-            ::waitpid(FPid, nullptr, 0);
-            FPid = -1;
-        }
-    }
-    return false;
+            const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < koniec) {
+                if (::waitpid(FPid, nullptr, WNOHANG) == FPid) {
+                    FPid = -1;
+                    break;
+                }
+                if (Odpowiada(nowy)) return ServerStart::Started;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const QString wyjscie = QString::fromLocal8Bit(ReadFile(logPlik));
+            powod = QStringLiteral("sshd did not start: ") + wyjscie;
+            if (FPid > 0) {
+                ::kill(FPid, SIGKILL);
+                ::waitpid(FPid, nullptr, 0);
+                FPid = -1;
+            }
+            return wyjscie.contains(QLatin1String("Address already in use")) ? ServerStart::AddressInUse
+                                                                              : ServerStart::Failed;
+        },
+        blad);
+    FPort = port;
+    return ok;
 }
 
 SerwerSSH::~SerwerSSH()
