@@ -7,8 +7,8 @@
 namespace qv {
 
 const char DesktopPanelMissingText[] =
-    "Panel sterowania nie wchodzi w skład tej wersji programu. "
-    "Program pracuje tylko jako usługa (zob. docs/service.md).";
+    "Panel sterowania nie wchodzi w skład tej wersji programu: program pracuje tylko jako usługa "
+    "(przełączniki INSTALL i UNINSTALL instalują ją i usuwają).";
 
 namespace {
 

@@ -101,6 +101,25 @@ TEST_F(NadzorcaTest, RunsTheServiceUntilSigterm)
                                      u"Koniec pracy usługi"_qs}));
 }
 
+TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
+{
+    WithConfig();
+    QProcess p;
+    Prepare(p);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(u"QV_TEST_STOP_HANGS"_qs, u"1"_qs);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_SUPERVISOR),
+            {u"--stop-timeout"_qs, u"1"_qs, u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    p.terminate();
+    const QString messages = Finish(p);
+    EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(u"the service did not stop in 1 s, killing it"_qs)) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(u"the service failed: signal 9"_qs)) << messages.toStdString();
+    EXPECT_EQ(Logged().last(), u"silnik: stop"_qs);
+}
+
 TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
 {
     struct Case {

@@ -13,16 +13,26 @@
 
 #include <QFile>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
 struct ProbeEngine : IObslugaFTP {
+    bool started = false;
     bool UruchomKomZFTP(const QString& p_PlikKonfig) override
     {
         DodajWpisDoLogu(QStringLiteral("silnik: start"));
-        return QFile::exists(p_PlikKonfig);
+        started = QFile::exists(p_PlikKonfig);
+        return started;
     }
-    void ZamknijKomZFTP() override { DodajWpisDoLogu(QStringLiteral("silnik: stop")); }
+    void ZamknijKomZFTP() override
+    {
+        DodajWpisDoLogu(QStringLiteral("silnik: stop"));
+        // QV_TEST_STOP_HANGS: a stop that never ends, as a transfer stuck
+        // on a dead connection.
+        if (started && std::getenv("QV_TEST_STOP_HANGS"))
+            for (;;) pause();
+    }
 };
 
 }  // namespace
