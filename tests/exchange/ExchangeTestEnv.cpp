@@ -62,19 +62,21 @@ void DalkomTest::SetEnv(const char* name, const char* value)
         unsetenv(name);
 }
 
-QStringList DalkomTest::Entries(const QString& file)
+QStringList LogEntries(const QByteArray& fileContent)
 {
-    qv::FlushExceptionLog();
-    QString all = QString::fromUtf8(ReadFile(file));
-    if (all.startsWith(QChar(0xFEFF))) all.remove(0, 1);
     QStringList entries;
-    // An entry may hold CRs of its own; each one begins with "-> ".
-    for (const QString& entry : all.split(QStringLiteral("-> "), Qt::SkipEmptyParts)) {
+    for (const QString& entry : QString::fromUtf8(fileContent).split(QStringLiteral("-> "), Qt::SkipEmptyParts)) {
         QString text = entry.section(u'\t', 3);
         text.chop(2);  // CR LF
         entries << text.section(u' ', 1);
     }
     return entries;
+}
+
+QStringList DalkomTest::Entries(const QString& file)
+{
+    qv::FlushExceptionLog();
+    return LogEntries(ReadFile(file));
 }
 
 QStringList DalkomTest::TodaysEntries()

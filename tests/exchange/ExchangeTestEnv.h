@@ -17,6 +17,10 @@
 
 namespace qv::test {
 
+// The entries of a day file's content: the text after the program's
+// version, one per "-> " (an entry may hold CRs of its own).
+QStringList LogEntries(const QByteArray& fileContent);
+
 class DalkomTest : public TempDirTest {
 protected:
     void SetUp() override;

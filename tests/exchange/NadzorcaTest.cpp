@@ -69,14 +69,8 @@ protected:
     {
         QStringList all;
         const QDir dir(Path(u"prog/QVLog/Dalkom"_qs));
-        for (const QString& f : dir.entryList({u"QVLogKlientFTP_*.txt"_qs}, QDir::Files, QDir::Name)) {
-            QString text = QString::fromUtf8(ReadFile(dir.filePath(f)));
-            for (const QString& entry : text.split(u"-> "_qs, Qt::SkipEmptyParts)) {
-                QString t = entry.section(u'\t', 3);
-                t.chop(2);
-                all << t.section(u' ', 1);
-            }
-        }
+        for (const QString& f : dir.entryList({u"QVLogKlientFTP_*.txt"_qs}, QDir::Files, QDir::Name))
+            all << LogEntries(ReadFile(dir.filePath(f)));
         return all;
     }
 
