@@ -154,6 +154,9 @@ public:
             Say(error);
             return 2;
         }
+        // Other programs of this machine (a viewer) may ask through it too.
+        Say(QStringLiteral("state queries: %1=%2").arg(QString::fromLatin1(SupervisorSocketVariable),
+                                                        QString::fromLocal8Bit(FQueryPath)));
         if (!Spawn(command, error)) {
             Say(QStringLiteral("cannot start %1: %2").arg(command.first(), error));
             return 2;

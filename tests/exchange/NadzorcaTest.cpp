@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 using namespace qv::test;
 
@@ -93,6 +94,56 @@ TEST_F(NadzorcaTest, RunsTheServiceUntilSigterm)
     EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs,
                                      u"silnik: start"_qs, u"Stop usługi"_qs, u"silnik: stop"_qs,
                                      u"Koniec pracy usługi"_qs}));
+}
+
+TEST_F(NadzorcaTest, ADesktopStartedBesideTheRunningServiceIsAViewer)
+{
+    WithConfig();
+    QProcess p;
+    StartSupervisor(p);
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"state queries: QV_SUPERVISOR_SOCKET=(\\S+)"_qs).match(FMessages);
+    ASSERT_TRUE(m.hasMatch()) << FMessages.toStdString();
+
+    // Viewers take no lock: two of them, while the service holds it.
+    for (int i = 0; i < 2; ++i) {
+        QProcess viewer;
+        Prepare(viewer);
+        QProcessEnvironment env = viewer.processEnvironment();
+        env.insert(QString::fromLatin1(qv::SupervisorSocketVariable), m.captured(1));
+        viewer.setProcessEnvironment(env);
+        viewer.start(Program(), {});
+        ASSERT_TRUE(viewer.waitForFinished(30000));
+        EXPECT_EQ(viewer.exitCode(), 0);
+        EXPECT_TRUE(viewer.readAllStandardError().contains(QByteArray(qv::DesktopPanelMissingText)));
+    }
+    p.terminate();
+    Finish(p);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QStringList logged = Logged();
+    EXPECT_EQ(logged.count(u"Uruchamianie podglądu"_qs), 2) << logged.join(u'|').toStdString();
+    EXPECT_EQ(logged.count(u"Koniec pracy podglądu"_qs), 2);
+    // The decision runs before the log folder is known: its lines are lost.
+    EXPECT_FALSE(logged.contains(u"DalkomService zainstalowany w systemie"_qs));
+    EXPECT_FALSE(logged.contains(u"Dalkom już pracuje"_qs));
+}
+
+TEST_F(NadzorcaTest, ASecondDesktopApplicationEndsAtOnce)
+{
+    qv::SetLockFolder(Path(u"lock"_qs));
+    TUchwytMutexu held = BrakUchwytuMutexu;
+    ASSERT_FALSE(CzyProgramJuzPracuje(u"Dalkom"_qs, held));
+    QProcess p;
+    Prepare(p);
+    p.start(Program(), {});
+    const QString messages = Finish(p);
+    qv::CloseMutexHandle(held);
+    qv::SetLockFolder(QString());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(messages.contains(u"Dalkom już pracuje"_qs)) << messages.toStdString();
+    EXPECT_FALSE(messages.contains(QString::fromUtf8(qv::DesktopPanelMissingText)));
+    EXPECT_TRUE(Logged().isEmpty());
 }
 
 TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
