@@ -202,8 +202,10 @@ void DodajWpisDoLogu(const QString& p_Tekst, bool p_Dymek)
         SetDomyslnyPlikLogu(plik);
         // The file is named in the call as well: a line queued from the main
         // thread then lands in its own day's file even when another thread
-        // re-points the default before the worker writes it.
-        ZapiszWyjatekWLogu(WersjaProgramu + u' ' + p_Tekst, plik, 0, 0, true);
+        // re-points the default before the worker writes it. The writer gets
+        // a text of its own, not one shared with the default (the sanitizer
+        // cannot see the reference counts inside Qt's library).
+        ZapiszWyjatekWLogu(WersjaProgramu + u' ' + p_Tekst, QString(plik.constData(), plik.size()), 0, 0, true);
     }
     if (p_Dymek && TrybPracy != tppUsluga)
         PokazPodpowiedz(p_Tekst, 600, QString(), nullptr, PP_BLAD, INT32_MAX, -2, -2);
