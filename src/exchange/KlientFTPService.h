@@ -10,10 +10,13 @@
 #include <functional>
 #include <memory>
 
-// What the service needs of the transfer engine.
-class IObslugaFTP {
+namespace qv {
+
+// What the service needs of the transfer engine (TObslugaFTP's start and
+// stop); the engine implements it.
+class ITransferEngine {
 public:
-    virtual ~IObslugaFTP() = default;
+    virtual ~ITransferEngine() = default;
     // Starts the engine with the configuration file; false when it cannot
     // (no such file).
     virtual bool UruchomKomZFTP(const QString& p_PlikKonfig) = 0;
@@ -21,9 +24,11 @@ public:
     virtual void ZamknijKomZFTP() = 0;
 };
 
+}  // namespace qv
+
 class TDalkomService {
 public:
-    explicit TDalkomService(IObslugaFTP& obsluga) : FObsluga(obsluga) {}
+    explicit TDalkomService(qv::ITransferEngine& obsluga) : FObsluga(obsluga) {}
 
     QString Name() const;         // NazwaUslugi
     QString DisplayName() const;  // NazwaWyswietlanaUslugi
@@ -36,7 +41,7 @@ public:
     bool GetPobieranie() const { return FPobieranie; }
 
 private:
-    IObslugaFTP& FObsluga;
+    qv::ITransferEngine& FObsluga;
     std::atomic<bool> FPobieranie{false};
 };
 

@@ -72,7 +72,7 @@ public:
 
 // The transfer engine's double: records the calls and writes a log line for
 // each, so that its place among the service's lines shows.
-struct FakeEngine : IObslugaFTP {
+struct FakeEngine : qv::ITransferEngine {
     bool startResult = true;
     // The start hands a call to the main thread and waits for it, as
     // anything that shows or reports may.

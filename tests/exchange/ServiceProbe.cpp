@@ -17,7 +17,7 @@
 
 namespace {
 
-struct ProbeEngine : IObslugaFTP {
+struct ProbeEngine : qv::ITransferEngine {
     bool started = false;
     bool UruchomKomZFTP(const QString& p_PlikKonfig) override
     {

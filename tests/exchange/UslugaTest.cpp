@@ -113,7 +113,7 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
 
 TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
 {
-    struct StoppedWhileStarting : IObslugaFTP {
+    struct StoppedWhileStarting : qv::ITransferEngine {
         qv::ServiceApplication* app = nullptr;
         QStringList calls;
         bool UruchomKomZFTP(const QString&) override
