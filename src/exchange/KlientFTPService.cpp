@@ -1,0 +1,314 @@
+#include "KlientFTPService.h"
+
+#include "Exceptions.h"
+#include "MainThread.h"
+#include "MenedzerUslug.h"
+#include "QVFunIO.h"
+#include "QVFunIOLog.h"
+#include "StaleDalkom.h"
+#include "Streams.h"
+#include "UslugiUI.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <systemd/sd-daemon.h>
+#include <thread>
+#include <unistd.h>
+
+// ---- TDalkomService
+
+QString TDalkomService::Name() const
+{
+    return NazwaUslugi;
+}
+
+QString TDalkomService::DisplayName() const
+{
+    return NazwaWyswietlanaUslugi;
+}
+
+bool TDalkomService::ZmienStatus(bool p_Pobieranie)
+{
+    FPobieranie = p_Pobieranie;
+    if (p_Pobieranie) return FObsluga.UruchomKomZFTP(DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml"));
+    FObsluga.ZamknijKomZFTP();
+    return true;
+}
+
+void TDalkomService::ServiceStart(bool& Started)
+{
+    DodajWpisDoLogu(QStringLiteral("Start usługi"));
+    // An engine left from an earlier start of this process goes first.
+    const TTrybPracy tryb = TrybPracy;
+    if (tryb == tppUsluga || tryb == tppUslugaDziala) ZmienStatus(false);
+    Started = ZmienStatus(true);
+}
+
+void TDalkomService::ServiceStop(bool& Stopped)
+{
+    DodajWpisDoLogu(QStringLiteral("Stop usługi"));
+    Stopped = ZmienStatus(false);
+}
+
+namespace qv {
+
+namespace {
+
+class SdNotifier : public IServiceNotifier {
+public:
+    void Notify(const QString& state) override { sd_notify(0, state.toUtf8().constData()); }
+};
+
+// systemd's unit-file quoting: specifiers and variables are doubled, the
+// path is quoted so that blanks stay inside it.
+QString EscapeUnitValue(QString text)
+{
+    text.replace(u'%', QStringLiteral("%%"));
+    return text;
+}
+
+QString QuoteExecPath(QString path)
+{
+    path.replace(u'\\', QStringLiteral("\\\\"));
+    path.replace(u'"', QStringLiteral("\\\""));
+    path.replace(u'$', QStringLiteral("$$"));
+    return u'"' + EscapeUnitValue(path) + u'"';
+}
+
+// Reports an outcome of INSTALL / UNINSTALL: the daily log and the
+// terminal of whoever ran the command.
+void Report(const QString& text, bool failure)
+{
+    DodajWpisDoLogu(text);
+    if (failure)
+        WriteStderrLine(text);
+    else
+        WriteStdoutLine(text);
+}
+
+bool ReloadManager(IServiceManager& manager, QString& error)
+{
+    // Without a running manager there is nothing to reload: our supervisor
+    // reads the unit file when it starts.
+    if (!manager.Present()) return true;
+    if (!manager.Connect(error)) return false;
+    const bool ok = manager.Reload(error);
+    manager.Disconnect();
+    return ok;
+}
+
+// SIGTERM and SIGINT become a byte on a pipe; a watcher thread turns it
+// into the stop request (nothing else is safe in a signal handler).
+int g_signalPipe[2] = {-1, -1};
+std::atomic<int> g_signalWriteEnd{-1};  // lock-free: read in the handler
+
+extern "C" void OnStopSignal(int)
+{
+    const int saved = errno;
+    const int fd = g_signalWriteEnd.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        const ssize_t n = ::write(fd, &byte, 1);
+        (void)n;  // a full pipe already holds a stop request
+    }
+    errno = saved;
+}
+
+class StopSignals {
+public:
+    explicit StopSignals(std::function<void()> onStop)
+    {
+        if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
+        // The handler must never block on a full pipe.
+        ::fcntl(g_signalPipe[1], F_SETFL, ::fcntl(g_signalPipe[1], F_GETFL) | O_NONBLOCK);
+        FWatcher = std::thread([fd = g_signalPipe[0], onStop = std::move(onStop)] {
+            char byte;
+            for (;;) {
+                const ssize_t n = ::read(fd, &byte, 1);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                onStop();
+            }
+        });
+        g_signalWriteEnd = g_signalPipe[1];
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, &FOldTerm);
+        sigaction(SIGINT, &sa, &FOldInt);
+    }
+    ~StopSignals()
+    {
+        if (!FWatcher.joinable()) return;
+        sigaction(SIGTERM, &FOldTerm, nullptr);
+        sigaction(SIGINT, &FOldInt, nullptr);
+        g_signalWriteEnd = -1;
+        ::close(g_signalPipe[1]);
+        g_signalPipe[1] = -1;
+        FWatcher.join();
+        ::close(g_signalPipe[0]);
+        g_signalPipe[0] = -1;
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    std::thread FWatcher;
+    struct sigaction FOldTerm {};
+    struct sigaction FOldInt {};
+};
+
+}  // namespace
+
+IServiceNotifier& SystemdNotifier()
+{
+    static SdNotifier notifier;
+    return notifier;
+}
+
+QString ServiceUnitText(const QString& programPath, const QString& description)
+{
+    // The manager's defaults stand for the rest: its own process, started at
+    // boot once enabled, stopped with SIGTERM.
+    return QStringLiteral("[Unit]\n"
+                          "Description=%1\n"
+                          "\n"
+                          "[Service]\n"
+                          "Type=notify\n"
+                          "NotifyAccess=main\n"
+                          "ExecStart=%2\n"
+                          "\n"
+                          "[Install]\n"
+                          "WantedBy=multi-user.target\n")
+        .arg(EscapeUnitValue(description), QuoteExecPath(programPath));
+}
+
+struct ServiceApplication::Stop {
+    std::mutex lock;
+    std::condition_variable cond;
+    bool requested = false;
+};
+
+ServiceApplication::ServiceApplication(TDalkomService& service, IServiceNotifier& notifier)
+    : FService(service), FNotifier(notifier), FStop(std::make_shared<Stop>())
+{
+}
+
+void ServiceApplication::RequestStop()
+{
+    {
+        std::lock_guard g(FStop->lock);
+        FStop->requested = true;
+    }
+    FStop->cond.notify_all();
+}
+
+int ServiceApplication::Run()
+{
+    if (CzyJestPrzelacznik(QStringLiteral("INSTALL"))) return Install();
+    if (CzyJestPrzelacznik(QStringLiteral("UNINSTALL"))) return Uninstall();
+    return RunService();
+}
+
+int ServiceApplication::Install()
+{
+    IServiceManager& manager = ServiceManager();
+    const QString folder = manager.UnitFolder();
+    const QString file = folder + FService.Name() + QStringLiteral(".service");
+    QString error;
+    try {
+        if (!QDir().mkpath(folder)) throw Exception(QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + folder);
+        SaveFileAtomically(file, ServiceUnitText(DajSciezkeModulu(), FService.DisplayName()).toUtf8());
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    if (error.isEmpty() && !ReloadManager(manager, error)) error.prepend(QStringLiteral("przeładowanie menedżera usług: "));
+    if (!error.isEmpty()) {
+        Report(QStringLiteral("Błąd instalacji usługi: ") + error, true);
+        return ServiceExitFailed;
+    }
+    Report(QStringLiteral("Zainstalowano usługę: ") + file, false);
+    return ServiceExitOk;
+}
+
+int ServiceApplication::Uninstall()
+{
+    IServiceManager& manager = ServiceManager();
+    const QString file = manager.UnitFolder() + FService.Name() + QStringLiteral(".service");
+    if (!QFileInfo::exists(file)) {
+        Report(QStringLiteral("Usługa nie jest zainstalowana."), true);
+        return ServiceExitFailed;
+    }
+    QString error;
+    if (!QFile::remove(file))
+        error = QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + file;
+    else if (!ReloadManager(manager, error))
+        error.prepend(QStringLiteral("przeładowanie menedżera usług: "));
+    if (!error.isEmpty()) {
+        Report(QStringLiteral("Błąd usunięcia usługi: ") + error, true);
+        return ServiceExitFailed;
+    }
+    // A running service keeps running until it is stopped.
+    Report(QStringLiteral("Usunięto usługę"), false);
+    return ServiceExitOk;
+}
+
+int ServiceApplication::RunService()
+{
+    std::atomic<bool> done{false};
+    int result = ServiceExitFailed;
+    std::shared_ptr<Stop> stop = FStop;
+    {
+        std::lock_guard g(stop->lock);
+        stop->requested = false;
+    }
+    StopSignals signals([this] { RequestStop(); });
+    // The main thread's lines ("Uruchamianie usługi") go through the log's
+    // worker; they reach the file before the service's own lines.
+    FlushExceptionLog();
+
+    std::thread serviceThread([&] {
+        bool started = false;
+        try {
+            FService.ServiceStart(started);
+        } catch (const Exception& e) {
+            DodajWpisDoLogu(e.Message());
+            started = false;
+        }
+        if (started) {
+            FNotifier.Notify(QStringLiteral("READY=1\nSTATUS=") + FService.DisplayName());
+            if (FOnRunning) FOnRunning();
+            {
+                std::unique_lock g(stop->lock);
+                stop->cond.wait(g, [&] { return stop->requested; });
+            }
+            FNotifier.Notify(QStringLiteral("STOPPING=1"));
+            bool stopped = true;
+            try {
+                FService.ServiceStop(stopped);
+            } catch (const Exception& e) {
+                DodajWpisDoLogu(e.Message());
+                stopped = false;
+            }
+            result = stopped ? ServiceExitOk : ServiceExitFailed;
+        }
+        done = true;
+        PostToMainThread([] {});
+    });
+    // The main thread serves the calls that the service's threads hand to it.
+    while (!done) DefaultQueueDispatcher().WaitAndProcess(std::chrono::milliseconds(500));
+    serviceThread.join();
+    DefaultQueueDispatcher().ProcessPending();
+    return result;
+}
+
+}  // namespace qv

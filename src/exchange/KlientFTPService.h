@@ -1,0 +1,93 @@
+// The system service that the process becomes in run mode 1: it starts the
+// transfer engine when the service manager starts the service and stops it
+// when the manager stops it. Under systemd (or our supervisor) the service
+// is the unit "DalkomService.service" of Type=notify: READY=1 after a
+// successful start, STOPPING=1 when the stop begins, SIGTERM as the stop.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+// What the service needs of the transfer engine (TObslugaFTP's start and
+// stop); the engine implements it.
+class ITransferEngine {
+public:
+    virtual ~ITransferEngine() = default;
+    // Starts the engine with the configuration file; false when it cannot
+    // (no such file).
+    virtual bool UruchomKomZFTP(const QString& p_PlikKonfig) = 0;
+    // Stops it; cycles in progress finish their file first.
+    virtual void ZamknijKomZFTP() = 0;
+};
+
+}  // namespace qv
+
+class TDalkomService {
+public:
+    explicit TDalkomService(qv::ITransferEngine& obsluga) : FObsluga(obsluga) {}
+
+    QString Name() const;         // NazwaUslugi
+    QString DisplayName() const;  // NazwaWyswietlanaUslugi
+
+    // True: starts the engine with the program folder's "KonfigDalkom.xml"
+    // and answers its result. False: stops it and answers true.
+    bool ZmienStatus(bool p_Pobieranie);
+    void ServiceStart(bool& Started);
+    void ServiceStop(bool& Stopped);
+    bool GetPobieranie() const { return FPobieranie; }
+
+private:
+    qv::ITransferEngine& FObsluga;
+    std::atomic<bool> FPobieranie{false};
+};
+
+namespace qv {
+
+// The service manager's half of the notify protocol (sd_notify).
+class IServiceNotifier {
+public:
+    virtual ~IServiceNotifier() = default;
+    virtual void Notify(const QString& state) = 0;
+};
+// sd_notify through NOTIFY_SOCKET (nothing when the variable is not set).
+IServiceNotifier& SystemdNotifier();
+
+// The unit file's text for the program file.
+QString ServiceUnitText(const QString& programPath, const QString& description);
+
+// Exit codes of the service process.
+constexpr int ServiceExitOk = 0;
+constexpr int ServiceExitFailed = 1;
+
+// The service application: with "INSTALL" or "UNINSTALL" it writes or
+// removes the unit file and reloads the manager; otherwise it runs the
+// service: start on the service thread, READY=1, wait for SIGTERM (or
+// SIGINT, or RequestStop), STOPPING=1, stop. The main thread drains the
+// main-thread queue meanwhile. Answers the process's exit code: a failed
+// start, install or uninstall is a failure.
+class ServiceApplication {
+public:
+    explicit ServiceApplication(TDalkomService& service, IServiceNotifier& notifier = SystemdNotifier());
+    int Run();
+    // The stop, as SIGTERM asks for it; from any thread.
+    void RequestStop();
+    // Called on the service thread once the service has started (tests).
+    void SetOnRunning(std::function<void()> call) { FOnRunning = std::move(call); }
+
+private:
+    int Install();
+    int Uninstall();
+    int RunService();
+
+    TDalkomService& FService;
+    IServiceNotifier& FNotifier;
+    std::function<void()> FOnRunning;
+    struct Stop;
+    std::shared_ptr<Stop> FStop;
+};
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+#include "ProgramDalkom.h"
+
+#include "MainThread.h"
+#include "StaleDalkom.h"
+#include "UslugiUI.h"
+
+namespace qv {
+
+const char DesktopPanelMissingText[] =
+    "Panel sterowania nie wchodzi w skład tej wersji programu: program pracuje tylko jako usługa "
+    "(przełączniki INSTALL i UNINSTALL instalują ją i usuwają).";
+
+namespace {
+
+const QString JuzPracuje = QStringLiteral("Dalkom już pracuje");
+
+}  // namespace
+
+int RunProgram(const ProgramParts& parts)
+{
+    TrybPracy = UstalTrybPracy();
+    UtworzKatalogLogow();
+
+    if (TrybPracy == tppUsluga) {
+        // The service shows nothing: what would be a window goes to the log.
+        SetNoUserInterface(true);
+        if (CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
+            DodajWpisDoLogu(JuzPracuje);
+            return 0;
+        }
+        DodajWpisDoLogu(QStringLiteral("Uruchamianie usługi"));
+        const int kod = parts.runService ? parts.runService() : 0;
+        DodajWpisDoLogu(QStringLiteral("Koniec pracy usługi"));
+        return kod;
+    }
+
+    if (TrybPracy == tppAplikacja && CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
+        UserInterface().PokazOknoKomunikatu(JuzPracuje, NazwaProduktu, mtInformation);
+        PowiadomInnaKopie();
+        return 0;
+    }
+    // Viewers beside a running service take no lock.
+    DodajWpisDoLogu(TrybPracy == tppAplikacja ? QStringLiteral("Uruchamianie aplikacji")
+                                              : QStringLiteral("Uruchamianie podglądu"));
+    const int kod = parts.runDesktop ? parts.runDesktop() : 0;
+    // The window's service commands may have changed the mode meanwhile.
+    DodajWpisDoLogu(TrybPracy == tppAplikacja ? QStringLiteral("Koniec pracy aplikacji")
+                                              : QStringLiteral("Koniec pracy podglądu"));
+    return kod;
+}
+
+int DesktopPanelMissing()
+{
+    UserInterface().PokazOknoKomunikatu(QString::fromUtf8(DesktopPanelMissingText), NazwaProduktu, mtInformation);
+    return 0;
+}
+
+}  // namespace qv

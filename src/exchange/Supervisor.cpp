@@ -1,0 +1,507 @@
+#include "Supervisor.h"
+
+#include "MenedzerUslug.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTextStream>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace qv {
+
+namespace {
+
+QString ErrnoText(int e = errno)
+{
+    return QString::fromLocal8Bit(strerror(e));
+}
+
+void Say(const QString& text)
+{
+    const QByteArray line = (QStringLiteral("dalkom-supervise: ") + text + u'\n').toLocal8Bit();
+    fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    fflush(stderr);
+}
+
+// systemd's command-line syntax: words split at blanks, double or single
+// quotes group, backslash escapes inside them; "%%" is "%" and "$$" is "$".
+bool SplitExec(const QString& value, QStringList& words, QString& error)
+{
+    words.clear();
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            } else if (c == u'\\' && i + 1 < value.size()) {
+                word += value[++i];
+            } else {
+                word += c;
+            }
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == u' ' || c == u'\t') {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+        } else if (c == u'\\' && i + 1 < value.size()) {
+            word += value[++i];
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (!quote.isNull()) {
+        error = QStringLiteral("unterminated quote in ExecStart");
+        return false;
+    }
+    if (inWord) words << word;
+    for (QString& w : words) {
+        w.replace(QStringLiteral("%%"), QStringLiteral("%"));
+        w.replace(QStringLiteral("$$"), QStringLiteral("$"));
+    }
+    if (words.isEmpty()) {
+        error = QStringLiteral("empty ExecStart");
+        return false;
+    }
+    return true;
+}
+
+enum class State { Activating, Active, Deactivating, Inactive, Failed };
+
+QString StateName(State s)
+{
+    switch (s) {
+    case State::Activating: return QStringLiteral("activating");
+    case State::Active: return QStringLiteral("active");
+    case State::Deactivating: return QStringLiteral("deactivating");
+    case State::Inactive: return QStringLiteral("inactive");
+    case State::Failed: return QStringLiteral("failed");
+    }
+    return QString();
+}
+
+int BindUnix(int type, const QByteArray& path, QString& error)
+{
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = ErrnoText();
+        return -1;
+    }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof addr.sun_path) {
+        ::close(fd);
+        error = ErrnoText(ENAMETOOLONG);
+        return -1;
+    }
+    memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        (type == SOCK_STREAM && ::listen(fd, 8) != 0)) {
+        error = ErrnoText();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class Supervisor {
+public:
+    explicit Supervisor(const SupervisorOptions& options) : FOptions(options) {}
+    ~Supervisor() { CleanUp(); }
+
+    int Run()
+    {
+        QString error;
+        QStringList command;
+        const QString unitFile =
+            (FOptions.unitFolder.endsWith(u'/') ? FOptions.unitFolder : FOptions.unitFolder + u'/') + FOptions.unit;
+        QFile f(unitFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            Say(QStringLiteral("cannot read %1: %2").arg(unitFile, f.errorString()));
+            return 2;
+        }
+        if (!ReadExecStart(QString::fromUtf8(f.readAll()), command, error)) {
+            Say(unitFile + QStringLiteral(": ") + error);
+            return 2;
+        }
+        if (!Prepare(error)) {
+            Say(error);
+            return 2;
+        }
+        // Other programs of this machine (a viewer) may ask through it too.
+        Say(QStringLiteral("state queries: %1=%2").arg(QString::fromLatin1(SupervisorSocketVariable),
+                                                        QString::fromLocal8Bit(FQueryPath)));
+        if (!Spawn(command, error)) {
+            Say(QStringLiteral("cannot start %1: %2").arg(command.first(), error));
+            return 2;
+        }
+        Say(QStringLiteral("%1 started as process %2, waiting for READY=1").arg(FOptions.unit).arg(FChild));
+        Loop();
+        return FResult;
+    }
+
+private:
+    bool Prepare(QString& error)
+    {
+        // Our sockets live in a folder of our own (mode 0700), so only this
+        // user and root reach them.
+        QByteArray base = qgetenv("XDG_RUNTIME_DIR");
+        if (base.isEmpty() || ::access(base.constData(), W_OK | X_OK) != 0) base = qgetenv("TMPDIR");
+        if (base.isEmpty()) base = "/tmp";
+        QByteArray templ = base + "/dalkom-supervise-XXXXXX";
+        if (!::mkdtemp(templ.data())) {
+            error = QStringLiteral("cannot make the socket folder: ") + ErrnoText();
+            return false;
+        }
+        FFolder = templ;
+        FNotifyPath = FFolder + "/notify";
+        FQueryPath = FFolder + "/manager";
+        FNotify = BindUnix(SOCK_DGRAM, FNotifyPath, error);
+        if (FNotify < 0) return false;
+        const int one = 1;
+        setsockopt(FNotify, SOL_SOCKET, SO_PASSCRED, &one, sizeof one);
+        FQuery = BindUnix(SOCK_STREAM, FQueryPath, error);
+        if (FQuery < 0) return false;
+
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGCHLD);
+        if (sigprocmask(SIG_BLOCK, &set, &FOldMask) != 0) {
+            error = ErrnoText();
+            return false;
+        }
+        FMaskSet = true;
+        FSignals = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (FSignals < 0) {
+            error = ErrnoText();
+            return false;
+        }
+        return true;
+    }
+
+    bool Spawn(const QStringList& command, QString& error)
+    {
+        std::vector<QByteArray> argBytes;
+        for (const QString& a : command) argBytes.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : argBytes) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        std::vector<QByteArray> envBytes;
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            if (entry.startsWith("NOTIFY_SOCKET=") || entry.startsWith(QByteArray(SupervisorSocketVariable) + '='))
+                continue;
+            envBytes.push_back(entry);
+        }
+        envBytes.push_back("NOTIFY_SOCKET=" + FNotifyPath);
+        envBytes.push_back(QByteArray(SupervisorSocketVariable) + '=' + FQueryPath);
+        std::vector<char*> envp;
+        for (QByteArray& e : envBytes) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGCHLD);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        // The service's own process group: a Ctrl+C at the terminal reaches
+        // the supervisor only, which stops the service in order.
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+        const int r = posix_spawn(&FChild, argv[0], nullptr, &attr, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
+        if (r != 0) {
+            FChild = -1;
+            error = ErrnoText(r);
+            return false;
+        }
+        FMainPid = FChild;
+        return true;
+    }
+
+    void SetState(State s)
+    {
+        if (s == FState) return;
+        FState = s;
+        Say(QStringLiteral("state %1").arg(StateName(s)));
+    }
+
+    void Loop()
+    {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stopDeadline{};
+        bool killed = false;
+        while (FChild > 0) {
+            pollfd fds[3] = {{FSignals, POLLIN, 0}, {FNotify, POLLIN, 0}, {FQuery, POLLIN, 0}};
+            int timeout = -1;
+            if (FStopSent && !killed) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(stopDeadline - Clock::now()).count();
+                timeout = left > 0 ? static_cast<int>(left) : 0;
+            }
+            const int n = ::poll(fds, 3, timeout);
+            if (n < 0 && errno != EINTR) {
+                Say(QStringLiteral("poll: ") + ErrnoText());
+                break;
+            }
+            if (FStopSent && !killed && Clock::now() >= stopDeadline) {
+                Say(QStringLiteral("the service did not stop in %1 s, killing it").arg(FOptions.stopTimeoutSec));
+                ::kill(FChild, SIGKILL);
+                killed = true;
+            }
+            if (n <= 0) continue;
+            if (fds[1].revents & POLLIN) ReadNotifications();
+            if (fds[2].revents & POLLIN) AnswerQuery();
+            if (fds[0].revents & POLLIN) {
+                signalfd_siginfo info;
+                while (::read(FSignals, &info, sizeof info) == sizeof info) {
+                    if (info.ssi_signo == SIGCHLD) {
+                        Reap();
+                    } else if (!FStopSent && FChild > 0) {
+                        Say(QStringLiteral("stopping the service"));
+                        ::kill(FChild, SIGTERM);
+                        FStopSent = true;
+                        stopDeadline = Clock::now() + std::chrono::seconds(FOptions.stopTimeoutSec);
+                        if (FState == State::Activating || FState == State::Active) SetState(State::Deactivating);
+                    }
+                }
+            }
+        }
+    }
+
+    void Reap()
+    {
+        int status = 0;
+        const pid_t r = ::waitpid(FChild, &status, WNOHANG);
+        if (r != FChild) return;
+        FChild = -1;
+        // Notifications sent just before the end still count.
+        ReadNotifications();
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const QString how = WIFEXITED(status) ? QStringLiteral("exit code %1").arg(WEXITSTATUS(status))
+                                              : QStringLiteral("signal %1").arg(WTERMSIG(status));
+        if (!FReady) {
+            Say(QStringLiteral("start failed: the service ended (%1) before READY=1").arg(how));
+            FResult = 1;
+            SetState(State::Failed);
+        } else if (!clean) {
+            Say(QStringLiteral("the service failed: ") + how);
+            FResult = 1;
+            SetState(State::Failed);
+        } else {
+            Say(QStringLiteral("the service ended (%1)").arg(how));
+            FResult = 0;
+            SetState(State::Inactive);
+        }
+    }
+
+    void ReadNotifications()
+    {
+        for (;;) {
+            char buffer[4096];
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+            iovec iov{buffer, sizeof buffer - 1};
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            const ssize_t n = ::recvmsg(FNotify, &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            pid_t sender = 0;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS) {
+                    ucred cred;
+                    memcpy(&cred, CMSG_DATA(c), sizeof cred);
+                    sender = cred.pid;
+                } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+                    // Descriptors are not kept here.
+                    const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                    for (size_t i = 0; i < count; ++i) {
+                        int fd;
+                        memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+                        ::close(fd);
+                    }
+                }
+            }
+            // As NotifyAccess=main: only the service's main process speaks.
+            if (sender <= 0 || sender != FMainPid) continue;
+            buffer[n] = 0;
+            for (const QByteArray& line : QByteArray(buffer, n).split('\n')) Notification(line);
+        }
+    }
+
+    void Notification(const QByteArray& line)
+    {
+        if (line == "READY=1") {
+            FReady = true;
+            if (!FStopSent) SetState(State::Active);
+        } else if (line == "STOPPING=1") {
+            SetState(State::Deactivating);
+        } else if (line.startsWith("STATUS=")) {
+            Say(QStringLiteral("status: ") + QString::fromUtf8(line.mid(7)));
+        }
+    }
+
+    void AnswerQuery()
+    {
+        const int fd = ::accept4(FQuery, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) return;
+        const timeval limit{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        QByteArray request;
+        while (!request.contains('\n') && request.size() < 1024) {
+            char buffer[256];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            request.append(buffer, n);
+        }
+        const QString line = QString::fromUtf8(request.left(request.indexOf('\n')));
+        const QString question = line.section(u' ', 0, 0);
+        const QString unit = line.section(u' ', 1);
+        const bool ours = unit == FOptions.unit;
+        QString answer;
+        if (question == QLatin1String("PING") || question == QLatin1String("Reload"))
+            answer = QStringLiteral("OK");
+        else if (question == QLatin1String("LoadState"))
+            answer = ours ? QStringLiteral("OK loaded") : QStringLiteral("OK not-found");
+        else if (question == QLatin1String("ActiveState"))
+            answer = QStringLiteral("OK ") + (ours ? StateName(FState) : QStringLiteral("inactive"));
+        else if (question == QLatin1String("UnitFileState"))
+            // Started by hand, not at boot.
+            answer = ours ? QStringLiteral("OK static") : QStringLiteral("ERR no such unit");
+        else
+            answer = QStringLiteral("ERR unknown question");
+        const QByteArray reply = (answer + u'\n').toUtf8();
+        [[maybe_unused]] const ssize_t sent = ::send(fd, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+
+    void CleanUp()
+    {
+        if (FSignals >= 0) ::close(FSignals);
+        if (FMaskSet) sigprocmask(SIG_SETMASK, &FOldMask, nullptr);
+        if (FNotify >= 0) ::close(FNotify);
+        if (FQuery >= 0) ::close(FQuery);
+        if (!FNotifyPath.isEmpty()) ::unlink(FNotifyPath.constData());
+        if (!FQueryPath.isEmpty()) ::unlink(FQueryPath.constData());
+        if (!FFolder.isEmpty()) ::rmdir(FFolder.constData());
+    }
+
+    SupervisorOptions FOptions;
+    QByteArray FFolder, FNotifyPath, FQueryPath;
+    int FNotify = -1;
+    int FQuery = -1;
+    int FSignals = -1;
+    sigset_t FOldMask{};
+    bool FMaskSet = false;
+    pid_t FChild = -1;
+    pid_t FMainPid = -1;
+    State FState = State::Activating;
+    bool FReady = false;
+    bool FStopSent = false;
+    int FResult = 2;
+};
+
+}  // namespace
+
+bool ReadExecStart(const QString& unitText, QStringList& command, QString& error)
+{
+    QString section, exec, type;
+    for (QString line : unitText.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[')) {
+            section = line;
+            continue;
+        }
+        if (section != QLatin1String("[Service]")) continue;
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (key == QLatin1String("ExecStart")) exec = value;
+        if (key == QLatin1String("Type")) type = value;
+    }
+    if (type != QLatin1String("notify")) {
+        error = QStringLiteral("the unit is not of Type=notify");
+        return false;
+    }
+    if (exec.isEmpty()) {
+        error = QStringLiteral("no ExecStart in [Service]");
+        return false;
+    }
+    return SplitExec(exec, command, error);
+}
+
+int RunSupervisor(const SupervisorOptions& options)
+{
+    Supervisor s(options);
+    return s.Run();
+}
+
+int SupervisorMain(const QStringList& arguments)
+{
+    SupervisorOptions options;
+    options.unitFolder = QString::fromLatin1(DomyslnyKatalogJednostek);
+    options.unit = QStringLiteral("DalkomService.service");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--unit-folder") && i + 1 < arguments.size()) {
+            options.unitFolder = arguments[++i];
+        } else if (a == QLatin1String("--stop-timeout") && i + 1 < arguments.size()) {
+            bool ok = false;
+            options.stopTimeoutSec = arguments[++i].toInt(&ok);
+            if (!ok || options.stopTimeoutSec < 1) {
+                Say(QStringLiteral("--stop-timeout needs a number of seconds"));
+                return 2;
+            }
+        } else if (!a.startsWith(QLatin1String("--")) && !a.contains(u'/')) {
+            options.unit = a;
+        } else {
+            Say(QStringLiteral("usage: dalkom-supervise [--unit-folder DIR] [--stop-timeout SEC] [UNIT]"));
+            return 2;
+        }
+    }
+    return RunSupervisor(options);
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+// The least service manager of our own, for machines where systemd does not
+// run (containers, CI): it reads the program's unit file, starts ExecStart
+// with NOTIFY_SOCKET, follows READY=1 and STOPPING=1 from the service,
+// answers the service's state queries and turns its own SIGTERM or SIGINT
+// into the service's SIGTERM. See docs/service.md.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+struct SupervisorOptions {
+    QString unitFolder;       // where the unit file lies
+    QString unit;             // "DalkomService.service"
+    int stopTimeoutSec = 90;  // then SIGKILL, as systemd's default
+};
+
+// The program to start, from a unit file's text: ExecStart of [Service],
+// unquoted; false with the reason when there is none or the unit is not of
+// Type=notify.
+bool ReadExecStart(const QString& unitText, QStringList& command, QString& error);
+
+// Runs the service until it ends. Exit codes: 0 the service started and
+// ended cleanly; 1 the start failed (it ended before READY=1) or the service
+// ended with an error; 2 the supervisor itself could not run.
+int RunSupervisor(const SupervisorOptions& options);
+
+// The command line of the supervisor program.
+int SupervisorMain(const QStringList& arguments);
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+// A started environment for the exchange tests: home and XDG folders and the
+// data folder in a temporary folder, the program's constants initialised,
+// the log folder in the temporary folder, and doubles of the service
+// manager and of the transfer engine.
+#pragma once
+
+#include "KlientFTPService.h"
+#include "MenedzerUslug.h"
+#include "TestSupport.h"
+
+#include <QStringList>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace qv::test {
+
+// The entries of a day file's content: the text after the program's
+// version, one per "-> " (an entry may hold CRs of its own).
+QStringList LogEntries(const QByteArray& fileContent);
+
+class DalkomTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Sets (nullptr: removes) an environment variable until the test ends.
+    void SetEnv(const char* name, const char* value);
+    // The entries of a day file: the text after the version, one per "-> ".
+    QStringList Entries(const QString& file);
+    // The entries of today's file.
+    QStringList TodaysEntries();
+
+private:
+    std::map<std::string, std::optional<std::string>> FSaved;
+};
+
+// The service manager as a table row: what each query answers.
+struct FakeServiceManager : IServiceManager {
+    bool present = true;
+    QString connectError;  // non-empty: Connect fails with it
+    std::optional<QString> loadState = QStringLiteral("loaded");  // nullopt: the query fails
+    std::optional<QString> activeState = QStringLiteral("active");
+    std::optional<QString> unitFileState = QStringLiteral("enabled");
+    QString folder;
+    QString reloadError;
+    int reloads = 0;
+    int connects = 0;
+    int disconnects = 0;
+    QStringList queriedUnits;
+
+    bool Present() override { return present; }
+    bool Connect(QString& error) override;
+    void Disconnect() override { ++disconnects; }
+    bool LoadState(const QString& unit, QString& state, QString& error) override;
+    bool ActiveState(const QString& unit, QString& state, QString& error) override;
+    bool UnitFileState(const QString& unit, QString& state, QString& error) override;
+    QString UnitFolder() override { return folder; }
+    bool Reload(QString& error) override;
+
+private:
+    bool Answer(const QString& unit, const std::optional<QString>& value, QString& state, QString& error);
+};
+
+// Installs the double for the life of a scope.
+class ScopedServiceManager {
+public:
+    explicit ScopedServiceManager(IServiceManager& m) { SetServiceManager(&m); }
+    ~ScopedServiceManager() { SetServiceManager(nullptr); }
+};
+
+// The transfer engine's double: records the calls and writes a log line for
+// each, so that its place among the service's lines shows.
+struct FakeEngine : qv::ITransferEngine {
+    bool startResult = true;
+    // The start hands a call to the main thread and waits for it, as
+    // anything that shows or reports may.
+    bool startViaMainThread = false;
+    std::atomic<bool> ranOnMainThread{false};
+    std::mutex lock;
+    QStringList calls;
+    bool UruchomKomZFTP(const QString& p_PlikKonfig) override;
+    void ZamknijKomZFTP() override;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,57 @@
+// A service process as the program's executable starts it: the base
+// library's start-up, the program's constants, the program body with the
+// real service application, and the end routines. The engine stands in for
+// the transfer engine: it starts only when the configuration file exists,
+// as the real one does, and logs its calls. The lock folder comes from
+// QV_TEST_LOCK_FOLDER, so that tests never meet a real installation.
+#include "KlientFTPService.h"
+#include "ManagerZadan.h"
+#include "ProgramDalkom.h"
+#include "QVFunIO.h"
+#include "QVFunOLE.h"
+#include "StaleDalkom.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+struct ProbeEngine : qv::ITransferEngine {
+    bool started = false;
+    bool UruchomKomZFTP(const QString& p_PlikKonfig) override
+    {
+        DodajWpisDoLogu(QStringLiteral("silnik: start"));
+        started = QFile::exists(p_PlikKonfig);
+        return started;
+    }
+    void ZamknijKomZFTP() override
+    {
+        DodajWpisDoLogu(QStringLiteral("silnik: stop"));
+        // QV_TEST_STOP_HANGS: a stop that never ends, as a transfer stuck
+        // on a dead connection.
+        if (started && std::getenv("QV_TEST_STOP_HANGS"))
+            for (;;) pause();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    InicjujSrodowisko(argc, argv);
+    qv::InitOle();
+    qv::InitTaskThreads();
+    RodzajProgramu = 5;
+    InicjujStaleDalkom();
+    if (const char* lock = std::getenv("QV_TEST_LOCK_FOLDER")) qv::SetLockFolder(QString::fromLocal8Bit(lock));
+
+    ProbeEngine engine;
+    TDalkomService service(engine);
+    const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing});
+
+    FinalizujStaleDalkom();
+    qv::FinishOle();
+    ZwolnijSrodowisko();
+    return code;
+}

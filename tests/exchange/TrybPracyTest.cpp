@@ -1,0 +1,153 @@
+// The run-mode decision, the command-line switches and the single-instance
+// lock.
+#include "ExchangeTestEnv.h"
+#include "StaleDalkom.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace qv::test;
+
+namespace {
+
+class TrybPracyTest : public DalkomTest {};
+
+TEST_F(TrybPracyTest, SwitchesNeedAPrefixAndIgnoreCase)
+{
+    struct Case {
+        QStringList args;
+        bool found;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-INSTALL")}, true},
+        {{QStringLiteral("/install")}, true},
+        {{QStringLiteral("x"), QStringLiteral("-Install")}, true},
+        {{QStringLiteral("INSTALL")}, false},
+        {{QStringLiteral("--INSTALL")}, false},
+        {{QStringLiteral("-INSTALLX")}, false},
+        {{QStringLiteral("-"), QStringLiteral("")}, false},
+    };
+    for (const Case& c : cases) {
+        qv::SetSwitchArguments(c.args);
+        EXPECT_EQ(CzyJestPrzelacznik(QStringLiteral("INSTALL")), c.found) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(TrybPracyTest, ModeFollowsTheStateOfTheUnit)
+{
+    using S = std::optional<QString>;
+    const S fails = std::nullopt;
+    struct Case {
+        const char* what;
+        bool present;
+        QString connectError;
+        S load, active, file;
+        TTrybPracy mode;
+        QStringList log;
+    };
+    const QString installed = QStringLiteral("DalkomService zainstalowany w systemie");
+    const Case cases[] = {
+        {"no service manager", false, {}, u"loaded"_qs, u"active"_qs, u"enabled"_qs, tppAplikacja, {}},
+        {"manager unreachable", true, u"Permission denied"_qs, u"loaded"_qs, u"active"_qs, u"enabled"_qs, tppAplikacja,
+         {u"Nie można otworzyć Menedżera Usług: Permission denied"_qs}},
+        {"not installed", true, {}, u"not-found"_qs, u"inactive"_qs, u"enabled"_qs, tppAplikacja, {}},
+        {"unit query fails", true, {}, fails, u"active"_qs, u"enabled"_qs, tppAplikacja, {}},
+        {"running", true, {}, u"loaded"_qs, u"active"_qs, u"enabled"_qs, tppUslugaDziala, {installed}},
+        {"reloading", true, {}, u"loaded"_qs, u"reloading"_qs, u"enabled"_qs, tppUslugaDziala, {installed}},
+        {"start pending", true, {}, u"loaded"_qs, u"activating"_qs, u"enabled"_qs, tppUsluga, {installed}},
+        {"stop pending", true, {}, u"loaded"_qs, u"deactivating"_qs, u"enabled"_qs, tppUslugaZatrzymana, {installed}},
+        {"stopped", true, {}, u"loaded"_qs, u"inactive"_qs, u"disabled"_qs, tppUslugaZatrzymana, {installed}},
+        {"failed", true, {}, u"loaded"_qs, u"failed"_qs, u"enabled"_qs, tppUslugaZatrzymana, {installed}},
+        {"stopped and masked", true, {}, u"masked"_qs, u"inactive"_qs, u"masked"_qs, tppUslugaZablokowana, {installed}},
+        {"masked at run time", true, {}, u"masked"_qs, u"inactive"_qs, u"masked-runtime"_qs, tppUslugaZablokowana,
+         {installed}},
+        {"stopped, file state unreadable", true, {}, u"loaded"_qs, u"inactive"_qs, fails, tppUslugaZatrzymana,
+         {installed}},
+        {"status unreadable", true, {}, u"loaded"_qs, fails, u"enabled"_qs, tppUslugaDziala,
+         {installed, u"Błąd odczytu statusu usługi :Access denied"_qs}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(DajPlikLoguDnia(Date()));
+        FakeServiceManager m;
+        m.present = c.present;
+        m.connectError = c.connectError;
+        m.loadState = c.load;
+        m.activeState = c.active;
+        m.unitFileState = c.file;
+        ScopedServiceManager scoped(m);
+        EXPECT_EQ(UstalTrybPracy(), c.mode);
+        EXPECT_EQ(TodaysEntries(), c.log);
+        for (const QString& unit : m.queriedUnits) EXPECT_EQ(unit, QStringLiteral("DalkomService.service"));
+        // Every connection made is closed again.
+        EXPECT_EQ(m.disconnects, c.connectError.isEmpty() ? m.connects : 0);
+    }
+}
+
+TEST_F(TrybPracyTest, InstallAndUninstallMeanTheServiceWhateverTheState)
+{
+    FakeServiceManager m;
+    m.present = false;
+    ScopedServiceManager scoped(m);
+    for (const QString& s : {QStringLiteral("/INSTALL"), QStringLiteral("-uninstall")}) {
+        qv::SetSwitchArguments({s});
+        EXPECT_EQ(UstalTrybPracy(), tppUsluga) << s.toStdString();
+    }
+    EXPECT_EQ(m.connects, 0);
+}
+
+TEST_F(TrybPracyTest, BeforeTheLogFolderExistsTheDecisionLogsNothing)
+{
+    KatalogLogow.clear();
+    FakeServiceManager m;
+    m.connectError = QStringLiteral("No such file or directory");
+    ScopedServiceManager scoped(m);
+    EXPECT_EQ(UstalTrybPracy(), tppAplikacja);
+    qv::FlushExceptionLog();
+    EXPECT_TRUE(QDir(Path(QStringLiteral("log"))).isEmpty());
+    EXPECT_TRUE(QDir(Path(QStringLiteral("dane"))).entryList({QStringLiteral("QVLog*")}).isEmpty());
+}
+
+TEST_F(TrybPracyTest, OnlyOneHolderOfTheLock)
+{
+    TUchwytMutexu first = BrakUchwytuMutexu, second = BrakUchwytuMutexu;
+    EXPECT_FALSE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), first));
+    EXPECT_GE(first, 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("lock/Dalkom.lock"))));
+    // flock counts per open file, so a second open in this process meets
+    // the lock as another process would; its handle is kept all the same.
+    EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), second));
+    EXPECT_GE(second, 0);
+    EXPECT_NE(second, first);
+    qv::CloseMutexHandle(second);
+    EXPECT_EQ(second, BrakUchwytuMutexu);
+    // Another name is another lock.
+    TUchwytMutexu other = BrakUchwytuMutexu;
+    EXPECT_FALSE(CzyProgramJuzPracuje(QStringLiteral("Inny"), other));
+    qv::CloseMutexHandle(other);
+    // Closing the handle (as before installing the service) frees it.
+    qv::CloseMutexHandle(first);
+    EXPECT_FALSE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), second));
+    qv::CloseMutexHandle(second);
+}
+
+TEST_F(TrybPracyTest, ALockFileThatCannotBeOpenedCountsAsRunning)
+{
+    qv::SetLockFolder(Path(QStringLiteral("brak/folderu")));
+    TUchwytMutexu h = 42;
+    EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), h));
+    EXPECT_EQ(h, BrakUchwytuMutexu);
+}
+
+TEST_F(TrybPracyTest, TheLockFileIsNotFollowedThroughASymlink)
+{
+    const QString target = Path(QStringLiteral("cel"));
+    ASSERT_TRUE(QFile::link(target, Path(QStringLiteral("lock/Dalkom.lock"))));
+    TUchwytMutexu h = BrakUchwytuMutexu;
+    EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), h));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+}  // namespace
