@@ -85,7 +85,10 @@ int64_t THandleStream::Read(void* buffer, int64_t count)
     ssize_t n;
     do n = ::read(FHandle, buffer, static_cast<size_t>(count));
     while (n < 0 && errno == EINTR);
-    return n < 0 ? 0 : n;
+    // A failed read must not look like the end of the file: a copy or an
+    // upload would end early and report success.
+    if (n < 0) throw EReadError(QStringLiteral("Stream read error: %1").arg(SysErrorMessage(errno)));
+    return n;
 }
 
 int64_t THandleStream::Write(const void* buffer, int64_t count)

@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +88,19 @@ TEST_F(FileStreamTest, CreateOpenAndErrors)
         EXPECT_TRUE(e.Message().startsWith(u"Cannot open file \""_qs + Path(u"missing/x"_qs) + u"\". "_qs));
     }
     EXPECT_THROW(TFileStream(Path(u"missing/x"_qs), fmCreate), EFCreateError);
+}
+
+TEST_F(FileStreamTest, AFailedReadRaisesInsteadOfLookingLikeTheEnd)
+{
+    WriteFile(Path(u"w"_qs), "abc");
+    const int fd = ::open(QFile::encodeName(Path(u"w"_qs)).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    THandleStream s(fd);
+    char buf[4];
+    EXPECT_TRUE(MessageOf<EReadError>([&] { s.Read(buf, 3); }).startsWith(u"Stream read error: "_qs));
+    TMemoryStream target;
+    EXPECT_THROW(target.CopyFrom(s, 0), EReadError);
+    ::close(fd);
 }
 
 TEST_F(FileStreamTest, ExclusiveShareModeLocksOthersOut)
