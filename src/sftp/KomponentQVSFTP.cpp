@@ -74,8 +74,10 @@ private:
 // docs/performance.md).
 constexpr uint32_t KBlokPobierania = 64 * 1024;
 constexpr size_t KOknoPobierania = 32;
+// 16 blocks stay below the 2 MiB window an OpenSSH server gives a channel:
+// with more, writes wait for the server to widen it.
 constexpr uint32_t KBlokWysylania = 64 * 1024;
-constexpr size_t KOknoWysylania = 32;
+constexpr size_t KOknoWysylania = 16;
 
 uint32_t Czytaj32(const uint8_t* b)
 {
