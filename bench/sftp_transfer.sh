@@ -4,48 +4,29 @@
 # and 1,000 files of 4 KiB in one session, down and up. Prints seconds per
 # run and the ratio of our time to the best peer's. The clients take turns,
 # every transfer runs --repeat times (3) and counts its best run, as the
-# machine's other work makes single runs noisy. Every result is checked
-# against the source's SHA-256 (outside the timing).
+# machine's other work makes single runs noisy; a run that took more than
+# 30 s is not repeated. Every result is checked against the source's SHA-256
+# (outside the timing).
 #   BUILD_DIR=build-bench bench/sftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 # Needs root (sshd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-build-bench}
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
 big_mib=1024
 small_count=1000
 peers=(ours sftp curl)
 repeat=3
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --big-mib) big_mib=$2; shift ;;
-        --small) small_count=$2; shift ;;
-        --ours-only) peers=(ours) ;;
-        --repeat) repeat=$2; shift ;;
-        *) echo "sftp_transfer.sh: unknown option $1" >&2; exit 2 ;;
-    esac
-    shift
-done
+label=sftp_transfer.sh
+. "$root/bench/transfer_common.sh"
+transfer_options "$@"
 
-client="$build/bench/sftpbench"
-[ -x "$client" ] || { echo "sftp_transfer.sh: $client is missing (scripts/test --bench builds it)" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || { echo "sftp_transfer.sh: runs as root (sshd)" >&2; exit 1; }
-user=dalkomtest
-password_file=/etc/dalkom-test/password
-[ -s "$password_file" ] || { echo "sftp_transfer.sh: run scripts/setup first (test account)" >&2; exit 1; }
-password=$(cat "$password_file")
+transfer_client sftpbench
+transfer_require_root sshd
 for p in sshd sftp ssh-keygen curl python3; do
     command -v "$p" >/dev/null || [ -x "/usr/sbin/$p" ] ||
         { echo "sftp_transfer.sh: $p is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-# Files live in memory (tmpfs) when there is room, so that a disk does not
-# decide the figures.
-if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $(( (big_mib * 4 + 1024) * 1024 )) ] 2>/dev/null; then
-    work=$(mktemp -d /dev/shm/sftpbench.XXXXXX)
-else
-    work=$(mktemp -d /tmp/sftpbench.XXXXXX)
-fi
+transfer_workdir sftpbench
 sshd_pid=
 cleanup() {
     [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null || true
@@ -61,7 +42,7 @@ ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
 cp "$work/user_key.pub" "$work/authorized_keys"
 chmod 644 "$work/authorized_keys"
 fingerprint=$(ssh-keygen -l -E sha256 -f "$work/host_key.pub" | cut -d' ' -f2)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+port=$(free_port)
 echo "[127.0.0.1]:$port $(cut -d' ' -f1,2 "$work/host_key.pub")" > "$work/known_hosts"
 cat > "$work/sshd_config" <<CONF
 Port $port
@@ -153,63 +134,8 @@ check() {  # what: the result matches its source
     esac
 }
 
-now() { date +%s.%N; }
-declare -A seconds
-measure() {  # what: the clients take turns, so that a busy moment of the
-             # machine hits them alike; each keeps its best run
-    local what=$1 who t0 t1 s
-    local -A best=() all=() stop=()
-    for _ in $(seq "$repeat"); do
-        for who in "${peers[@]}"; do
-            [ -n "${stop[$who]:-}" ] && continue
-            rm -rf "$work/got"/* "$r/in"/*
-            t0=$(now)
-            if ! job "$who" "$what" >"$work/run.log" 2>&1; then
-                echo "  $who/$what FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
-                stop[$who]=1
-                continue
-            fi
-            t1=$(now)
-            if ! check "$what"; then
-                echo "  $who/$what: SHA-256 MISMATCH"
-                stop[$who]=1
-                continue
-            fi
-            s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
-            all[$who]+=" $s"
-            if [ -z "${best[$who]:-}" ] || python3 -c "import sys; sys.exit(0 if $s < ${best[$who]} else 1)"; then
-                best[$who]=$s
-            fi
-        done
-    done
-    for who in "${peers[@]}"; do
-        [ -n "${best[$who]:-}" ] || continue
-        seconds[$who/$what]=${best[$who]}
-        printf '  %-20s %8s s   (runs:%s)\n' "$who/$what" "${best[$who]}" "${all[$who]}"
-    done
-}
+before_run() { rm -rf "$work/got"/* "$r/in"/*; }
 
 echo "== sftp"
-for what in big-get big-put small-get small-put; do measure "$what"; done
-
-echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
-for what in big-get big-put small-get small-put; do
-    line=$(printf '%-10s' "$what")
-    best=""
-    for who in "${peers[@]}"; do
-        s=${seconds[$who/$what]:-}
-        if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
-        if [ "${what%%-*}" = big ]; then
-            v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
-        else
-            v=$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")
-        fi
-        line+=$(printf ' %6s=%-10s' "$who" "$v")
-        if [ "$who" != ours ]; then
-            if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
-        fi
-    done
-    o=${seconds[ours/$what]:-}
-    if [ -n "$o" ] && [ -n "$best" ]; then line+=$(python3 -c "print(f'  ratio {$o/$best:.2f}')"); fi
-    echo "$line"
-done
+for what in big-get big-put small-get small-put; do measure sftp "$what"; done
+summary sftp
