@@ -547,8 +547,8 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
             if (n >= 1024) blok = std::min(blok, static_cast<uint32_t>(n));
         }
     }
-    // Blocks are written where they belong, not in arrival order: the end
-    // the server reported is the file's length.
+    // A rest asked for again arrives behind later blocks, hence the writes at
+    // each block's offset; the end the server reported is the file's length.
     if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
     sftp_close(plik);
     zamknij.f = nullptr;
