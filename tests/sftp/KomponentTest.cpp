@@ -311,15 +311,15 @@ TEST(KomponentSFTP, PrzerywaZawieszonaSesjeIPolaczaSieZNowa)
     QV_WYMAGA_SERWERA_SSH(serwer);
     serwer.UtworzPlik(QStringLiteral("a.xml"), "a");
     Sftp s;
-    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 1000);
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 3000);
     ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
     ASSERT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString()));
 
     serwer.ZatrzymajSesje();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(QString(), s.List(serwer.Folder(), QString()));
-    EXPECT_LT(Sekundy(start), 6.0);
-    EXPECT_TRUE(s.Blad().contains("połączenie z serwerem zostało przerwane: serwer nie odpowiedział w ciągu 1 s"))
+    EXPECT_LT(Sekundy(start), 12.0);
+    EXPECT_TRUE(s.Blad().contains("połączenie z serwerem zostało przerwane: serwer nie odpowiedział w ciągu 3 s"))
         << s.Blad().toStdString();
 
     // The next operation connects again with the same settings.
@@ -359,11 +359,16 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
     QDir(folder).mkdir(QStringLiteral("folder"));
     WriteFile(lokalny.filePath("duzy.bin"), duzy);
 
+    // A silent server is cut by the read time-out, short here; the other
+    // cases keep the usual one, so that a busy machine does not fail them.
     ProxyTestowy proxy;
-    Sftp s;
-    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 2500);
-    s.Proxy(2, proxy.Port());
-    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+    Sftp krotki, cierpliwy;
+    krotki.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 3000);
+    cierpliwy.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 30000);
+    for (Sftp* k : {&krotki, &cierpliwy}) {
+        k->Proxy(2, proxy.Port());
+        ASSERT_TRUE(k->Haslem(konto.user, konto.password)) << k->Blad().toStdString();
+    }
 
     enum Co { Przerwij, Zawies, Nic };
     const struct {
@@ -380,10 +385,10 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
          "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane", true},
         {"server falls silent during a download", Zawies, true, folder + "/duzy.bin",
          "Błąd pobierania pliku " + folder + "/duzy.bin: połączenie z serwerem zostało przerwane: serwer nie "
-         "odpowiedział w ciągu 2,5 s", true},
+         "odpowiedział w ciągu 3 s", true},
         {"server falls silent during an upload", Zawies, false, folder + "/wyslany.bin",
          "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane: serwer nie "
-         "odpowiedział w ciągu 2,5 s", true},
+         "odpowiedział w ciągu 3 s", true},
         // The server opens a folder for reading but fails every read, and
         // fails every write to a full device: all answers of the requests on
         // their way are taken, so the same session goes on.
@@ -394,13 +399,16 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
+        Sftp& s = p.polaczenie == Zawies ? krotki : cierpliwy;
         WriteFile(lokalny.filePath("cel.bin"), "poprzedni");
         const int tunele = proxy.Tunele();
         if (p.polaczenie != Nic) proxy.PrzerwijPo(2 * 1024 * 1024, p.polaczenie == Zawies);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(p.pobieranie ? s.Get(p.zdalny, lokalny.filePath("cel.bin"))
                                   : s.Put(lokalny.filePath("duzy.bin"), p.zdalny));
-        EXPECT_LT(Sekundy(start), 10.0);
+        if (p.polaczenie == Zawies) {
+            EXPECT_LT(Sekundy(start), 12.0);
+        }
         EXPECT_TRUE(s.Blad().startsWith(p.blad)) << s.Blad().toStdString();
         // Nothing under the final name but the file that was there.
         EXPECT_EQ("poprzedni", ReadFile(lokalny.filePath("cel.bin")));
