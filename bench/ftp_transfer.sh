@@ -10,30 +10,16 @@
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-build-bench}
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
 big_mib=1024
 small_count=1000
 peers=(ours curl lftp)
 repeat=5
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --big-mib) big_mib=$2; shift ;;
-        --small) small_count=$2; shift ;;
-        --ours-only) peers=(ours) ;;
-        --repeat) repeat=$2; shift ;;
-        *) echo "ftp_transfer.sh: unknown option $1" >&2; exit 2 ;;
-    esac
-    shift
-done
+label=ftp_transfer.sh
+. "$root/bench/transfer_common.sh"
+transfer_options "$@"
 
-client="$build/bench/ftpbench"
-[ -x "$client" ] || { echo "ftp_transfer.sh: $client is missing (scripts/test --bench builds it)" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || { echo "ftp_transfer.sh: runs as root (vsftpd)" >&2; exit 1; }
-user=dalkomtest
-password_file=/etc/dalkom-test/password
-[ -s "$password_file" ] || { echo "ftp_transfer.sh: run scripts/setup first (test account)" >&2; exit 1; }
-password=$(cat "$password_file")
+transfer_client ftpbench
+transfer_require_root vsftpd
 
 # The peers (and python3 for the helpers below), installed here only: the
 # tests do not need them.
@@ -43,13 +29,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
 
-# Files live in memory (tmpfs) when there is room: the write-back of the
-# previous run's gigabyte to a slow disk would otherwise decide the figures.
-if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $(( (big_mib * 4 + 1024) * 1024 )) ] 2>/dev/null; then
-    work=$(mktemp -d /dev/shm/ftpbench.XXXXXX)
-else
-    work=$(mktemp -d /tmp/ftpbench.XXXXXX)
-fi
+transfer_workdir ftpbench
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
@@ -70,8 +50,6 @@ trap cleanup EXIT
     openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 \
         -extfile server.ext 2>/dev/null
 )
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # ---- vsftpd: one plain server, one with explicit TLS required for logins and data
 mkdir -p "$work/empty" "$work/root/in" "$work/root/out" "$work/local"
@@ -139,9 +117,6 @@ for d in sys.argv[1:3]:
 PY
 chown -R "$user" "$work/root"
 
-now() { date +%s.%N; }
-declare -A seconds
-
 curl_list() {  # direction mode -> a -K file for all small files over one connection
     local f="$work/curl-$1-$2.cfg" scheme_port
     : > "$f"
@@ -175,36 +150,9 @@ job() {  # who what: one transfer in the current mode
     esac
 }
 
-measure() {  # mode what: the clients take turns, so that a busy moment of the
-             # machine hits them alike; each keeps its best run
-    local mode=$1 what=$2 who t0 t1 s key
-    local -A best=() all=() stop=()
-    for _ in $(seq "$repeat"); do
-        for who in "${peers[@]}"; do
-            [ -n "${stop[$who]:-}" ] && continue
-            rm -rf "$work/got" "$work/root/in"/*
-            mkdir -p "$work/got"
-            t0=$(now)
-            if ! job "$who" "$what" >"$work/run.log" 2>&1; then
-                echo "  $who/$mode/$what FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
-                stop[$who]=1
-                continue
-            fi
-            t1=$(now)
-            s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
-            python3 -c "import sys; sys.exit(0 if $s > 30 else 1)" && stop[$who]=1
-            all[$who]+=" $s"
-            if [ -z "${best[$who]:-}" ] || python3 -c "import sys; sys.exit(0 if $s < ${best[$who]} else 1)"; then
-                best[$who]=$s
-            fi
-        done
-    done
-    for who in "${peers[@]}"; do
-        [ -n "${best[$who]:-}" ] || continue
-        key="$who/$mode/$what"
-        seconds[$key]=${best[$who]}
-        printf '  %-28s %8s s   (runs:%s)\n' "$key" "${best[$who]}" "${all[$who]}"
-    done
+before_run() {
+    rm -rf "$work/got" "$work/root/in"/*
+    mkdir -p "$work/got"
 }
 
 for mode in plain tls; do
@@ -230,27 +178,4 @@ for mode in plain tls; do
     for what in big-get big-put small-get small-put; do measure "$mode" "$what"; done
 done
 
-echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
-for mode in plain tls; do
-    for what in big-get big-put small-get small-put; do
-        line=$(printf '%-5s %-10s' "$mode" "$what")
-        best=""
-        for who in ours curl lftp; do
-            [[ " ${peers[*]} " == *" $who "* ]] || continue
-            s=${seconds[$who/$mode/$what]:-}
-            if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
-            if [ "${what%%-*}" = big ]; then
-                v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
-            else
-                v=$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")
-            fi
-            line+=$(printf ' %6s=%-10s' "$who" "$v")
-            if [ "$who" != ours ]; then
-                if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
-            fi
-        done
-        o=${seconds[ours/$mode/$what]:-}
-        if [ -n "$o" ] && [ -n "$best" ]; then line+=$(python3 -c "print(f'  ratio {$o/$best:.2f}')"); fi
-        echo "$line"
-    done
-done
+summary plain tls

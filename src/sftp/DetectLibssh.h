@@ -1,6 +1,8 @@
 // The check of the runtime that the SFTP component needs: libssh of at least
-// a given version, found where the system's loader finds it. It stands for
-// the original's check of the .NET Framework, with the same flow and messages.
+// a given version, found where the system's loader finds it. It runs once per
+// process before any SFTP library is loaded, so that a missing or too old
+// libssh gives the user one clear message with a download link instead of a
+// loader error on every transfer.
 #pragma once
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <random>
 #include <sys/socket.h>
@@ -65,6 +66,208 @@ public:
 
 private:
     StraznikCzasu& FStraznik;
+};
+
+// Transfers keep several requests on their way: a request and its answer
+// cost a round trip through the server, which one request at a time would
+// wait out for every block. Tuned against OpenSSH on loopback (see
+// docs/performance.md).
+constexpr uint32_t KBlokPobierania = 64 * 1024;
+constexpr size_t KOknoPobierania = 32;
+// 16 blocks stay below the 2 MiB window an OpenSSH server gives a channel:
+// with more, writes wait for the server to widen it.
+constexpr uint32_t KBlokWysylania = 64 * 1024;
+constexpr size_t KOknoWysylania = 16;
+
+uint32_t Czytaj32(const uint8_t* b)
+{
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+uint8_t* Zapisz32(uint8_t* b, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i) *b++ = static_cast<uint8_t>(v >> (8 * i));
+    return b;
+}
+
+// Read requests of one remote file on their way, answered in the order sent
+// (libssh's asynchronous reads).
+class OdczytyWLocie {
+public:
+    explicit OdczytyWLocie(sftp_file plik) : FPlik(plik) {}
+    // Takes the answers still on their way, so that none is left behind for
+    // the session's next request; on a broken connection each fails at once.
+    ~OdczytyWLocie()
+    {
+        std::vector<char> bufor(KBlokPobierania);
+        for (const Zadanie& z : FZadania) sftp_async_read(FPlik, bufor.data(), z.dlugosc, z.id);
+    }
+    OdczytyWLocie(const OdczytyWLocie&) = delete;
+    OdczytyWLocie& operator=(const OdczytyWLocie&) = delete;
+
+    size_t Ile() const { return FZadania.size(); }
+
+    // Asks for dlugosc bytes from od on; false when the request could not go out.
+    bool Zacznij(uint64_t od, uint32_t dlugosc)
+    {
+        if (sftp_seek64(FPlik, od) != 0) return false;
+        const int id = sftp_async_read_begin(FPlik, dlugosc);
+        if (id < 0) return false;
+        FZadania.push_back({static_cast<uint32_t>(id), od, dlugosc});
+        return true;
+    }
+
+    // The answer to the oldest request into bufor (room for KBlokPobierania):
+    // the number of bytes, 0 at the end of the file, below 0 on failure; od
+    // and dlugosc tell what was asked for.
+    int Odbierz(char* bufor, uint64_t& od, uint32_t& dlugosc)
+    {
+        const Zadanie z = FZadania.front();
+        FZadania.pop_front();
+        od = z.od;
+        dlugosc = z.dlugosc;
+        return sftp_async_read(FPlik, bufor, z.dlugosc, z.id);
+    }
+
+private:
+    struct Zadanie {
+        uint32_t id;
+        uint64_t od;
+        uint32_t dlugosc;
+    };
+    sftp_file FPlik;
+    std::deque<Zadanie> FZadania;
+};
+
+// Write requests of one remote file on their way. libssh's sftp_write sends
+// one block and waits for its status; here the write requests go out on the
+// session's SFTP channel as they are (the packet layout is the same in every
+// protocol version) and their status replies are read back and matched by
+// request id. The ids come from the session's own counter, so they never
+// clash with libssh's requests, and every reply is read before libssh talks
+// on the channel again (sftp_close), so it never sees one of ours.
+class ZapisyWLocie {
+public:
+    ZapisyWLocie(sftp_file plik, StraznikCzasu& straznik)
+        : FPlik(plik), FKanal(plik->sftp->channel), FStraznik(straznik)
+    {
+        const auto uchwyt = static_cast<const uint8_t*>(ssh_string_data(plik->handle));
+        const auto dlugoscUchwytu = static_cast<uint32_t>(ssh_string_len(plik->handle));
+        FNaglowek = 4 + 1 + 4 + 4 + dlugoscUchwytu + 8 + 4;
+        FPakiet.resize(FNaglowek + KBlokWysylania);
+        uint8_t* b = FPakiet.data() + 4;
+        *b++ = SSH_FXP_WRITE;
+        b += 4;  // the request id
+        b = Zapisz32(b, dlugoscUchwytu);
+        std::copy(uchwyt, uchwyt + dlugoscUchwytu, b);
+    }
+    // Takes the replies still on their way (see above).
+    ~ZapisyWLocie() { Dokoncz(); }
+    ZapisyWLocie(const ZapisyWLocie&) = delete;
+    ZapisyWLocie& operator=(const ZapisyWLocie&) = delete;
+
+    // Room for the next block, KBlokWysylania bytes.
+    char* Bufor() { return reinterpret_cast<char*>(FPakiet.data() + FNaglowek); }
+
+    // Sends the n bytes put in Bufor() as the file's next block, waiting for
+    // the oldest reply while the window is full. False once a write failed.
+    bool Wyslij(uint32_t n)
+    {
+        if (!Dobrze()) return false;
+        const uint32_t id = ++FPlik->sftp->id_counter;
+        Zapisz32(FPakiet.data(), FNaglowek - 4 + n);
+        Zapisz32(FPakiet.data() + 5, id);
+        uint8_t* b = FPakiet.data() + FNaglowek - 12;
+        b = Zapisz32(b, static_cast<uint32_t>(FOffset >> 32));
+        b = Zapisz32(b, static_cast<uint32_t>(FOffset));
+        Zapisz32(b, n);
+        if (ssh_channel_write(FKanal, FPakiet.data(), FNaglowek + n) != static_cast<int>(FNaglowek + n)) {
+            FPrzerwane = true;
+            return false;
+        }
+        FWLocie.push_back(id);
+        FOffset += n;
+        while (FWLocie.size() >= KOknoWysylania)
+            if (!OdbierzJeden()) return false;
+        return Dobrze();
+    }
+
+    // Waits for every reply; false when a write failed.
+    bool Dokoncz()
+    {
+        while (!FWLocie.empty() && !FPrzerwane) {
+            FStraznik.Uzbroj();
+            OdbierzJeden();
+        }
+        return Dobrze();
+    }
+
+    // Why a write failed, when the server said so; empty when the connection did.
+    std::string PowodSerwera() const
+    {
+        if (FNiezrozumiale) return "serwer przysłał niezrozumiałą odpowiedź na zapis";
+        if (FKod == SSH_FX_OK) return {};
+        return PowodKoduSftp(static_cast<int>(FKod)) + (FKomunikat.empty() ? "" : " (serwer: " + FKomunikat + ")");
+    }
+
+private:
+    bool Dobrze() const { return !FPrzerwane && FKod == SSH_FX_OK; }
+
+    bool Czytaj(uint8_t* bufor, uint32_t ile)
+    {
+        for (uint32_t przeczytane = 0; przeczytane < ile;) {
+            const int r = ssh_channel_read(FKanal, bufor + przeczytane, ile - przeczytane, 0);
+            if (r <= 0) return false;
+            przeczytane += static_cast<uint32_t>(r);
+        }
+        return true;
+    }
+
+    // One status reply; false when the connection failed or the reply makes
+    // no sense (the channel is then out of step and the session is closed).
+    bool OdbierzJeden()
+    {
+        uint8_t dl[4];
+        FOdpowiedz.resize(4096);
+        if (!Czytaj(dl, 4)) return Przerwij(false);
+        const uint32_t n = Czytaj32(dl);
+        if (n < 9 || n > FOdpowiedz.size()) return Przerwij(true);
+        if (!Czytaj(FOdpowiedz.data(), n)) return Przerwij(false);
+        const uint32_t id = Czytaj32(FOdpowiedz.data() + 1);
+        const auto ktory = std::find(FWLocie.begin(), FWLocie.end(), id);
+        if (FOdpowiedz[0] != SSH_FXP_STATUS || ktory == FWLocie.end()) return Przerwij(true);
+        FWLocie.erase(ktory);
+        const uint32_t kod = Czytaj32(FOdpowiedz.data() + 5);
+        if (kod != SSH_FX_OK && FKod == SSH_FX_OK) {
+            FKod = kod;
+            if (n >= 13) {
+                const uint32_t dlugosc = std::min(Czytaj32(FOdpowiedz.data() + 9), n - 13);
+                FKomunikat.assign(reinterpret_cast<const char*>(FOdpowiedz.data() + 13), dlugosc);
+            }
+        }
+        return true;
+    }
+
+    bool Przerwij(bool niezrozumiale)
+    {
+        FPrzerwane = true;
+        FNiezrozumiale = niezrozumiale;
+        if (niezrozumiale) ssh_disconnect(FPlik->sftp->session);
+        return false;
+    }
+
+    sftp_file FPlik;
+    ssh_channel FKanal;
+    StraznikCzasu& FStraznik;
+    uint32_t FNaglowek = 0;
+    std::vector<uint8_t> FPakiet;
+    std::vector<uint8_t> FOdpowiedz;
+    std::deque<uint32_t> FWLocie;
+    uint64_t FOffset = 0;
+    bool FPrzerwane = false;
+    bool FNiezrozumiale = false;
+    uint32_t FKod = SSH_FX_OK;
+    std::string FKomunikat;
 };
 
 }  // namespace
@@ -304,18 +507,49 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     } sprzatnij{fd, tymczasowy};
 
     auto bladZapisu = [&](int kod) { return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod)); };
-    std::vector<char> bufor(64 * 1024);
+    OdczytyWLocie odczyty(plik);
+    std::vector<char> bufor(KBlokPobierania);
+    uint64_t nastepny = 0;                        // where the next request starts
+    uint64_t koniec = UINT64_MAX;                 // where the server reported the end of the file
+    uint32_t blok = KBlokPobierania;
+    // The window opens as the data comes: a small file costs no more than
+    // one request past its end.
+    size_t okno = 2;
     for (;;) {
+        while (koniec == UINT64_MAX && odczyty.Ile() < okno) {
+            if (!odczyty.Zacznij(nastepny, blok))
+                throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
+            nastepny += blok;
+        }
+        if (odczyty.Ile() == 0) break;
         s.Straznik().Uzbroj();
-        const ssize_t n = sftp_read(plik, bufor.data(), bufor.size());
+        uint64_t od = 0;
+        uint32_t chciane = 0;
+        const int n = odczyty.Odbierz(bufor.data(), od, chciane);
         if (n < 0) throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
-        if (n == 0) break;
-        for (ssize_t zapisane = 0; zapisane < n;) {
-            const ssize_t w = ::write(fd, bufor.data() + zapisane, static_cast<size_t>(n - zapisane));
+        if (n == 0) {
+            koniec = std::min(koniec, od);
+            continue;
+        }
+        if (od >= koniec) continue;
+        if (static_cast<uint32_t>(n) == chciane) okno = std::min(okno * 2, KOknoPobierania);
+        for (size_t zapisane = 0; zapisane < static_cast<size_t>(n);) {
+            const ssize_t w = ::pwrite(fd, bufor.data() + zapisane, static_cast<size_t>(n) - zapisane,
+                                       static_cast<off_t>(od + zapisane));
             if (w < 0 && errno != EINTR) throw bladZapisu(errno);
-            if (w > 0) zapisane += w;
+            if (w > 0) zapisane += static_cast<size_t>(w);
+        }
+        if (static_cast<uint32_t>(n) < chciane) {
+            // A server may send less than asked: the rest is asked for again,
+            // and later requests ask no more than it gives.
+            if (!odczyty.Zacznij(od + static_cast<uint32_t>(n), chciane - static_cast<uint32_t>(n)))
+                throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
+            if (n >= 1024) blok = std::min(blok, static_cast<uint32_t>(n));
         }
     }
+    // A rest asked for again arrives behind later blocks, hence the writes at
+    // each block's offset; the end the server reported is the file's length.
+    if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
     sftp_close(plik);
     zamknij.f = nullptr;
     // The server has no part in what follows: a slow disk must not cut the connection.
@@ -347,16 +581,20 @@ void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!plik) throw BladSFTP("Nie można utworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
     ZamknijPlikZdalny zamknij{plik};
-    std::vector<char> bufor(32 * 1024);
+    ZapisyWLocie zapisy(plik, s.Straznik());
+    auto blad = [&] {
+        const std::string serwera = zapisy.PowodSerwera();
+        return BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + (serwera.empty() ? s.Powod() : serwera));
+    };
     for (;;) {
-        const ssize_t n = ::read(fd, bufor.data(), bufor.size());
+        const ssize_t n = ::read(fd, zapisy.Bufor(), KBlokWysylania);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(errno));
         if (n == 0) break;
         s.Straznik().Uzbroj();
-        if (sftp_write(plik, bufor.data(), static_cast<size_t>(n)) != n)
-            throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());
+        if (!zapisy.Wyslij(static_cast<uint32_t>(n))) throw blad();
     }
+    if (!zapisy.Dokoncz()) throw blad();
     zamknij.f = nullptr;
     // The server reports a failed write at the latest when the file is closed.
     if (sftp_close(plik) != SSH_NO_ERROR) throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());

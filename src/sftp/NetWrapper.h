@@ -38,7 +38,8 @@ public:
     uint32_t _Release() override;
     int32_t RefCount() const { return FRefCount.load(); }
 
-    // What to load, in the order of the original's virtual slots.
+    // What to load: each wrapper class names its component, its file and the
+    // versions it accepts.
     virtual QString DajNazweKlasy() const = 0;                 // class name in the component
     virtual QString DajNazwePlikuZestawu() const = 0;          // the component's file name
     virtual int DajWersjeZestawu() const = 0;                  // its required major version

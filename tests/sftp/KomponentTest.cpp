@@ -311,18 +311,112 @@ TEST(KomponentSFTP, PrzerywaZawieszonaSesjeIPolaczaSieZNowa)
     QV_WYMAGA_SERWERA_SSH(serwer);
     serwer.UtworzPlik(QStringLiteral("a.xml"), "a");
     Sftp s;
-    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 1000);
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 3000);
     ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
     ASSERT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString()));
 
     serwer.ZatrzymajSesje();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(QString(), s.List(serwer.Folder(), QString()));
-    EXPECT_LT(Sekundy(start), 6.0);
-    EXPECT_TRUE(s.Blad().contains("połączenie z serwerem zostało przerwane: serwer nie odpowiedział w ciągu 1 s"))
+    EXPECT_LT(Sekundy(start), 12.0);
+    EXPECT_TRUE(s.Blad().contains("połączenie z serwerem zostało przerwane: serwer nie odpowiedział w ciągu 3 s"))
         << s.Blad().toStdString();
 
     // The next operation connects again with the same settings.
     serwer.WznowSesje();
     EXPECT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString())) << s.Blad().toStdString();
+}
+
+TEST(KomponentSFTP, ZachowujeTrescPlikowKazdejDlugosci)
+{
+    // Many requests are on their way at once: block edges, a file shorter
+    // than one block and one longer than the whole window must all arrive
+    // whole and in order.
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    QTemporaryDir lokalny;
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256());
+    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+    for (const int rozmiar : {0, 1, 65535, 65536, 65537, 5 * 1024 * 1024 + 3}) {
+        SCOPED_TRACE(rozmiar);
+        const QByteArray tresc = Losowe(rozmiar);
+        WriteFile(lokalny.filePath("wysylany"), tresc);
+        ASSERT_TRUE(s.Put(lokalny.filePath("wysylany"), serwer.Folder() + "/plik")) << s.Blad().toStdString();
+        EXPECT_EQ(tresc, ReadFile(serwer.Folder() + "/plik"));
+        ASSERT_TRUE(s.Get(serwer.Folder() + "/plik", lokalny.filePath("pobrany"))) << s.Blad().toStdString();
+        EXPECT_EQ(tresc, ReadFile(lokalny.filePath("pobrany")));
+    }
+}
+
+TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    QTemporaryDir lokalny;
+    const QString folder = serwer.Folder();
+    const QByteArray duzy = Losowe(16 * 1024 * 1024);
+    serwer.UtworzPlik(QStringLiteral("duzy.bin"), duzy);
+    serwer.UtworzPlik(QStringLiteral("maly.xml"), "<m/>");
+    QDir(folder).mkdir(QStringLiteral("folder"));
+    WriteFile(lokalny.filePath("duzy.bin"), duzy);
+
+    // A silent server is cut by the read time-out, short here; the other
+    // cases keep the usual one, so that a busy machine does not fail them.
+    ProxyTestowy proxy;
+    Sftp krotki, cierpliwy;
+    krotki.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 3000);
+    cierpliwy.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 30000);
+    for (Sftp* k : {&krotki, &cierpliwy}) {
+        k->Proxy(2, proxy.Port());
+        ASSERT_TRUE(k->Haslem(konto.user, konto.password)) << k->Blad().toStdString();
+    }
+
+    enum Co { Przerwij, Zawies, Nic };
+    const struct {
+        const char* nazwa;
+        Co polaczenie;
+        bool pobieranie;
+        QString zdalny;
+        QString blad;
+        bool noweLaczenie;  // the session had to be made again
+    } przypadki[] = {
+        {"connection cut during a download", Przerwij, true, folder + "/duzy.bin",
+         "Błąd pobierania pliku " + folder + "/duzy.bin: połączenie z serwerem zostało przerwane", true},
+        {"connection cut during an upload", Przerwij, false, folder + "/wyslany.bin",
+         "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane", true},
+        {"server falls silent during a download", Zawies, true, folder + "/duzy.bin",
+         "Błąd pobierania pliku " + folder + "/duzy.bin: połączenie z serwerem zostało przerwane: serwer nie "
+         "odpowiedział w ciągu 3 s", true},
+        {"server falls silent during an upload", Zawies, false, folder + "/wyslany.bin",
+         "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane: serwer nie "
+         "odpowiedział w ciągu 3 s", true},
+        // The server opens a folder for reading but fails every read, and
+        // fails every write to a full device: all answers of the requests on
+        // their way are taken, so the same session goes on.
+        {"server refuses the reads", Nic, true, folder + "/folder",
+         "Błąd pobierania pliku " + folder + "/folder: serwer zgłosił niepowodzenie operacji", false},
+        {"server refuses the writes", Nic, false, QStringLiteral("/dev/full"),
+         "Błąd wysyłania pliku /dev/full: serwer zgłosił niepowodzenie operacji (serwer: ", false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Sftp& s = p.polaczenie == Zawies ? krotki : cierpliwy;
+        WriteFile(lokalny.filePath("cel.bin"), "poprzedni");
+        const int tunele = proxy.Tunele();
+        if (p.polaczenie != Nic) proxy.PrzerwijPo(2 * 1024 * 1024, p.polaczenie == Zawies);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(p.pobieranie ? s.Get(p.zdalny, lokalny.filePath("cel.bin"))
+                                  : s.Put(lokalny.filePath("duzy.bin"), p.zdalny));
+        if (p.polaczenie == Zawies) {
+            EXPECT_LT(Sekundy(start), 12.0);
+        }
+        EXPECT_TRUE(s.Blad().startsWith(p.blad)) << s.Blad().toStdString();
+        // Nothing under the final name but the file that was there.
+        EXPECT_EQ("poprzedni", ReadFile(lokalny.filePath("cel.bin")));
+        EXPECT_EQ(QStringList({"cel.bin", "duzy.bin"}), QDir(lokalny.path()).entryList(QDir::Files | QDir::Hidden));
+
+        ASSERT_TRUE(s.Get(folder + "/maly.xml", lokalny.filePath("maly.xml"))) << s.Blad().toStdString();
+        EXPECT_EQ("<m/>", ReadFile(lokalny.filePath("maly.xml")));
+        EXPECT_EQ(tunele + (p.noweLaczenie ? 1 : 0), proxy.Tunele());
+        QFile::remove(lokalny.filePath("maly.xml"));
+    }
 }

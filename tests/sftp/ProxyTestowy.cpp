@@ -80,6 +80,24 @@ std::string ProxyTestowy::OstatniCel()
     return FOstatniCel;
 }
 
+void ProxyTestowy::PrzerwijPo(int64_t bajty, bool zawies)
+{
+    std::lock_guard<std::mutex> l(FLock);
+    FZawies = zawies;
+    FDoPrzerwania = bajty;
+}
+
+bool ProxyTestowy::Odlicz(int64_t bajty, bool& zawies)
+{
+    std::lock_guard<std::mutex> l(FLock);
+    if (FDoPrzerwania < 0) return false;
+    FDoPrzerwania -= bajty;
+    if (FDoPrzerwania > 0) return false;
+    FDoPrzerwania = -1;
+    zawies = FZawies;
+    return true;
+}
+
 void ProxyTestowy::Przyjmuj()
 {
     while (!FKoniec) {
@@ -203,14 +221,18 @@ void ProxyTestowy::Obsluz(int klient)
         ::setsockopt(klient, SOL_SOCKET, SO_RCVTIMEO, &bez, sizeof bez);
         pollfd p[2] = {{klient, POLLIN, 0}, {cel, POLLIN, 0}};
         char bufor[16384];
+        bool ciszaPoPrzerwaniu = false;
         for (bool dalej = true; dalej && !FKoniec;) {
             if (::poll(p, 2, -1) < 0) break;
             for (int i = 0; i < 2 && dalej; ++i) {
                 if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 const ssize_t n = ::recv(p[i].fd, bufor, sizeof bufor, 0);
                 dalej = n > 0 && ::send(p[1 - i].fd, bufor, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
+                if (dalej && Odlicz(n, ciszaPoPrzerwaniu)) dalej = false;
             }
         }
+        // Silent: what the client sends is dropped until it gives up.
+        while (ciszaPoPrzerwaniu && !FKoniec && ::recv(klient, bufor, sizeof bufor, 0) > 0) {}
     }
     std::lock_guard<std::mutex> l(FLock);
     for (int fd : {klient, cel}) {

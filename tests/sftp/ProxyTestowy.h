@@ -25,11 +25,17 @@ public:
     int Tunele() const { return FTunele.load(); }
     // The last target requested, as "host:port".
     std::string OstatniCel();
+    // Once the tunnels have carried that many more bytes (both directions),
+    // the tunnel at hand is cut, or with zawies left open but silent (what
+    // the client sends is dropped); once only.
+    void PrzerwijPo(int64_t bajty, bool zawies = false);
 
 private:
     void Przyjmuj();
     void Obsluz(int klient);
     bool Uzgodnij(int klient, std::string& host, int& port);
+    // Counts bytes carried; true (and whether to fall silent) when they reach the cut.
+    bool Odlicz(int64_t bajty, bool& zawies);
 
     const std::string FUzytkownik;
     const std::string FHaslo;
@@ -41,6 +47,8 @@ private:
     std::vector<int> FOtwarte;
     std::vector<std::thread> FWatki;
     std::string FOstatniCel;
+    int64_t FDoPrzerwania = -1;  // bytes left before the cut; -1: none
+    bool FZawies = false;
     std::thread FPrzyjmowanie;
 };
 

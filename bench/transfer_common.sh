@@ -1,0 +1,114 @@
+# Shared by the transfer benchmarks (sourced, not run): options, a working
+# folder in memory, the clients taking turns, and the summary.
+# The caller sets `root` (the source tree), `peers` (ours first), `repeat`,
+# `big_mib` and `small_count` (defaults), `label` (its name in messages), and
+# defines
+#   job WHO WHAT      one transfer (with the caller's mode in globals)
+#   before_run        clears what the last run left
+#   check WHAT        the result is right (optional: true when not defined)
+
+transfer_options() {  # "$@" of the script
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --big-mib) big_mib=$2; shift ;;
+            --small) small_count=$2; shift ;;
+            --ours-only) peers=(ours) ;;
+            --repeat) repeat=$2; shift ;;
+            *) echo "$label: unknown option $1" >&2; exit 2 ;;
+        esac
+        shift
+    done
+}
+
+transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> $client
+    local build=${BUILD_DIR:-build-bench}
+    case "$build" in /*) ;; *) build="$root/$build" ;; esac
+    client="$build/bench/$1"
+    [ -x "$client" ] || { echo "$label: $client is missing (scripts/test --bench builds it)" >&2; exit 1; }
+}
+
+transfer_require_root() {  # why
+    [ "$(id -u)" -eq 0 ] || { echo "$label: runs as root ($1)" >&2; exit 1; }
+    user=dalkomtest
+    password_file=/etc/dalkom-test/password
+    [ -s "$password_file" ] || { echo "$label: run scripts/setup first (test account)" >&2; exit 1; }
+    password=$(cat "$password_file")
+}
+
+# Files live in memory (tmpfs) when there is room: the write-back of the
+# previous run's gigabyte to a slow disk would otherwise decide the figures.
+transfer_workdir() {  # name -> $work
+    if [ "$(df --output=avail -k /dev/shm 2>/dev/null | tail -1)" -gt $(( (big_mib * 4 + 1024) * 1024 )) ] 2>/dev/null; then
+        work=$(mktemp -d "/dev/shm/$1.XXXXXX")
+    else
+        work=$(mktemp -d "/tmp/$1.XXXXXX")
+    fi
+}
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+now() { date +%s.%N; }
+declare -A seconds
+
+measure() {  # mode what: the clients take turns, so that a busy moment of the
+             # machine hits them alike; each keeps its best run; a run longer
+             # than 30 s is not repeated (its client is far off anyway)
+    local mode=$1 what=$2 who t0 t1 s key
+    local -A best=() all=() stop=()
+    for _ in $(seq "$repeat"); do
+        for who in "${peers[@]}"; do
+            [ -n "${stop[$who]:-}" ] && continue
+            before_run
+            t0=$(now)
+            if ! job "$who" "$what" >"$work/run.log" 2>&1; then
+                echo "  $who/$mode/$what FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
+                stop[$who]=1
+                continue
+            fi
+            t1=$(now)
+            if declare -F check >/dev/null && ! check "$what"; then
+                echo "  $who/$mode/$what: SHA-256 MISMATCH"
+                stop[$who]=1
+                continue
+            fi
+            s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
+            python3 -c "import sys; sys.exit(0 if $s > 30 else 1)" && stop[$who]=1
+            all[$who]+=" $s"
+            if [ -z "${best[$who]:-}" ] || python3 -c "import sys; sys.exit(0 if $s < ${best[$who]} else 1)"; then
+                best[$who]=$s
+            fi
+        done
+    done
+    for who in "${peers[@]}"; do
+        [ -n "${best[$who]:-}" ] || continue
+        key="$who/$mode/$what"
+        seconds[$key]=${best[$who]}
+        printf '  %-28s %8s s   (runs:%s)\n' "$key" "${best[$who]}" "${all[$who]}"
+    done
+}
+
+summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our time over the best peer's
+    local mode what who line best s v o
+    echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
+    for mode in "$@"; do
+        for what in big-get big-put small-get small-put; do
+            line=$(printf '%-5s %-10s' "$mode" "$what")
+            best=""
+            for who in "${peers[@]}"; do
+                s=${seconds[$who/$mode/$what]:-}
+                if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
+                if [ "${what%%-*}" = big ]; then
+                    v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
+                else
+                    v=$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")
+                fi
+                line+=$(printf ' %6s=%-10s' "$who" "$v")
+                if [ "$who" != ours ]; then
+                    if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
+                fi
+            done
+            o=${seconds[ours/$mode/$what]:-}
+            if [ -n "$o" ] && [ -n "$best" ]; then line+=$(python3 -c "print(f'  ratio {$o/$best:.2f}')"); fi
+            echo "$line"
+        done
+    done
+}
