@@ -165,6 +165,9 @@ private:
     std::vector<uint8_t> FMaWartosc;   // bit n%8 of byte n/8, least significant first
 };
 
+// The class reference of objects with numbered fields.
+using TKlasaTObiekt = TObiekt::TKlasa;
+
 namespace qv {
 
 // A field table with static storage, made from a lambda's result.
