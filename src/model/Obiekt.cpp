@@ -349,11 +349,12 @@ QString NazwaZAliasu(const QString& p_Alias)
 
 }  // namespace
 
-bool TObiekt::JestPoleWgAliasuXML(const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz, int16_t& IDPola)
+bool TObiekt::JestPoleWgAliasu(int16_t p_NrWgAliasu, const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz,
+                               int16_t& IDPola)
 {
     PrzezPoprzNazwe = false;
     const TKlasa* k = ClassType();
-    IDPola = k->NrPolaOAliasieXML(Alias, this);
+    IDPola = p_NrWgAliasu;
     if (IDPola < 0) IDPola = k->NrPolaONazwie(Alias);
     if (IDPola < 0) {
         const QString nazwa = NazwaZAliasu(Alias);
@@ -367,22 +368,14 @@ bool TObiekt::JestPoleWgAliasuXML(const QString& Alias, bool& PrzezPoprzNazwe, b
     return JestPoleNr(IDPola, nullptr, Tworz);
 }
 
+bool TObiekt::JestPoleWgAliasuXML(const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz, int16_t& IDPola)
+{
+    return JestPoleWgAliasu(ClassType()->NrPolaOAliasieXML(Alias, this), Alias, PrzezPoprzNazwe, Tworz, IDPola);
+}
+
 bool TObiekt::JestPoleWgAliasuJSON(const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz, int16_t& IDPola)
 {
-    PrzezPoprzNazwe = false;
-    const TKlasa* k = ClassType();
-    IDPola = k->NrPolaOAliasieJSON(Alias, this);
-    if (IDPola < 0) IDPola = k->NrPolaONazwie(Alias);
-    if (IDPola < 0) {
-        const QString nazwa = NazwaZAliasu(Alias);
-        IDPola = k->NrPolaONazwie(nazwa);
-        if (IDPola < 0) {
-            IDPola = k->NrPolaOPoprzNazwie(nazwa);
-            if (IDPola < 0) return false;
-            PrzezPoprzNazwe = true;
-        }
-    }
-    return JestPoleNr(IDPola, nullptr, Tworz);
+    return JestPoleWgAliasu(ClassType()->NrPolaOAliasieJSON(Alias, this), Alias, PrzezPoprzNazwe, Tworz, IDPola);
 }
 
 TObiektBazowy* TObiekt::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)

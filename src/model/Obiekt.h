@@ -157,6 +157,9 @@ public:
     bool MaDefWartosc() const override { return !MaWartoscNr(-1); }
 
 private:
+    // The alias lookup after the class's own alias answer p_NrWgAliasu.
+    bool JestPoleWgAliasu(int16_t p_NrWgAliasu, const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz,
+                          int16_t& IDPola);
     void UstawBit(int16_t NrPola, bool Ma);
     bool Bit(int16_t NrPola) const;
     [[noreturn]] void BladNumeruPola(int16_t NrPola) const;

@@ -584,6 +584,15 @@ bool TObiektBazowy::MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDany
            TPole::MoznaPorownywacZ(p_Pole, p_Porownywacz);
 }
 
+int16_t TObiektBazowy::PorownajBezKontekstu(const TPole* p_Pole, const char* p_Metoda,
+                                           TPorownywaczDanych& p_Kontekst,
+                                           const std::function<int16_t(TPorownywaczDanych*)>& p_Cialo) const
+{
+    SprawdzPorownanie(p_Pole, &p_Kontekst, p_Metoda);
+    qv::BlokadaDwoch b(this, dynamic_cast<const TObiektBazowy*>(p_Pole));
+    return p_Cialo(&p_Kontekst);
+}
+
 int16_t TObiektBazowy::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {
     if (p_Pole == this) return 0;
@@ -603,12 +612,11 @@ int16_t TObiektBazowy::PorownajDanePrzodkow(const TPole* p_Pole, TPorownywaczDan
         SprawdzPorownanie(p_Pole, p_Porownywacz, "PorownajDanePrzodkow");
         return WykonajPorownanie(p_Pole, p_Porownywacz);
     }
-    const auto* inny = dynamic_cast<const TObiektBazowy*>(p_Pole);
-    TPorownywaczDanych kontekst(this, inny, rpWszystkiePola, rlRozmLiterNiewazny, LOCALE_DOMYSLNY, tprRefJakoWskazn);
+    TPorownywaczDanych kontekst(this, dynamic_cast<const TObiektBazowy*>(p_Pole), rpWszystkiePola,
+                                rlRozmLiterNiewazny, LOCALE_DOMYSLNY, tprRefJakoWskazn);
     kontekst.TrybPorownania = tpdPolaPrzodka;
-    SprawdzPorownanie(p_Pole, &kontekst, "PorownajDanePrzodkow");
-    qv::BlokadaDwoch b(this, inny);
-    return WykonajPorownanie(p_Pole, &kontekst);
+    return PorownajBezKontekstu(p_Pole, "PorownajDanePrzodkow", kontekst,
+                                [&](TPorownywaczDanych* k) { return WykonajPorownanie(p_Pole, k); });
 }
 
 int16_t TObiektBazowy::PorownajZObiektem(const TObiektBazowy* p_Obiekt, TRodzajPorownPol p_RodzPorownPol,
@@ -616,10 +624,9 @@ int16_t TObiektBazowy::PorownajZObiektem(const TObiektBazowy* p_Obiekt, TRodzajP
                                          TTrybPorownRef p_TrybPorownRef) const
 {
     if (p_Obiekt == this) return 0;
-    SprawdzPorownanie(p_Obiekt, nullptr, "Porownaj");
     TPorownywaczDanych kontekst(this, p_Obiekt, p_RodzPorownPol, p_RozmLiter, p_LocaleID, p_TrybPorownRef);
-    qv::BlokadaDwoch b(this, p_Obiekt);
-    return WykonajPorownanie(p_Obiekt, &kontekst);
+    return PorownajBezKontekstu(p_Obiekt, "Porownaj", kontekst,
+                                [&](TPorownywaczDanych* k) { return WykonajPorownanie(p_Obiekt, k); });
 }
 
 int16_t TObiektBazowy::PorownajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
@@ -628,10 +635,10 @@ int16_t TObiektBazowy::PorownajWgPol(const TObiektBazowy* p_Obiekt, const TArray
 {
     if (p_Obiekt == this) return 0;
     if (p_Porownywacz) return WykonajPorownWgPol(p_Obiekt, p_JakiePola, p_Porownywacz);
-    SprawdzPorownanie(p_Obiekt, nullptr, "PorownajWgPol");
     TPorownywaczDanych kontekst(this, p_Obiekt, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn);
-    qv::BlokadaDwoch b(this, p_Obiekt);
-    return WykonajPorownWgPol(p_Obiekt, p_JakiePola, &kontekst);
+    return PorownajBezKontekstu(p_Obiekt, "PorownajWgPol", kontekst, [&](TPorownywaczDanych* k) {
+        return WykonajPorownWgPol(p_Obiekt, p_JakiePola, k);
+    });
 }
 
 int16_t TObiektBazowy::PorownajOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
@@ -640,10 +647,10 @@ int16_t TObiektBazowy::PorownajOproczPol(const TObiektBazowy* p_Obiekt, const TA
 {
     if (p_Obiekt == this) return 0;
     if (p_Porownywacz) return WykonajPorownOproczPol(p_Obiekt, p_PominPola, p_Porownywacz);
-    SprawdzPorownanie(p_Obiekt, nullptr, "PorownajOproczPol");
     TPorownywaczDanych kontekst(this, p_Obiekt, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn);
-    qv::BlokadaDwoch b(this, p_Obiekt);
-    return WykonajPorownOproczPol(p_Obiekt, p_PominPola, &kontekst);
+    return PorownajBezKontekstu(p_Obiekt, "PorownajOproczPol", kontekst, [&](TPorownywaczDanych* k) {
+        return WykonajPorownOproczPol(p_Obiekt, p_PominPola, k);
+    });
 }
 
 int16_t TObiektBazowy::WykonajPorownWgPol(const TObiektBazowy*, const TArrayOfConst&, TPorownywaczDanych*) const
@@ -665,23 +672,22 @@ void TObiektBazowy::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
         WykonajKopiowanie(Pole, Kopier);
         return;
     }
-    QV_ASSERT(Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
-    TKopierDanych kontekst;
-    qv::BlokadaDwoch b(this, dynamic_cast<const TObiektBazowy*>(Pole));
-    TPole::KopiujDane(Pole, &kontekst);
-    WykonajKopiowanie(Pole, &kontekst);
-    kontekst.PrzepnijReferencje();
+    KopiujBezKontekstu(Pole, tkdDomyslny);
 }
 
 void TObiektBazowy::KopiujDanePrzodkow(const TPole* Pole, TKopierDanych* Kopier)
 {
     if (Pole == this) return;
-    if (Kopier) {
+    if (Kopier)
         KopiujDane(Pole, Kopier);
-        return;
-    }
+    else
+        KopiujBezKontekstu(Pole, tkdPolaPrzodka);
+}
+
+void TObiektBazowy::KopiujBezKontekstu(const TPole* Pole, TTrybKopiowaniaDanych p_Tryb)
+{
     QV_ASSERT(Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
-    TKopierDanych kontekst(tkdPolaPrzodka);
+    TKopierDanych kontekst(p_Tryb);
     qv::BlokadaDwoch b(this, dynamic_cast<const TObiektBazowy*>(Pole));
     TPole::KopiujDane(Pole, &kontekst);
     WykonajKopiowanie(Pole, &kontekst);

@@ -218,6 +218,11 @@ protected:
     static void PodzielSciezke(const QString& p_Sciezka, QString& p_Glowa, QString& p_Reszta);
 
 private:
+    // A compare made without a context: the check, both locks, the body.
+    int16_t PorownajBezKontekstu(const TPole* p_Pole, const char* p_Metoda, TPorownywaczDanych& p_Kontekst,
+                                 const std::function<int16_t(TPorownywaczDanych*)>& p_Cialo) const;
+    // A copy made without a context: both locks, the copy, the re-pointing.
+    void KopiujBezKontekstu(const TPole* Pole, TTrybKopiowaniaDanych p_Tryb);
     // The place of p_Pole in the register (or where it would go).
     std::size_t MiejsceReferencji(const TPole* p_Pole) const;
     TObiektBazowy* SciezkaDoPola(QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
