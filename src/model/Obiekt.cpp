@@ -445,52 +445,6 @@ bool TObiekt::DajObiektIPoleWg(TObiektBazowy*& Obiekt, int16_t& IDPola, bool Two
     }
 }
 
-// ---- value access by number
-
-QString TObiekt::GetTekstowo(int16_t NrPola) const
-{
-    qv::Blokada b(this);
-    if (!MaWartoscNr(NrPola) || NrPola < 0) return {};
-    return FPola[static_cast<std::size_t>(NrPola)]->GetJakoString();
-}
-
-void TObiekt::SetTekstowo(int16_t NrPola, const QString& NowaWartosc)
-{
-    qv::Blokada b(this);
-    if (NowaWartosc.isEmpty()) {
-        UstawMaWartoscNr(NrPola, false);
-    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(NrPola)) {
-        JestPoleNr(NrPola, k, true);
-        FPola[static_cast<std::size_t>(NrPola)]->SetJakoString(NowaWartosc);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
-}
-
-Variant TObiekt::GetVariantowo(int16_t NrPola) const
-{
-    qv::Blokada b(this);
-    if (!MaWartoscNr(NrPola) || NrPola < 0) return {};
-    return FPola[static_cast<std::size_t>(NrPola)]->GetJakoVariant();
-}
-
-void TObiekt::SetVariantowo(int16_t NrPola, const Variant& NowaWartosc)
-{
-    const Variant& v = NowaWartosc.Deref();
-    const TVarType t = v.VarType();
-    const bool pusty = v.IsEmpty() || v.IsNull() ||
-                       ((t == varString || t == varUString || t == varOleStr) && v.AsString().isEmpty());
-    qv::Blokada b(this);
-    if (pusty) {
-        UstawMaWartoscNr(NrPola, false);
-    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(NrPola)) {
-        JestPoleNr(NrPola, k, true);
-        FPola[static_cast<std::size_t>(NrPola)]->SetJakoVariant(v);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
-}
-
 // ---- compare and copy bodies
 
 int16_t TObiekt::WykonajPorownanie(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const

@@ -3,6 +3,8 @@
 // field objects are made on first access. docs/model.md shows a declaration.
 #pragma once
 
+#include "Currency.h"
+#include "DateTime.h"
 #include "ObiektBazowy.h"
 
 #include <array>
@@ -86,6 +88,11 @@ public:
         // unless p_PominNazwe, kept its name).
         bool PoleByloTekstowe(int16_t p_NrPola, bool p_PominNazwe) const;
 
+        // A new object of the class under p_ObiektRodzic, filled by WpiszDane.
+        TObiekt* Create(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci,
+                        TObiektBazowy* p_ObiektRodzic = nullptr) const;
+        using TKlasaPola::Create;
+
         // The nearest ancestor descriptor with numbered fields, or none.
         const TKlasa* PrzodekZPolami() const;
         std::span<const TDeklaracjaPola> WlasnePola() const { return FPola; }
@@ -134,14 +141,77 @@ public:
     // One element of a field selector list: a number (this object) or a path.
     bool DajObiektIPoleWg(TObiektBazowy*& Obiekt, int16_t& IDPola, bool Tworz, const TVarRec& Element);
 
-    // ---- value access by number
+    // ---- typed accessors. A getter never makes the field and gives the
+    // type's zero when there is none; a setter makes it, stores the value
+    // and marks it (empty texts and objects clear the field instead), then
+    // calls PoZmianiePola. All run under the object's lock.
+    QString GetWartString(int16_t NrPola) const;
+    QString GetWartTekst(int16_t NrPola) const { return GetWartString(NrPola); }
+    void SetWartString(int16_t NrPola, const QString& Wartosc);
+    QString GetWartWideString(int16_t NrPola) const;
+    // Always makes the field; marks it only for a non-empty text.
+    void SetWartWideString(int16_t NrPola, const QString& Wartosc);
+    QByteArray GetWartRawByteString(int16_t NrPola) const;
+    void SetWartRawByteString(int16_t NrPola, const QByteArray& Wartosc);
+    bool GetWartBoolean(int16_t NrPola) const;
+    // A byte above 1 is "błędna wartość boolean = <n>", nothing changed.
+    void SetWartBoolean(int16_t NrPola, uint8_t Wartosc);
+    uint8_t GetWartByte(int16_t NrPola) const;
+    void SetWartByte(int16_t NrPola, uint8_t Wartosc);
+    int16_t GetWartSmallint(int16_t NrPola) const;
+    void SetWartSmallint(int16_t NrPola, int16_t Wartosc);
+    uint16_t GetWartWord(int16_t NrPola) const;
+    void SetWartWord(int16_t NrPola, uint16_t Wartosc);
+    int32_t GetWartInteger(int16_t NrPola) const;
+    void SetWartInteger(int16_t NrPola, int32_t Wartosc);
+    uint32_t GetWartCardinal(int16_t NrPola) const;
+    int64_t GetWartInt64(int16_t NrPola) const;
+    double GetWartDouble(int16_t NrPola) const;
+    long double GetWartExtended(int16_t NrPola) const;
+    Currency GetWartCurrency(int16_t NrPola) const;
+    TDateTime GetWartDate(int16_t NrPola) const;
+    TDateTime GetWartTime(int16_t NrPola) const;
+    TDateTime GetWartDateTime(int16_t NrPola) const;
+    void SetWartDateTime(int16_t NrPola, TDateTime Wartosc);
+    TObiektBazowy* GetWartWskObiektu(int16_t NrPola) const;
+    void SetWartWskObiektu(int16_t NrPola, TObiektBazowy* Wartosc);
+    TObiektBazowy* GetWartRefObiektu(int16_t NrPola) const;
+    // Stores through the reference's UstawWartosc (it registers on the target).
+    void SetWartRefObiektu(int16_t NrPola, TObiektBazowy* Wartosc);
+
+    // ---- generic access by number
     // The field's text when it has a value; never creates the field.
     QString GetTekstowo(int16_t NrPola) const;
     // Parses the text into the field (created) and marks it; an empty text
     // clears it; an undeclared number stores nothing.
     void SetTekstowo(int16_t NrPola, const QString& NowaWartosc);
+    QByteArray GetTekstowoAnsi(int16_t p_NrPola) const;
+    void SetTekstowoAnsi(int16_t p_NrPola, const QByteArray& p_NowaWartosc);
+    QString GetTekstowoWide(int16_t p_NrPola) const;
+    void SetTekstowoWide(int16_t p_NrPola, const QString& p_NowaWartosc);
     Variant GetVariantowo(int16_t NrPola) const;
     virtual void SetVariantowo(int16_t NrPola, const Variant& NowaWartosc);
+    // Line NrLinii (from 1) of the field's text; writing pads with empty lines.
+    QString GetLiniaPola(int16_t NrPola, int NrLinii) const;
+    void SetLiniaPola(int16_t NrPola, int NrLinii, const QString& NowaWartosc);
+    QString GetLiniaPolaWide(int16_t NrPola, int NrLinii) const;
+    void SetLiniaPolaWide(int16_t NrPola, int NrLinii, const QString& NowaWartosc);
+    // The field by a mask; p_GdyPuste (or a Boolean mask's third item) when
+    // it has no value.
+    virtual QString WgMaski(int16_t p_NrPola, const QString& p_Maska, const QString& p_GdyPuste,
+                            const TFormatSettings* p_FS) const;
+    // The value the path names: a composite's description, a field's Variant.
+    Variant DajJakoVariant(const QString& p_NazwaPola);
+
+    // ---- initialisation from two parallel lists (fields, values)
+    TObiekt* WpiszDane(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci);
+    // Clears every field first.
+    TObiekt* Inicjuj(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci);
+    virtual void WpiszDaneDoPola(int16_t p_NrPola, const TVarRec& p_Dane);
+    // SetTekstowo; a value the field refuses clears it and gives false.
+    bool WpiszLubZeruj(int16_t p_NrPola, const QString& p_Wartosc);
+    // True is stored, False clears the (Boolean) field.
+    void WpiszTrueLubZeruj(int16_t p_NrPola, bool p_Wartosc);
     // Hooks after a field is created and after a setter ran (empty here).
     virtual void PoUtworzeniuPola(int16_t) {}
     virtual void PoZmianiePola(int16_t) {}
@@ -157,6 +227,14 @@ public:
     bool MaDefWartosc() const override { return !MaWartoscNr(-1); }
 
 private:
+    // The existing field n as an F (contract break for another class), or none.
+    template <class F>
+    F* PoleTypu(int16_t NrPola) const;
+    // Makes field n and gives it as an F.
+    template <class F>
+    F* NowePoleTypu(int16_t NrPola);
+    // Replaces line NrLinii of the field's text (of a wide text field's value).
+    void UstawLinie(int16_t NrPola, int NrLinii, const QString& NowaWartosc, bool p_Wide);
     // The alias lookup after the class's own alias answer p_NrWgAliasu.
     bool JestPoleWgAliasu(int16_t p_NrWgAliasu, const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz,
                           int16_t& IDPola);
@@ -167,6 +245,20 @@ private:
     std::vector<TPole*> FPola;         // index = field number; none = never made
     std::vector<uint8_t> FMaWartosc;   // bit n%8 of byte n/8, least significant first
 };
+
+// In a class body: the typed accessors of the fields of a field list macro,
+// Get<Name>() and Set<Name>(v) (a setter compiles only where the accessor
+// family has one), and Get<Name>() giving a nested object.
+#define QV_AKCESORY_POLA(Nr, Nazwa, Rodzaj)                                      \
+    auto Get##Nazwa() const { return GetWart##Rodzaj(Nr); }                     \
+    template <class V, class O = TObiekt>                                        \
+    void Set##Nazwa(const V& p_Wartosc)                                          \
+    {                                                                            \
+        static_cast<O*>(this)->SetWart##Rodzaj(Nr, p_Wartosc);                   \
+    }
+#define QV_AKCESORY_OBIEKTU(Nr, Nazwa, KlasaPola) \
+    KlasaPola* Get##Nazwa() { return static_cast<KlasaPola*>(GetPola(Nr)); }
+#define QV_POLA(LISTA) LISTA(QV_AKCESORY_POLA, QV_AKCESORY_OBIEKTU)
 
 // The class reference of objects with numbered fields.
 using TKlasaTObiekt = TObiekt::TKlasa;

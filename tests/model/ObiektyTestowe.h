@@ -14,6 +14,8 @@
 
 class TTestPod : public TObiekt {
     QV_KLASA(TTestPod, TObiekt)
+public:
+    QV_POLA(TTestPod_POLA)
 };
 
 // One field of most kinds. Field 0 is at most 5 characters long, field 1
@@ -44,6 +46,8 @@ public:
         bool PoleZapisywane(int16_t NrPola) const override;
     };
     QV_KLASA(TTestObiekt, TObiekt)
+public:
+    QV_POLA(TTestObiekt_POLA)
 };
 
 // A descendant with one field more.
@@ -51,6 +55,8 @@ public:
 
 class TTestObiekt2 : public TTestObiekt {
     QV_KLASA(TTestObiekt2, TTestObiekt)
+public:
+    QV_POLA(TTestObiekt2_POLA)
 };
 
 // Guarded by its holder's lock.
@@ -58,6 +64,8 @@ class TTestObiekt2 : public TTestObiekt {
 
 class TTestObiektITS : public TObiektITS {
     QV_KLASA(TTestObiektITS, TObiektITS)
+public:
+    QV_POLA(TTestObiektITS_POLA)
 };
 
 // Guarded by its own lock; a test may hook the moment after a setter.
@@ -69,6 +77,7 @@ class TTestObiektITS : public TObiektITS {
 class TTestObiektTS : public TObiektTS {
     QV_KLASA(TTestObiektTS, TObiektTS)
 public:
+    QV_POLA(TTestObiektTS_POLA)
     void PoZmianiePola(int16_t NrPola) override
     {
         if (PoZmianie) PoZmianie(NrPola);
