@@ -1,6 +1,7 @@
 #include "Obiekt.h"
 
 #include "QVFunUTF8.h"
+#include "JadroKlas.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
 #include "QVFunBazowe.h"
@@ -97,8 +98,7 @@ int16_t TObiekt::TKlasa::NrPolaONazwie(const QString& NazwaPola) const
 
 QString TObiekt::TKlasa::NazwaEdycjiPolaNr(int16_t NrPola) const
 {
-    // The stored name until the class kernel gives captions.
-    return NazwaPolaNr(NrPola);
+    return TJadroKlas::NazwaPolaNaEkran(NazwaPolaNr(NrPola));
 }
 
 const TKlasaPola* TObiekt::TKlasa::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const

@@ -55,6 +55,9 @@ public:
     void DodajReferencje(TPole* p_Pole);
     // Removes it; true when it was there.
     virtual bool UsunReferencje(TPole* p_Pole);
+    // Every registered value drops its link to this object, and the object
+    // leaves its parent's register (as on free).
+    void ZwolnijReferencjeObiektu() { ZwolnijReferencje(); }
     // Every registered value points at p_Obiekt instead (and registers there).
     void PrzepnijRefNa(TObiektBazowy* p_Obiekt);
     // A child whose parent goes forgets it.
