@@ -224,7 +224,6 @@ public:
 
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
-    bool MaDefWartosc() const override { return !MaWartoscNr(-1); }
 
 private:
     // The existing field n as an F (contract break for another class), or none.
