@@ -30,6 +30,33 @@ F* TObiekt::NowePoleTypu(int16_t NrPola)
     return static_cast<F*>(p);
 }
 
+template <class F, class W>
+void TObiekt::UstawPoleTypu(int16_t NrPola, bool p_Pusty, W p_Wpisz)
+{
+    qv::Blokada b(this);
+    if (p_Pusty) {
+        UstawMaWartoscNr(NrPola, false);
+    } else {
+        p_Wpisz(NowePoleTypu<F>(NrPola));
+        UstawMaWartoscNr(NrPola, true);
+    }
+    PoZmianiePola(NrPola);
+}
+
+template <class W>
+void TObiekt::UstawPoleWgDeklaracji(int16_t NrPola, bool p_Pusty, W p_Wpisz)
+{
+    qv::Blokada b(this);
+    if (p_Pusty) {
+        UstawMaWartoscNr(NrPola, false);
+    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(NrPola)) {
+        JestPoleNr(NrPola, k, true);
+        p_Wpisz(FPola[static_cast<std::size_t>(NrPola)]);
+        UstawMaWartoscNr(NrPola, true);
+    }
+    PoZmianiePola(NrPola);
+}
+
 // The getter of every typed accessor: the stored value, or the zero.
 using TExtended = long double;
 #define QV_GETTER(Rodzaj, Typ)                                                    \
@@ -73,13 +100,10 @@ TObiektBazowy* TObiekt::GetWartRefObiektu(int16_t NrPola) const
 }
 
 // The setter of every typed accessor that always marks its value.
-#define QV_SETTER(Rodzaj, Typ)                                                    \
-    void TObiekt::SetWart##Rodzaj(int16_t NrPola, Typ Wartosc)                   \
-    {                                                                             \
-        qv::Blokada b(this);                                                      \
-        NowePoleTypu<TPole##Rodzaj>(NrPola)->Wartosc = Wartosc;                   \
-        UstawMaWartoscNr(NrPola, true);                                           \
-        PoZmianiePola(NrPola);                                                    \
+#define QV_SETTER(Rodzaj, Typ)                                                               \
+    void TObiekt::SetWart##Rodzaj(int16_t NrPola, Typ Wartosc)                              \
+    {                                                                                        \
+        UstawPoleTypu<TPole##Rodzaj>(NrPola, false, [&](TPole##Rodzaj* p) { p->Wartosc = Wartosc; }); \
     }
 
 QV_SETTER(Byte, uint8_t)
@@ -92,34 +116,17 @@ QV_SETTER(DateTime, TDateTime)
 void TObiekt::SetWartBoolean(int16_t NrPola, uint8_t Wartosc)
 {
     if (Wartosc > 1) throw QVException(QStringLiteral("błędna wartość boolean = %1").arg(Wartosc));
-    qv::Blokada b(this);
-    NowePoleTypu<TPoleBoolean>(NrPola)->Wartosc = Wartosc != 0;
-    UstawMaWartoscNr(NrPola, true);
-    PoZmianiePola(NrPola);
+    UstawPoleTypu<TPoleBoolean>(NrPola, false, [&](TPoleBoolean* p) { p->Wartosc = Wartosc != 0; });
 }
 
 void TObiekt::SetWartString(int16_t NrPola, const QString& Wartosc)
 {
-    qv::Blokada b(this);
-    if (Wartosc.isEmpty()) {
-        UstawMaWartoscNr(NrPola, false);
-    } else {
-        NowePoleTypu<TPoleString>(NrPola)->Wartosc = Wartosc;
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleTypu<TPoleString>(NrPola, Wartosc.isEmpty(), [&](TPoleString* p) { p->Wartosc = Wartosc; });
 }
 
 void TObiekt::SetWartRawByteString(int16_t NrPola, const QByteArray& Wartosc)
 {
-    qv::Blokada b(this);
-    if (Wartosc.isEmpty()) {
-        UstawMaWartoscNr(NrPola, false);
-    } else {
-        NowePoleTypu<TPoleRawByteString>(NrPola)->Wartosc = Wartosc;
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleTypu<TPoleRawByteString>(NrPola, Wartosc.isEmpty(), [&](TPoleRawByteString* p) { p->Wartosc = Wartosc; });
 }
 
 void TObiekt::SetWartWideString(int16_t NrPola, const QString& Wartosc)
@@ -132,26 +139,12 @@ void TObiekt::SetWartWideString(int16_t NrPola, const QString& Wartosc)
 
 void TObiekt::SetWartWskObiektu(int16_t NrPola, TObiektBazowy* Wartosc)
 {
-    qv::Blokada b(this);
-    if (!Wartosc) {
-        UstawMaWartoscNr(NrPola, false);
-    } else {
-        NowePoleTypu<TPoleWskObiektu>(NrPola)->UstawWartosc(Wartosc);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleTypu<TPoleWskObiektu>(NrPola, !Wartosc, [&](TPoleWskObiektu* p) { p->UstawWartosc(Wartosc); });
 }
 
 void TObiekt::SetWartRefObiektu(int16_t NrPola, TObiektBazowy* Wartosc)
 {
-    qv::Blokada b(this);
-    if (!Wartosc) {
-        UstawMaWartoscNr(NrPola, false);
-    } else {
-        NowePoleTypu<TPoleRefObiektu>(NrPola)->UstawWartosc(Wartosc);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleTypu<TPoleRefObiektu>(NrPola, !Wartosc, [&](TPoleRefObiektu* p) { p->UstawWartosc(Wartosc); });
 }
 
 // ---- value access by number
@@ -165,15 +158,7 @@ QString TObiekt::GetTekstowo(int16_t NrPola) const
 
 void TObiekt::SetTekstowo(int16_t NrPola, const QString& NowaWartosc)
 {
-    qv::Blokada b(this);
-    if (NowaWartosc.isEmpty()) {
-        UstawMaWartoscNr(NrPola, false);
-    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(NrPola)) {
-        JestPoleNr(NrPola, k, true);
-        FPola[static_cast<std::size_t>(NrPola)]->SetJakoString(NowaWartosc);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleWgDeklaracji(NrPola, NowaWartosc.isEmpty(), [&](TPole* p) { p->SetJakoString(NowaWartosc); });
 }
 
 Variant TObiekt::GetVariantowo(int16_t NrPola) const
@@ -189,15 +174,7 @@ void TObiekt::SetVariantowo(int16_t NrPola, const Variant& NowaWartosc)
     const TVarType t = v.VarType();
     const bool pusty = v.IsEmpty() || v.IsNull() ||
                        ((t == varString || t == varUString || t == varOleStr) && v.AsString().isEmpty());
-    qv::Blokada b(this);
-    if (pusty) {
-        UstawMaWartoscNr(NrPola, false);
-    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(NrPola)) {
-        JestPoleNr(NrPola, k, true);
-        FPola[static_cast<std::size_t>(NrPola)]->SetJakoVariant(v);
-        UstawMaWartoscNr(NrPola, true);
-    }
-    PoZmianiePola(NrPola);
+    UstawPoleWgDeklaracji(NrPola, pusty, [&](TPole* p) { p->SetJakoVariant(v); });
 }
 
 
@@ -210,15 +187,7 @@ QByteArray TObiekt::GetTekstowoAnsi(int16_t p_NrPola) const
 
 void TObiekt::SetTekstowoAnsi(int16_t p_NrPola, const QByteArray& p_NowaWartosc)
 {
-    qv::Blokada b(this);
-    if (p_NowaWartosc.isEmpty()) {
-        UstawMaWartoscNr(p_NrPola, false);
-    } else if (const TKlasaPola* k = ClassType()->TypPolaNr(p_NrPola)) {
-        JestPoleNr(p_NrPola, k, true);
-        FPola[static_cast<std::size_t>(p_NrPola)]->SetJakoQVAnsiString(p_NowaWartosc);
-        UstawMaWartoscNr(p_NrPola, true);
-    }
-    PoZmianiePola(p_NrPola);
+    UstawPoleWgDeklaracji(p_NrPola, p_NowaWartosc.isEmpty(), [&](TPole* p) { p->SetJakoQVAnsiString(p_NowaWartosc); });
 }
 
 QString TObiekt::GetTekstowoWide(int16_t p_NrPola) const

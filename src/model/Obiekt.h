@@ -232,6 +232,15 @@ private:
     // Makes field n and gives it as an F.
     template <class F>
     F* NowePoleTypu(int16_t NrPola);
+    // The body of the typed setters: an empty value clears the field, any
+    // other is written into the field (made as an F) and marked; then the
+    // change is reported.
+    template <class F, class W>
+    void UstawPoleTypu(int16_t NrPola, bool p_Pusty, W p_Wpisz);
+    // The same for the generic setters: the field is made of its declared
+    // class; an undeclared number stores nothing.
+    template <class W>
+    void UstawPoleWgDeklaracji(int16_t NrPola, bool p_Pusty, W p_Wpisz);
     // Replaces line NrLinii of the field's text (of a wide text field's value).
     void UstawLinie(int16_t NrPola, int NrLinii, const QString& NowaWartosc, bool p_Wide);
     // The alias lookup after the class's own alias answer p_NrWgAliasu.
