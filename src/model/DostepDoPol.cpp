@@ -240,13 +240,19 @@ QStringList Linie(const QString& p_Tekst)
     return linie;
 }
 
+// Line p_Nr (from 1) of a text; empty beyond its lines.
+QString Linia(const QString& p_Tekst, int p_Nr)
+{
+    if (p_Nr < 1) return {};
+    const QStringList linie = Linie(p_Tekst);
+    return p_Nr <= linie.size() ? linie[p_Nr - 1] : QString();
+}
+
 }  // namespace
 
 QString TObiekt::GetLiniaPola(int16_t NrPola, int NrLinii) const
 {
-    if (NrLinii < 1) return {};
-    const QStringList linie = Linie(GetTekstowo(NrPola));
-    return NrLinii <= linie.size() ? linie[NrLinii - 1] : QString();
+    return Linia(GetTekstowo(NrPola), NrLinii);
 }
 
 void TObiekt::SetLiniaPola(int16_t NrPola, int NrLinii, const QString& NowaWartosc)
@@ -276,9 +282,7 @@ void TObiekt::UstawLinie(int16_t NrPola, int NrLinii, const QString& NowaWartosc
 
 QString TObiekt::GetLiniaPolaWide(int16_t NrPola, int NrLinii) const
 {
-    if (NrLinii < 1) return {};
-    const QStringList linie = Linie(GetTekstowoWide(NrPola));
-    return NrLinii <= linie.size() ? linie[NrLinii - 1] : QString();
+    return Linia(GetTekstowoWide(NrPola), NrLinii);
 }
 
 void TObiekt::SetLiniaPolaWide(int16_t NrPola, int NrLinii, const QString& NowaWartosc)
