@@ -28,16 +28,19 @@ std::mutex GTworzenieJadra;
 
 }  // namespace
 
-TJadroKlas::TJadroKlas()
+QV_DEFINICJA_KLASY(TJadroKlas, "TypyPolBazowe");
+
+void TJadroKlas::AfterConstruction()
 {
     UstawDefFormatDatyICzasu(nullptr);
     UstawDefFormatDatyCSV();
+    TObiektTS::AfterConstruction();
 }
 
 void TJadroKlas::RejestrujKlase(const TKlasaPola* Klasa)
 {
     if (!Klasa) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     FListaKlas.try_emplace(KluczKlasy(Klasa->ClassName()), Klasa);
 }
 
@@ -49,7 +52,7 @@ void TJadroKlas::RejestrujKlasy(std::initializer_list<const TKlasaPola*> p_Klasy
 void TJadroKlas::WyrejestrujKlase(const TKlasaPola* Klasa)
 {
     if (!Klasa) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     FListaKlas.erase(KluczKlasy(Klasa->ClassName()));
 }
 
@@ -60,7 +63,7 @@ void TJadroKlas::WyrejestrujKlasy(std::initializer_list<const TKlasaPola*> p_Kla
 
 bool TJadroKlas::JestKlasaONazwie(const QString& NazwaKlasy, const TKlasaPola*& Klasa) const
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     const auto it = FListaKlas.find(KluczKlasy(NazwaKlasy));
     if (it == FListaKlas.end()) return false;
     Klasa = it->second;
@@ -76,7 +79,7 @@ bool TJadroKlas::JestKlasaONazwie(const QString& p_NazwaKlasy) const
 void TJadroKlas::RejestrujFunEdycji(const TKlasaPola* p_KlasaEdycji, TFunEdycji p_FunEdycji, bool p_TylkoGdyBrak)
 {
     if (!p_KlasaEdycji) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     RejestrujKlase(p_KlasaEdycji);
     const QString key = KluczKlasy(p_KlasaEdycji->ClassName());
     const auto it = FListaFunEdycji.find(key);
@@ -92,7 +95,7 @@ bool TJadroKlas::JestFunEdycji(const TKlasaPola* KlasaEdycji, TFunEdycji& FunEdy
 {
     FunEdycji = nullptr;
     if (!KlasaEdycji) return false;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     const auto it = FListaFunEdycji.find(KluczKlasy(KlasaEdycji->ClassName()));
     if (it == FListaFunEdycji.end()) return false;
     FunEdycji = it->second;
@@ -101,7 +104,7 @@ bool TJadroKlas::JestFunEdycji(const TKlasaPola* KlasaEdycji, TFunEdycji& FunEdy
 
 void TJadroKlas::UstawDefFormatDatyICzasu(TFormatSettings* p_FS)
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     // The Polish record (currency, month and long day names, the century
     // window) with the kernel's own separators, formats and short day names;
     // the morning and afternoon texts stay empty.
@@ -123,7 +126,7 @@ void TJadroKlas::UstawDefFormatDatyICzasu(TFormatSettings* p_FS)
 
 void TJadroKlas::UstawDefFormatDatyCSV()
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     UstawDefFormatDatyICzasu(&FDefFormatDatyCSV);
     FDefFormatDatyCSV.DateSeparator = QLatin1Char('-');
     FDefFormatDatyCSV.TimeSeparator = QLatin1Char(':');
@@ -136,19 +139,19 @@ void TJadroKlas::UstawDefFormatDatyCSV()
 
 TFormatSettings TJadroKlas::GetDefFormatDatyCSV() const
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     return FDefFormatDatyCSV;
 }
 
 void TJadroKlas::SetDefFormatDatyCSV(const TFormatSettings& p_FS)
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     FDefFormatDatyCSV = p_FS;
 }
 
 void TJadroKlas::DajListeZnanychKlas(std::vector<const TKlasaPola*>& Lista) const
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     Lista.clear();
     for (const auto& [nazwa, klasa] : FListaKlas) Lista.push_back(klasa);
 }
@@ -299,7 +302,7 @@ TJadroKlas* DajJadroKlas()
     std::lock_guard lock(GTworzenieJadra);
     j = GJadro.load(std::memory_order_relaxed);
     if (!j) {
-        j = new TJadroKlas();
+        j = static_cast<TJadroKlas*>(TJadroKlas::Klasa.Create());
         GJadro.store(j, std::memory_order_release);
     }
     return j;
@@ -324,7 +327,7 @@ void ZakonczTypyPolBazowe()
             qv::UserInterface().PokazOknoKomunikatu(
                 QStringLiteral("UWAGA!\rNiewyrejestrowane interfejsy z jądra:\r%1").arg(lista), tytul, mtWarning);
         }
-        delete j;
+        j->Free();
     } catch (const Exception& e) {
         qv::UserInterface().PokazOknoKomunikatu(
             QStringLiteral("UWAGA!\rWyjątek przy zwalnianiu jądra:\r%1").arg(e.Message()), tytul, mtWarning);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "KlasyModelu.h"
+#include "ObiektyTS.h"
 #include "SysUtils.h"
 
 #include <QString>
@@ -17,9 +18,6 @@
 #include <mutex>
 #include <vector>
 
-class TPole;
-class TObiekt;
-class TObiektBazowy;
 
 // A service registered with the kernel: it answers the interfaces it
 // implements by identifier.
@@ -41,11 +39,14 @@ using TFunEdycji = bool (*)(TPole* p_Pole, bool p_Podglad, TObiektBazowy* p_Para
 // has one; set at start-up by the window framework, none until then.
 extern TFunEdycji DomyslnaFunEdycji;
 
-class TJadroKlas {
+// A guarded object: its registries are under its own re-entrant lock. Its
+// numbered field 0, the cache of class descriptions, comes with the lists
+// the descriptions are made of; until then the field tables answer.
+class TJadroKlas : public TObiektTS {
+    QV_KLASA(TJadroKlas, TObiektTS)
 public:
-    TJadroKlas();
-    TJadroKlas(const TJadroKlas&) = delete;
-    TJadroKlas& operator=(const TJadroKlas&) = delete;
+    // The kernel's settings are filled before anything can read them.
+    void AfterConstruction() override;
 
     // The first class registered under a name (letter case ignored) keeps it.
     void RejestrujKlase(const TKlasaPola* Klasa);
@@ -121,7 +122,6 @@ public:
     TFormatSettings FormatSettings;
 
 private:
-    mutable std::recursive_mutex FSekcja;
     std::map<QString, const TKlasaPola*> FListaKlas;   // upper-case name
     std::map<QString, TFunEdycji> FListaFunEdycji;     // upper-case name
     mutable std::mutex FSekcjaInterfejsow;

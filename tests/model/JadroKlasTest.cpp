@@ -44,7 +44,8 @@ private:
 
 TEST(JadroKlas, TheLatestServiceAnswersAnInterface)
 {
-    TJadroKlas j;
+    auto wlasne = qv::Utworz<TJadroKlas>();
+    TJadroKlas& j = *wlasne;
     const QUuid iid(u"{1FBAEB17-A430-4D82-934E-7EF0E480590F}"_qs);
     const QUuid inny(u"{00000000-0000-0000-0000-000000000001}"_qs);
     auto a = std::make_shared<TUsluga>(iid, u"A"_qs);
@@ -76,7 +77,8 @@ TEST(JadroKlas, TheLatestServiceAnswersAnInterface)
 
 TEST(JadroKlas, SettingsAndClassesAnswered)
 {
-    TJadroKlas j;
+    auto wlasne = qv::Utworz<TJadroKlas>();
+    TJadroKlas& j = *wlasne;
     const TFormatSettings csv = j.GetDefFormatDatyCSV();
     EXPECT_EQ(csv.ShortDateFormat, u"yyyy-MM-dd"_qs);
     EXPECT_EQ(csv.DecimalSeparator, QLatin1Char('.'));
