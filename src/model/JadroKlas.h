@@ -1,9 +1,7 @@
-// The class kernel: the process-wide registry of model classes and editing
-// routines, and the fixed format settings of the object model's texts.
-//
-// This is the kernel's first shape: the registries that the value types need.
-// The full kernel (interfaces, class descriptions, the privileged operations)
-// keeps these operations and their behaviour; see docs/model.md.
+// The class kernel: the process-wide registry of model classes, editing
+// routines and services, the fixed format settings of the object model's
+// texts, field captions and the operations that bypass the owners' rules.
+// See docs/model.md.
 #pragma once
 
 #include "KlasyModelu.h"
