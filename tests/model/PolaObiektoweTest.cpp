@@ -67,6 +67,13 @@ TEST(PolaObiektowe, SettingTheSameTargetTwiceRegistersOnce)
     ref->ZerujDane();
     EXPECT_FALSE(x->MaRefOd(ref.get()));
     EXPECT_FALSE(x->MaJakiesRef());
+
+    // References handed over to no object leave their holders without a value.
+    auto trzymacz = Utworz<TTestObiekt>();
+    Ustaw(trzymacz.get(), REF, x.get());
+    x->PrzepnijRefNa(nullptr);
+    EXPECT_EQ(Wsk(trzymacz.get(), REF)->GetWartosc(), nullptr);
+    EXPECT_FALSE(trzymacz->MaWartoscNr(REF));
 }
 
 // Every way of pointing a reference elsewhere leaves the old target's
