@@ -1,5 +1,7 @@
 #include "QVFunOLE.h"
 
+#include "SlowaBoolean.h"
+
 #include "Exceptions.h"
 #include "QVFunIO.h"
 #include "QVFunSledzenia.h"
@@ -51,18 +53,11 @@ void ZglosBezWyjatkow(const QString& tekst) noexcept
     }
 }
 
-// The Boolean words of the INI key: "T"/"N", "1"/"0", true/yes/tak and
-// false/no/nie in any case, "Y"/"F", or a whole number (non-zero is true).
+// The INI key's value as a Boolean: a Boolean word or a whole number.
 bool TekstNaBoolean(const QString& t)
 {
-    if (t.isEmpty()) return false;
-    if (t == u"T"_qs || t == u"1"_qs || t == u"Y"_qs) return true;
-    if (t == u"N"_qs || t == u"0"_qs || t == u"F"_qs) return false;
-    const QString m = t.toLower();
-    if (m == u"true"_qs || m == u"yes"_qs || m == u"tak"_qs) return true;
-    if (m == u"false"_qs || m == u"no"_qs || m == u"nie"_qs) return false;
-    int64_t n = 0;
-    if (TryStrToInt64(t, n)) return n != 0;
+    bool b = false;
+    if (SprobujTekstNaBooleanLubLiczbe(t, b)) return b;
     throw EConvertError(u"błędna wartość boolean = \"%1\""_qs.arg(t));
 }
 

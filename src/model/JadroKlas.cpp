@@ -1,6 +1,14 @@
 #include "JadroKlas.h"
 
+#include "Obiekt.h"
+#include "PolaObiektowe.h"
+#include "QVException.h"
+#include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
+#include "UslugiUI.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 #include <atomic>
 
@@ -20,15 +28,19 @@ std::mutex GTworzenieJadra;
 
 }  // namespace
 
-TJadroKlas::TJadroKlas()
+QV_DEFINICJA_KLASY(TJadroKlas, "TypyPolBazowe");
+
+void TJadroKlas::AfterConstruction()
 {
     UstawDefFormatDatyICzasu(nullptr);
+    UstawDefFormatDatyCSV();
+    TObiektTS::AfterConstruction();
 }
 
 void TJadroKlas::RejestrujKlase(const TKlasaPola* Klasa)
 {
     if (!Klasa) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     FListaKlas.try_emplace(KluczKlasy(Klasa->ClassName()), Klasa);
 }
 
@@ -40,7 +52,7 @@ void TJadroKlas::RejestrujKlasy(std::initializer_list<const TKlasaPola*> p_Klasy
 void TJadroKlas::WyrejestrujKlase(const TKlasaPola* Klasa)
 {
     if (!Klasa) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     FListaKlas.erase(KluczKlasy(Klasa->ClassName()));
 }
 
@@ -51,7 +63,7 @@ void TJadroKlas::WyrejestrujKlasy(std::initializer_list<const TKlasaPola*> p_Kla
 
 bool TJadroKlas::JestKlasaONazwie(const QString& NazwaKlasy, const TKlasaPola*& Klasa) const
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     const auto it = FListaKlas.find(KluczKlasy(NazwaKlasy));
     if (it == FListaKlas.end()) return false;
     Klasa = it->second;
@@ -67,7 +79,7 @@ bool TJadroKlas::JestKlasaONazwie(const QString& p_NazwaKlasy) const
 void TJadroKlas::RejestrujFunEdycji(const TKlasaPola* p_KlasaEdycji, TFunEdycji p_FunEdycji, bool p_TylkoGdyBrak)
 {
     if (!p_KlasaEdycji) return;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     RejestrujKlase(p_KlasaEdycji);
     const QString key = KluczKlasy(p_KlasaEdycji->ClassName());
     const auto it = FListaFunEdycji.find(key);
@@ -83,7 +95,7 @@ bool TJadroKlas::JestFunEdycji(const TKlasaPola* KlasaEdycji, TFunEdycji& FunEdy
 {
     FunEdycji = nullptr;
     if (!KlasaEdycji) return false;
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     const auto it = FListaFunEdycji.find(KluczKlasy(KlasaEdycji->ClassName()));
     if (it == FListaFunEdycji.end()) return false;
     FunEdycji = it->second;
@@ -92,7 +104,7 @@ bool TJadroKlas::JestFunEdycji(const TKlasaPola* KlasaEdycji, TFunEdycji& FunEdy
 
 void TJadroKlas::UstawDefFormatDatyICzasu(TFormatSettings* p_FS)
 {
-    std::lock_guard lock(FSekcja);
+    qv::Blokada lock(this);
     // The Polish record (currency, month and long day names, the century
     // window) with the kernel's own separators, formats and short day names;
     // the morning and afternoon texts stay empty.
@@ -112,6 +124,171 @@ void TJadroKlas::UstawDefFormatDatyICzasu(TFormatSettings* p_FS)
     *(p_FS ? p_FS : &FormatSettings) = fs;
 }
 
+void TJadroKlas::UstawDefFormatDatyCSV()
+{
+    qv::Blokada lock(this);
+    UstawDefFormatDatyICzasu(&FDefFormatDatyCSV);
+    FDefFormatDatyCSV.DateSeparator = QLatin1Char('-');
+    FDefFormatDatyCSV.TimeSeparator = QLatin1Char(':');
+    FDefFormatDatyCSV.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+    FDefFormatDatyCSV.TimeAMString.clear();
+    FDefFormatDatyCSV.TimePMString.clear();
+    FDefFormatDatyCSV.ShortTimeFormat = QStringLiteral("hh:mm");
+    FDefFormatDatyCSV.LongTimeFormat = QStringLiteral("hh:mm:ss");
+}
+
+TFormatSettings TJadroKlas::GetDefFormatDatyCSV() const
+{
+    qv::Blokada lock(this);
+    return FDefFormatDatyCSV;
+}
+
+void TJadroKlas::SetDefFormatDatyCSV(const TFormatSettings& p_FS)
+{
+    qv::Blokada lock(this);
+    FDefFormatDatyCSV = p_FS;
+}
+
+void TJadroKlas::DajListeZnanychKlas(std::vector<const TKlasaPola*>& Lista) const
+{
+    qv::Blokada lock(this);
+    Lista.clear();
+    for (const auto& [nazwa, klasa] : FListaKlas) Lista.push_back(klasa);
+}
+
+// ---- services
+
+void TJadroKlas::RejestrujInterfejs(const std::shared_ptr<IQVUsluga>& p_Interfejs)
+{
+    if (!p_Interfejs) return;
+    std::lock_guard lock(FSekcjaInterfejsow);
+    if (std::find(FInterfejsy.begin(), FInterfejsy.end(), p_Interfejs) != FInterfejsy.end()) return;
+    FInterfejsy.push_back(p_Interfejs);
+    FNazwyObImplInt.push_back(p_Interfejs->NazwaKlasyImpl());
+}
+
+bool TJadroKlas::WyrejestrujInterfejs(const std::shared_ptr<IQVUsluga>& p_Interfejs)
+{
+    std::shared_ptr<IQVUsluga> zwalniany;   // released after the lock
+    {
+        std::lock_guard lock(FSekcjaInterfejsow);
+        const auto it = std::find(FInterfejsy.begin(), FInterfejsy.end(), p_Interfejs);
+        if (!p_Interfejs || it == FInterfejsy.end()) return false;
+        const auto i = it - FInterfejsy.begin();
+        zwalniany = std::move(*it);
+        FInterfejsy.erase(it);
+        FNazwyObImplInt.erase(FNazwyObImplInt.begin() + i);
+    }
+    return true;
+}
+
+bool TJadroKlas::DajInterfejs(const QUuid& p_IID, std::shared_ptr<void>& p_Obj) const
+{
+    std::lock_guard lock(FSekcjaInterfejsow);
+    for (auto it = FInterfejsy.rbegin(); it != FInterfejsy.rend(); ++it) {
+        if (std::shared_ptr<void> i = (*it)->DajInterfejs(p_IID)) {
+            p_Obj = std::move(i);
+            return true;
+        }
+    }
+    p_Obj.reset();
+    return false;
+}
+
+bool TJadroKlas::DajInterfejsGdyBrak(const QUuid& p_IID, std::shared_ptr<void>& p_Obj) const
+{
+    return p_Obj || DajInterfejs(p_IID, p_Obj);
+}
+
+void TJadroKlas::DajInterfejsLubBlad(const QUuid& p_IID, std::shared_ptr<void>& p_Obj,
+                                     const QString& p_MaskaBledu) const
+{
+    if (!DajInterfejs(p_IID, p_Obj)) ZglosBrakInterfejsu(p_IID, p_MaskaBledu);
+}
+
+std::vector<QString> TJadroKlas::NiewyrejestrowaneInterfejsy() const
+{
+    std::lock_guard lock(FSekcjaInterfejsow);
+    return FNazwyObImplInt;
+}
+
+// ---- classes' fields
+
+const TKlasaPola* TJadroKlas::TypPolaKlasy(const TKlasaPola* Klasa, int16_t NrPola) const
+{
+    const auto* k = dynamic_cast<const TObiekt::TKlasa*>(Klasa);
+    return k ? k->TypPolaNr(NrPola) : nullptr;
+}
+
+const TKlasaPola* TJadroKlas::TypObiektowListy(const TKlasaPola*) const
+{
+    return nullptr;
+}
+
+QString TJadroKlas::NazwaPolaNaEkran(const QString& NazPola)
+{
+    const auto wielka = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    QString wynik = NazPola;
+    wynik.replace(u'_', u' ');
+    qsizetype przesuniecie = 0;
+    for (qsizetype i = 1; i < NazPola.size(); ++i) {
+        if (!wielka(NazPola[i]) || wielka(NazPola[i - 1])) continue;
+        if (i == NazPola.size() - 1 || !wielka(NazPola[i + 1]))
+            wynik[i + przesuniecie] = QChar(wynik[i + przesuniecie].unicode() + 32);
+        wynik.insert(i + przesuniecie, u' ');
+        ++przesuniecie;
+    }
+    qsizetype p = 0, k = wynik.size();
+    while (p < k && wynik[p].unicode() <= 32) ++p;
+    while (k > p && wynik[k - 1].unicode() <= 32) --k;
+    return wynik.mid(p, k - p);
+}
+
+// ---- operations that bypass the owners' rules
+
+void TJadroKlas::ZwolnijLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
+{
+    ObiektBazowy->UsunReferencje(Pole);
+}
+
+void TJadroKlas::DodajLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
+{
+    ObiektBazowy->DodajReferencje(Pole);
+}
+
+void TJadroKlas::UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic)
+{
+    Obiekt->UstawRodzica(NowyRodzic);
+}
+
+void TJadroKlas::UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel)
+{
+    Obiekt->WstawPole(NrPola, Wartosc, ZwolnijCel);
+}
+
+namespace {
+
+void ZwolnijLinkiPol(TObiekt* p_Obiekt)
+{
+    for (int16_t n = 0; n <= p_Obiekt->OstUzywanePole(); ++n) {
+        if (!p_Obiekt->JestPoleNr(n, nullptr, false)) continue;
+        TPole* p = p_Obiekt->DajPoleNr(n);
+        if (auto* o = dynamic_cast<TObiekt*>(p))
+            ZwolnijLinkiPol(o);
+        else if (dynamic_cast<TPoleWskObiektu*>(p))
+            p_Obiekt->UstawMaWartoscNr(n, false);
+    }
+}
+
+}  // namespace
+
+void TJadroKlas::ZwolnijLinki(TObiektBazowy* p_ObiektBazowy)
+{
+    // Lists join this walk (their elements, the pointer lists) when they exist.
+    p_ObiektBazowy->ZwolnijReferencjeObiektu();
+    if (auto* o = dynamic_cast<TObiekt*>(p_ObiektBazowy)) ZwolnijLinkiPol(o);
+}
+
 void TJadroKlas::InicjalizujFormatSettingsJSON(TFormatSettings& p_FormatSettings) const
 {
     p_FormatSettings = FormatSettings;
@@ -125,7 +302,7 @@ TJadroKlas* DajJadroKlas()
     std::lock_guard lock(GTworzenieJadra);
     j = GJadro.load(std::memory_order_relaxed);
     if (!j) {
-        j = new TJadroKlas();
+        j = static_cast<TJadroKlas*>(TJadroKlas::Klasa.Create());
         GJadro.store(j, std::memory_order_release);
     }
     return j;
@@ -139,5 +316,20 @@ const TFormatSettings& FormatKernela()
 void ZakonczTypyPolBazowe()
 {
     std::lock_guard lock(GTworzenieJadra);
-    delete GJadro.exchange(nullptr);
+    TJadroKlas* j = GJadro.exchange(nullptr);
+    if (!j) return;
+    const QString tytul = QFileInfo(DajSciezkeModulu()).fileName();
+    try {
+        const std::vector<QString> nazwy = j->NiewyrejestrowaneInterfejsy();
+        if (!nazwy.empty()) {
+            QString lista;
+            for (const QString& n : nazwy) lista += n + QStringLiteral("\r\n");
+            qv::UserInterface().PokazOknoKomunikatu(
+                QStringLiteral("UWAGA!\rNiewyrejestrowane interfejsy z jądra:\r%1").arg(lista), tytul, mtWarning);
+        }
+        j->Free();
+    } catch (const Exception& e) {
+        qv::UserInterface().PokazOknoKomunikatu(
+            QStringLiteral("UWAGA!\rWyjątek przy zwalnianiu jądra:\r%1").arg(e.Message()), tytul, mtWarning);
+    }
 }

@@ -1,12 +1,14 @@
 // The enumerations shared by compares and copies, and the compare and copy
-// contexts that travel with a deep compare or copy. The contexts carry the
-// options the value types read; keeping the pairs in progress and re-pointing
-// references into a copied tree belong to the deep compare and copy.
+// contexts that travel with a deep compare or copy: the options the values
+// read, the pairs being compared (so that cycles end) and the copies made
+// (so that pointers into a copied tree are re-pointed to the copy).
 #pragma once
 
 #include "Object.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class TObiektBazowy;
 class TPole;
@@ -24,17 +26,27 @@ constexpr uint32_t LOCALE_INVARIANT = 127;     // ordinal UTF-16 order
 
 class TPorownywaczDanych : public TObject {
 public:
-    TPorownywaczDanych(TObiektBazowy* Co, TObiektBazowy* ZCzym, TRodzajPorownPol p_RodzPorownPol,
+    TPorownywaczDanych(const TObiektBazowy* Co, const TObiektBazowy* ZCzym, TRodzajPorownPol p_RodzPorownPol,
                        TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID, TTrybPorownRef p_TrybPorownRef);
     QString ClassName() const override { return QStringLiteral("TPorownywaczDanych"); }
 
-    TObiektBazowy* ObiektCo;
-    TObiektBazowy* ObiektZCzym;
+    // Forgets every pair.
+    void ZerujListy() { FPary.clear(); }
+    // True when the pair is already being compared; otherwise it is
+    // recorded (pairs stay until ZerujListy) and the answer is false.
+    bool TrwaPorownanie(const TPole* p_Co, const TPole* p_ZCzym);
+
+    const TObiektBazowy* ObiektCo;
+    const TObiektBazowy* ObiektZCzym;
     bool PominChwilowe;
     TTrybPorownRef TrybPorownRef;
     TRozmiarLiter RozmLiter;
     uint32_t LocaleID;
     TTrybPorownaniaDanych TrybPorownania = tpdDomyslny;
+
+private:
+    // (left, right), ascending by the left value's address.
+    std::vector<std::pair<const TPole*, const TPole*>> FPary;
 };
 
 class TKopierDanych : public TObject {
@@ -45,8 +57,20 @@ public:
     }
     QString ClassName() const override { return QStringLiteral("TKopierDanych"); }
 
-    // Every value reports itself as it is copied (source, copy).
+    // Every value reports itself as it is copied (source, copy): composites
+    // are remembered with their copies, pointer fields for re-pointing.
     void KopiowanoDane(const TPole* Skad, TPole* Dokad);
+    // The copy made of Skad.
+    bool JestKopia(const TObiektBazowy* Skad, TObiektBazowy*& Dokad) const;
+    // After the whole copy: pointers whose targets were copied point at
+    // the copies (references leave the source and register on the copy).
+    void PrzepnijReferencje();
+    void ZerujListyRef();
 
     TTrybKopiowaniaDanych TrybKopiowania;
+
+private:
+    std::vector<const TObiektBazowy*> FSkad;
+    std::vector<TObiektBazowy*> FDokad;
+    std::vector<TPole*> FRef;
 };

@@ -104,46 +104,15 @@ bool CzyVariantTekstowy(const Variant& p_Wartosc)
 
 // ---------------------------------------------------------------- Boolean words
 
-namespace qv {
-QString SlowoTak() { return QStringLiteral("Tak"); }
-QString SlowoNie() { return QStringLiteral("Nie"); }
-QByteArray SlowoTakAnsi() { return QByteArrayLiteral("Tak"); }
-QByteArray SlowoNieAnsi() { return QByteArrayLiteral("Nie"); }
-}  // namespace qv
-
 QByteArray LiteraBoolean(bool p_Wartosc)
 {
     return (p_Wartosc ? qv::SlowoTakAnsi() : qv::SlowoNieAnsi()).left(1);
 }
 
-bool SprobujTekstNaBoolean(const QString& p_Tekst, bool& p_Wartosc)
-{
-    const QString tak1 = qv::SlowoTak().left(1);
-    const QString nie1 = qv::SlowoNie().left(1);
-    auto jest = [&p_Tekst](const QString& slowo) { return p_Tekst.compare(slowo, Qt::CaseInsensitive) == 0; };
-    if (p_Tekst.isEmpty()) p_Wartosc = false;
-    else if (p_Tekst == tak1) p_Wartosc = true;
-    else if (p_Tekst == nie1) p_Wartosc = false;
-    else if (p_Tekst == QLatin1String("1")) p_Wartosc = true;
-    else if (p_Tekst == QLatin1String("0")) p_Wartosc = false;
-    else if (jest(QStringLiteral("true")) || jest(QStringLiteral("yes")) || jest(QStringLiteral("tak")) ||
-             jest(qv::SlowoTak()))
-        p_Wartosc = true;
-    else if (jest(QStringLiteral("false")) || jest(QStringLiteral("no")) || jest(QStringLiteral("nie")) ||
-             jest(qv::SlowoNie()))
-        p_Wartosc = false;
-    else if (p_Tekst == QLatin1String("T") || p_Tekst == QLatin1String("Y")) p_Wartosc = true;
-    else if (p_Tekst == QLatin1String("N") || p_Tekst == QLatin1String("F")) p_Wartosc = false;
-    else return false;
-    return true;
-}
-
 bool KonwertujTekstNaBoolean(const QString& p_Tekst)
 {
     bool b = false;
-    if (SprobujTekstNaBoolean(p_Tekst, b)) return b;
-    int64_t n = 0;
-    if (TryStrToInt64(p_Tekst, n)) return n != 0;
+    if (SprobujTekstNaBooleanLubLiczbe(p_Tekst, b)) return b;
     throw QVException(QStringLiteral("błędna wartość boolean = \"%1\"").arg(p_Tekst));
 }
 

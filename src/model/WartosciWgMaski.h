@@ -8,6 +8,7 @@
 
 #include "Currency.h"
 #include "DateTime.h"
+#include "SlowaBoolean.h"
 #include "SysUtils.h"
 #include "VarRec.h"
 #include "Variant.h"
@@ -33,13 +34,8 @@ T* WybierzListe(bool p_Warunek, T* p_Tak, T* p_Nie)
     return p_Warunek ? p_Tak : p_Nie;
 }
 
-// ---- Boolean words
-namespace qv {
-QString SlowoTak();        // "Tak", the True word
-QString SlowoNie();        // "Nie", the False word
-QByteArray SlowoTakAnsi();
-QByteArray SlowoNieAnsi();
-}  // namespace qv
+// ---- Boolean words: qv::SlowoTak(), qv::SlowoNie() and the parser
+// SprobujTekstNaBoolean come from the base library (SlowaBoolean.h).
 // "T" or "N".
 QByteArray LiteraBoolean(bool p_Wartosc);
 
@@ -94,7 +90,6 @@ TDateTime TekstNaDateCzas(const QString& p_Tekst, const TFormatSettings* p_FS = 
 bool SprobujTekstNaDateCzas(const QString& p_Tekst, TDateTime& p_Wartosc, bool& p_UTC,
                             const TFormatSettings* p_FS = nullptr, bool p_Ponow = true);
 bool SprobujTekstNaDateCzasWgKernela(const QString& p_Tekst, TDateTime& p_Wartosc);
-bool SprobujTekstNaBoolean(const QString& p_Tekst, bool& p_Wartosc);
 // Also any integer (non-zero is True); QVException "błędna wartość boolean = "%s"".
 bool KonwertujTekstNaBoolean(const QString& p_Tekst);
 

@@ -153,7 +153,8 @@ TEST_F(ZyciorysTest, AFailedFreeLeavesTheObjectAlive)
 
 TEST(JadroKlas, TheFirstClassRegisteredUnderANameKeepsIt)
 {
-    TJadroKlas jadro;
+    auto wlasne = qv::Utworz<TJadroKlas>();
+    TJadroKlas& jadro = *wlasne;
     jadro.RejestrujKlase(&TPoleTestowe::Klasa);
     jadro.RejestrujKlase(&TPOLETESTOWE::Klasa);
     const TKlasaPola* k = nullptr;
@@ -171,7 +172,8 @@ bool FunB(TPole*, bool, TObiektBazowy*) { return false; }
 
 TEST(JadroKlas, EditingRoutinesAreKeptPerExactClass)
 {
-    TJadroKlas jadro;
+    auto wlasne = qv::Utworz<TJadroKlas>();
+    TJadroKlas& jadro = *wlasne;
     TFunEdycji f = nullptr;
     jadro.RejestrujFunEdycji(&TPoleString::Klasa, FunA, false);
     EXPECT_TRUE(jadro.JestKlasaONazwie(u"TPoleString"_qs));
@@ -205,7 +207,8 @@ TEST(JadroKlas, HoldsTheFixedFormatSettings)
     EXPECT_EQ(fs.LongMonthNames[9], u"październik"_qs);
     EXPECT_EQ(fs.ShortDayNames[3], u"Śro"_qs);
 
-    TJadroKlas jadro;
+    auto wlasne = qv::Utworz<TJadroKlas>();
+    TJadroKlas& jadro = *wlasne;
     jadro.FormatSettings.DecimalSeparator = QLatin1Char(',');
     TFormatSettings json;
     jadro.InicjalizujFormatSettingsJSON(json);

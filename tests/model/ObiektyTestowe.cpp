@@ -1,0 +1,45 @@
+#include "ObiektyTestowe.h"
+
+#include "QVFunUzytkowe.h"
+
+QV_DEFINICJA_KLASY(TTestPod, "Testy", QV_TABELA_POL(TTestPod_POLA));
+QV_DEFINICJA_KLASY(TTestObiekt, "Testy", QV_TABELA_POL(TTestObiekt_POLA));
+QV_DEFINICJA_KLASY(TTestObiekt2, "Testy", QV_TABELA_POL(TTestObiekt2_POLA));
+QV_DEFINICJA_KLASY(TTestObiektITS, "Testy", QV_TABELA_POL(TTestObiektITS_POLA));
+QV_DEFINICJA_KLASY(TTestObiektTS, "Testy", QV_TABELA_POL(TTestObiektTS_POLA));
+
+int32_t TTestObiekt::TKlasa::RozmPolaNr(int16_t NrPola) const
+{
+    return NrPola == 0 ? 5 : TObiekt::TKlasa::RozmPolaNr(NrPola);
+}
+
+QString TTestObiekt::TKlasa::PoprzNazwaPolaNr(int16_t NrPola) const
+{
+    return NrPola == 1 ? QStringLiteral("Numer") : QString();
+}
+
+int16_t TTestObiekt::TKlasa::NrPolaOPoprzNazwie(const QString& NazwaPola) const
+{
+    return qv::SameTextAscii(NazwaPola, QStringLiteral("Numer")) ? int16_t(1) : int16_t(-1);
+}
+
+const TKlasaPola* TTestObiekt::TKlasa::PoprzTypPolaNr(int16_t NrPola) const
+{
+    return NrPola == 11 ? &TPoleString::Klasa : nullptr;
+}
+
+bool TTestObiekt::TKlasa::PoleZapisywane(int16_t NrPola) const
+{
+    return NrPola != 10;
+}
+
+namespace qv::test {
+
+void RejestrujObiektyTestowe()
+{
+    DajJadroKlas()->RejestrujKlasy({&TObiektBazowy::Klasa, &TObiekt::Klasa, &TObiektTS::Klasa, &TObiektITS::Klasa,
+                                    &TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa,
+                                    &TTestObiektITS::Klasa, &TTestObiektTS::Klasa});
+}
+
+}  // namespace qv::test
