@@ -2,6 +2,14 @@
 // standard tables, each 8-byte block on its own (two little-endian 32-bit
 // halves), a padding that always adds 1 to 8 bytes, a process-wide cache of
 // encryptors by key, and the hexadecimal text form of short secrets.
+//
+// There is no integrity check, so a wrong key is not reliably detected:
+// where it is not, decryption returns wrong bytes without an error (short
+// secrets fail for most wrong keys, data longer than 256 bytes for none).
+// Only malformed input is detected: text of an odd length or with a
+// non-hexadecimal character, and a padding count that leaves no data. The
+// filler bytes are not checked, a length that is no multiple of 8 is not
+// refused, and changed or reordered blocks go unnoticed (docs/secrets.md).
 #pragma once
 
 #include "Object.h"
@@ -28,9 +36,12 @@ public:
     void SzyfrujStrumien(TStream& p_Wejscie, TStream& p_Wyjscie) const;
     // The same in place; the stream is left at its start.
     void SzyfrujStrumien(TMemoryStream& p_Wejscie) const;
-    // Decrypts and unpads the whole input into the output. Data that do not
-    // decrypt to a padded plaintext fail with "OdszyfrujStrumien: nie udało
-    // się odszyfrować danych." and nothing is written.
+    // Decrypts and unpads the whole input into the output. When the last
+    // decrypted byte (the padding count) leaves no data before it, fails with
+    // "OdszyfrujStrumien: nie udało się odszyfrować danych." and nothing is
+    // written. Nothing else is checked: a wrong key that passes this gives
+    // wrong bytes without an error; a trailing partial block stays raw and
+    // its last byte counts as the padding count.
     void OdszyfrujStrumien(TStream& p_Wejscie, TStream& p_Wyjscie) const;
     // The same in place; on failure the stream keeps its content.
     void OdszyfrujStrumien(TMemoryStream& p_Wejscie) const;
@@ -108,7 +119,8 @@ QString SzyfrujBufor(const void* p_Bufor, int64_t p_Ile, const QByteArray& p_Klu
 QString SzyfrujTekst(const QByteArray& p_Tekst, const QByteArray& p_Klucz);
 // The plaintext of hexadecimal text: code page 1250 bytes, or UTF-16 when the
 // text begins with "@". "DeszyfrujTekst : Odd" for an odd digit count,
-// "DeszyfrujTekst: " and the character for one that is no digit.
+// "DeszyfrujTekst: " and the character for one that is no digit, then the
+// padding count failure of OdszyfrujDane. A wrong key is not detected.
 QString DeszyfrujTekst(const QString& p_Tekst, const QByteArray& p_Klucz);
 // The key used for an empty key: the parameter "KluczDomyslny" of the INI
 // file when it is set, else 30 bytes built at run time (docs/secrets.md).

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <unistd.h>
 
 std::atomic<uint8_t> RodzajProgramu{0};
 std::atomic<bool> DiagZadan{false};
@@ -164,7 +165,7 @@ bool TWatekZadan::WykonajMetode(const TMetodaObiektu& p_Metoda, const Variant& p
         // Taken with the plan, so that an end coming before the wait counts.
         pokolenie = FPokolenie;
     }
-    if (p_IleMsekCzekac <= 0) return false;
+    if (p_IleMsekCzekac <= 0 || NaWlasnymWatku()) return false;
     CzekajNaKoniecZadania(pokolenie, p_IleMsekCzekac);
     return Wykonano(id);
 }
@@ -196,6 +197,13 @@ bool TWatekZadan::TrwaWykonanie(const TMetodaObiektu& p_Metoda, const Variant& p
     return PasujeBiezace(p_Metoda, p_IgnorujParam ? nullptr : &p_Param);
 }
 
+bool TWatekZadan::NaWlasnymWatku() const
+{
+    // A task of this thread would wait for its own end: no task can end
+    // before it returns.
+    return ThreadID() == static_cast<uint32_t>(::gettid());
+}
+
 void TWatekZadan::CzekajNaKoniecZadania(uint64_t pokolenie, int32_t ileMsek)
 {
     std::unique_lock g(FSekcja);
@@ -218,7 +226,7 @@ bool TWatekZadan::Wycofaj(const TMetodaObiektu& metoda, const Variant* param, in
             usuniete = std::move(*it);
             FListaZadan.erase(it);
         }
-        czekac = ileMsekCzekac != 0 && PasujeBiezace(metoda, param);
+        czekac = ileMsekCzekac != 0 && PasujeBiezace(metoda, param) && !NaWlasnymWatku();
         pokolenie = FPokolenie;
     }
     const bool usunieto = usuniete != nullptr;

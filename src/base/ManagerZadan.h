@@ -188,6 +188,8 @@ private:
     TLista::iterator ZnajdzMetode(const TMetodaObiektu& metoda, const Variant* param);
     bool PasujeBiezace(const TMetodaObiektu& metoda, const Variant* param) const;
     bool Wycofaj(const TMetodaObiektu& metoda, const Variant* param, int32_t ileMsekCzekac);
+    // The caller is this thread's own run (a task of it).
+    bool NaWlasnymWatku() const;
     // Waits for the end of a task after the one seen at `pokolenie`.
     void CzekajNaKoniecZadania(uint64_t pokolenie, int32_t ileMsek);
     void WykonajZadanie(TZadanie& zadanie);

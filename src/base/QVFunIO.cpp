@@ -261,7 +261,9 @@ void InicjujSrodowisko(const QStringList& argumenty)
     {
         std::unique_ptr<TMemIniFile> ini;
         const QString iniFile = DajPlikIni();
-        if (QFileInfo(iniFile).isFile()) {
+        // Anything in the file's place is read: a folder or a FIFO is an
+        // error to report, not an empty file.
+        if (QFileInfo(iniFile).exists()) {
             try {
                 ini = std::make_unique<TMemIniFile>(iniFile);
             } catch (const Exception& e) {

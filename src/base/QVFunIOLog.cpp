@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -213,6 +214,80 @@ bool PrzytnijLog(int fd, int64_t rozmiar, int32_t cel)
     return ZapiszWszystko(fd, nowe.constData(), nowe.size(), &poz) && ::ftruncate(fd, poz) == 0;
 }
 
+// The outcome of one attempt. A disk without space (or a quota used up)
+// will not take the line on the next attempt either, nor in a fallback
+// file beside it: such a line is reported at once.
+enum class TWynik { Zapisano, Ponow, BrakMiejsca };
+
+TWynik WynikBledu(int blad)
+{
+    return blad == ENOSPC || blad == EDQUOT ? TWynik::BrakMiejsca : TWynik::Ponow;
+}
+
+// The file ends at a whole line: it is empty, holds only the byte-order
+// mark, or its last byte ends a line.
+bool KonczySieWiersz(int fd, off_t rozmiar)
+{
+    if (rozmiar == 0) return true;
+    char koniec[3];
+    const off_t ile = std::min<off_t>(rozmiar, 3);
+    if (::pread(fd, koniec, static_cast<size_t>(ile), rozmiar - ile) != ile) return true;
+    if (rozmiar == 3 && QByteArray(koniec, 3) == Bom) return true;
+    return koniec[ile - 1] == '\r' || koniec[ile - 1] == '\n';
+}
+
+TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
+              TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS)
+{
+    const QByteArray sciezka = QFile::encodeName(p_Plik);
+    bool utworzony = false;
+    int fd = ::open(sciezka.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return WynikBledu(errno);
+        // Two writers that both find no file meet here: one creates it, the
+        // other fails this attempt and retries.
+        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) return WynikBledu(errno);
+        utworzony = true;
+    }
+    const TPlik plik(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return TWynik::Ponow;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size >= (int64_t(1) << 31)) return TWynik::Ponow;
+    // Removed by a writer that made it and could not write to it.
+    if (st.st_nlink == 0) return TWynik::Ponow;
+
+    if (st.st_size != 0 && p_Maks != -1 && st.st_size > p_Maks) {
+        const uint32_t teraz = static_cast<uint32_t>(qv::Clock().TickMs());
+        if (static_cast<uint32_t>(teraz - g_ostatniePrzyciecie.load()) > OdstepPrzycinaniaLoguMs) {
+            // Set before the file is read: a failed trim waits too.
+            g_ostatniePrzyciecie.store(teraz);
+            if (!PrzytnijLog(fd, st.st_size, p_Cel)) return TWynik::Ponow;
+        }
+    }
+    const off_t koniec = ::lseek(fd, 0, SEEK_END);
+    if (koniec < 0) return TWynik::Ponow;
+    QByteArray wpis;
+    if (koniec == 0)
+        wpis = Bom;
+    else if (!KonczySieWiersz(fd, koniec))
+        wpis = "\r\n";  // a line left without its end by someone else
+    QString linia = u"-> "_qs + CzasLogu(p_CzasLokalny) + u"\tUTC: "_qs + CzasLogu(p_CzasUTC);
+    if (p_ZapiszInfoOS) linia += u"\tV "_qs + WersjaSystemu();
+    linia += u'\t' + p_Tekst + u"\r\n"_qs;
+    wpis += linia.toUtf8();
+    // The whole entry in one write; a write that stops short is taken back,
+    // so the file never ends inside an entry.
+    if (ZapiszWszystko(fd, wpis.constData(), wpis.size(), nullptr)) return TWynik::Zapisano;
+    const int blad = errno;
+    if (utworzony) {
+        ::unlink(sciezka.constData());  // nothing in it was there before
+    } else if (::ftruncate(fd, koniec) != 0) {
+        // Left as it is: the next entry starts on a new line.
+    }
+    return WynikBledu(blad);
+}
+
 struct TWywolanie {
     QString Tekst;
     QString Plik;
@@ -252,13 +327,19 @@ void Wykonaj(const TWywolanie& w)
     } else if (w.Maks == -1) {
         cel = GetDomyslnyCelRozmiaruLogu();
     }
+    TWynik wynik = TWynik::Ponow;
     for (int proba = 1; proba <= LiczbaProbZapisuLogu; ++proba) {
-        if (DopiszDoLogu(plik, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS)) return;
+        wynik = Dopisz(plik, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS);
+        if (wynik == TWynik::Zapisano) return;
+        if (wynik == TWynik::BrakMiejsca) break;
         if (proba < LiczbaProbZapisuLogu) qv::Clock().Sleep(50 + qv::Clock().Random(100));
     }
-    const QFileInfo fi(plik);
-    const QString zapasowy = fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' + fi.fileName();
-    if (DopiszDoLogu(zapasowy, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS)) return;
+    if (wynik != TWynik::BrakMiejsca) {
+        const QFileInfo fi(plik);
+        const QString zapasowy =
+            fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' + fi.fileName();
+        if (Dopisz(zapasowy, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS) == TWynik::Zapisano) return;
+    }
     ZglosBladZapisu(w, plik);
 }
 
@@ -295,37 +376,7 @@ void SetDomyslnyCelRozmiaruLogu(int32_t rozmiar) { g_domyslnyCel.store(rozmiar);
 bool DopiszDoLogu(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
                   TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS)
 {
-    const QByteArray sciezka = QFile::encodeName(p_Plik);
-    int fd = ::open(sciezka.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) return false;
-        // Two writers that both find no file meet here: one creates it, the
-        // other fails this attempt and retries.
-        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) return false;
-    }
-    const TPlik plik(fd);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size >= (int64_t(1) << 31)) return false;
-
-    QByteArray wpis;
-    if (st.st_size == 0) {
-        wpis = Bom;
-    } else if (p_Maks != -1 && st.st_size > p_Maks) {
-        const uint32_t teraz = static_cast<uint32_t>(qv::Clock().TickMs());
-        if (static_cast<uint32_t>(teraz - g_ostatniePrzyciecie.load()) > OdstepPrzycinaniaLoguMs) {
-            // Set before the file is read: a failed trim waits too.
-            g_ostatniePrzyciecie.store(teraz);
-            if (!PrzytnijLog(fd, st.st_size, p_Cel)) return false;
-        }
-    }
-    QString linia = u"-> "_qs + CzasLogu(p_CzasLokalny) + u"\tUTC: "_qs + CzasLogu(p_CzasUTC);
-    if (p_ZapiszInfoOS) linia += u"\tV "_qs + WersjaSystemu();
-    linia += u'\t' + p_Tekst + u"\r\n"_qs;
-    wpis += linia.toUtf8();
-    if (::lseek(fd, 0, SEEK_END) < 0) return false;
-    return ZapiszWszystko(fd, wpis.constData(), wpis.size(), nullptr);
+    return Dopisz(p_Plik, p_Tekst, p_Cel, p_CzasLokalny, p_CzasUTC, p_Maks, p_ZapiszInfoOS) == TWynik::Zapisano;
 }
 
 void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, TDateTime p_DataCzas,

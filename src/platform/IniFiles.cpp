@@ -3,7 +3,13 @@
 #include "Streams.h"
 #include "SysUtils.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,15 +18,97 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool HasLineBreak(const QString& s)
+{
+    return s.contains(u'\r') || s.contains(u'\n');
+}
+
+// A key that the plain "key=value" line would not give back as it is: one
+// holding "=", one the reader would take for a comment or a section, or
+// one with blanks the reader would trim. Such a key is written in quotes.
+bool NeedsQuotes(const QString& key)
+{
+    if (key.isEmpty()) return false;
+    const QChar first = key.front();
+    return key.contains(u'=') || first == u'"' || first == u'[' || first == u';' || first == u'#' ||
+           first <= u' ' || key.back() <= u' ';
+}
+
+QString QuotedKey(const QString& key)
+{
+    return u'"' + QString(key).replace(u"\""_qs, u"\"\""_qs) + u'"';
+}
+
+// A line `"key"=value` (quotes inside the key doubled). False when the line
+// is not of that shape; it is then read the plain way.
+bool ReadQuotedKey(const QString& line, QString& key, QString& value)
+{
+    QString k;
+    qsizetype i = 1;
+    for (;;) {
+        if (i >= line.size()) return false;
+        if (line[i] != u'"') {
+            k += line[i++];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == u'"') {
+            k += u'"';
+            i += 2;
+            continue;
+        }
+        break;
+    }
+    ++i;
+    while (i < line.size() && line[i] <= u' ') ++i;
+    if (i >= line.size() || line[i] != u'=') return false;
+    key = k;
+    value = Trim(line.mid(i + 1));
+    return true;
+}
+
+// The whole file, which must be a regular file: a folder would read as
+// empty and a FIFO would block the reader until someone writes to it.
+QByteArray ReadIniBytes(const QString& fileName)
+{
+    auto fail = [&](int err, const QString& reason = QString()) {
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(fileName, reason.isEmpty() ? SysErrorMessage(err) : reason));
+    };
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) fail(errno);
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) fail(0, QStringLiteral("Not a regular file"));
+    // Writers that lock keep it from being read half written.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) fail(errno);
+    QByteArray bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        bytes.append(buf, static_cast<qsizetype>(n));
+    }
+    return bytes;
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName)
 {
-    if (!QFileInfo::exists(fileName)) return;
-    TStringList lines;
-    lines.LoadFromFile(fileName);
-    FEncoding = lines.Encoding();
-    SetText(lines.GetText());
+    struct stat st;
+    // A dangling link counts as no file, as a missing one does.
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
+    SetText(StringListTraits<QString>::FromBytes(ReadIniBytes(fileName), FEncoding));
 }
 
 void TMemIniFile::SetText(const QString& text)
@@ -41,10 +129,16 @@ void TMemIniFile::SetText(const QString& text)
             }
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
         // Keys before the first section and lines without "=" carry nothing.
-        if (!current || eq < 0) continue;
-        current->entries.push_back(Entry{Trim(line.left(eq)), Trim(line.mid(eq + 1))});
+        if (!current) continue;
+        QString key, value;
+        if (!line.startsWith(u'"') || !ReadQuotedKey(line, key, value)) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0) continue;
+            key = Trim(line.left(eq));
+            value = Trim(line.mid(eq + 1));
+        }
+        current->entries.push_back(Entry{key, value});
     }
 }
 
@@ -54,7 +148,7 @@ QString TMemIniFile::GetText() const
     for (const Section& s : FSections) {
         if (!out.isEmpty()) out += u'\n';
         out += u'[' + s.name + QStringLiteral("]\n");
-        for (const Entry& e : s.entries) out += e.key + u'=' + e.value + u'\n';
+        for (const Entry& e : s.entries) out += (NeedsQuotes(e.key) ? QuotedKey(e.key) : e.key) + u'=' + e.value + u'\n';
     }
     return out;
 }
@@ -122,6 +216,12 @@ void TMemIniFile::ReadSections(TStringList& sections) const
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
+    // A line break would end the line early and let the rest read as
+    // further keys or sections. The value stays out of the message: it may
+    // be a secret.
+    if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value))
+        throw EIniFileException(QStringLiteral("A line break cannot be stored in INI file \"%1\", section \"%2\", key \"%3\"")
+                                    .arg(FFileName, section, ident));
     Section* s = FindSection(section);
     if (!s) {
         FSections.push_back(Section{section, {}});

@@ -3,11 +3,14 @@
 // names, written back only when asked.
 #pragma once
 
+#include "Exceptions.h"
 #include "Object.h"
 #include "StringList.h"
 
 #include <QString>
 #include <vector>
+
+QV_DECLARE_EXCEPTION(EIniFileException, Exception);
 
 class TMemIniFile : public TObject {
 public:
@@ -15,7 +18,8 @@ public:
     TMemIniFile() = default;
     // Reads the file when it exists (its byte-order mark, else UTF-8 when the
     // bytes are valid UTF-8, else code page 1250); a missing file gives an
-    // empty one. An unreadable file raises EFOpenError.
+    // empty one. An unreadable file, a folder or anything else that is not a
+    // regular file (a FIFO) raises EFOpenError.
     explicit TMemIniFile(const QString& fileName);
 
     const QString& FileName() const { return FFileName; }
@@ -32,6 +36,11 @@ public:
     void ReadSection(const QString& section, TStringList& keys) const;
     void ReadSections(TStringList& sections) const;
 
+    // A line break in the section, key or value raises EIniFileException. A
+    // key that a plain line would not give back (one holding "=", starting
+    // with a quote, "[", ";" or "#", or with blanks around it) is written in
+    // double quotes, its own quotes doubled. Blanks around a value are not
+    // kept.
     void WriteString(const QString& section, const QString& ident, const QString& value);
     void DeleteKey(const QString& section, const QString& ident);
     void EraseSection(const QString& section);

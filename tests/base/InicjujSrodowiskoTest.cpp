@@ -4,11 +4,13 @@
 #include "EnvFixture.h"
 #include "SystemLogListener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace qv::test {
@@ -176,6 +178,23 @@ TEST_F(StartTest, MalformedOrUnreadableIniIsNoCrash)
     ASSERT_FALSE(run.messages.isEmpty());
     EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini)) << run.messages[0].toStdString();
     EXPECT_EQ(run.values["J diag"], "0");
+
+    // Neither reads as an empty INI file, and the FIFO does not block.
+    for (const char* kind : {"folder", "fifo"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(ini);
+        QDir(ini).removeRecursively();
+        if (kind == std::string_view("folder"))
+            ASSERT_TRUE(QDir().mkpath(ini));
+        else
+            ASSERT_EQ(mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        run = Run({}, {"J diag"}, QStringLiteral("dalkom"), true);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(run.messages.isEmpty());
+        EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini)) << run.messages[0].toStdString();
+    }
+    QDir(ini).removeRecursively();
+    QFile::remove(ini);
 }
 
 TEST_F(StartTest, ServiceModeNeedsTheDataFolderSwitch)

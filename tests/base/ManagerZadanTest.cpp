@@ -200,6 +200,56 @@ TEST_F(TaskTest, WithdrawingARunningMethodWaitsForItsEnd)
     opener.join();
 }
 
+// A task that withdraws or runs its own method through its thread.
+struct WlasneWycofanie {
+    enum Rodzaj { Metode, MetodeZParam, Wykonaj };
+    Rodzaj rodzaj;
+    int32_t czekaj;
+    Events events;
+    void Zadanie(IWatekZadan& w, const Variant& p)
+    {
+        if (p.AsInteger() != 1) return;  // the queued copy
+        const auto siebie = Metoda<&WlasneWycofanie::Zadanie>(this);
+        bool wynik = false;
+        switch (rodzaj) {
+        case Metode: wynik = w.WycofajMetode(siebie, czekaj); break;
+        case MetodeZParam: wynik = w.WycofajMetodeZParam(siebie, 1, czekaj); break;
+        case Wykonaj: wynik = dynamic_cast<TWatekZadan&>(w).WykonajMetode(siebie, 2, czekaj); break;
+        }
+        events.Add(wynik ? u"tak"_qs : u"nie"_qs);
+    }
+};
+
+TEST_F(TaskTest, ATaskNeverWaitsForItself)
+{
+    // Nothing can end on the task's own thread while it waits: a finite
+    // wait would be slept out, an endless one would never return.
+    const struct {
+        WlasneWycofanie::Rodzaj rodzaj;
+        int32_t czekaj;
+        QString wynik;  // the queued copy is withdrawn; a run is not done yet
+    } cases[] = {
+        {WlasneWycofanie::Metode, -1, u"tak"_qs},
+        {WlasneWycofanie::Metode, 60000, u"tak"_qs},
+        {WlasneWycofanie::MetodeZParam, -1, u"tak"_qs},
+        {WlasneWycofanie::MetodeZParam, 60000, u"tak"_qs},
+        {WlasneWycofanie::Wykonaj, 60000, u"nie"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rodzaj << " " << c.czekaj);
+        WlasneWycofanie zadanie{c.rodzaj, c.czekaj, {}};
+        TWatekZadan t(tpNormal, u"samo"_qs, false);
+        const auto m = Metoda<&WlasneWycofanie::Zadanie>(&zadanie);
+        if (c.rodzaj != WlasneWycofanie::Wykonaj) t.PlanujMetode(m, 1, 100000);
+        const auto start = std::chrono::steady_clock::now();
+        t.PlanujMetode(m, 1, -1);
+        ASSERT_TRUE(zadanie.events.WaitFor(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(zadanie.events.List(), QStringList{c.wynik});
+        t.OproznijListeZadan();
+    }
+}
+
 TEST_F(TaskTest, WaitingForATaskNeverMissesItsEnd)
 {
     // The end of a task that comes before the caller starts waiting still

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <thread>
 #include <unistd.h>
 
@@ -236,16 +239,108 @@ TEST_F(LogTest, AFailureEverywhereNeverReachesTheCaller)
     EXPECT_EQ(recording.ui.boxes[0], u"Błąd zapisu wyjątku w logu %1:\r%2"_qs.arg(file, longText.left(1000)));
 }
 
-// Retry pauses a fifth of the real ones: writers meet often and still get
-// through within their tries.
-class QuickRetryClock : public qv::SystemClock {
+// A small tmpfs mounted in the test's folder, so that its disk can be filled.
+class SmallDisk {
 public:
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5)); }
+    explicit SmallDisk(const QString& folder) : FPath(QFile::encodeName(folder))
+    {
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", FPath.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
+            FError = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (FError.empty()) ::umount2(FPath.constData(), MNT_DETACH);
+    }
+    const std::string& Error() const { return FError; }
+    // Fills every block, the last one of the filler included.
+    void Fill()
+    {
+        const int fd = ::open((FPath + "/wypelniacz").constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(4096, 'f');
+        while (::write(fd, block.constData(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    void Free() { ASSERT_EQ(::unlink((FPath + "/wypelniacz").constData()), 0); }
+
+private:
+    QByteArray FPath;
+    std::string FError;
 };
 
+TEST_F(LogTest, AFullDiskLeavesWholeLinesAndNoEmptyFiles)
+{
+    // An entry that only partly fits in the last block of the log, and an
+    // entry for a log that does not exist yet. Neither is retried (no space
+    // comes back within the retries), neither leaves a torn line or an empty
+    // file, and each is reported.
+    const QString folder = Path(u"maly"_qs);
+    SmallDisk disk(folder);
+    if (!disk.Error().empty()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << disk.Error() << ")";
+    qv::test::ScopedRecordingUI recording;
+    const QString log = folder + u"/Errors.txt"_qs;
+    const QString bigText(6000, u'x');
+    const struct {
+        const char* name;
+        QByteArray before;  // the log before the disk fills; empty: none
+    } cases[] = {
+        {"log with a line", Bom + Stempel + "pierwszy\r\n"},
+        {"no log", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(log);
+        if (!c.before.isEmpty()) WriteFile(log, c.before);
+        disk.Fill();
+        const uint64_t slept = FClock.TotalSlept();
+        WriteFromWorker(bigText, log, -1);
+        EXPECT_EQ(FClock.TotalSlept(), slept);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        EXPECT_EQ(files, c.before.isEmpty() ? QStringList{u"wypelniacz"_qs} : QStringList({u"Errors.txt"_qs, u"wypelniacz"_qs}));
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ(ReadFile(log), c.before);
+        }
+        qv::DefaultQueueDispatcher().ProcessPending();
+        ASSERT_EQ(recording.ui.boxes.size(), 1);
+        EXPECT_TRUE(recording.ui.boxes[0].startsWith(u"Błąd zapisu wyjątku w logu %1:\r"_qs.arg(log)));
+        recording.ui.boxes.clear();
+
+        // Once there is space again the next entry stands on its own line.
+        disk.Free();
+        WriteFromWorker(u"po"_qs, log, -1);
+        EXPECT_EQ(ReadFile(log), (c.before.isEmpty() ? Bom : c.before) + Stempel + "po\r\n");
+    }
+}
+
+TEST_F(LogTest, AnEntryAfterALineWithoutItsEndStartsOnANewLine)
+{
+    const QString file = Path(u"a.log"_qs);
+    const struct {
+        QByteArray before, separator;
+    } cases[] = {
+        {Bom, ""},
+        {Bom + "x\r\n", ""},
+        {Bom + "x\r", ""},
+        {Bom + "x\n", ""},
+        {Bom + "urwany", "\r\n"},
+        {"bez znacznika", "\r\n"},
+        {"\xEF\xBB", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file, c.before);
+        WriteFromWorker(u"n"_qs, file, -1);
+        EXPECT_EQ(ReadFile(file), c.before + c.separator + Stempel + "n\r\n") << c.before.toStdString();
+    }
+}
+
+// Real retry pauses: with shortened ones a loaded machine lets a writer lose
+// all its tries to the others, and its line lands in a fallback file.
 TEST_F(LogTest, ManyWritersLeaveEveryLineWholeAndInOrder)
 {
-    QuickRetryClock clock;
+    qv::SystemClock clock;
     qv::ScopedClock scoped(clock);
     const QString file = Path(u"wspolny.log"_qs);
     constexpr int Threads = 8, PerThread = 100;

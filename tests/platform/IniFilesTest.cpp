@@ -4,7 +4,12 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::test {
 namespace {
@@ -67,6 +72,129 @@ TEST_F(IniFileTest, WriteAndReadBack)
     ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("ęx"));
     ini.UpdateFile();
     EXPECT_EQ(ReadFile(file), "[S]\nk=\xEAx\n");
+}
+
+TEST_F(IniFileTest, HostileKeysReadBackAsWritten)
+{
+    // Each key is written beside a plain one and read back from the file:
+    // it must come back whole and must not turn into another key or section.
+    const struct {
+        QString key, value;
+    } cases[] = {
+        {u"a=b"_qs, u"c"_qs},
+        {u"klucz="_qs, u"=x="_qs},
+        {u"zażółć=gęślą"_qs, u"jaźń"_qs},
+        {u"=KluczDomyslny"_qs, u"zly"_qs},
+        {u"\"cytat\""_qs, u"v"_qs},
+        {u"a\"b=c"_qs, u"\""_qs},
+        {u"\"=\"\"="_qs, u"1"_qs},
+        {u"[a"_qs, u"]"_qs},  // plainly written, "[a=]" would be a section
+        {u"[Params]"_qs, u"x"_qs},
+        {u";komentarz"_qs, u"1"_qs},
+        {u"#hash"_qs, u"1"_qs},
+        {u" spacje "_qs, u"1"_qs},
+        {u"\tTab"_qs, u"1"_qs},
+        {QString(), u"pusty klucz"_qs},
+        {u"wartość"_qs, u"a=b;c#d [e]"_qs},
+        {u"cytowana"_qs, u"\"x\""_qs},
+    };
+    const QString file = Path(u"a.ini"_qs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        QFile::remove(file);
+        {
+            TMemIniFile ini(file);
+            ini.WriteString(u"Params"_qs, c.key, c.value);
+            ini.WriteString(u"Params"_qs, u"KluczDomyslny"_qs, u"dobry"_qs);
+            ini.UpdateFile();
+        }
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadString(u"Params"_qs, c.key, u"(brak)"_qs), c.value);
+        EXPECT_EQ(ini.ReadString(u"Params"_qs, u"KluczDomyslny"_qs, QString()), u"dobry"_qs);
+        TStringList names;
+        ini.ReadSections(names);
+        EXPECT_EQ(names.GetCommaText(), u"Params"_qs);
+        ini.ReadSection(u"Params"_qs, names);
+        ASSERT_EQ(names.Count(), 2);
+        EXPECT_EQ(names[0], c.key);
+    }
+}
+
+TEST_F(IniFileTest, LineBreaksAreRefused)
+{
+    // A line break would end the line early and let the rest read as
+    // another section or key, here the default cipher key.
+    const QString injected = u"a\n[Params]\nKluczDomyslny=zly"_qs;
+    const struct {
+        QString section, key, value;
+    } cases[] = {
+        {u"Params"_qs, u"Nazwa"_qs, injected},
+        {u"Params"_qs, u"Nazwa"_qs, u"a\r\nb"_qs},
+        {u"Params"_qs, u"Nazwa"_qs, u"a\rKluczDomyslny=zly"_qs},
+        {u"Params"_qs, u"x=1\nKluczDomyslny"_qs, u"zly"_qs},
+        {u"Inna]\n[Params"_qs, u"KluczDomyslny"_qs, u"zly"_qs},
+    };
+    const QString file = Path(u"a.ini"_qs);
+    WriteFile(file, "[Params]\nKluczDomyslny=dobry\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TMemIniFile ini(file);
+        const QString message = MessageOf<EIniFileException>([&] { ini.WriteString(c.section, c.key, c.value); });
+        EXPECT_TRUE(message.startsWith(u"A line break cannot be stored in INI file"_qs)) << message.toStdString();
+        EXPECT_FALSE(message.contains(c.value));  // it may be a secret
+        ini.UpdateFile();
+        EXPECT_EQ(ReadFile(file), "[Params]\nKluczDomyslny=dobry\n");
+    }
+}
+
+TEST_F(IniFileTest, OldFilesReadAsBefore)
+{
+    // Lines that only look like quoted keys keep their plain reading.
+    TMemIniFile ini;
+    ini.SetText(u"[S]\n\"otwarty=1\n\"a\" b=2\n\"c\"d=3\n  \"e\"  =  4  \n"_qs);
+    TStringList keys;
+    ini.ReadSection(u"S"_qs, keys);
+    EXPECT_EQ(keys.Count(), 4);
+    EXPECT_EQ(ini.ReadString(u"S"_qs, u"\"otwarty"_qs, QString()), u"1"_qs);
+    EXPECT_EQ(ini.ReadString(u"S"_qs, u"\"a\" b"_qs, QString()), u"2"_qs);
+    EXPECT_EQ(ini.ReadString(u"S"_qs, u"\"c\"d"_qs, QString()), u"3"_qs);
+    EXPECT_EQ(ini.ReadString(u"S"_qs, u"e"_qs, QString()), u"4"_qs);
+}
+
+TEST_F(IniFileTest, OnlyARegularFileIsRead)
+{
+    const QString target = Path(u"cel.ini"_qs);
+    WriteFile(target, "[S]\nk=1\n");
+    const struct {
+        const char* kind;
+        QString error;  // empty: read
+        QString value;
+    } cases[] = {
+        {"folder", SysErrorMessage(EISDIR), QString()},
+        {"fifo", u"Not a regular file"_qs, QString()},
+        {"link", QString(), u"1"_qs},
+        {"dangling link", QString(), u"(brak)"_qs},
+        {"under a file", QString(), u"(brak)"_qs},  // missing, as a missing folder's file is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string_view kind = c.kind;
+        const QString file = kind == "under a file" ? target + u"/x.ini"_qs : Path(QString::fromLatin1(c.kind));
+        const QByteArray path = QFile::encodeName(file);
+        int made = 0;
+        if (kind == "folder") made = ::mkdir(path.constData(), 0700);
+        if (kind == "fifo") made = ::mkfifo(path.constData(), 0600);  // no writer: a plain open would block
+        if (kind == "link") made = ::symlink(QFile::encodeName(target).constData(), path.constData());
+        if (kind == "dangling link") made = ::symlink("/nonexistent/x.ini", path.constData());
+        ASSERT_EQ(made, 0);
+        if (c.error.isEmpty()) {
+            TMemIniFile ini(file);
+            EXPECT_EQ(ini.ReadString(u"S"_qs, u"k"_qs, u"(brak)"_qs), c.value);
+        } else {
+            EXPECT_EQ(MessageOf<EFOpenError>([&] { TMemIniFile ini(file); }),
+                      u"Cannot open file \"%1\". %2"_qs.arg(file, c.error));
+        }
+    }
 }
 
 class RegistryTest : public TempDirTest {

@@ -1,0 +1,236 @@
+#include "PakietTestowy.h"
+#include "Rozpakowarka.h"
+#include "TestSupport.h"
+
+#include "Exceptions.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+using namespace qv::test;
+
+namespace {
+
+class Rozpakowanie : public TempDirTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(Cel())); }
+    QString Cel() const { return Path(QStringLiteral("cel")); }
+    QString Paczka() const { return Path(QStringLiteral("Download Wertan.tmp")); }
+
+    // The message of the unpack, or "" on success.
+    QString Rozpakuj(const QByteArray& pakiet, TRozpakowarka* r = nullptr)
+    {
+        WriteFile(Paczka(), pakiet);
+        return Rozpakuj(r);
+    }
+    QString Rozpakuj(TRozpakowarka* r = nullptr)
+    {
+        TRozpakowarka wlasna;
+        try {
+            (r ? *r : wlasna).RozpakujPliki(Paczka(), Cel());
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return {};
+    }
+    QString Owiniete(const QString& wewnetrzny) const
+    {
+        return QStringLiteral("Błąd rozpakowania pliku \"%1\" do katalogu \"%2/\":\r").arg(Paczka(), Cel()) + wewnetrzny;
+    }
+    QStringList Zawartosc(const QString& katalog) const
+    {
+        return QDir(katalog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    }
+};
+
+TEST_F(Rozpakowanie, WritesFilesWithTheirTimesInBothTableForms)
+{
+    const int64_t oczekiwany = QDateTime(QDate(2025, 1, 31), QTime(13, 33, 28), Qt::LocalTime).toSecsSinceEpoch();
+    for (bool stara : {false, true}) {
+        SCOPED_TRACE(stara ? "old form" : "current form");
+        QDir(Cel()).removeRecursively();
+        QDir().mkpath(Cel() + QStringLiteral("/sub"));
+        const QByteArray nazwa = stara ? QByteArray("za\xbf\xf3\xb3\xe6.txt") : QByteArray("za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87.txt");
+        const QByteArray duzy(100000, 'x');  // more than one block of output
+        EXPECT_EQ(Rozpakuj(Pakiet({{nazwa, "abc"}, {"sub\\big.bin", duzy}, {"empty", ""}}, stara)), QString());
+        EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/zażółć.txt")), QByteArray("abc"));
+        EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/sub/big.bin")), duzy);
+        EXPECT_TRUE(QFileInfo(Cel() + QStringLiteral("/empty")).isFile());
+        EXPECT_EQ(QFileInfo(Cel() + QStringLiteral("/zażółć.txt")).lastModified().toSecsSinceEpoch(), oczekiwany);
+    }
+}
+
+TEST_F(Rozpakowanie, EmptyPackageAndShortStreamSucceed)
+{
+    EXPECT_EQ(Rozpakuj(Pakiet({})), QString());
+    EXPECT_TRUE(Zawartosc(Cel()).isEmpty());
+
+    // A stream that holds less than the table announces is written short.
+    PlikWPakiecie krotki{"a.txt", "abc"};
+    krotki.rozmiar = 1000;
+    EXPECT_EQ(Rozpakuj(Pakiet({krotki, {"b.txt", "second"}})), QString());
+    EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/a.txt")), QByteArray("abc"));
+    EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/b.txt")), QByteArray("second"));
+}
+
+TEST_F(Rozpakowanie, ReportsProgressOfTheCurrentFile)
+{
+    TRozpakowarka r;
+    QStringList widziane;
+    r.PostepRozpak = [&](TRozpakowarka& n) {
+        widziane << QStringLiteral("%1 %2/%3 %4 of %5").arg(n.AktNazPliku).arg(n.AktNrPliku).arg(n.IlePlikow)
+                        .arg(n.AktZapisano).arg(n.AktRozmPliku);
+    };
+    EXPECT_EQ(Rozpakuj(Pakiet({{"a", QByteArray(40000, 'a')}, {"b", "bb"}}), &r), QString());
+    EXPECT_EQ(widziane, (QStringList{"a 0/2 32768 of 40000", "a 0/2 40000 of 40000", "b 1/2 2 of 2"}));
+}
+
+// Every malformed package fails with the wrapped message and writes nothing
+// beyond the files that came before the fault.
+TEST_F(Rozpakowanie, MalformedPackagesAreRefused)
+{
+    const auto zmien = [](QByteArray p, qsizetype pozycja, QByteArray bajty) {
+        p.replace(pozycja, bajty.size(), bajty);
+        return p;
+    };
+    const QByteArray dobry = Pakiet({{"a.txt", "abc"}, {"b.txt", "def"}});
+    PlikWPakiecie zepsuty{"b.txt", "def"};
+    zepsuty.strumien = QByteArray("\x78\x9c garbage");
+    PlikWPakiecie zaDaleko{"a.txt", "abc"};
+    zaDaleko.strumien = Zlib("abc");
+    QByteArray poza = Pakiet({{"a.txt", "abc"}, {"b.txt", "def"}});
+    // The first entry claims a stream far longer than the package.
+    poza = zmien(poza, 12 + 2 + 5 + 8, QByteArray("\xff\xff\xff\x7f", 4));
+    QByteArray staraZaDluga = Pakiet({{"a.txt", "abc"}}, true);
+    staraZaDluga[12] = char(44);
+
+    struct Przypadek {
+        const char* nazwa;
+        QByteArray pakiet;
+        QString wewnetrzny;  // the inner message, or its start
+        QStringList pliki;   // left in the target folder
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"first marker", zmien(dobry, 0, QByteArray(4, '\0')), "brak ID_QVPak_1", {}},
+        {"second marker", zmien(dobry, 4, QByteArray(4, '\0')), "brak ID_QVPak_2", {}},
+        {"shorter than a marker", "\x10\x67", "brak ID_QVPak_1", {}},
+        {"name of 261 bytes", Pakiet({{QByteArray(261, 'n'), "x"}}), "za długa nazwa pliku =261", {}},
+        {"old name longer than its field", staraZaDluga, "za długa nazwa pliku =44", {}},
+        {"file count beyond the bytes left", zmien(dobry, 8, QByteArray("\xff\xff\xff\xff", 4)),
+         "uszkodzony pakiet: nieoczekiwany koniec danych", {}},
+        {"table cut short", dobry.left(20), "uszkodzony pakiet: nieoczekiwany koniec danych", {}},
+        {"stream start beyond the end", poza, "uszkodzony pakiet: nieoczekiwany koniec danych", {"a.txt"}},
+        {"damaged stream", Pakiet({{"a.txt", "abc"}, zepsuty}), "błąd danych spakowanych pliku \"b.txt\"", {"a.txt", "b.txt"}},
+        {"parent folder", Pakiet({{"a.txt", "abc"}, {"../x", "x"}}), "niedozwolona nazwa pliku w pakiecie: \"../x\"", {"a.txt"}},
+        {"parent folder, backslash", Pakiet({{"..\\x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"parent folder inside", Pakiet({{"a/../../x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"rooted", Pakiet({{"/tmp/x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"rooted, backslash", Pakiet({{"\\x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"drive", Pakiet({{"C:x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"empty name", Pakiet({{"", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+        {"folder name", Pakiet({{"sub/", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        QDir(Cel()).removeRecursively();
+        QDir().mkpath(Cel());
+        const QString komunikat = Rozpakuj(p.pakiet);
+        EXPECT_TRUE(komunikat.startsWith(Owiniete(p.wewnetrzny))) << komunikat.toStdString();
+        EXPECT_EQ(Zawartosc(Cel()), p.pliki);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("x"))));
+    }
+}
+
+TEST_F(Rozpakowanie, MissingTargetFolder)
+{
+    WriteFile(Paczka(), Pakiet({{"a", "a"}}));
+    TRozpakowarka r;
+    const QString brak = Path(QStringLiteral("brak"));
+    EXPECT_EQ(MessageOf<Exception>([&] { r.RozpakujPliki(Paczka(), brak); }),
+              QStringLiteral("Błąd rozpakowania pliku \"%1\" do katalogu \"%2/\":\rKatalog \"%2\" nie istnieje!")
+                  .arg(Paczka(), brak));
+}
+
+// Links planted in the target folder are replaced or refused, never followed.
+TEST_F(Rozpakowanie, PlantedLinksAreNotFollowed)
+{
+    const QString obcy = Path(QStringLiteral("obcy"));
+    QDir().mkpath(obcy);
+    WriteFile(obcy + QStringLiteral("/a.txt"), "keep");
+    ASSERT_TRUE(QFile::link(obcy + QStringLiteral("/a.txt"), Cel() + QStringLiteral("/a.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(obcy + QStringLiteral("/a.txt")).constData(),
+                     QFile::encodeName(Cel() + QStringLiteral("/hard.txt")).constData()),
+              0);
+    EXPECT_EQ(Rozpakuj(Pakiet({{"a.txt", "new"}, {"hard.txt", "new too"}})), QString());
+    EXPECT_EQ(ReadFile(obcy + QStringLiteral("/a.txt")), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo(Cel() + QStringLiteral("/a.txt")).isSymLink());
+    EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/a.txt")), QByteArray("new"));
+    EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/hard.txt")), QByteArray("new too"));
+
+    ASSERT_TRUE(QFile::link(obcy, Cel() + QStringLiteral("/sub")));
+    const QString komunikat = Rozpakuj(Pakiet({{"sub/b.txt", "x"}}));
+    EXPECT_TRUE(komunikat.startsWith(Owiniete(QStringLiteral("Cannot create file \"sub/b.txt\"")))) << komunikat.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(obcy + QStringLiteral("/b.txt")));
+}
+
+class LaczenieCzesci : public Rozpakowanie {
+protected:
+    void Zapisz(const std::vector<QByteArray>& czesci)
+    {
+        for (size_t k = 0; k < czesci.size(); ++k)
+            WriteFile(Path(QStringLiteral("Download Wertan.%1").arg(k + 1)), czesci[k]);
+    }
+};
+
+TEST_F(LaczenieCzesci, JoinsPartsOverThePackageAndUnpacks)
+{
+    const QByteArray pakiet = Pakiet({{"Wertan.exe", QByteArray(5000, 'w')}});
+    WriteFile(Paczka(), "stale content");
+    Zapisz(Czesci(pakiet, 40));
+    EXPECT_EQ(Rozpakuj(), QString());
+    EXPECT_EQ(ReadFile(Paczka()), pakiet);
+    EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/Wertan.exe")), QByteArray(5000, 'w'));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Download Wertan.1"))));
+}
+
+TEST_F(LaczenieCzesci, BrokenSetsLeaveNoPackage)
+{
+    const QByteArray pakiet = Pakiet({{"a", "abc"}});
+    const auto czesci = Czesci(pakiet, 13);
+    ASSERT_EQ(czesci.size(), 3u);
+    const auto zInnymStemplem = [&] {
+        auto c = czesci;
+        c[1] = NaglowekCzesci(uint32_t(pakiet.size()), 2, 3, 13, 1.0) + c[1].mid(32);
+        return c;
+    }();
+    const auto zlyRozmiar = [&] {
+        std::vector<QByteArray> c;
+        for (uint32_t k = 1; k <= 3; ++k)
+            c.push_back(NaglowekCzesci(uint32_t(pakiet.size()) + 7, k, 3, 13, 45000.5) + czesci[k - 1].mid(32));
+        return c;
+    }();
+    struct Przypadek {
+        const char* nazwa;
+        std::vector<QByteArray> czesci;
+        QString wewnetrzny;
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"different stamp", zInnymStemplem, "Blad naglowka w " + Path(QStringLiteral("Download Wertan.2"))},
+        {"missing part", {czesci[0], czesci[1]}, "Brak pliku " + Path(QStringLiteral("Download Wertan.3"))},
+        {"total size", zlyRozmiar, "Pozostalo do odczytu = 7"},
+        {"part 1 not a part", {QByteArray(40, 'x')}, "Blad naglowka w " + Path(QStringLiteral("Download Wertan.1"))},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        for (int k = 1; k <= 3; ++k) QFile::remove(Path(QStringLiteral("Download Wertan.%1").arg(k)));
+        WriteFile(Paczka(), pakiet);
+        Zapisz(p.czesci);
+        EXPECT_EQ(Rozpakuj(), Owiniete(p.wewnetrzny));
+        EXPECT_FALSE(QFileInfo::exists(Paczka()));
+    }
+}
+
+}  // namespace

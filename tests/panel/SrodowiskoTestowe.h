@@ -1,0 +1,46 @@
+// Helpers of the panel's tests: environment variables restored at the end
+// of a scope, and messages captured instead of shown.
+#pragma once
+
+#include "UslugiUI.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace qv::test {
+
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv();
+    // Sets, or with an empty optional removes, until the end of the scope.
+    void Set(const char* name, const std::optional<QString>& value);
+
+private:
+    std::map<std::string, std::optional<std::string>> FSaved;
+};
+
+// Messages of PokazKomunikat, as "<type>|<text>", for the life of the object.
+class CapturedMessages {
+public:
+    CapturedMessages();
+    ~CapturedMessages();
+    QStringList lines;
+};
+
+// Reports of ZglosKomunikat, as "<text>" plus " [shown]" when it asks to be
+// shown, for the life of the object.
+class CapturedReports : public IZapisWyjatku {
+public:
+    CapturedReports();
+    ~CapturedReports() override;
+    void ZapiszWyjatek(const QString& tekst, bool pokaz, const QString& tytul, bool stosWywolan) override;
+    QStringList lines;
+};
+
+}  // namespace qv::test
