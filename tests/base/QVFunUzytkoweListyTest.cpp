@@ -29,15 +29,7 @@ TObject* Znacznik(intptr_t n)
     return reinterpret_cast<TObject*>(n);
 }
 
-// Counts its own deletions.
-class Liczony : public TObject {
-public:
-    explicit Liczony(int& licznik) : FLicznik(licznik) {}
-    ~Liczony() override { ++FLicznik; }
-
-private:
-    int& FLicznik;
-};
+using qv::test::Liczony;
 
 TEST(ListySzukanie, SortingIsPolishAndMovesObjects)
 {

@@ -1,6 +1,7 @@
 // The parameter list: typed values under the fixed Polish settings, the
 // counters in object slots, and the list utilities reached through it.
 #include "QVFunGUIParametry.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,15 +99,7 @@ TEST(Parametry, SettersWriteTextsThatReadBack)
     EXPECT_FALSE(p.GetBoolean(u"b"_qs, true));
 }
 
-// Counts its own deletions.
-class Liczony : public TObject {
-public:
-    explicit Liczony(int& licznik) : FLicznik(licznik) {}
-    ~Liczony() override { ++FLicznik; }
-
-private:
-    int& FLicznik;
-};
+using qv::test::Liczony;
 
 TEST(Parametry, CountersInObjectSlotsAreNeverFreed)
 {
