@@ -152,7 +152,8 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
         TWynikSprawdzenia w;
         w.Tekst = p_Tekst;
         w.Poprawny = CzyPoprawnaDataWTekscie(rodzaj, p_Tekst, wym);
-        w.Kolor = !w.Poprawny ? clRed : kolor == clDefault ? clBlue : kolor;
+        // blank text keeps the colour as given; a read date without one is blue
+        w.Kolor = !w.Poprawny ? clRed : kolor == clDefault && !CzyPustyTekst(p_Tekst) ? clBlue : kolor;
         return w;
     };
     TWynikSprawdzenia w;

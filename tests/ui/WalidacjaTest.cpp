@@ -147,6 +147,7 @@ TEST(WalidacjaTypu, ColoursAndCaret)
     // the caller's colour is kept; a date check without one is blue
     EXPECT_EQ(SprawdzTekstWgTypu(tdInt, u"5"_qs, {}, clGray, false).Kolor, clGray);
     EXPECT_EQ(SprawdzTekstWgTypu(tdData, u"2024-01-01"_qs, {}, clDefault, false).Kolor, clBlue);
+    EXPECT_EQ(SprawdzTekstWgTypu(tdData, QString(), {}, clDefault, false).Kolor, clDefault);
     // a file name decides validity but leaves the colour alone
     w = SprawdzTekstWgTypu(tdPlik, u"a*b.txt"_qs, {}, clBlue, false);
     EXPECT_FALSE(w.Poprawny);
