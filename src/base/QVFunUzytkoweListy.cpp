@@ -153,12 +153,18 @@ void ZastapLinie(TStringList& p_Lista, const TStringList& p_Inna)
     for (int i = 0; i < p_Inna.Count(); ++i) p_Lista.AddObject(p_Inna[i], p_Inna.GetObject(i));
 }
 
+bool CzyLicznikWSlocie(const TObject* p_Obiekt)
+{
+    const auto wartosc = reinterpret_cast<intptr_t>(p_Obiekt);
+    return wartosc >= INT32_MIN && wartosc <= INT32_MAX;
+}
+
 void WyczyscZObiektami(TStringList& p_Lista)
 {
     for (int i = 0; i < p_Lista.Count(); ++i) {
         TObject* obiekt = p_Lista.GetObject(i);
         p_Lista.PutObject(i, nullptr);  // a list that owns it must not free it again
-        delete obiekt;
+        if (!CzyLicznikWSlocie(obiekt)) delete obiekt;
     }
     p_Lista.Clear();
 }

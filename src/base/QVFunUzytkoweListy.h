@@ -53,7 +53,13 @@ void UsunWszystkieLinie(TStringList& p_Lista);
 // list keeps its own settings. The list itself as the other list leaves it
 // empty.
 void ZastapLinie(TStringList& p_Lista, const TStringList& p_Inna);
-// Frees the object of every line, then clears the list.
+// Whether an object slot holds a counter (ZwiekszObiektLinii, the code
+// counters) rather than an object: a counter is a 32-bit value kept
+// sign-extended as the pointer, and a 64-bit position-independent program
+// has no object at such an address (the lowest or highest 2 GB).
+bool CzyLicznikWSlocie(const TObject* p_Obiekt);
+// Frees the object of every line, then clears the list; a counter in a slot
+// is no object and is left alone.
 void WyczyscZObiektami(TStringList& p_Lista);
 void WyzerujObiektyLinii(TStringList& p_Lista);
 // Delete leading, trailing or all empty lines (blank ones with the flag);

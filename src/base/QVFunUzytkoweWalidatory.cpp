@@ -127,7 +127,8 @@ bool SprawdzNumerKonta(const QString& p_Tekst, bool& p_CzyNRB)
         ulozony = nr.mid(2) + u"2521"_qs + nr.left(2);  // P and L
     } else {
         if (!CzyWielkaLitera(nr[1])) return false;
-        p_CzyNRB = nr.size() == 28 && CzyCyfry(nr, 3);
+        // only a Polish IBAN is an NRB: other countries' numbers can have 28 digits too
+        p_CzyNRB = nr.size() == 28 && nr.startsWith(u"PL"_qs) && CzyCyfry(nr, 3);
         ulozony = nr.mid(4) + QString::number(nr[0].unicode() - u'A' + 10) +
                   QString::number(nr[1].unicode() - u'A' + 10) + nr.mid(2, 2);
     }

@@ -29,15 +29,7 @@ TObject* Znacznik(intptr_t n)
     return reinterpret_cast<TObject*>(n);
 }
 
-// Counts its own deletions.
-class Liczony : public TObject {
-public:
-    explicit Liczony(int& licznik) : FLicznik(licznik) {}
-    ~Liczony() override { ++FLicznik; }
-
-private:
-    int& FLicznik;
-};
+using qv::test::Liczony;
 
 TEST(ListySzukanie, SortingIsPolishAndMovesObjects)
 {
@@ -228,10 +220,17 @@ TEST(ListyUsuwanie, ReplacingAndObjects)
         z.AddObject(u"a"_qs, new Liczony(freed));
         z.AddObject(u"b"_qs, new Liczony(freed));
         z.AddObject(u"c"_qs, nullptr);
+        z.AddObject(u"d"_qs, Znacznik(-7));  // counters are no objects: freeing them would crash
+        if (!owns) ZwiekszObiektLinii(z, 2, 12);
         WyczyscZObiektami(z);
         EXPECT_EQ(freed, 2) << owns;
         EXPECT_EQ(z.Count(), 0);
     }
+    int zwolnione = 0;
+    const auto obiekt = std::make_unique<Liczony>(zwolnione);
+    EXPECT_FALSE(CzyLicznikWSlocie(obiekt.get()));
+    for (intptr_t n : {intptr_t(0), intptr_t(1), intptr_t(INT32_MAX), intptr_t(INT32_MIN)})
+        EXPECT_TRUE(CzyLicznikWSlocie(Znacznik(n))) << n;
     l = Lista({u"a"_qs, u"b"_qs});
     l.PutObject(1, Znacznik(3));
     WyzerujObiektyLinii(l);

@@ -103,6 +103,8 @@ TEST(Walidatory, BankAccounts)
         {"61 1090-1014-0000-0712-1981-2874", true, true},
         {"PL62109010140000071219812874", false, true},
         {"GB82WEST12345698765432", true, false},  // letters inside count 10 to 35
+        {"HU42117730161111101800000000", true, false},  // 28 digits, but not Polish
+        {"CY17002001280000001200527600", true, false},
         {"DE89370400440532013000", true, false},
         {"GB82WEST12345698765431", false, false},
         {"P161109010140000071219812874", false, false},

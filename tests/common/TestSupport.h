@@ -1,6 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include "Object.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +15,16 @@ void PrintTo(const QByteArray& b, std::ostream* os);
 void PrintTo(const Variant& v, std::ostream* os);
 
 namespace qv::test {
+
+// An object that counts its own deletions.
+class Liczony : public TObject {
+public:
+    explicit Liczony(int& licznik) : FLicznik(licznik) {}
+    ~Liczony() override { ++FLicznik; }
+
+private:
+    int& FLicznik;
+};
 
 // A fresh folder under the temporary folder, removed with the fixture.
 class TempDirTest : public ::testing::Test {
