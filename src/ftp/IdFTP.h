@@ -144,6 +144,8 @@ public:
     void SetServerHOST(const QString& value) { FServerHOST = value; }
     bool GetPassive() const { return FPassive; }
     void SetPassive(bool value);
+    // Passive data connections go to the control connection's peer, not to
+    // the address the server names (true by default; see docs/ftp.md).
     bool GetPassiveUseControlHost() const { return FPassiveUseControlHost; }
     void SetPassiveUseControlHost(bool value) { FPassiveUseControlHost = value; }
     const QString& GetExternalIP() const { return FExternalIP; }
@@ -428,7 +430,7 @@ private:
     bool FUseHOST = true;
     QString FServerHOST;
     bool FPassive = false;
-    bool FPassiveUseControlHost = false;
+    bool FPassiveUseControlHost = true;
     QString FExternalIP;
     uint16_t FDataPort = 0;
     uint16_t FDataPortMin = 0;

@@ -263,9 +263,13 @@ void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t
     SendPret(command);
     if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
     else RequestPassiveEndpoint(host, port);
-    // EPSV names no address: the data connection goes where the control
-    // connection went (the address, not the name: a name may resolve elsewhere).
-    if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+    // By default the data connection goes where the control connection went:
+    // an address from the server could send our bytes to a third party or
+    // take theirs as the file. Without an address (EPSV) or with "any
+    // address" it goes there too. The address, not the name: a name may
+    // resolve elsewhere.
+    const bool unspecified = host.isEmpty() || host == u"0.0.0.0" || host == u"::";
+    if (unspecified || FPassiveUseControlHost) host = Socket().PeerIP();
 }
 
 void TIdFTP::ConnectDataChannel(const QString& host, uint16_t port)

@@ -1,0 +1,152 @@
+// The client against servers that do not play fair: data addresses that
+// point elsewhere, replies and transfers that stall, oversized listings,
+// names that try to split a listing, refused downloads.
+#include "ScriptedDataServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Listens on the same port of 127.0.0.1 (the server) and 127.0.0.2 (another
+// host), so that a data address can name either.
+class TwoHosts {
+public:
+    TwoHosts()
+    {
+        for (int attempt = 0; attempt < 50 && FServer < 0; ++attempt) {
+            CloseAll();
+            FOther = Bind("127.0.0.2", 0);
+            if (FOther < 0) continue;
+            sockaddr_in a{};
+            socklen_t len = sizeof a;
+            getsockname(FOther, reinterpret_cast<sockaddr*>(&a), &len);
+            FPort = ntohs(a.sin_port);
+            FServer = Bind("127.0.0.1", FPort);
+        }
+    }
+    ~TwoHosts() { CloseAll(); }
+    bool Ready() const { return FServer >= 0 && FOther >= 0; }
+    uint16_t Port() const { return FPort; }
+
+    // The address the client connected to ("" when none came), and the
+    // accepted socket.
+    QByteArray Accept(int& fd)
+    {
+        pollfd p[2] = {{FServer, POLLIN, 0}, {FOther, POLLIN, 0}};
+        fd = -1;
+        if (::poll(p, 2, 5000) <= 0) return QByteArray();
+        const int listener = (p[0].revents & POLLIN) ? FServer : FOther;
+        fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        return listener == FServer ? "127.0.0.1" : "127.0.0.2";
+    }
+
+private:
+    static int Bind(const char* address, uint16_t port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        inet_pton(AF_INET, address, &a.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void CloseAll()
+    {
+        if (FServer >= 0) ::close(FServer);
+        if (FOther >= 0) ::close(FOther);
+        FServer = FOther = -1;
+    }
+
+    int FServer = -1;
+    int FOther = -1;
+    uint16_t FPort = 0;
+};
+
+// ---------------------------------------------------------------- data addresses
+
+TEST(FTPHostileServer, PassiveDataGoesToTheControlPeerUnlessTurnedOff)
+{
+    EXPECT_TRUE(TIdFTP().GetPassiveUseControlHost());
+    struct Case {
+        const char* reply;  // %1: the port; %2, %3: its two bytes
+        bool useControlHost;
+        bool upload;
+        const char* aimedAt;    // the address the client connected to
+        const char* reachedAt;  // the host that took the connection
+    } cases[] = {
+        {"227 Entering Passive Mode (127,0,0,2,%2,%3)", true, false, "127.0.0.1", "127.0.0.1"},
+        {"227 Entering Passive Mode (127,0,0,2,%2,%3)", true, true, "127.0.0.1", "127.0.0.1"},
+        {"227 Entering Passive Mode (127,0,0,2,%2,%3)", false, false, "127.0.0.2", "127.0.0.2"},
+        {"227 Entering Passive Mode (127,0,0,2,%2,%3)", false, true, "127.0.0.2", "127.0.0.2"},
+        // "Any address" is no place to connect to: it means the server.
+        {"227 Entering Passive Mode (0,0,0,0,%2,%3)", true, false, "127.0.0.1", "127.0.0.1"},
+        {"227 Entering Passive Mode (0,0,0,0,%2,%3)", false, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|||%1|)", true, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|||%1|)", false, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", true, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", false, true, "127.0.0.2", "127.0.0.2"},
+        {"229 Entering Extended Passive Mode (|1|localhost|%1|)", true, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|1|localhost|%1|)", false, false, "localhost", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reply) + (c.useControlHost ? " / control host" : " / as named") +
+                     (c.upload ? " / upload" : " / download"));
+        auto hosts = std::make_shared<TwoHosts>();
+        ASSERT_TRUE(hosts->Ready());
+        const QByteArray reply = QByteArray(c.reply)
+                                     .replace("%1", QByteArray::number(hosts->Port()))
+                                     .replace("%2", QByteArray::number(hosts->Port() / 256))
+                                     .replace("%3", QByteArray::number(hosts->Port() % 256));
+        auto endpoint = [reply](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send(reply); };
+        QByteArray uploadedTo;
+        auto transfer = [hosts, &uploadedTo](ScriptedSession& s, ScriptedData&, const QByteArray& command) {
+            s.Send("150 Opening");
+            int fd = -1;
+            const QByteArray where = hosts->Accept(fd);
+            if (command.startsWith("STOR")) {
+                char buffer[256];
+                while (fd >= 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+                }
+                uploadedTo = where;
+            } else {
+                ScriptedData::SendAll(fd, "bytes from " + where);
+            }
+            if (fd >= 0) ::close(fd);
+            s.Send("226 Done");
+        };
+        auto server = DataServer({{"PASV", endpoint}, {"EPSV", endpoint}, {"RETR", transfer}, {"STOR", transfer}},
+                                 "211-Features:\n EPRT\n EPSV\n211 End");
+        TIdFTP f;
+        f.SetHost(QStringLiteral("127.0.0.1"));
+        f.SetPort(server->Port());
+        f.SetReadTimeout(5000);
+        f.SetPassive(true);
+        f.SetUseExtensionDataPort(QByteArray(c.reply).startsWith("229"));
+        f.SetPassiveUseControlHost(c.useControlHost);
+        QString aimedAt;
+        f.SetOnDataChannelDestroy([&](TIdFTP&, TIdIOHandlerSocket& channel) { aimedAt = channel.Host(); });
+        f.Connect();
+        TMemoryStream stream;
+        if (c.upload) {
+            stream.WriteBytes("local file");
+            stream.SetPosition(0);
+            f.Put(stream, QStringLiteral("x"));
+        } else {
+            f.Get(QStringLiteral("x"), stream);
+            EXPECT_EQ(stream.ToBytes(), "bytes from " + QByteArray(c.reachedAt));
+        }
+        EXPECT_EQ(aimedAt, QLatin1String(c.aimedAt));
+        f.Quit();
+        server->Join();
+        if (c.upload) {
+            EXPECT_EQ(uploadedTo, QByteArray(c.reachedAt));
+        }
+    }
+}
+
+}  // namespace
