@@ -212,13 +212,31 @@ void TIdFTP::GetInternalResponse(TIdTextEncoding encoding)
 {
     TIdIOHandlerSocket& socket = Socket();
     TStringList lines;
+    // A server that drips one line per read time-out must not hold us for days.
+    bool first = true;
+    uint64_t firstAt = 0;
+    auto readLine = [&] {
+        QString line = socket.ReadLn(encoding);
+        const uint64_t now = qv::Clock().TickMs();
+        if (first) {
+            first = false;
+            firstAt = now;
+        } else if (FReadTimeout > 0 && now - firstAt > uint64_t(FReadTimeout)) {
+            throw EIdFTPReplyTimeout(
+                QStringLiteral("The server's reply did not end within %1 ms.").arg(FReadTimeout));
+        }
+        return line;
+    };
     try {
-        lines = qv::ReadReplyLines([&] { return socket.ReadLn(encoding); });
+        lines = qv::ReadReplyLines(readLine);
     } catch (const EIdReadLnMaxLineLengthExceeded&) {
         // The rest of the reply is unread: the connection cannot go on.
         Disconnect(false);
         throw;
     } catch (const EIdFTPReplyTooLarge&) {
+        Disconnect(false);
+        throw;
+    } catch (const EIdFTPReplyTimeout&) {
         Disconnect(false);
         throw;
     }

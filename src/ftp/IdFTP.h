@@ -52,6 +52,10 @@ QV_DECLARE_EXCEPTION(EIdFTPSiteToSiteTransfer, EIdFTPException);
 QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);  // a command line with a line break
 QV_DECLARE_EXCEPTION(EIdFTPFileAlreadyExists, EIdFTPException);          // "Destination file already exists."
 QV_DECLARE_EXCEPTION(EIdFTPUploadFileNameCantBeEmpty, EIdFTPException);  // "The destination filename can not be empty"
+// Time-outs beyond the connection layer's "Read timed out.": a data
+// connection on which nothing moved, a reply that does not end.
+QV_DECLARE_EXCEPTION(EIdFTPDataTimeout, EIdReadTimeout);
+QV_DECLARE_EXCEPTION(EIdFTPReplyTimeout, EIdReadTimeout);
 
 class TIdFtpProxySettings {
 public:
@@ -171,6 +175,7 @@ public:
     // Sends TYPE when the value changes while connected without a data
     // connection; stored without a command when not connected.
     void SetTransferType(TIdFTPTransferType value);
+    // The time-out of data connections; 0 takes the read time-out.
     int GetTransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int ms) { FTransferTimeout = ms; }
     int GetListenTimeout() const { return FListenTimeout; }
@@ -341,8 +346,9 @@ public:
 
 protected:
     void DisconnectNotifyPeer() override;
-    // Reads one reply into LastCmdResult; a reply beyond the limits closes
-    // the connection.
+    // Reads one reply into LastCmdResult. Its first line is awaited for the
+    // read time-out and the rest must follow within one more (counted on
+    // the injectable tick). A reply beyond the limits closes the connection.
     virtual void GetInternalResponse(TIdTextEncoding encoding);
     void CheckResponse(int code, std::initializer_list<int> allowed);
     // Writes a command line (no reply read); refuses line breaks.
@@ -410,12 +416,17 @@ private:
     bool StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed);
     // Data connections of this session are protected by TLS.
     bool DataProtected() const;
+    // The time-out of data connections: TransferTimeout, else ReadTimeout.
+    int DataTimeout() const { return FTransferTimeout > 0 ? FTransferTimeout : FReadTimeout; }
     void StartDataTLS();
     // Runs the steps of a transfer, then finishes it in every case (data
     // connection closed, the server's replies read).
     void RunDataOperation(const std::function<void()>& steps);
     void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);
+    // Passes on an error of the data connection (called inside its
+    // handler); a time-out becomes EIdFTPDataTimeout.
+    [[noreturn]] void RaiseDataError(const EIdException& error) const;
     void ReadDataChannel(TStream& dest);
     void WriteDataChannel(TStream& source);
     void FinalizeDataOperation(bool failed);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -174,9 +175,9 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
     int64_t filled = 0;
     auto lastWrite = std::chrono::steady_clock::now();
     auto flush = [&] {
-        if (filled > 0) target.WriteBuffer(buffer.get(), filled);
-        filled = 0;
+        const int64_t n = std::exchange(filled, 0);  // a failed write is not tried twice
         lastWrite = std::chrono::steady_clock::now();
+        if (n > 0) target.WriteBuffer(buffer.get(), n);
     };
     try {
         for (;;) {
@@ -190,6 +191,12 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
         throw;
     }
     flush();
+}
+
+// A data connection that waited out its time-out, in one clear error.
+[[noreturn]] void RaiseDataTimeout(int timeoutMs)
+{
+    throw EIdFTPDataTimeout(QStringLiteral("The data connection timed out: nothing moved for %1 ms.").arg(timeoutMs));
 }
 
 bool IsRegularFile(TStream& stream)
@@ -248,7 +255,7 @@ void TIdFTP::PrepareDataChannel()
         channel = std::make_unique<TIdIOHandlerSocket>();
     }
     channel->SetConnectTimeout(control.GetConnectTimeout());
-    channel->SetReadTimeout(FTransferTimeout);
+    channel->SetReadTimeout(DataTimeout());
     {
         std::lock_guard lock(FDataLock);
         FDataChannel = std::move(channel);
@@ -328,12 +335,7 @@ bool TIdFTP::DataProtected() const { return FUsingSFTP && FDataPortProtection ==
 void TIdFTP::StartDataTLS()
 {
     if (!DataProtected()) return;
-    auto& tls = static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel);
-    // Data may wait without limit, the handshake not: it answers within
-    // the control connection's time.
-    tls.SetReadTimeout(FTransferTimeout > 0 ? FTransferTimeout : FReadTimeout);
-    tls.StartSSL();
-    tls.SetReadTimeout(FTransferTimeout);
+    static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel).StartSSL();
 }
 
 void TIdFTP::KillDataChannel()
@@ -356,12 +358,12 @@ void TIdFTP::ReadDataChannel(TStream& dest)
         if (FCurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
         } else if (!plainToFile || !SpliceToFile(FDataChannel->Socket(), static_cast<THandleStream&>(dest).Handle(),
-                                                 FTransferTimeout, onWork)) {
+                                                 DataTimeout(), onWork)) {
             ReadGathered(*FDataChannel, target);
         }
-    } catch (const EIdException&) {
+    } catch (const EIdException& e) {
         // A connection cut by Abort ends the data, it is no error.
-        if (!FAbortFlag) throw;
+        if (!FAbortFlag) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmRead);
 }
@@ -378,7 +380,7 @@ void TIdFTP::WriteDataChannel(TStream& source)
             FCompressor->CompressFTPToIO(from, *FDataChannel, DeflateLevel, DeflateWindowBits, DeflateMemLevel,
                                          DeflateStrategy);
         } else if (IsRegularFile(source) && !DataProtected()) {
-            SendFileTo(FDataChannel->Socket(), static_cast<THandleStream&>(source).Handle(), FTransferTimeout, onWork);
+            SendFileTo(FDataChannel->Socket(), static_cast<THandleStream&>(source).Handle(), DataTimeout(), onWork);
         } else {
             const auto buffer = std::make_unique<char[]>(TransferChunk);
             for (;;) {
@@ -387,10 +389,18 @@ void TIdFTP::WriteDataChannel(TStream& source)
                 FDataChannel->Write(buffer.get(), n);
             }
         }
-    } catch (const EIdException&) {
-        if (!FAbortFlag) throw;
+    } catch (const EIdException& e) {
+        if (!FAbortFlag) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmWrite);
+}
+
+void TIdFTP::RaiseDataError(const EIdException& error) const
+{
+    const auto* socketError = dynamic_cast<const EIdSocketError*>(&error);
+    if (dynamic_cast<const EIdReadTimeout*>(&error) || (socketError && socketError->LastError() == ETIMEDOUT))
+        RaiseDataTimeout(DataTimeout());
+    throw;
 }
 
 void TIdFTP::RunDataOperation(const std::function<void()>& steps)
@@ -480,7 +490,10 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         }
         if (channel && FOnDataChannelDestroy) FOnDataChannelDestroy(*this, *channel);
         if (FNATKeepAlive.UseKeepAlive && Connected()) Socket().SetKeepAlive(false, 0, 0);
-        // Closing ends an upload: TLS close_notify, then the TCP close.
+        // A failed transfer resets the connection: a server stuck on a full
+        // window must learn of the end. Closing ends an upload: TLS
+        // close_notify, then the TCP close.
+        if (channel && failed && channel->Opened()) CutDataSocket(channel->Socket());
         if (channel) channel->Close();
     }
 

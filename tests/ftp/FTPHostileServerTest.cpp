@@ -1,10 +1,16 @@
 // The client against servers that do not play fair: data addresses that
 // point elsewhere, replies and transfers that stall, oversized listings,
 // names that try to split a listing, refused downloads.
+#include "Clock.h"
+#include "FtpTestSupport.h"
 #include "ScriptedDataServer.h"
 #include "TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -146,6 +152,133 @@ TEST(FTPHostileServer, PassiveDataGoesToTheControlPeerUnlessTurnedOff)
         if (c.upload) {
             EXPECT_EQ(uploadedTo, QByteArray(c.reachedAt));
         }
+    }
+}
+
+
+// ---------------------------------------------------------------- time limits
+
+// A clock whose tick moves on by a step each time it is read: each line of
+// a reply seems to come a step after the one before.
+class SteppingClock : public qv::FakeClock {
+public:
+    explicit SteppingClock(uint64_t stepMs) : FStep(stepMs) {}
+    uint64_t TickMs() override
+    {
+        Advance(FStep);
+        return FakeClock::TickMs();
+    }
+
+private:
+    uint64_t FStep;
+};
+
+TEST(FTPHostileServer, AReplyMustEndWithinTheReadTimeOutAfterItsFirstLine)
+{
+    struct Case {
+        uint64_t stepMs;  // between lines of a four-line reply
+        bool ends;
+    } cases[] = {{9000, true}, {11000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepMs);
+        auto server = DataServer({{"STAT", [](ScriptedSession& s, ScriptedData&, const QByteArray&) {
+                                       s.Send("211-Status\n one\n two\n211 End");
+                                   }}});
+        auto f = ClientOf(*server);
+        f->SetReadTimeout(30000);
+        SteppingClock clock(c.stepMs);
+        qv::ScopedClock use(clock);
+        TStringList status;
+        if (c.ends) {
+            f->Status(status);
+            EXPECT_EQ(status.Count(), 4);
+            f->Quit();
+        } else {
+            try {
+                f->Status(status);
+                FAIL();
+            } catch (const EIdFTPReplyTimeout& e) {
+                EXPECT_EQ(e.Message(), u"The server's reply did not end within 30000 ms."_qs);
+            }
+            EXPECT_FALSE(f->Connected());  // the rest of the reply is unread
+        }
+        server->Join();
+    }
+}
+
+class FTPHostileServerFiles : public qv::test::TempDirTest {};
+
+// The server's end of a stalled data connection: kept open without a word
+// until the client gives up (a reset or close), at most a few seconds.
+void HoldUntilClientLeaves(int fd)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    ::poll(&p, 1, 5000);
+    ::close(fd);
+}
+
+TEST_F(FTPHostileServerFiles, AStalledTransferEndsWithATimeOutError)
+{
+    struct Case {
+        const char* name;
+        bool upload;
+        bool file;  // a local file (the kernel moves the bytes) or a stream
+        int transferTimeout;
+        int expected;  // ms after which the client gives up
+    } cases[] = {
+        {"download into a stream", false, false, 0, 300},
+        {"download into a file", false, true, 0, 300},
+        {"upload from a stream", true, false, 0, 300},
+        {"upload from a file", true, true, 0, 300},
+        {"own transfer time-out", false, false, 200, 200},
+    };
+    const QString local = Path(QStringLiteral("local.bin"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto download = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+            s.Send("150 Opening");
+            const int fd = d.Open();
+            ScriptedData::SendAll(fd, QByteArray(1000, 'x'));
+            HoldUntilClientLeaves(fd);
+            s.Send("426 Connection closed; transfer aborted");
+        };
+        auto upload = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+            s.Send("150 Go ahead");
+            HoldUntilClientLeaves(d.Open());  // takes nothing
+            s.Send("426 Connection closed; transfer aborted");
+        };
+        auto server = DataServer({{"RETR", download}, {"STOR", upload}});
+        auto f = ClientOf(*server);
+        f->SetReadTimeout(300);
+        f->SetTransferTimeout(c.transferTimeout);
+        if (c.upload && c.file) {
+            QFile sparse(local);
+            ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(sparse.resize(int64_t(1) << 30));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            TMemoryStream memory;
+            TEndlessStream endless;
+            if (c.upload && c.file) f->Put(local, QStringLiteral("r"));
+            else if (c.upload) f->Put(endless, QStringLiteral("r"));
+            else if (c.file) f->Get(QStringLiteral("r"), local, true);
+            else f->Get(QStringLiteral("r"), memory);
+            FAIL();
+        } catch (const EIdFTPDataTimeout& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("The data connection timed out: nothing moved for %1 ms.").arg(c.expected));
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(c.expected));
+        EXPECT_LT(waited, std::chrono::seconds(3));
+        if (c.file && !c.upload) {
+            EXPECT_EQ(QFileInfo(local).size(), 1000);  // what came is kept
+        }
+        f->Noop();  // the 426 was read: the session is in step
+        f->Quit();
+        server->Join();
+        QFile::remove(local);
     }
 }
 

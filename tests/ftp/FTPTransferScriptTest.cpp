@@ -443,27 +443,6 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
 
 // ---------------------------------------------------------------- abort
 
-// A long stream of bytes made up as they are read.
-class TEndlessStream : public TStream {
-public:
-    int64_t Read(void* buffer, int64_t count) override
-    {
-        memset(buffer, 'y', size_t(count));
-        FPosition += count;
-        return count;
-    }
-    int64_t Write(const void*, int64_t) override { return 0; }
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override
-    {
-        if (origin == soBeginning) FPosition = offset;
-        return FPosition;
-    }
-    int64_t GetSize() override { return INT64_MAX / 2; }
-
-private:
-    int64_t FPosition = 0;
-};
-
 TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
 {
     // The server moves data until the client drops the connection (the
