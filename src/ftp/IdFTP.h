@@ -56,6 +56,7 @@ QV_DECLARE_EXCEPTION(EIdFTPUploadFileNameCantBeEmpty, EIdFTPException);  // "The
 // connection on which nothing moved, a reply that does not end.
 QV_DECLARE_EXCEPTION(EIdFTPDataTimeout, EIdReadTimeout);
 QV_DECLARE_EXCEPTION(EIdFTPReplyTimeout, EIdReadTimeout);
+QV_DECLARE_EXCEPTION(EIdFTPListingTooLarge, EIdFTPException);  // a listing beyond MaxListingSize
 
 class TIdFtpProxySettings {
 public:
@@ -183,6 +184,10 @@ public:
     void SetIPVersion(TIdIPVersion value) override;
     TIdTextEncoding GetDefStringEncoding() const { return FDefStringEncoding; }
     void SetDefStringEncoding(TIdTextEncoding value) { FDefStringEncoding = value; }
+    // The most bytes a listing may have (0 or less: no limit); a larger one
+    // fails with EIdFTPListingTooLarge. 64 MiB by default.
+    int64_t GetMaxListingSize() const { return FMaxListingSize; }
+    void SetMaxListingSize(int64_t bytes) { FMaxListingSize = bytes; }
     bool GetUseMLIS() const { return FUseMLIS; }
     void SetUseMLIS(bool value) { FUseMLIS = value; }
     TIdFtpProxySettings& ProxySettings() { return FProxySettings; }
@@ -456,6 +461,7 @@ private:
     int FListenTimeout = 10000;
     TIdTextEncoding FDefStringEncoding = TIdTextEncoding::EightBit;
     bool FUseMLIS = true;
+    int64_t FMaxListingSize = int64_t(64) << 20;
     TIdFtpProxySettings FProxySettings;
     TIdFTPClientIdentifier FClientInfo;
     TIdFTPKeepAlive FNATKeepAlive;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -198,6 +199,59 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
 {
     throw EIdFTPDataTimeout(QStringLiteral("The data connection timed out: nothing moved for %1 ms.").arg(timeoutMs));
 }
+
+// A listing as it comes, into lines: only the line in progress is held as
+// bytes, each complete line is decoded once into the list. More bytes than
+// the limit (when above 0) raise EIdFTPListingTooLarge.
+class TListingLines : public TStream {
+public:
+    TListingLines(TStringList& lines, TIdTextEncoding encoding, int64_t limit)
+        : FLines(lines), FEncoding(encoding), FLimit(limit)
+    {
+    }
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* buffer, int64_t count) override
+    {
+        FTotal += count;
+        if (FLimit > 0 && FTotal > FLimit)
+            throw EIdFTPListingTooLarge(
+                QStringLiteral("The listing is larger than the limit of %1 bytes.").arg(FLimit));
+        const char* p = static_cast<const char*>(buffer);
+        const char* const end = p + count;
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+            if (!lf) {
+                FPart.append(p, end - p);
+                break;
+            }
+            FPart.append(p, lf - p);
+            p = lf + 1;
+            EndLine();
+        }
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return FTotal; }
+    int64_t GetSize() override { return FTotal; }
+    // The last line, when it has no line end.
+    void Finish()
+    {
+        if (!FPart.isEmpty()) EndLine();
+    }
+
+private:
+    void EndLine()
+    {
+        if (FPart.endsWith('\r')) FPart.chop(1);
+        FLines.Add(qv::DecodeText(FPart, FEncoding));
+        FPart.resize(0);
+    }
+
+    TStringList& FLines;
+    const TIdTextEncoding FEncoding;
+    const int64_t FLimit;
+    int64_t FTotal = 0;
+    QByteArray FPart;
+};
 
 bool IsRegularFile(TStream& stream)
 {
@@ -611,14 +665,16 @@ void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding,
                           TStringList* dest)
 {
-    TMemoryStream buffer;
+    TStringList lines;
+    TListingLines sink(lines, encoding, FMaxListingSize);
     BeginTransfer();
     const ScopeExit running([this] { FDataChannelOpen = false; });
-    DownloadOverDataChannel(command, buffer, -1);
+    DownloadOverDataChannel(command, sink, -1);
+    sink.Finish();
     FDirectoryListing.reset();
     FDirFormat.clear();
     FListParserClass = nullptr;
-    FListResult.SetText(qv::DecodeText(buffer.ToBytes(), encoding));
+    FListResult.Assign(lines);
     FListResultDetails = details;
     FListResultMLSD = mlsd;
     if (mlsd) FDirFormat = QStringLiteral("MLST");

@@ -282,4 +282,52 @@ TEST_F(FTPHostileServerFiles, AStalledTransferEndsWithATimeOutError)
     }
 }
 
+// ---------------------------------------------------------------- listings
+
+TEST(FTPHostileServer, ListingsBeyondTheLimitAreRefused)
+{
+    EXPECT_EQ(TIdFTP().GetMaxListingSize(), int64_t(64) << 20);
+    // Lines cut where the client's buffer fills (256 KiB): a CR at its
+    // last byte, the LF in the next write.
+    const QByteArray longName(256 * 1024 - 1, 'n');
+    QByteArray big = longName + "\r\n";
+    for (int i = 0; big.size() < 600 * 1024; ++i) big += "file" + QByteArray::number(i) + ".txt\r\n";
+    struct Case {
+        const char* name;
+        int64_t limit;
+        bool refused;
+    } cases[] = {
+        {"far below", int64_t(64) << 20, false},
+        {"exactly at", big.size(), false},
+        {"one byte over", big.size() - 1, true},
+        {"far over", 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = DataServer({{"NLST", [big](ScriptedSession& s, ScriptedData& d, const QByteArray& command) {
+                                       s.Send("150 Here it comes");
+                                       d.Send(command == "NLST old" ? QByteArray("old.txt\r\n") : big);
+                                       s.Send("226 Done");
+                                   }}});
+        auto f = ClientOf(*server);
+        f->List(nullptr, QStringLiteral("old"), false);
+        f->SetMaxListingSize(c.limit);
+        TStringList names;
+        try {
+            f->List(&names, QString(), false);
+            EXPECT_FALSE(c.refused);
+            ASSERT_EQ(f->ListResult().Count(), names.Count());
+            EXPECT_EQ(names[0], QString::fromLatin1(longName));
+            EXPECT_EQ(names.GetText().toLatin1(), big);
+        } catch (const EIdFTPListingTooLarge& e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_EQ(e.Message(), QStringLiteral("The listing is larger than the limit of %1 bytes.").arg(c.limit));
+            EXPECT_EQ(f->ListResult().GetText(), u"old.txt\r\n"_qs);  // the last good listing stays
+        }
+        f->Noop();  // in step after the refusal
+        f->Quit();
+        server->Join();
+    }
+}
+
 }  // namespace
