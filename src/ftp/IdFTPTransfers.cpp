@@ -200,13 +200,28 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
     throw EIdFTPDataTimeout(QStringLiteral("The data connection timed out: nothing moved for %1 ms.").arg(timeoutMs));
 }
 
+// A machine-readable listing entry: facts ("name=value;" at least once),
+// a blank, the name.
+bool IsFactsEntry(const QByteArray& line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    if (blank <= 0) return false;
+    for (const QByteArray& fact : line.left(blank).split(';'))
+        if (!fact.isEmpty() && fact.indexOf('=') <= 0) return false;
+    return true;
+}
+
 // A listing as it comes, into lines: only the line in progress is held as
 // bytes, each complete line is decoded once into the list. More bytes than
 // the limit (when above 0) raise EIdFTPListingTooLarge.
+// A name may hold CR or LF; it must not split its entry into an invented
+// item. A listing whose first line ends with CR LF ends every line so (as
+// the protocol says): a lone LF there is part of a name. In a listing of
+// facts, a line that is no entry continues the entry before it.
 class TListingLines : public TStream {
 public:
-    TListingLines(TStringList& lines, TIdTextEncoding encoding, int64_t limit)
-        : FLines(lines), FEncoding(encoding), FLimit(limit)
+    TListingLines(TStringList& lines, TIdTextEncoding encoding, bool facts, int64_t limit)
+        : FLines(lines), FEncoding(encoding), FFacts(facts), FLimit(limit)
     {
     }
     int64_t Read(void*, int64_t) override { return 0; }
@@ -226,31 +241,57 @@ public:
             }
             FPart.append(p, lf - p);
             p = lf + 1;
-            EndLine();
+            const bool crlf = FPart.endsWith('\r');
+            if (FLineEnd.isEmpty()) FLineEnd = crlf ? "\r\n" : "\n";
+            if (FLineEnd.size() == 2 && !crlf) {
+                FPart.append('\n');
+                continue;
+            }
+            if (crlf) FPart.chop(1);
+            EndLine(crlf ? "\r\n" : "\n");
         }
         return count;
     }
     int64_t Seek(int64_t, TSeekOrigin) override { return FTotal; }
     int64_t GetSize() override { return FTotal; }
-    // The last line, when it has no line end.
+    // The last line, when it has no line end (or a lone LF).
     void Finish()
     {
-        if (!FPart.isEmpty()) EndLine();
+        if (FPart.endsWith('\n')) FPart.chop(1);
+        if (FPart.endsWith('\r')) FPart.chop(1);
+        if (!FPart.isEmpty()) EndLine(QByteArray());
     }
 
 private:
-    void EndLine()
+    void EndLine(const QByteArray& lineEnd)
     {
-        if (FPart.endsWith('\r')) FPart.chop(1);
+        if (FFacts) {
+            // Blank lines are kept aside until it is known whether a name goes on.
+            if (FPart.isEmpty()) {
+                if (FLines.Count() > 0) FBetween += lineEnd;
+                return;
+            }
+            if (FLines.Count() > 0 && !IsFactsEntry(FPart)) {
+                const int last = FLines.Count() - 1;
+                FLines.Put(last, FLines[last] + qv::DecodeText(FBetween + FPart, FEncoding));
+                FBetween = lineEnd;
+                FPart.resize(0);
+                return;
+            }
+        }
         FLines.Add(qv::DecodeText(FPart, FEncoding));
+        FBetween = lineEnd;
         FPart.resize(0);
     }
 
     TStringList& FLines;
     const TIdTextEncoding FEncoding;
+    const bool FFacts;
     const int64_t FLimit;
     int64_t FTotal = 0;
     QByteArray FPart;
+    QByteArray FLineEnd;  // of the first line: CR LF or LF
+    QByteArray FBetween;  // the line ends after the last entry
 };
 
 bool IsRegularFile(TStream& stream)
@@ -666,7 +707,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
                           TStringList* dest)
 {
     TStringList lines;
-    TListingLines sink(lines, encoding, FMaxListingSize);
+    TListingLines sink(lines, encoding, mlsd, FMaxListingSize);
     BeginTransfer();
     const ScopeExit running([this] { FDataChannelOpen = false; });
     DownloadOverDataChannel(command, sink, -1);

@@ -330,4 +330,58 @@ TEST(FTPHostileServer, ListingsBeyondTheLimitAreRefused)
     }
 }
 
+TEST(FTPHostileServer, ListedNamesComeAsTheyAreAndNeverSplitAnEntry)
+{
+    // Each name with its size, so that an invented or lost item shows.
+    const QList<QByteArray> names = {"plain.txt", "line\nbreak", "carriage\rreturn", "both\r\nends", "",
+                                     "tab\there\x01", "a/b", "a\\b", ".", "..", " spaced ", "end\r"};
+    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR LF");
+        QByteArray mlsd;
+        for (int i = 0; i < names.size(); ++i)
+            mlsd += "type=file;size=" + QByteArray::number(i) + "; " + names[i] + lineEnd + (i == 3 ? lineEnd : "");
+        auto server = DataServer({{"MLSD", [mlsd](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                       s.Send("150 Listing");
+                                       d.Send(mlsd);
+                                       s.Send("226 Done");
+                                   }}},
+                                 "211-Features:\n MLSD\n211 End");
+        auto f = ClientOf(*server);
+        f->List();
+        TIdFTPListItems& items = f->DirectoryListing();
+        ASSERT_EQ(items.Count(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(i);
+            // With LF line ends a CR before the LF is taken as part of the line end.
+            const QByteArray name = lineEnd == "\n" && names[i].endsWith('\r') ? names[i].chopped(1) : names[i];
+            EXPECT_EQ(items[i]->GetFileName(), QString::fromLatin1(name));
+            EXPECT_EQ(items[i]->GetSize(), i);
+        }
+        f->Quit();
+        server->Join();
+    }
+
+    // Names only: a line per name; with CR LF line ends a lone LF or CR
+    // stays in its name.
+    QByteArray nlst;
+    QStringList expected;
+    for (const QByteArray& name : names) {
+        if (name.contains("\r\n") || name.isEmpty() || name.endsWith('\r')) continue;
+        nlst += name + "\r\n";
+        expected << QString::fromLatin1(name);
+    }
+    auto server = DataServer({{"NLST", [nlst](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Listing");
+                                   d.Send(nlst);
+                                   s.Send("226 Done");
+                               }}});
+    auto f = ClientOf(*server);
+    TStringList listed;
+    f->List(&listed, QString(), false);
+    ASSERT_EQ(listed.Count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(listed[i], expected[i]);
+    f->Quit();
+    server->Join();
+}
+
 }  // namespace
