@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -149,10 +151,46 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
     return true;
 }
 
+// sendfile cannot take MSG_NOSIGNAL: a peer gone would raise SIGPIPE and
+// end the whole program. SIGPIPE is blocked on this thread meanwhile, and a
+// signal raised by our writes taken back before it is unblocked.
+class ScopedNoSigPipe {
+public:
+    ScopedNoSigPipe()
+    {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+        FWasPending = IsPending();
+    }
+    ~ScopedNoSigPipe()
+    {
+        if (!FWasPending && IsPending()) {
+            const timespec none{};
+            sigtimedwait(&FPipe, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    ScopedNoSigPipe(const ScopedNoSigPipe&) = delete;
+    ScopedNoSigPipe& operator=(const ScopedNoSigPipe&) = delete;
+
+private:
+    bool IsPending() const
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+    sigset_t FPipe;
+    sigset_t FOld;
+    bool FWasPending = false;
+};
+
 // A regular file straight onto the socket from its position (sendfile),
 // sparing the copy through our memory.
 void SendFileTo(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
 {
+    const ScopedNoSigPipe noSigPipe;
     int64_t total = 0;
     for (;;) {
         const ssize_t n = ::sendfile(socket, file, nullptr, size_t(TransferChunk));

@@ -384,4 +384,40 @@ TEST(FTPHostileServer, ListedNamesComeAsTheyAreAndNeverSplitAnEntry)
     server->Join();
 }
 
+// ---------------------------------------------------------------- a server gone
+
+TEST_F(FTPHostileServerFiles, AnUploadToAServerGoneEndsWithTheSocketErrorNotSigpipe)
+{
+    const QString local = Path(QStringLiteral("big.bin"));
+    {
+        QFile sparse(local);
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(int64_t(256) << 20));
+    }
+    for (const bool file : {true, false}) {
+        SCOPED_TRACE(file ? "from a file (sendfile)" : "from a stream");
+        auto server = DataServer({{"STOR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                       s.Send("150 Go ahead");
+                                       // As a process that dies: its end closes, then
+                                       // resets on the data that keeps coming.
+                                       const int fd = d.Open();
+                                       ::shutdown(fd, SHUT_WR);
+                                       ::close(fd);
+                                       s.Send("426 Connection reset");
+                                   }}});
+        auto f = ClientOf(*server);
+        TEndlessStream endless;
+        try {
+            if (file) f->Put(local, QStringLiteral("r"));
+            else f->Put(endless, QStringLiteral("r"));
+            FAIL();
+        } catch (const EIdSocketError& e) {
+            EXPECT_TRUE(e.LastError() == EPIPE || e.LastError() == ECONNRESET) << e.LastError();
+        }
+        f->Noop();
+        f->Quit();
+        server->Join();
+    }
+}
+
 }  // namespace
