@@ -319,8 +319,10 @@ public:
     // a whole file in memory; listings are read into memory.
     // RETR into a local file: with overwrite the file is made anew, with
     // resume (when the server supports REST) appended to; otherwise an
-    // existing file fails with "Destination file already exists.". A failed
-    // download leaves what was written.
+    // existing file fails with "Destination file already exists.". The file
+    // is made or replaced only once the server accepted the transfer (a
+    // refused download leaves the old file, or none); a download that fails
+    // later leaves what was written.
     void Get(const QString& sourceFile, const QString& destFile, bool canOverwrite = false, bool resume = false);
     // RETR into the stream from its position; resume sends REST with it.
     void Get(const QString& sourceFile, TStream& dest, bool resume = false);
@@ -427,7 +429,12 @@ private:
     // Runs the steps of a transfer, then finishes it in every case (data
     // connection closed, the server's replies read).
     void RunDataOperation(const std::function<void()>& steps);
-    void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
+    // The destination is opened by `open` once the server has accepted the
+    // transfer. 450 ends a listing quietly (no files); any other refusal raises.
+    void DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open,
+                                 int64_t restPosition, bool listing);
+    // RETR with its events around it; REST when restPosition >= 0.
+    void Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);
     // Passes on an error of the data connection (called inside its
     // handler); a time-out becomes EIdFTPDataTimeout.

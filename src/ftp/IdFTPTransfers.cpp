@@ -554,7 +554,8 @@ void TIdFTP::RunDataOperation(const std::function<void()>& steps)
     FinalizeDataOperation(false);
 }
 
-void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
+void TIdFTP::DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open,
+                                     int64_t restPosition, bool listing)
 {
     RunDataOperation([&] {
         if (FPassive) {
@@ -564,14 +565,19 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
             ConnectDataChannel(host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
             if (FAbortFlag) return;
-            // 450: nothing comes (an empty listing), no transfer started.
-            if (SendCmd(command, {125, 150, 154, 450}) == 450) return;
+            // 450 to a listing: nothing comes (no files), no transfer started.
+            // To a file it is a refusal like any other.
+            if (listing) {
+                if (SendCmd(command, {125, 150, 154, 450}) == 450) return;
+            } else {
+                SendCmd(command, {125, 150, 154});
+            }
         } else if (!StartActiveTransfer(command, restPosition, {125, 150, 154})) {
             return;
         }
         FTransferStarted = true;
         StartDataTLS();
-        ReadDataChannel(dest);
+        ReadDataChannel(open());
     });
 }
 
@@ -683,22 +689,34 @@ void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOve
     if (resume && exists) {
         stream = std::make_unique<TFileStream>(destFile, fmOpenReadWrite | fmShareDenyWrite);
         stream->Seek(0, soEnd);
-    } else {
-        // A new file in place of the old one (a link is replaced, not followed).
-        if (exists) std::remove(QFile::encodeName(destFile).constData());
-        stream = std::make_unique<TFileStream>(destFile, fmCreate);
     }
-    Get(sourceFile, *stream, resume);
+    // Anything else is made only once the server has accepted the transfer:
+    // a refused download leaves the old file, or none, as it was.
+    auto open = [&]() -> TStream& {
+        if (!stream) {
+            // A new file in place of the old one (a link is replaced, not followed).
+            std::remove(QFile::encodeName(destFile).constData());
+            stream = std::make_unique<TFileStream>(destFile, fmCreate);
+        }
+        return *stream;
+    };
+    Retrieve(sourceFile, open, resume ? (stream ? stream->GetPosition() : 0) : -1);
+    if (stream) DoAfterGet(*stream);
 }
 
 void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
+{
+    Retrieve(sourceFile, [&dest]() -> TStream& { return dest; }, resume ? dest.GetPosition() : -1);
+    DoAfterGet(dest);
+}
+
+void TIdFTP::Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition)
 {
     BeginTransfer();
     const ScopeExit running([this] { FDataChannelOpen = false; });
     SendSSCNOff();
     DoBeforeGet();
-    DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, dest, resume ? dest.GetPosition() : -1);
-    DoAfterGet(dest);
+    DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, open, restPosition, false);
 }
 
 void TIdFTP::Put(const QString& sourceFile, const QString& destFile, bool append, int64_t startPosition)
@@ -748,7 +766,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
     TListingLines sink(lines, encoding, mlsd, FMaxListingSize);
     BeginTransfer();
     const ScopeExit running([this] { FDataChannelOpen = false; });
-    DownloadOverDataChannel(command, sink, -1);
+    DownloadOverDataChannel(command, [&sink]() -> TStream& { return sink; }, -1, true);
     sink.Finish();
     FDirectoryListing.reset();
     FDirFormat.clear();

@@ -420,4 +420,47 @@ TEST_F(FTPHostileServerFiles, AnUploadToAServerGoneEndsWithTheSocketErrorNotSigp
     }
 }
 
+// ---------------------------------------------------------------- refused downloads
+
+TEST_F(FTPHostileServerFiles, ARefusedDownloadLeavesTheLocalFileAsItWas)
+{
+    struct Case {
+        bool passive;
+        const char* reply;
+        int code;
+        bool existing;
+    } cases[] = {
+        {true, "550 No such file", 550, true},   {true, "550 No such file", 550, false},
+        {true, "450 File busy", 450, true},      {true, "450 File busy", 450, false},
+        {false, "550 No such file", 550, true},  {false, "550 No such file", 550, false},
+    };
+    const QString local = Path(QStringLiteral("local.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.passive ? "passive " : "active ") + c.reply +
+                     (c.existing ? " / old file" : " / no file"));
+        QFile::remove(local);
+        if (c.existing) qv::test::WriteFile(local, "old content");
+        const QByteArray reply = c.reply;
+        auto server = DataServer({{"RETR", [reply](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                       d.CloseListener();
+                                       s.Send(reply);
+                                   }}});
+        auto f = ClientOf(*server, c.passive);
+        try {
+            f->Get(QStringLiteral("r.txt"), local, true);
+            FAIL();
+        } catch (const EIdReplyRFCError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+        }
+        if (c.existing) {
+            EXPECT_EQ(qv::test::ReadFile(local), QByteArray("old content"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(local));
+        }
+        f->Noop();
+        f->Quit();
+        server->Join();
+    }
+}
+
 }  // namespace
