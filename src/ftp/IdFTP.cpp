@@ -286,6 +286,7 @@ void TIdFTP::ResetSessionState()
     FSystemDesc.clear();
     FLoginMsg.Clear();
     FLastCmdResult.Clear();
+    FAbortsTaken = FAbortRequests.load();  // a new session starts without an abort
     FAbortFlag = false;
 }
 
@@ -842,12 +843,14 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
 
 void TIdFTP::Abort()
 {
+    // Only the owner thread uses the connections (two threads must not meet
+    // inside OpenSSL): here the abort is marked and a running transfer's
+    // data connection dropped to wake it; its thread sends ABOR and reads
+    // the replies. Marked with no transfer running, the abort ends the next
+    // transfer at its start.
+    FAbortRequests.fetch_add(1);
     FAbortFlag = true;
-    // While a transfer runs, its thread owns the control connection (two
-    // threads must not meet inside OpenSSL): the data connection is dropped
-    // here and the transfer's thread sends ABOR and reads the replies.
-    if (FDataChannelOpen) KillDataChannel();
-    else if (Connected()) SendCmd(QStringLiteral("ABOR"));
+    KillDataChannel();
 }
 
 // ---------------------------------------------------------------- data connections

@@ -217,6 +217,7 @@ public:
     bool GetDataSettingsSent() const { return FDataSettingsSent; }
     TIdFTPTransferMode GetCurrentTransferMode() const { return FCurrentTransferMode; }
     const TIdFTPTZInfo& TZInfo() const { return FTZInfo; }
+    // The running or last transfer was aborted.
     bool GetAbortFlag() const { return FAbortFlag.load(); }
     // FEAT lists AUTH with TLS, SSL, TLS-C or TLS-P.
     bool SupportsTLS() const;
@@ -309,8 +310,10 @@ public:
     void SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const QString& target = QString());
     // Ends a running transfer: the data connection is dropped at once, and
     // the transfer's own thread then sends ABOR, reads the replies and
-    // returns without an error. Safe from another thread. With no transfer,
-    // ABOR as a command.
+    // returns without an error. Safe from another thread: it only marks the
+    // abort and wakes the transfer. With no transfer running the abort is
+    // kept, and the next transfer ends at its start (nothing is sent);
+    // Connect forgets it.
     virtual void Abort();
     // Drops the data connection of a running transfer; safe from another thread.
     virtual void KillDataChannel();
@@ -386,6 +389,10 @@ protected:
     // connection at the moment).
     std::atomic<bool> FDataChannelOpen{false};
     std::atomic<bool> FAbortFlag{false};
+    // Abort calls so far, and how many of them a transfer has acted on
+    // (owner thread): more calls than taken is an abort still to act on.
+    std::atomic<unsigned> FAbortRequests{0};
+    unsigned FAbortsTaken = 0;
 
 private:
     void ResetSessionState();
@@ -412,6 +419,7 @@ private:
 
     // ---- data connections (IdFTPTransfers.cpp)
     void BeginTransfer();
+    void EndTransfer();
     void PrepareDataChannel();
     void RequestDataEndpoint(const QString& command, QString& host, uint16_t& port);
     void ConnectDataChannel(const QString& host, uint16_t port);

@@ -371,9 +371,17 @@ void TIdFTP::BeginTransfer()
         if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
         if (!FCompressor->IsReady()) throw EIdFTPException(QStringLiteral("Compressor is not ready."));
     }
-    FAbortFlag = false;
+    // An abort that came while no transfer ran is kept: this transfer ends
+    // at once. One that this session already acted on is not.
+    FAbortFlag = FAbortRequests.load() != FAbortsTaken;
     FDataChannelOpen = true;
     Report(QStringLiteral("Starting FTP transfer"));
+}
+
+void TIdFTP::EndTransfer()
+{
+    FDataChannelOpen = false;
+    if (FAbortFlag) FAbortsTaken = FAbortRequests.load();
 }
 
 void TIdFTP::PrepareDataChannel()
@@ -541,7 +549,7 @@ void TIdFTP::RunDataOperation(const std::function<void()>& steps)
     FReplyOwed = false;
     FTransferStarted = false;
     try {
-        steps();
+        if (!FAbortFlag) steps();
     } catch (const EIdException&) {
         FinalizeDataOperation(true);
         // A transfer cut short by Abort ends quietly: the caller asked for it.
@@ -713,7 +721,7 @@ void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
 void TIdFTP::Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition)
 {
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     DoBeforeGet();
     DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, open, restPosition, false);
@@ -731,7 +739,7 @@ void TIdFTP::Put(TStream& source, const QString& destFile, bool append, int64_t 
     if (destFile.isEmpty())
         throw EIdFTPUploadFileNameCantBeEmpty(QStringLiteral("The destination filename can not be empty"));
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -749,7 +757,7 @@ void TIdFTP::StoreUnique(const QString& sourceFile, int64_t startPosition)
 void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 {
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -765,7 +773,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
     TStringList lines;
     TListingLines sink(lines, encoding, mlsd, FMaxListingSize);
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     DownloadOverDataChannel(command, [&sink]() -> TStream& { return sink; }, -1, true);
     sink.Finish();
     FDirectoryListing.reset();

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <future>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -497,6 +498,53 @@ TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
         server->Join();
         EXPECT_TRUE(server->Received("ABOR"));
     }
+}
+
+TEST(FTPTransferScript, AbortWithNoTransferOnlyMarksAndEndsTheNextTransfer)
+{
+    // Another thread aborts while the owner waits for a control reply: the
+    // owner's command goes on undisturbed and nothing is sent for the abort.
+    std::promise<void> noopArrived, abortDone;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    std::shared_future<void> aborted = abortDone.get_future().share();
+    auto server = DataServer({
+        {"NOOP", [&noopArrived, arrived, aborted](ScriptedSession& s, ScriptedData&, const QByteArray&) {
+             if (!arrived->exchange(true)) {
+                 noopArrived.set_value();
+                 aborted.wait();
+             }
+             s.Send("200 NOOP ok");
+         }},
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send("data");
+             s.Send("226 Done");
+         }},
+    });
+    auto f = ClientOf(*server);
+    std::thread owner([&] { EXPECT_NO_THROW(f->Noop()); });
+    noopArrived.get_future().wait();
+    std::thread([&] { f->Abort(); }).join();
+    abortDone.set_value();
+    owner.join();
+
+    // The abort was kept: the next transfer ends at its start, quietly.
+    QStringList statuses;
+    f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
+    TMemoryStream first;
+    f->Get(QStringLiteral("a"), first);
+    EXPECT_TRUE(f->GetAbortFlag());
+    EXPECT_EQ(first.GetSize(), 0);
+    EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
+    // Acted on once: the transfer after it runs.
+    TMemoryStream second;
+    f->Get(QStringLiteral("a"), second);
+    EXPECT_FALSE(f->GetAbortFlag());
+    EXPECT_EQ(second.ToBytes(), QByteArray("data"));
+    f->Quit();
+    server->Join();
+    EXPECT_FALSE(server->Received("ABOR"));
+    EXPECT_EQ(server->Commands().count("RETR a"), 1);
 }
 
 }  // namespace
