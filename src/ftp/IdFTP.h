@@ -9,22 +9,21 @@
 // passive endpoint requests (PASV/CPSV, EPSV with its fall-back) and the
 // port announcements (PORT, EPRT with its fall-back), the data handler made
 // by the control handler's Clone() (TLS settings shared, the control
-// session offered for resumption), FDataChannelOpen, FAbortFlag and
-// KillDataChannel.
+// session offered for resumption), and qv::FTPDataConnection (the data
+// connection of a running transfer and the abort state).
 #pragma once
 
 #include "IdFTPCommon.h"
+#include "IdFTPDataConnection.h"
 #include "IdFTPListParse.h"
 #include "IdReplyFTP.h"
 #include "IdSimpleServer.h"
 #include "IdTCPClient.h"
 #include "IdZLibCompressorBase.h"
 
-#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 
 enum TAuthCmd { tAuto, tAuthTLS, tAuthSSL, tAuthTLSC, tAuthTLSP };
 enum TIdFtpProxyType {
@@ -110,6 +109,32 @@ struct TIdFTPKeepAlive {
     int IdleTimeMS = 0;
     int IntervalMS = 0;
     void Assign(const TIdFTPKeepAlive& other) { *this = other; }
+};
+
+// What a session learns of the server and switches on; Connect resets it
+// all at once.
+struct TIdFTPSessionState {
+    explicit TIdFTPSessionState(bool extendedPorts = false) : UsingExtDataPort(extendedPorts) {}
+
+    TIdReplyFTP Greeting;
+    QString ServerDesc;
+    QString SystemDesc;
+    TIdReplyFTP LoginMsg;
+    TIdReplyFTP LastCmdResult;
+    TStringList Capabilities;
+    TStringList LangsSupported;
+    bool CanUseMLS = false;
+    bool IsCompressionSupported = false;
+    bool UsingSFTP = false;         // TLS on the control connection
+    bool UsingCCC = false;
+    bool DataSettingsSent = false;  // PBSZ/PROT in this TLS session
+    bool SSCNOn = false;
+    bool UsingExtDataPort = false;  // EPSV/EPRT (until a fall-back)
+    bool UsingNATFastTrack = false;
+    bool CanResume = false;
+    bool ResumeTested = false;
+    TIdFTPTransferMode CurrentTransferMode = dmStream;
+    TIdFTPTZInfo TZInfo;
 };
 
 class TIdFTP;
@@ -198,27 +223,27 @@ public:
     void SetCompressor(TIdZLibCompressorBase* value);
 
     // ---- session state
-    const TIdReplyFTP& GetGreeting() const { return FGreeting; }
-    const QString& GetServerDesc() const { return FServerDesc; }
-    const QString& GetSystemDesc() const { return FSystemDesc; }
-    const TIdReplyFTP& GetLoginMsg() const { return FLoginMsg; }
-    const TIdReplyFTP& GetLastCmdResult() const { return FLastCmdResult; }
-    const TStringList& Capabilities() const { return FCapabilities; }
-    const TStringList& LangsSupported() const { return FLangsSupported; }
-    bool GetCanUseMLS() const { return FCanUseMLS; }
-    bool GetIsCompressionSupported() const { return FIsCompressionSupported; }
+    const TIdReplyFTP& GetGreeting() const { return FSession.Greeting; }
+    const QString& GetServerDesc() const { return FSession.ServerDesc; }
+    const QString& GetSystemDesc() const { return FSession.SystemDesc; }
+    const TIdReplyFTP& GetLoginMsg() const { return FSession.LoginMsg; }
+    const TIdReplyFTP& GetLastCmdResult() const { return FSession.LastCmdResult; }
+    const TStringList& Capabilities() const { return FSession.Capabilities; }
+    const TStringList& LangsSupported() const { return FSession.LangsSupported; }
+    bool GetCanUseMLS() const { return FSession.CanUseMLS; }
+    bool GetIsCompressionSupported() const { return FSession.IsCompressionSupported; }
     // TLS is active on the control connection (also after CCC cleared it:
     // data connections stay protected).
-    bool GetUsingSFTP() const { return FUsingSFTP; }
-    bool GetUsingCCC() const { return FUsingCCC; }
-    bool GetUsingExtDataPort() const { return FUsingExtDataPort; }
-    bool GetUsingNATFastTrack() const { return FUsingNATFastTrack; }
-    bool GetSSCNOn() const { return FSSCNOn; }
-    bool GetDataSettingsSent() const { return FDataSettingsSent; }
-    TIdFTPTransferMode GetCurrentTransferMode() const { return FCurrentTransferMode; }
-    const TIdFTPTZInfo& TZInfo() const { return FTZInfo; }
+    bool GetUsingSFTP() const { return FSession.UsingSFTP; }
+    bool GetUsingCCC() const { return FSession.UsingCCC; }
+    bool GetUsingExtDataPort() const { return FSession.UsingExtDataPort; }
+    bool GetUsingNATFastTrack() const { return FSession.UsingNATFastTrack; }
+    bool GetSSCNOn() const { return FSession.SSCNOn; }
+    bool GetDataSettingsSent() const { return FSession.DataSettingsSent; }
+    TIdFTPTransferMode GetCurrentTransferMode() const { return FSession.CurrentTransferMode; }
+    const TIdFTPTZInfo& TZInfo() const { return FSession.TZInfo; }
     // The running or last transfer was aborted.
-    bool GetAbortFlag() const { return FAbortFlag.load(); }
+    bool GetAbortFlag() const { return FData.Aborted(); }
     // FEAT lists AUTH with TLS, SSL, TLS-C or TLS-P.
     bool SupportsTLS() const;
     // A FEAT line whose first word is the command (case ignored).
@@ -385,14 +410,6 @@ protected:
     virtual void DoAfterGet(TStream& stream);
     virtual void DoAfterPut();
 
-    // A transfer runs (from its start to its end, with or without a data
-    // connection at the moment).
-    std::atomic<bool> FDataChannelOpen{false};
-    std::atomic<bool> FAbortFlag{false};
-    // Abort calls so far, and how many of them a transfer has acted on
-    // (owner thread): more calls than taken is an abort still to act on.
-    std::atomic<unsigned> FAbortRequests{0};
-    unsigned FAbortsTaken = 0;
 
 private:
     void ResetSessionState();
@@ -423,7 +440,6 @@ private:
     void PrepareDataChannel();
     void RequestDataEndpoint(const QString& command, QString& host, uint16_t& port);
     void ConnectDataChannel(const QString& host, uint16_t port);
-    void PublishDataSocket();
     void ActiveListen();
     // Active mode up to the server's connection: the listener, REST when
     // restPosition >= 0, the command, the accept. False when an abort came
@@ -482,25 +498,7 @@ private:
     TIdFTPKeepAlive FNATKeepAlive;
     TIdZLibCompressorBase* FCompressor = nullptr;
 
-    TIdReplyFTP FGreeting;
-    QString FServerDesc;
-    QString FSystemDesc;
-    TIdReplyFTP FLoginMsg;
-    TIdReplyFTP FLastCmdResult;
-    TStringList FCapabilities;
-    TStringList FLangsSupported;
-    bool FCanUseMLS = false;
-    bool FIsCompressionSupported = false;
-    bool FUsingSFTP = false;
-    bool FUsingCCC = false;
-    bool FDataSettingsSent = false;
-    bool FSSCNOn = false;
-    bool FUsingExtDataPort = false;
-    bool FUsingNATFastTrack = false;
-    bool FCanResume = false;
-    bool FResumeTested = false;
-    TIdFTPTransferMode FCurrentTransferMode = dmStream;
-    TIdFTPTZInfo FTZInfo;
+    TIdFTPSessionState FSession;
 
     TIdFTPBannerEvent FOnBannerBeforeLogin;
     TIdFTPBannerEvent FOnBannerAfterLogin;
@@ -523,16 +521,8 @@ private:
     TWorkEvent FOnWork;
     TWorkEndEvent FOnWorkEnd;
 
-    // The data connection of the running transfer. KillDataChannel may come
-    // from another thread: the lock guards the objects and the socket it shuts.
-    std::mutex FDataLock;
-    std::unique_ptr<TIdIOHandlerSocket> FDataChannel;
-    std::unique_ptr<TIdSimpleServer> FDataListener;
-    int FDataSocket = -1;
-    // The transfer command was written and its preliminary reply is owed
-    // (FReplyOwed), or has come with 1xx (FTransferStarted).
-    bool FReplyOwed = false;
-    bool FTransferStarted = false;
+    // The data connection of the running transfer and the abort state.
+    qv::FTPDataConnection FData;
 
     TStringList FListResult;
     bool FListResultDetails = false;

@@ -37,16 +37,6 @@ constexpr int DeflateWindowBits = 15;
 constexpr int DeflateMemLevel = 8;
 constexpr int DeflateStrategy = 0;
 
-// An aborted data connection ends with a reset, not a graceful close: a
-// server blocked on a full window would otherwise wait for a window that
-// never opens again.
-void CutDataSocket(int socket)
-{
-    const linger hard{1, 0};
-    setsockopt(socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::shutdown(socket, SHUT_RDWR);
-}
-
 bool IsOneOf(int code, std::initializer_list<int> codes)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -367,21 +357,19 @@ void TIdFTP::DoAfterPut()
 
 void TIdFTP::BeginTransfer()
 {
-    if (FCurrentTransferMode == dmDeflate) {
+    if (FSession.CurrentTransferMode == dmDeflate) {
         if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
         if (!FCompressor->IsReady()) throw EIdFTPException(QStringLiteral("Compressor is not ready."));
     }
     // An abort that came while no transfer ran is kept: this transfer ends
     // at once. One that this session already acted on is not.
-    FAbortFlag = FAbortRequests.load() != FAbortsTaken;
-    FDataChannelOpen = true;
+    FData.Begin();
     Report(QStringLiteral("Starting FTP transfer"));
 }
 
 void TIdFTP::EndTransfer()
 {
-    FDataChannelOpen = false;
-    if (FAbortFlag) FAbortsTaken = FAbortRequests.load();
+    FData.End();
 }
 
 void TIdFTP::PrepareDataChannel()
@@ -397,19 +385,16 @@ void TIdFTP::PrepareDataChannel()
     }
     channel->SetConnectTimeout(control.GetConnectTimeout());
     channel->SetReadTimeout(DataTimeout());
-    {
-        std::lock_guard lock(FDataLock);
-        FDataChannel = std::move(channel);
-    }
+    FData.SetChannel(std::move(channel));
     if (FNATKeepAlive.UseKeepAlive)
         control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
-    if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FDataChannel);
+    if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FData.Channel());
 }
 
 void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t& port)
 {
     SendPret(command);
-    if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
+    if (FSession.UsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
     else RequestPassiveEndpoint(host, port);
     // By default the data connection goes where the control connection went:
     // an address from the server could send our bytes to a third party or
@@ -423,16 +408,8 @@ void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t
 void TIdFTP::ConnectDataChannel(const QString& host, uint16_t port)
 {
     PrepareDataChannel();
-    FDataChannel->Open(host, port, Socket().IPVersion());
-    PublishDataSocket();
-}
-
-void TIdFTP::PublishDataSocket()
-{
-    std::lock_guard lock(FDataLock);
-    FDataSocket = FDataChannel->Socket();
-    // An abort that came meanwhile found nothing to shut yet.
-    if (FAbortFlag) CutDataSocket(FDataSocket);
+    FData.Channel()->Open(host, port, Socket().IPVersion());
+    FData.Publish();
 }
 
 void TIdFTP::ActiveListen()
@@ -440,7 +417,7 @@ void TIdFTP::ActiveListen()
     PrepareDataChannel();
     TIdIOHandlerSocket& control = Socket();
     auto listener = std::make_unique<TIdSimpleServer>();
-    listener->SetIOHandler(FDataChannel.get());
+    listener->SetIOHandler(FData.Channel());
     listener->SetBoundIP(control.LocalIP());
     listener->SetBoundPort(FDataPort);
     listener->SetBoundPortMin(FDataPortMin);
@@ -450,42 +427,33 @@ void TIdFTP::ActiveListen()
     // take the one we send.
     listener->SetAcceptFrom(control.PeerIP());
     listener->BeginListen();
-    {
-        std::lock_guard lock(FDataLock);
-        FDataListener = std::move(listener);
-    }
-    const QString address = FExternalIP.isEmpty() ? FDataListener->GetListenIP() : FExternalIP;
-    if (FUsingExtDataPort) AnnounceExtendedPortEndpoint(address, FDataListener->GetListenPort(), control.IPVersion());
-    else AnnouncePortEndpoint(address, FDataListener->GetListenPort());
+    FData.SetListener(std::move(listener));
+    const QString address = FExternalIP.isEmpty() ? FData.Listener()->GetListenIP() : FExternalIP;
+    if (FSession.UsingExtDataPort) AnnounceExtendedPortEndpoint(address, FData.Listener()->GetListenPort(), control.IPVersion());
+    else AnnouncePortEndpoint(address, FData.Listener()->GetListenPort());
 }
 
 bool TIdFTP::StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed)
 {
     ActiveListen();
     if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-    if (FAbortFlag) return false;
+    if (FData.Aborted()) return false;
     SendCmd(command, allowed);
-    FTransferStarted = true;
-    FDataListener->Listen(FListenTimeout);
-    PublishDataSocket();
+    FData.TransferStarted = true;
+    FData.Listener()->Listen(FListenTimeout);
+    FData.Publish();
     return true;
 }
 
-bool TIdFTP::DataProtected() const { return FUsingSFTP && FDataPortProtection == ftpdpsPrivate; }
+bool TIdFTP::DataProtected() const { return FSession.UsingSFTP && FDataPortProtection == ftpdpsPrivate; }
 
 void TIdFTP::StartDataTLS()
 {
     if (!DataProtected()) return;
-    static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel).StartSSL();
+    static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FData.Channel()).StartSSL();
 }
 
-void TIdFTP::KillDataChannel()
-{
-    std::lock_guard lock(FDataLock);
-    if (FDataListener) FDataListener->Abort();
-    // Shutting the socket wakes the transfer's wait; the owner closes it.
-    if (FDataSocket >= 0) CutDataSocket(FDataSocket);
-}
+void TIdFTP::KillDataChannel() { FData.Kill(); }
 
 void TIdFTP::ReadDataChannel(TStream& dest)
 {
@@ -495,16 +463,16 @@ void TIdFTP::ReadDataChannel(TStream& dest)
     TStream& target = FOnWork ? static_cast<TStream&>(counted) : dest;
     if (FOnWorkBegin) FOnWorkBegin(*this, wmRead, 0);
     try {
-        const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FDataChannel->InputBufferIsEmpty();
-        if (FCurrentTransferMode == dmDeflate) {
-            FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
-        } else if (!plainToFile || !SpliceToFile(FDataChannel->Socket(), static_cast<THandleStream&>(dest).Handle(),
+        const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FData.Channel()->InputBufferIsEmpty();
+        if (FSession.CurrentTransferMode == dmDeflate) {
+            FCompressor->DecompressFTPFromIO(*FData.Channel(), target, DeflateWindowBits);
+        } else if (!plainToFile || !SpliceToFile(FData.Channel()->Socket(), static_cast<THandleStream&>(dest).Handle(),
                                                  DataTimeout(), onWork)) {
-            ReadGathered(*FDataChannel, target);
+            ReadGathered(*FData.Channel(), target);
         }
     } catch (const EIdException& e) {
         // A connection cut by Abort ends the data, it is no error.
-        if (!FAbortFlag) RaiseDataError(e);
+        if (!FData.Aborted()) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmRead);
 }
@@ -517,21 +485,21 @@ void TIdFTP::WriteDataChannel(TStream& source)
     TStream& from = FOnWork ? static_cast<TStream&>(counted) : source;
     if (FOnWorkBegin) FOnWorkBegin(*this, wmWrite, std::max<int64_t>(0, source.GetSize() - source.GetPosition()));
     try {
-        if (FCurrentTransferMode == dmDeflate) {
-            FCompressor->CompressFTPToIO(from, *FDataChannel, DeflateLevel, DeflateWindowBits, DeflateMemLevel,
+        if (FSession.CurrentTransferMode == dmDeflate) {
+            FCompressor->CompressFTPToIO(from, *FData.Channel(), DeflateLevel, DeflateWindowBits, DeflateMemLevel,
                                          DeflateStrategy);
         } else if (IsRegularFile(source) && !DataProtected()) {
-            SendFileTo(FDataChannel->Socket(), static_cast<THandleStream&>(source).Handle(), DataTimeout(), onWork);
+            SendFileTo(FData.Channel()->Socket(), static_cast<THandleStream&>(source).Handle(), DataTimeout(), onWork);
         } else {
             const auto buffer = std::make_unique<char[]>(TransferChunk);
             for (;;) {
                 const int64_t n = from.Read(buffer.get(), TransferChunk);
                 if (n <= 0) break;
-                FDataChannel->Write(buffer.get(), n);
+                FData.Channel()->Write(buffer.get(), n);
             }
         }
     } catch (const EIdException& e) {
-        if (!FAbortFlag) RaiseDataError(e);
+        if (!FData.Aborted()) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmWrite);
 }
@@ -546,14 +514,14 @@ void TIdFTP::RaiseDataError(const EIdException& error) const
 
 void TIdFTP::RunDataOperation(const std::function<void()>& steps)
 {
-    FReplyOwed = false;
-    FTransferStarted = false;
+    FData.ReplyOwed = false;
+    FData.TransferStarted = false;
     try {
-        if (!FAbortFlag) steps();
+        if (!FData.Aborted()) steps();
     } catch (const EIdException&) {
         FinalizeDataOperation(true);
         // A transfer cut short by Abort ends quietly: the caller asked for it.
-        if (FAbortFlag) return;
+        if (FData.Aborted()) return;
         throw;
     } catch (...) {
         FinalizeDataOperation(true);
@@ -572,7 +540,7 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, const std::function
             RequestDataEndpoint(command, host, port);
             ConnectDataChannel(host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
+            if (FData.Aborted()) return;
             // 450 to a listing: nothing comes (no files), no transfer started.
             // To a file it is a refusal like any other.
             if (listing) {
@@ -583,7 +551,7 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, const std::function
         } else if (!StartActiveTransfer(command, restPosition, {125, 150, 154})) {
             return;
         }
-        FTransferStarted = true;
+        FData.TransferStarted = true;
         StartDataTLS();
         ReadDataChannel(open());
     });
@@ -597,28 +565,28 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
             uint16_t port = 0;
             RequestDataEndpoint(command, host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
+            if (FData.Aborted()) return;
             // The command first, the connection after it: some servers open
             // their data port for an upload only once they know of it.
             WriteCommand(command);
-            FReplyOwed = true;
+            FData.ReplyOwed = true;
             try {
                 ConnectDataChannel(host, port);
             } catch (const EIdException&) {
                 // A server that refused the command may have closed its port
                 // already: its reply tells why.
-                FReplyOwed = false;
+                FData.ReplyOwed = false;
                 const int code = GetResponse();
                 if (code / 100 != 1) CheckResponse(code, {110, 125, 150});
-                FTransferStarted = true;  // its final reply is owed now
+                FData.TransferStarted = true;  // its final reply is owed now
                 throw;
             }
-            FReplyOwed = false;
+            FData.ReplyOwed = false;
             GetResponse({110, 125, 150});
         } else if (!StartActiveTransfer(command, restPosition, {125, 150})) {
             return;
         }
-        FTransferStarted = true;
+        FData.TransferStarted = true;
         StartDataTLS();
         WriteDataChannel(source);
     });
@@ -629,18 +597,13 @@ void TIdFTP::FinalizeDataOperation(bool failed)
     {
         std::unique_ptr<TIdIOHandlerSocket> channel;
         std::unique_ptr<TIdSimpleServer> listener;
-        {
-            std::lock_guard lock(FDataLock);
-            channel = std::move(FDataChannel);
-            listener = std::move(FDataListener);
-            FDataSocket = -1;
-        }
+        FData.Release(channel, listener);
         if (channel && FOnDataChannelDestroy) FOnDataChannelDestroy(*this, *channel);
         if (FNATKeepAlive.UseKeepAlive && Connected()) Socket().SetKeepAlive(false, 0, 0);
         // A failed transfer resets the connection: a server stuck on a full
         // window must learn of the end. Closing ends an upload: TLS
         // close_notify, then the TCP close.
-        if (channel && failed && channel->Opened()) CutDataSocket(channel->Socket());
+        if (channel && failed && channel->Opened()) qv::CutDataSocket(channel->Socket());
         if (channel) channel->Close();
     }
 
@@ -648,23 +611,23 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         Report(QStringLiteral("Transfer aborted"));
         // Keep the control connection in step: take the replies the server
         // still owes for the transfer, whatever they say.
-        if ((FReplyOwed || FTransferStarted) && Connected()) {
+        if ((FData.ReplyOwed || FData.TransferStarted) && Connected()) {
             try {
-                if (FAbortFlag) WriteCommand(QStringLiteral("ABOR"));
-                if (FReplyOwed && GetResponse() / 100 != 1) return;
-                if (FAbortFlag) ReadAbortReplies(false);
+                if (FData.Aborted()) WriteCommand(QStringLiteral("ABOR"));
+                if (FData.ReplyOwed && GetResponse() / 100 != 1) return;
+                if (FData.Aborted()) ReadAbortReplies(false);
                 else GetResponse();
             } catch (const std::exception&) {
             }
         }
         return;
     }
-    if (!FTransferStarted || FLastCmdResult.GetNumericCode() / 100 >= 3) {
+    if (!FData.TransferStarted || FSession.LastCmdResult.GetNumericCode() / 100 >= 3) {
         Report(QStringLiteral("Transfer aborted"));
         return;
     }
     Report(QStringLiteral("Transfer complete"));
-    if (!FAbortFlag) {
+    if (!FData.Aborted()) {
         GetResponse({226, 225, 250});
         return;
     }
@@ -789,7 +752,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
 
 void TIdFTP::List(TStringList* dest, const QString& specifier, bool details)
 {
-    if (details && FUseMLIS && FCanUseMLS) {
+    if (details && FUseMLIS && FSession.CanUseMLS) {
         ExtListDir(dest, specifier);
         return;
     }
@@ -840,7 +803,7 @@ TIdFTPListItems& TIdFTP::DirectoryListing()
     } else {
         QString ident;
         TIdFTPListParseClass parser = nullptr;
-        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSystemDesc, parser, ident);
+        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSession.SystemDesc, parser, ident);
         FDirFormat = ident;
         FListParserClass = parser;
     }
