@@ -547,4 +547,56 @@ TEST(FTPTransferScript, AbortWithNoTransferOnlyMarksAndEndsTheNextTransfer)
     EXPECT_EQ(server->Commands().count("RETR a"), 1);
 }
 
+TEST(FTPTransferScript, ConnectAgainStartsAFreshSession)
+{
+    // The first session learns features, resume support and a pending
+    // abort; the second server offers nothing of it.
+    const Handlers handlers = {
+        {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }},
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send("data");
+             s.Send("226 Done");
+         }},
+    };
+    ScriptedFtpServer server(
+        [handlers](ScriptedSession& s, int connection) {
+            s.Send("220 Ready");
+            if (connection == 0) {
+                ServeWithData(s, handlers, "211-Features:\n MLSD\n MODE Z\n LANG EN*;PL\n UTF8\n211 End");
+            } else {
+                Handlers refusing = handlers;
+                refusing["REST"] = [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("502 No"); };
+                ServeWithData(s, refusing);
+            }
+        },
+        2);
+    TIdFTP f;
+    f.SetHost(QStringLiteral("127.0.0.1"));
+    f.SetPort(server.Port());
+    f.SetReadTimeout(5000);
+    f.SetPassive(true);
+    f.Connect();
+    EXPECT_TRUE(f.GetCanUseMLS());
+    EXPECT_TRUE(f.GetIsCompressionSupported());
+    EXPECT_EQ(f.LangsSupported().Count(), 2);
+    EXPECT_TRUE(f.ResumeSupported());
+    f.Abort();
+    f.Quit();
+
+    f.Connect();
+    EXPECT_EQ(f.Capabilities().Count(), 0);
+    EXPECT_FALSE(f.GetCanUseMLS());
+    EXPECT_FALSE(f.GetIsCompressionSupported());
+    EXPECT_EQ(f.LangsSupported().Count(), 0);
+    EXPECT_FALSE(f.ResumeSupported());  // asked again
+    TMemoryStream stream;
+    f.Get(QStringLiteral("a"), stream);  // the old session's abort is gone
+    EXPECT_FALSE(f.GetAbortFlag());
+    EXPECT_EQ(stream.ToBytes(), QByteArray("data"));
+    f.Quit();
+    server.Join();
+    EXPECT_EQ(server.Commands().count("REST 1"), 2);
+}
+
 }  // namespace
