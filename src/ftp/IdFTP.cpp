@@ -77,7 +77,7 @@ TIdFTP::~TIdFTP() = default;
 
 void TIdFTP::SetPassive(bool value)
 {
-    if (!value && FUsingNATFastTrack)
+    if (!value && FSession.UsingNATFastTrack)
         throw EIdFTPException(QStringLiteral("Can not use active transfers with NAT fastracking."));
     FPassive = value;
 }
@@ -85,7 +85,7 @@ void TIdFTP::SetPassive(bool value)
 void TIdFTP::SetUseExtensionDataPort(bool value)
 {
     if (!value) {
-        if (FUsingNATFastTrack)
+        if (FSession.UsingNATFastTrack)
             throw EIdFTPException(QStringLiteral("UseExtensionDataPort must be true for NAT fasttracking."));
         if (FIPVersion == Id_IPv6)
             throw EIdFTPException(QStringLiteral("UseExtensionDataPort must be true for IPv6 connections."));
@@ -126,7 +126,7 @@ void TIdFTP::SetUseTLS(TIdUseTLS value)
 void TIdFTP::SetAUTHCmd(TAuthCmd value)
 {
     if (FUseTLS == utNoTLSSupport) throw EIdFTPException(QStringLiteral("Can not set AUTH without SSL."));
-    if (FUsingSFTP) throw EIdFTPException(QStringLiteral("Can not set AUTH while connected."));
+    if (FSession.UsingSFTP) throw EIdFTPException(QStringLiteral("Can not set AUTH while connected."));
     FAUTHCmd = value;
 }
 
@@ -134,7 +134,7 @@ void TIdFTP::SetDataPortProtection(TIdFTPDataPortSecurity value)
 {
     if (FUseTLS == utNoTLSSupport)
         throw EIdFTPException(QStringLiteral("Can not set DataPortProtection with unencrypted connections."));
-    if (FUsingCCC) throw EIdFTPException(QStringLiteral("Can not set DataPortProtection after CCC issued."));
+    if (FSession.UsingCCC) throw EIdFTPException(QStringLiteral("Can not set DataPortProtection after CCC issued."));
     FDataPortProtection = value;
 }
 
@@ -147,32 +147,32 @@ void TIdFTP::SetUseCCC(bool value)
 void TIdFTP::SetTransferType(TIdFTPTransferType value)
 {
     if (value != ftASCII && value != ftBinary) throw EIdFTPException(QStringLiteral("Unsupported transfer type."));
-    if (value == FTransferType || FDataChannelOpen) return;
+    if (value == FTransferType || FData.Running()) return;
     if (Connected()) SendTransferType(value);
     FTransferType = value;
 }
 
 void TIdFTP::SetCompressor(TIdZLibCompressorBase* value)
 {
-    if (!value && FCompressor && FCurrentTransferMode == dmDeflate && Connected()) TransferMode(dmStream);
+    if (!value && FCompressor && FSession.CurrentTransferMode == dmDeflate && Connected()) TransferMode(dmStream);
     FCompressor = value;
 }
 
 bool TIdFTP::IsExtSupported(const QString& command) const
 {
-    return !CapabilityLine(FCapabilities, command).isEmpty();
+    return !CapabilityLine(FSession.Capabilities, command).isEmpty();
 }
 
 // What follows the command's word on its FEAT line.
 QString TIdFTP::CapabilityParams(const QString& command) const
 {
-    return Trim(CapabilityLine(FCapabilities, command).mid(command.size()));
+    return Trim(CapabilityLine(FSession.Capabilities, command).mid(command.size()));
 }
 
 bool TIdFTP::SupportsTLS() const
 {
-    for (int i = 0; i < FCapabilities.Count(); ++i) {
-        const QString line = Trim(FCapabilities[i]);
+    for (int i = 0; i < FSession.Capabilities.Count(); ++i) {
+        const QString line = Trim(FSession.Capabilities[i]);
         if (FirstWord(line).compare(QStringLiteral("AUTH"), Qt::CaseInsensitive) != 0) continue;
         const QStringList args = line.mid(4).replace(u';', u' ').split(u' ', Qt::SkipEmptyParts);
         for (const QString& a : args)
@@ -203,7 +203,7 @@ int TIdFTP::SendCmd(const QString& command, std::initializer_list<int> allowed)
 int TIdFTP::GetResponse(std::initializer_list<int> allowed)
 {
     GetInternalResponse(FEncoding);
-    const int code = FLastCmdResult.GetNumericCode();
+    const int code = FSession.LastCmdResult.GetNumericCode();
     CheckResponse(code, allowed);
     return code;
 }
@@ -212,8 +212,23 @@ void TIdFTP::GetInternalResponse(TIdTextEncoding encoding)
 {
     TIdIOHandlerSocket& socket = Socket();
     TStringList lines;
+    // A server that drips one line per read time-out must not hold us for days.
+    bool first = true;
+    uint64_t firstAt = 0;
+    auto readLine = [&] {
+        QString line = socket.ReadLn(encoding);
+        const uint64_t now = qv::Clock().TickMs();
+        if (first) {
+            first = false;
+            firstAt = now;
+        } else if (FReadTimeout > 0 && now - firstAt > uint64_t(FReadTimeout)) {
+            throw EIdFTPReplyTimeout(
+                QStringLiteral("The server's reply did not end within %1 ms.").arg(FReadTimeout));
+        }
+        return line;
+    };
     try {
-        lines = qv::ReadReplyLines([&] { return socket.ReadLn(encoding); });
+        lines = qv::ReadReplyLines(readLine);
     } catch (const EIdReadLnMaxLineLengthExceeded&) {
         // The rest of the reply is unread: the connection cannot go on.
         Disconnect(false);
@@ -221,8 +236,11 @@ void TIdFTP::GetInternalResponse(TIdTextEncoding encoding)
     } catch (const EIdFTPReplyTooLarge&) {
         Disconnect(false);
         throw;
+    } catch (const EIdFTPReplyTimeout&) {
+        Disconnect(false);
+        throw;
     }
-    FLastCmdResult.SetFormattedReply(lines);
+    FSession.LastCmdResult.SetFormattedReply(lines);
 }
 
 void TIdFTP::CheckResponse(int code, std::initializer_list<int> allowed)
@@ -230,9 +248,9 @@ void TIdFTP::CheckResponse(int code, std::initializer_list<int> allowed)
     if (code == 421) {
         if (allowed.size() > 0 && Contains(allowed, 421)) return;
         Disconnect(false);
-        FLastCmdResult.RaiseReplyError();
+        FSession.LastCmdResult.RaiseReplyError();
     }
-    if (allowed.size() > 0 && !Contains(allowed, code)) FLastCmdResult.RaiseReplyError();
+    if (allowed.size() > 0 && !Contains(allowed, code)) FSession.LastCmdResult.RaiseReplyError();
 }
 
 void TIdFTP::Report(const QString& status)
@@ -249,26 +267,9 @@ void TIdFTP::FireBanner(const TIdFTPBannerEvent& event, const TIdReplyFTP& reply
 
 void TIdFTP::ResetSessionState()
 {
-    FCurrentTransferMode = dmStream;
-    FTZInfo = TIdFTPTZInfo();
-    FUsingSFTP = false;
-    FUsingCCC = false;
-    FDataSettingsSent = false;
-    FSSCNOn = false;
-    FUsingExtDataPort = FUseExtensionDataPort;
-    FUsingNATFastTrack = false;
-    FCapabilities.Clear();
-    FLangsSupported.Clear();
-    FCanUseMLS = false;
-    FIsCompressionSupported = false;
-    FCanResume = false;
-    FResumeTested = false;
-    FGreeting.Clear();
-    FServerDesc.clear();
-    FSystemDesc.clear();
-    FLoginMsg.Clear();
-    FLastCmdResult.Clear();
-    FAbortFlag = false;
+    // All of it in one go: a new piece of session state cannot be forgotten.
+    FSession = TIdFTPSessionState(FUseExtensionDataPort);
+    FData.ForgetAborts();  // a new session starts without an abort
 }
 
 void TIdFTP::Connect()
@@ -293,7 +294,7 @@ void TIdFTP::Connect()
         }
         FHost = host;
         FPort = port;
-        if (FUseTLS == utUseImplicitTLS) FUsingSFTP = true;
+        if (FUseTLS == utUseImplicitTLS) FSession.UsingSFTP = true;
 
         ReadGreeting();
         greetingAccepted = true;
@@ -310,7 +311,7 @@ void TIdFTP::Connect()
             FUseHOST = true;
             return;
         }
-        FireBanner(FOnBannerBeforeLogin, FGreeting);
+        FireBanner(FOnBannerBeforeLogin, FSession.Greeting);
         if (FAutoLogin) {
             Login();
             if (FOnAfterClientLogin) FOnAfterClientLogin(*this);
@@ -333,13 +334,13 @@ void TIdFTP::ReadGreeting()
 {
     const int code = GetResponse();
     if (code / 100 == 1) {
-        FireBanner(FOnBannerWarning, FLastCmdResult);
+        FireBanner(FOnBannerWarning, FSession.LastCmdResult);
         GetResponse({220});
     } else {
         CheckResponse(code, {220});
     }
-    FGreeting = FLastCmdResult;
-    FServerDesc = FirstLine(FGreeting);
+    FSession.Greeting = FSession.LastCmdResult;
+    FSession.ServerDesc = FirstLine(FSession.Greeting);
 }
 
 bool TIdFTP::SendHost()
@@ -367,11 +368,11 @@ void TIdFTP::DisconnectNotifyPeer()
 
 void TIdFTP::Login()
 {
-    FUsingSFTP = FUseTLS == utUseImplicitTLS;
+    FSession.UsingSFTP = FUseTLS == utUseImplicitTLS;
     if (FUseTLS == utUseRequireTLS || FUseTLS == utUseExplicitTLS) NegotiateAuth();
     LoginByProxyKind();
-    FLoginMsg = FLastCmdResult;
-    FireBanner(FOnBannerAfterLogin, FLoginMsg);
+    FSession.LoginMsg = FSession.LastCmdResult;
+    FireBanner(FOnBannerAfterLogin, FSession.LoginMsg);
     if (FAutoIssueFEAT) ReadServerFeatures();
     SendTransferType(FTransferType);
 }
@@ -387,7 +388,7 @@ void TIdFTP::NegotiateAuth()
             FIOHandler->Close();
             throw;
         }
-        FUsingSFTP = true;
+        FSession.UsingSFTP = true;
     };
     const QString failed = QStringLiteral("Start SSL negotiation command failed.");
     if (FAUTHCmd != tAuto) {
@@ -405,7 +406,7 @@ void TIdFTP::NegotiateAuth()
         }
     }
     // User name and password never travel in plain text when TLS was asked for.
-    if (!FUsingSFTP) throw EIdTLSClientTLSNotAvailable(QStringLiteral("SSL is not available on this server."));
+    if (!FSession.UsingSFTP) throw EIdTLSClientTLSNotAvailable(QStringLiteral("SSL is not available on this server."));
 }
 
 QString TIdFTP::Target() const
@@ -415,7 +416,7 @@ QString TIdFTP::Target() const
 
 QString TIdFTP::LoginPassword() const
 {
-    const QString text = FLastCmdResult.TextJoined();
+    const QString text = FSession.LastCmdResult.TextJoined();
     if (!TIdOTPCalculator::IsValidOTPString(text)) return FPassword;
     QString answer;
     TIdOTPCalculator::GenerateSixWordKey(text, FPassword, answer);
@@ -424,11 +425,11 @@ QString TIdFTP::LoginPassword() const
 
 void TIdFTP::AccountStep()
 {
-    const bool needed = FLastCmdResult.GetNumericCode() == 332 ||
-                        (FLastCmdResult.TextJoined().contains(QStringLiteral("ACCOUNT")) && !FAccount.isEmpty());
+    const bool needed = FSession.LastCmdResult.GetNumericCode() == 332 ||
+                        (FSession.LastCmdResult.TextJoined().contains(QStringLiteral("ACCOUNT")) && !FAccount.isEmpty());
     if (!needed) return;
     if (FAccount.isEmpty() && FOnNeedAccount) FOnNeedAccount(*this, FAccount);
-    if (FAccount.isEmpty()) FLastCmdResult.RaiseReplyError();
+    if (FAccount.isEmpty()) FSession.LastCmdResult.RaiseReplyError();
     SendCmd(QStringLiteral("ACCT ") + FAccount, {202, 230, 500});
 }
 
@@ -454,7 +455,7 @@ void TIdFTP::LoginByProxyKind()
     const QString& proxyPassword = FProxySettings.GetPassword();
     switch (FProxySettings.GetProxyType()) {
     case fpcmNone: {
-        const QString xaut = qv::IsFipsMode() ? QString() : ComposeXautCommand(FGreeting.TextJoined(), FUsername, FPassword, 2);
+        const QString xaut = qv::IsFipsMode() ? QString() : ComposeXautCommand(FSession.Greeting.TextJoined(), FUsername, FPassword, 2);
         if (!xaut.isEmpty()) {
             if (SendCmd(xaut, {230, 232, 331}) == 331) AccountStep();
             return;
@@ -515,37 +516,37 @@ void TIdFTP::LoginByProxyKind()
 void TIdFTP::ReadServerFeatures()
 {
     const int code = SendCmd(QStringLiteral("FEAT"));
-    FCapabilities.Clear();
+    FSession.Capabilities.Clear();
     if (code == 211 || code == 221) {
-        const TStringList& text = FLastCmdResult.Text();
-        for (int i = 1; i + 1 < text.Count(); ++i) FCapabilities.Add(text[i]);
+        const TStringList& text = FSession.LastCmdResult.Text();
+        for (int i = 1; i + 1 < text.Count(); ++i) FSession.Capabilities.Add(text[i]);
     }
-    FUsingExtDataPort = FUsingExtDataPort && IsExtSupported(QStringLiteral("EPRT")) &&
+    FSession.UsingExtDataPort = FSession.UsingExtDataPort && IsExtSupported(QStringLiteral("EPRT")) &&
                         IsExtSupported(QStringLiteral("EPSV"));
-    FCanUseMLS = IsExtSupported(QStringLiteral("MLSD")) || IsExtSupported(QStringLiteral("MLST"));
-    FLangsSupported.Clear();
+    FSession.CanUseMLS = IsExtSupported(QStringLiteral("MLSD")) || IsExtSupported(QStringLiteral("MLST"));
+    FSession.LangsSupported.Clear();
     for (const QString& lang : CapabilityParams(QStringLiteral("LANG")).split(u';')) {
         const QString t = Trim(lang);
-        if (!t.isEmpty()) FLangsSupported.Add(t);
+        if (!t.isEmpty()) FSession.LangsSupported.Add(t);
     }
-    FIsCompressionSupported = false;
-    for (int i = 0; i < FCapabilities.Count(); ++i)
-        if (Trim(FCapabilities[i]) == QStringLiteral("MODE Z")) FIsCompressionSupported = true;
+    FSession.IsCompressionSupported = false;
+    for (int i = 0; i < FSession.Capabilities.Count(); ++i)
+        if (Trim(FSession.Capabilities[i]) == QStringLiteral("MODE Z")) FSession.IsCompressionSupported = true;
     if (IsExtSupported(QStringLiteral("CLNT"))) SendCmd(QStringLiteral("CLNT ") + FClientInfo.ClientText());
     if (IsExtSupported(QStringLiteral("UTF8"))) FEncoding = TIdTextEncoding::Utf8;
 }
 
 void TIdFTP::SendSystemDesc()
 {
-    if (SendCmd(QStringLiteral("SYST")) == 500) FSystemDesc = QStringLiteral("Unknown");
-    else FSystemDesc = FirstLine(FLastCmdResult);
+    if (SendCmd(QStringLiteral("SYST")) == 500) FSession.SystemDesc = QStringLiteral("Unknown");
+    else FSession.SystemDesc = FirstLine(FSession.LastCmdResult);
 }
 
 bool TIdFTP::IsSiteZoneSupported() const
 {
     static const char* const servers[] = {"Serv-U ", "BPFTP Server ", "TitanFTP server ", "Titan FTP Server "};
     for (const char* s : servers)
-        if (FServerDesc.startsWith(QLatin1String(s))) return true;
+        if (FSession.ServerDesc.startsWith(QLatin1String(s))) return true;
     for (const QString& p : CapabilityParams(QStringLiteral("SITE")).split(u';'))
         if (Trim(p).compare(QStringLiteral("ZONE"), Qt::CaseInsensitive) == 0) return true;
     return false;
@@ -553,16 +554,16 @@ bool TIdFTP::IsSiteZoneSupported() const
 
 void TIdFTP::ReadSiteZone()
 {
-    const QString line = Trim(FirstLine(FLastCmdResult));
+    const QString line = Trim(FirstLine(FSession.LastCmdResult));
     if (line.startsWith(QStringLiteral("UTC-"), Qt::CaseInsensitive)) {
         int minutes = 0;
-        FTZInfo.GMTOffsetAvailable = TryStrToInt(line.mid(3), minutes);
-        FTZInfo.GMTOffset = double(minutes) / MinsPerDay;
+        FSession.TZInfo.GMTOffsetAvailable = TryStrToInt(line.mid(3), minutes);
+        FSession.TZInfo.GMTOffset = double(minutes) / MinsPerDay;
     } else {
         TDateTime offset = 0;
         TryGmtOffsetStrToDateTime(line, offset);
-        FTZInfo.GMTOffset = offset;
-        FTZInfo.GMTOffsetAvailable = true;
+        FSession.TZInfo.GMTOffset = offset;
+        FSession.TZInfo.GMTOffsetAvailable = true;
     }
 }
 
@@ -570,7 +571,7 @@ void TIdFTP::StartNATFastTrack()
 {
     if (!IsExtSupported(QStringLiteral("EPSV"))) return;
     if (SendCmd(QStringLiteral("EPSV ALL")) == 229) SendCmd(QStringLiteral("ABOR"));
-    FUsingNATFastTrack = true;
+    FSession.UsingNATFastTrack = true;
 }
 
 void TIdFTP::SendTransferType(TIdFTPTransferType value)
@@ -589,7 +590,7 @@ void TIdFTP::ChangeDirUp() { SendCmd(QStringLiteral("CDUP"), {200, 250}); }
 QString TIdFTP::RetrieveCurrentDir()
 {
     SendCmd(QStringLiteral("PWD"), {257});
-    const QString line = FirstLine(FLastCmdResult);
+    const QString line = FirstLine(FSession.LastCmdResult);
     const qsizetype first = line.indexOf(u'"');
     const qsizetype second = first < 0 ? -1 : line.indexOf(u'"', first + 1);
     return second < 0 ? QString() : line.mid(first + 1, second - first - 1);
@@ -617,7 +618,7 @@ int64_t TIdFTP::Size(const QString& name)
     SetTransferType(ftBinary);
     int64_t result = -1;
     try {
-        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 && !TryStrToInt64(ReplyValue(FLastCmdResult), result))
+        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 && !TryStrToInt64(ReplyValue(FSession.LastCmdResult), result))
             result = -1;
     } catch (...) {
         if (Connected()) SetTransferType(previous);
@@ -630,7 +631,7 @@ int64_t TIdFTP::Size(const QString& name)
 TDateTime TIdFTP::FileDate(const QString& name, bool asGMT)
 {
     if (SendCmd(QStringLiteral("MDTM ") + name) != 213) return 0;
-    const TDateTime gmt = FTPMLSToGMTDateTime(ReplyValue(FLastCmdResult));
+    const TDateTime gmt = FTPMLSToGMTDateTime(ReplyValue(FSession.LastCmdResult));
     return gmt == 0 || asGMT ? gmt : UTCToLocal(gmt);
 }
 
@@ -654,13 +655,13 @@ void TIdFTP::Allocate(int64_t bytes) { SendCmd(QStringLiteral("ALLO ") + QString
 void TIdFTP::Status(TStringList& out)
 {
     out.Clear();
-    if (SendCmd(QStringLiteral("STAT"), {211, 212, 213, 500}) != 500) out.Assign(FLastCmdResult.Text());
+    if (SendCmd(QStringLiteral("STAT"), {211, 212, 213, 500}) != 500) out.Assign(FSession.LastCmdResult.Text());
 }
 
 void TIdFTP::Help(TStringList& out, const QString& command)
 {
     out.Clear();
-    if (SendCmd(Trim(QStringLiteral("HELP ") + command), {211, 214, 500}) != 500) out.Assign(FLastCmdResult.Text());
+    if (SendCmd(Trim(QStringLiteral("HELP ") + command), {211, 214, 500}) != 500) out.Assign(FSession.LastCmdResult.Text());
 }
 
 void TIdFTP::StructureMount(const QString& path) { SendCmd(QStringLiteral("SMNT ") + path, {202, 250, 500}); }
@@ -675,12 +676,12 @@ void TIdFTP::TransferMode(TIdFTPTransferMode mode)
 {
     if (mode == dmDeflate) {
         if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
-        if (!FIsCompressionSupported) throw EIdFTPException(QStringLiteral("Unsupported transfer mode."));
+        if (!FSession.IsCompressionSupported) throw EIdFTPException(QStringLiteral("Unsupported transfer mode."));
     } else if (mode != dmStream) {
         throw EIdFTPException(QStringLiteral("Unsupported transfer mode."));
     }
     SendCmd(mode == dmDeflate ? QStringLiteral("MODE Z") : QStringLiteral("MODE S"), {200});
-    FCurrentTransferMode = mode;
+    FSession.CurrentTransferMode = mode;
 }
 
 void TIdFTP::ReInitialize(uint32_t delayMs)
@@ -690,18 +691,18 @@ void TIdFTP::ReInitialize(uint32_t delayMs)
     // 120: the server is ready later; its 220 follows.
     if (code == 120) code = GetResponse({220});
     if (code == 500) return;
-    FLoginMsg.Clear();
-    FSystemDesc.clear();
-    FCanResume = false;
-    FResumeTested = false;
+    FSession.LoginMsg.Clear();
+    FSession.SystemDesc.clear();
+    FSession.CanResume = false;
+    FSession.ResumeTested = false;
     FPassive = false;
     FTransferType = ftASCII;
     FEncoding = TIdTextEncoding::EightBit;
-    if (FUsingSFTP && FUseTLS != utUseImplicitTLS) {
-        if (!FUsingCCC) TLSHandler().StopSSL(false);
-        FUsingSFTP = false;
-        FUsingCCC = false;
-        FDataSettingsSent = false;
+    if (FSession.UsingSFTP && FUseTLS != utUseImplicitTLS) {
+        if (!FSession.UsingCCC) TLSHandler().StopSSL(false);
+        FSession.UsingSFTP = false;
+        FSession.UsingCCC = false;
+        FSession.DataSettingsSent = false;
     }
 }
 
@@ -717,12 +718,12 @@ void TIdFTP::SetLang(const QString& tag)
 
 bool TIdFTP::ResumeSupported()
 {
-    if (!FResumeTested) {
-        FCanResume = SendCmd(QStringLiteral("REST 1")) == 350;
+    if (!FSession.ResumeTested) {
+        FSession.CanResume = SendCmd(QStringLiteral("REST 1")) == 350;
         SendCmd(QStringLiteral("REST 0"));
-        FResumeTested = true;
+        FSession.ResumeTested = true;
     }
-    return FCanResume;
+    return FSession.CanResume;
 }
 
 void TIdFTP::ExtListItem(TStringList& out, const QString& name)
@@ -731,8 +732,8 @@ void TIdFTP::ExtListItem(TStringList& out, const QString& name)
     // Facts are read byte for character; the names' charset decodes them later.
     WriteCommand(Trim(QStringLiteral("MLST ") + name));
     GetInternalResponse(TIdTextEncoding::EightBit);
-    CheckResponse(FLastCmdResult.GetNumericCode(), {250});
-    const TStringList& text = FLastCmdResult.Text();
+    CheckResponse(FSession.LastCmdResult.GetNumericCode(), {250});
+    const TStringList& text = FSession.LastCmdResult.Text();
     for (int i = 0; i < text.Count(); ++i)
         if (text[i].contains(u';')) out.Add(text[i]);
 }
@@ -747,7 +748,7 @@ int64_t TIdFTP::CRC(const QString& name, int64_t start, int64_t end)
     }
     if (SendCmd(command) != 250) return -1;
     bool ok = false;
-    const int64_t value = ReplyValue(FLastCmdResult).toLongLong(&ok, 16);
+    const int64_t value = ReplyValue(FSession.LastCmdResult).toLongLong(&ok, 16);
     return ok ? value : -1;
 }
 
@@ -813,7 +814,7 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
     if (start > 0 || count >= 0) command += u' ' + QString::number(std::max<int64_t>(start, 0));
     if (count >= 0) command += u' ' + QString::number(count);
     if (SendCmd(command) / 100 != 2) return false;
-    const QString remoteHash = ReplyValue(FLastCmdResult);
+    const QString remoteHash = ReplyValue(FSession.LastCmdResult);
     if (!chosen->digest) {
         bool ok = false;
         const qulonglong value = remoteHash.toULongLong(&ok, 16);
@@ -824,25 +825,25 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
 
 void TIdFTP::Abort()
 {
-    FAbortFlag = true;
-    // While a transfer runs, its thread owns the control connection (two
-    // threads must not meet inside OpenSSL): the data connection is dropped
-    // here and the transfer's thread sends ABOR and reads the replies.
-    if (FDataChannelOpen) KillDataChannel();
-    else if (Connected()) SendCmd(QStringLiteral("ABOR"));
+    // Only the owner thread uses the connections (two threads must not meet
+    // inside OpenSSL): here the abort is marked and a running transfer's
+    // data connection dropped to wake it; its thread sends ABOR and reads
+    // the replies. Marked with no transfer running, the abort ends the next
+    // transfer at its start.
+    FData.Abort();
 }
 
 // ---------------------------------------------------------------- data connections
 
 void TIdFTP::NegotiateDataProtection()
 {
-    if (!FUsingSFTP || FDataSettingsSent) return;
+    if (!FSession.UsingSFTP || FSession.DataSettingsSent) return;
     SendCmd(QStringLiteral("PBSZ 0"));
     SendCmd(FDataPortProtection == ftpdpsPrivate ? QStringLiteral("PROT P") : QStringLiteral("PROT C"), {200});
-    FDataSettingsSent = true;
+    FSession.DataSettingsSent = true;
     if (FUseCCC && SendCmd(QStringLiteral("CCC")) / 100 == 2) {
         TLSHandler().StopSSL(true);
-        FUsingCCC = true;
+        FSession.UsingCCC = true;
     }
 }
 
@@ -850,7 +851,7 @@ void TIdFTP::RequestPassiveEndpoint(QString& host, uint16_t& port, const QString
 {
     NegotiateDataProtection();
     SendCmd(command, {227});
-    qv::ParsePASVReply(FirstLine(FLastCmdResult), host, port);
+    qv::ParsePASVReply(FirstLine(FSession.LastCmdResult), host, port);
     // A server behind NAT may announce its private address.
     const QString peer = Socket().PeerIP();
     if (!IsPublicIPv4(host) && IsPublicIPv4(peer)) host = peer;
@@ -867,12 +868,12 @@ void TIdFTP::RequestExtendedPassiveEndpoint(QString& host, uint16_t& port)
         code = SendCmd(QStringLiteral("EPSV"));
     }
     if (code != 229) {
-        FUsingExtDataPort = false;
+        FSession.UsingExtDataPort = false;
         RequestPassiveEndpoint(host, port);
         return;
     }
     QString protocol, address, portText;
-    if (!qv::ParseEPSVReply(FirstLine(FLastCmdResult), protocol, address, portText) || !qv::IsValidPortText(portText, port)) {
+    if (!qv::ParseEPSVReply(FirstLine(FSession.LastCmdResult), protocol, address, portText) || !qv::IsValidPortText(portText, port)) {
         SendCmd(QStringLiteral("ABOR"));
         throw EIdFTPException(QStringLiteral("Server sent invalid port number (%1)").arg(portText.left(100)));
     }
@@ -894,7 +895,7 @@ void TIdFTP::AnnounceExtendedPortEndpoint(const QString& address, uint16_t port,
     NegotiateDataProtection();
     const int code = SendCmd(QStringLiteral("EPRT |%1|%2|%3|").arg(ipVersion == Id_IPv6 ? 2 : 1).arg(address).arg(port));
     if (code != 200) {
-        FUsingExtDataPort = false;
+        FSession.UsingExtDataPort = false;
         AnnouncePortEndpoint(address, port);
     }
 }
@@ -906,9 +907,9 @@ void TIdFTP::SendPret(const QString& transferCommand)
 
 void TIdFTP::SendSSCNOff()
 {
-    if (!FSSCNOn) return;
+    if (!FSession.SSCNOn) return;
     SendCmd(QStringLiteral("SSCN OFF"), {200});
-    FSSCNOn = false;
+    FSession.SSCNOn = false;
 }
 
 // ---------------------------------------------------------------- site to site
@@ -928,14 +929,14 @@ void TIdFTP::SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const Q
 // receiver, and both completion replies.
 void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source, const QString& target)
 {
-    if (sender.FUsingNATFastTrack || receiver.FUsingNATFastTrack)
+    if (sender.FSession.UsingNATFastTrack || receiver.FSession.UsingNATFastTrack)
         throw EIdFTPSiteToSiteTransfer(
             QStringLiteral("No Site to Site transfers are permitted with a FTP NAT fastracked connection."));
     if (sender.Socket().IPVersion() != receiver.Socket().IPVersion())
         throw EIdFTPSiteToSiteTransfer(QStringLiteral("Transport protocols must be the same."));
-    if (sender.FCurrentTransferMode != receiver.FCurrentTransferMode)
+    if (sender.FSession.CurrentTransferMode != receiver.FSession.CurrentTransferMode)
         throw EIdFTPSiteToSiteTransfer(QStringLiteral("Transfer modes must be the same."));
-    auto protectedData = [](const TIdFTP& f) { return f.FUsingSFTP && f.FDataPortProtection == ftpdpsPrivate; };
+    auto protectedData = [](const TIdFTP& f) { return f.FSession.UsingSFTP && f.FDataPortProtection == ftpdpsPrivate; };
     const bool tls = protectedData(sender);
     if (tls != protectedData(receiver))
         throw EIdFTPSiteToSiteTransfer(QStringLiteral("Can't use dataprotection on site to site transfer."));
@@ -954,10 +955,10 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
     }
     for (TIdFTP* f : {&sender, &receiver})
         if (f != sscn) f->SendSSCNOff();
-    if (sscn && !sscn->FSSCNOn) {
+    if (sscn && !sscn->FSession.SSCNOn) {
         sscn->NegotiateDataProtection();
         sscn->SendCmd(QStringLiteral("SSCN ON"), {200});
-        sscn->FSSCNOn = true;
+        sscn->FSession.SSCNOn = true;
     }
 
     const QString store = QStringLiteral("STOR ") + target;
@@ -966,14 +967,14 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
     uint16_t port = 0;
     if (cpsv) {
         receiver.RequestPassiveEndpoint(host, port, QStringLiteral("CPSV"));
-    } else if (receiver.FUsingExtDataPort) {
+    } else if (receiver.FSession.UsingExtDataPort) {
         receiver.RequestExtendedPassiveEndpoint(host, port);
         // The other server needs an address, not the name we connected to.
         if (host.isEmpty()) host = receiver.Socket().PeerIP();
     } else {
         receiver.RequestPassiveEndpoint(host, port);
     }
-    if (sender.FUsingExtDataPort) sender.AnnounceExtendedPortEndpoint(host, port, sender.Socket().IPVersion());
+    if (sender.FSession.UsingExtDataPort) sender.AnnounceExtendedPortEndpoint(host, port, sender.Socket().IPVersion());
     else sender.AnnouncePortEndpoint(host, port);
 
     // RETR goes first: the receiver already listens, so the sender's

@@ -9,22 +9,21 @@
 // passive endpoint requests (PASV/CPSV, EPSV with its fall-back) and the
 // port announcements (PORT, EPRT with its fall-back), the data handler made
 // by the control handler's Clone() (TLS settings shared, the control
-// session offered for resumption), FDataChannelOpen, FAbortFlag and
-// KillDataChannel.
+// session offered for resumption), and qv::FTPDataConnection (the data
+// connection of a running transfer and the abort state).
 #pragma once
 
 #include "IdFTPCommon.h"
+#include "IdFTPDataConnection.h"
 #include "IdFTPListParse.h"
 #include "IdReplyFTP.h"
 #include "IdSimpleServer.h"
 #include "IdTCPClient.h"
 #include "IdZLibCompressorBase.h"
 
-#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 
 enum TAuthCmd { tAuto, tAuthTLS, tAuthSSL, tAuthTLSC, tAuthTLSP };
 enum TIdFtpProxyType {
@@ -52,6 +51,11 @@ QV_DECLARE_EXCEPTION(EIdFTPSiteToSiteTransfer, EIdFTPException);
 QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);  // a command line with a line break
 QV_DECLARE_EXCEPTION(EIdFTPFileAlreadyExists, EIdFTPException);          // "Destination file already exists."
 QV_DECLARE_EXCEPTION(EIdFTPUploadFileNameCantBeEmpty, EIdFTPException);  // "The destination filename can not be empty"
+// Time-outs beyond the connection layer's "Read timed out.": a data
+// connection on which nothing moved, a reply that does not end.
+QV_DECLARE_EXCEPTION(EIdFTPDataTimeout, EIdReadTimeout);
+QV_DECLARE_EXCEPTION(EIdFTPReplyTimeout, EIdReadTimeout);
+QV_DECLARE_EXCEPTION(EIdFTPListingTooLarge, EIdFTPException);  // a listing beyond MaxListingSize
 
 class TIdFtpProxySettings {
 public:
@@ -107,6 +111,32 @@ struct TIdFTPKeepAlive {
     void Assign(const TIdFTPKeepAlive& other) { *this = other; }
 };
 
+// What a session learns of the server and switches on; Connect resets it
+// all at once.
+struct TIdFTPSessionState {
+    explicit TIdFTPSessionState(bool extendedPorts = false) : UsingExtDataPort(extendedPorts) {}
+
+    TIdReplyFTP Greeting;
+    QString ServerDesc;
+    QString SystemDesc;
+    TIdReplyFTP LoginMsg;
+    TIdReplyFTP LastCmdResult;
+    TStringList Capabilities;
+    TStringList LangsSupported;
+    bool CanUseMLS = false;
+    bool IsCompressionSupported = false;
+    bool UsingSFTP = false;         // TLS on the control connection
+    bool UsingCCC = false;
+    bool DataSettingsSent = false;  // PBSZ/PROT in this TLS session
+    bool SSCNOn = false;
+    bool UsingExtDataPort = false;  // EPSV/EPRT (until a fall-back)
+    bool UsingNATFastTrack = false;
+    bool CanResume = false;
+    bool ResumeTested = false;
+    TIdFTPTransferMode CurrentTransferMode = dmStream;
+    TIdFTPTZInfo TZInfo;
+};
+
 class TIdFTP;
 using TIdFTPBannerEvent = std::function<void(TIdFTP& sender, const QString& message)>;
 using TIdFTPNotifyEvent = std::function<void(TIdFTP& sender)>;
@@ -144,6 +174,8 @@ public:
     void SetServerHOST(const QString& value) { FServerHOST = value; }
     bool GetPassive() const { return FPassive; }
     void SetPassive(bool value);
+    // Passive data connections go to the control connection's peer, not to
+    // the address the server names (true by default; see docs/ftp.md).
     bool GetPassiveUseControlHost() const { return FPassiveUseControlHost; }
     void SetPassiveUseControlHost(bool value) { FPassiveUseControlHost = value; }
     const QString& GetExternalIP() const { return FExternalIP; }
@@ -169,6 +201,7 @@ public:
     // Sends TYPE when the value changes while connected without a data
     // connection; stored without a command when not connected.
     void SetTransferType(TIdFTPTransferType value);
+    // The time-out of data connections; 0 takes the read time-out.
     int GetTransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int ms) { FTransferTimeout = ms; }
     int GetListenTimeout() const { return FListenTimeout; }
@@ -176,6 +209,10 @@ public:
     void SetIPVersion(TIdIPVersion value) override;
     TIdTextEncoding GetDefStringEncoding() const { return FDefStringEncoding; }
     void SetDefStringEncoding(TIdTextEncoding value) { FDefStringEncoding = value; }
+    // The most bytes a listing may have (0 or less: no limit); a larger one
+    // fails with EIdFTPListingTooLarge. 64 MiB by default.
+    int64_t GetMaxListingSize() const { return FMaxListingSize; }
+    void SetMaxListingSize(int64_t bytes) { FMaxListingSize = bytes; }
     bool GetUseMLIS() const { return FUseMLIS; }
     void SetUseMLIS(bool value) { FUseMLIS = value; }
     TIdFtpProxySettings& ProxySettings() { return FProxySettings; }
@@ -186,26 +223,27 @@ public:
     void SetCompressor(TIdZLibCompressorBase* value);
 
     // ---- session state
-    const TIdReplyFTP& GetGreeting() const { return FGreeting; }
-    const QString& GetServerDesc() const { return FServerDesc; }
-    const QString& GetSystemDesc() const { return FSystemDesc; }
-    const TIdReplyFTP& GetLoginMsg() const { return FLoginMsg; }
-    const TIdReplyFTP& GetLastCmdResult() const { return FLastCmdResult; }
-    const TStringList& Capabilities() const { return FCapabilities; }
-    const TStringList& LangsSupported() const { return FLangsSupported; }
-    bool GetCanUseMLS() const { return FCanUseMLS; }
-    bool GetIsCompressionSupported() const { return FIsCompressionSupported; }
+    const TIdReplyFTP& GetGreeting() const { return FSession.Greeting; }
+    const QString& GetServerDesc() const { return FSession.ServerDesc; }
+    const QString& GetSystemDesc() const { return FSession.SystemDesc; }
+    const TIdReplyFTP& GetLoginMsg() const { return FSession.LoginMsg; }
+    const TIdReplyFTP& GetLastCmdResult() const { return FSession.LastCmdResult; }
+    const TStringList& Capabilities() const { return FSession.Capabilities; }
+    const TStringList& LangsSupported() const { return FSession.LangsSupported; }
+    bool GetCanUseMLS() const { return FSession.CanUseMLS; }
+    bool GetIsCompressionSupported() const { return FSession.IsCompressionSupported; }
     // TLS is active on the control connection (also after CCC cleared it:
     // data connections stay protected).
-    bool GetUsingSFTP() const { return FUsingSFTP; }
-    bool GetUsingCCC() const { return FUsingCCC; }
-    bool GetUsingExtDataPort() const { return FUsingExtDataPort; }
-    bool GetUsingNATFastTrack() const { return FUsingNATFastTrack; }
-    bool GetSSCNOn() const { return FSSCNOn; }
-    bool GetDataSettingsSent() const { return FDataSettingsSent; }
-    TIdFTPTransferMode GetCurrentTransferMode() const { return FCurrentTransferMode; }
-    const TIdFTPTZInfo& TZInfo() const { return FTZInfo; }
-    bool GetAbortFlag() const { return FAbortFlag.load(); }
+    bool GetUsingSFTP() const { return FSession.UsingSFTP; }
+    bool GetUsingCCC() const { return FSession.UsingCCC; }
+    bool GetUsingExtDataPort() const { return FSession.UsingExtDataPort; }
+    bool GetUsingNATFastTrack() const { return FSession.UsingNATFastTrack; }
+    bool GetSSCNOn() const { return FSession.SSCNOn; }
+    bool GetDataSettingsSent() const { return FSession.DataSettingsSent; }
+    TIdFTPTransferMode GetCurrentTransferMode() const { return FSession.CurrentTransferMode; }
+    const TIdFTPTZInfo& TZInfo() const { return FSession.TZInfo; }
+    // The running or last transfer was aborted.
+    bool GetAbortFlag() const { return FData.Aborted(); }
     // FEAT lists AUTH with TLS, SSL, TLS-C or TLS-P.
     bool SupportsTLS() const;
     // A FEAT line whose first word is the command (case ignored).
@@ -297,8 +335,10 @@ public:
     void SiteToSiteDownload(TIdFTP& fromSite, const QString& source, const QString& target = QString());
     // Ends a running transfer: the data connection is dropped at once, and
     // the transfer's own thread then sends ABOR, reads the replies and
-    // returns without an error. Safe from another thread. With no transfer,
-    // ABOR as a command.
+    // returns without an error. Safe from another thread: it only marks the
+    // abort and wakes the transfer. With no transfer running the abort is
+    // kept, and the next transfer ends at its start (nothing is sent);
+    // Connect forgets it.
     virtual void Abort();
     // Drops the data connection of a running transfer; safe from another thread.
     virtual void KillDataChannel();
@@ -307,8 +347,10 @@ public:
     // a whole file in memory; listings are read into memory.
     // RETR into a local file: with overwrite the file is made anew, with
     // resume (when the server supports REST) appended to; otherwise an
-    // existing file fails with "Destination file already exists.". A failed
-    // download leaves what was written.
+    // existing file fails with "Destination file already exists.". The file
+    // is made or replaced only once the server accepted the transfer (a
+    // refused download leaves the old file, or none); a download that fails
+    // later leaves what was written.
     void Get(const QString& sourceFile, const QString& destFile, bool canOverwrite = false, bool resume = false);
     // RETR into the stream from its position; resume sends REST with it.
     void Get(const QString& sourceFile, TStream& dest, bool resume = false);
@@ -339,8 +381,9 @@ public:
 
 protected:
     void DisconnectNotifyPeer() override;
-    // Reads one reply into LastCmdResult; a reply beyond the limits closes
-    // the connection.
+    // Reads one reply into LastCmdResult. Its first line is awaited for the
+    // read time-out and the rest must follow within one more (counted on
+    // the injectable tick). A reply beyond the limits closes the connection.
     virtual void GetInternalResponse(TIdTextEncoding encoding);
     void CheckResponse(int code, std::initializer_list<int> allowed);
     // Writes a command line (no reply read); refuses line breaks.
@@ -367,10 +410,6 @@ protected:
     virtual void DoAfterGet(TStream& stream);
     virtual void DoAfterPut();
 
-    // A transfer runs (from its start to its end, with or without a data
-    // connection at the moment).
-    std::atomic<bool> FDataChannelOpen{false};
-    std::atomic<bool> FAbortFlag{false};
 
 private:
     void ResetSessionState();
@@ -397,10 +436,10 @@ private:
 
     // ---- data connections (IdFTPTransfers.cpp)
     void BeginTransfer();
+    void EndTransfer();
     void PrepareDataChannel();
     void RequestDataEndpoint(const QString& command, QString& host, uint16_t& port);
     void ConnectDataChannel(const QString& host, uint16_t port);
-    void PublishDataSocket();
     void ActiveListen();
     // Active mode up to the server's connection: the listener, REST when
     // restPosition >= 0, the command, the accept. False when an abort came
@@ -408,12 +447,22 @@ private:
     bool StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed);
     // Data connections of this session are protected by TLS.
     bool DataProtected() const;
+    // The time-out of data connections: TransferTimeout, else ReadTimeout.
+    int DataTimeout() const { return FTransferTimeout > 0 ? FTransferTimeout : FReadTimeout; }
     void StartDataTLS();
     // Runs the steps of a transfer, then finishes it in every case (data
     // connection closed, the server's replies read).
     void RunDataOperation(const std::function<void()>& steps);
-    void DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition);
+    // The destination is opened by `open` once the server has accepted the
+    // transfer. 450 ends a listing quietly (no files); any other refusal raises.
+    void DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open,
+                                 int64_t restPosition, bool listing);
+    // RETR with its events around it; REST when restPosition >= 0.
+    void Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);
+    // Passes on an error of the data connection (called inside its
+    // handler); a time-out becomes EIdFTPDataTimeout.
+    [[noreturn]] void RaiseDataError(const EIdException& error) const;
     void ReadDataChannel(TStream& dest);
     void WriteDataChannel(TStream& source);
     void FinalizeDataOperation(bool failed);
@@ -428,7 +477,7 @@ private:
     bool FUseHOST = true;
     QString FServerHOST;
     bool FPassive = false;
-    bool FPassiveUseControlHost = false;
+    bool FPassiveUseControlHost = true;
     QString FExternalIP;
     uint16_t FDataPort = 0;
     uint16_t FDataPortMin = 0;
@@ -443,30 +492,13 @@ private:
     int FListenTimeout = 10000;
     TIdTextEncoding FDefStringEncoding = TIdTextEncoding::EightBit;
     bool FUseMLIS = true;
+    int64_t FMaxListingSize = int64_t(64) << 20;
     TIdFtpProxySettings FProxySettings;
     TIdFTPClientIdentifier FClientInfo;
     TIdFTPKeepAlive FNATKeepAlive;
     TIdZLibCompressorBase* FCompressor = nullptr;
 
-    TIdReplyFTP FGreeting;
-    QString FServerDesc;
-    QString FSystemDesc;
-    TIdReplyFTP FLoginMsg;
-    TIdReplyFTP FLastCmdResult;
-    TStringList FCapabilities;
-    TStringList FLangsSupported;
-    bool FCanUseMLS = false;
-    bool FIsCompressionSupported = false;
-    bool FUsingSFTP = false;
-    bool FUsingCCC = false;
-    bool FDataSettingsSent = false;
-    bool FSSCNOn = false;
-    bool FUsingExtDataPort = false;
-    bool FUsingNATFastTrack = false;
-    bool FCanResume = false;
-    bool FResumeTested = false;
-    TIdFTPTransferMode FCurrentTransferMode = dmStream;
-    TIdFTPTZInfo FTZInfo;
+    TIdFTPSessionState FSession;
 
     TIdFTPBannerEvent FOnBannerBeforeLogin;
     TIdFTPBannerEvent FOnBannerAfterLogin;
@@ -489,16 +521,8 @@ private:
     TWorkEvent FOnWork;
     TWorkEndEvent FOnWorkEnd;
 
-    // The data connection of the running transfer. KillDataChannel may come
-    // from another thread: the lock guards the objects and the socket it shuts.
-    std::mutex FDataLock;
-    std::unique_ptr<TIdIOHandlerSocket> FDataChannel;
-    std::unique_ptr<TIdSimpleServer> FDataListener;
-    int FDataSocket = -1;
-    // The transfer command was written and its preliminary reply is owed
-    // (FReplyOwed), or has come with 1xx (FTransferStarted).
-    bool FReplyOwed = false;
-    bool FTransferStarted = false;
+    // The data connection of the running transfer and the abort state.
+    qv::FTPDataConnection FData;
 
     TStringList FListResult;
     bool FListResultDetails = false;

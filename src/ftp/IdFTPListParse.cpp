@@ -55,7 +55,8 @@ TIdDirItemType MLSTItemType(const QString& type, QString& linkTarget)
     };
     static constexpr Exact exact[] = {
         {u"cdir", ditDirectory},          {u"pdir", ditDirectory},         {u"dir", ditDirectory},
-        {u"OS.unix=slink", ditSymbolicLink}, {u"OS.unix=socket", ditSocket}, {u"OS.unix=blk", ditBlockDev},
+        {u"OS.unix=slink", ditSymbolicLink}, {u"OS.unix=symlink", ditSymbolicLink},  // proftpd
+        {u"OS.unix=socket", ditSocket},   {u"OS.unix=blk", ditBlockDev},
         {u"OS.unix=chr", ditCharDev},     {u"OS.unix=fifo", ditFIFO}};
     for (const Exact& e : exact)
         if (type == QStringView(e.value)) return e.kind;

@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +21,8 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -32,16 +36,6 @@ constexpr int DeflateLevel = 7;
 constexpr int DeflateWindowBits = 15;
 constexpr int DeflateMemLevel = 8;
 constexpr int DeflateStrategy = 0;
-
-// An aborted data connection ends with a reset, not a graceful close: a
-// server blocked on a full window would otherwise wait for a window that
-// never opens again.
-void CutDataSocket(int socket)
-{
-    const linger hard{1, 0};
-    setsockopt(socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    ::shutdown(socket, SHUT_RDWR);
-}
 
 bool IsOneOf(int code, std::initializer_list<int> codes)
 {
@@ -147,10 +141,46 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
     return true;
 }
 
+// sendfile cannot take MSG_NOSIGNAL: a peer gone would raise SIGPIPE and
+// end the whole program. SIGPIPE is blocked on this thread meanwhile, and a
+// signal raised by our writes taken back before it is unblocked.
+class ScopedNoSigPipe {
+public:
+    ScopedNoSigPipe()
+    {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+        FWasPending = IsPending();
+    }
+    ~ScopedNoSigPipe()
+    {
+        if (!FWasPending && IsPending()) {
+            const timespec none{};
+            sigtimedwait(&FPipe, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    ScopedNoSigPipe(const ScopedNoSigPipe&) = delete;
+    ScopedNoSigPipe& operator=(const ScopedNoSigPipe&) = delete;
+
+private:
+    bool IsPending() const
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+    sigset_t FPipe;
+    sigset_t FOld;
+    bool FWasPending = false;
+};
+
 // A regular file straight onto the socket from its position (sendfile),
 // sparing the copy through our memory.
 void SendFileTo(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
 {
+    const ScopedNoSigPipe noSigPipe;
     int64_t total = 0;
     for (;;) {
         const ssize_t n = ::sendfile(socket, file, nullptr, size_t(TransferChunk));
@@ -174,9 +204,9 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
     int64_t filled = 0;
     auto lastWrite = std::chrono::steady_clock::now();
     auto flush = [&] {
-        if (filled > 0) target.WriteBuffer(buffer.get(), filled);
-        filled = 0;
+        const int64_t n = std::exchange(filled, 0);  // a failed write is not tried twice
         lastWrite = std::chrono::steady_clock::now();
+        if (n > 0) target.WriteBuffer(buffer.get(), n);
     };
     try {
         for (;;) {
@@ -191,6 +221,106 @@ void ReadGathered(TIdIOHandlerSocket& channel, TStream& target)
     }
     flush();
 }
+
+// A data connection that waited out its time-out, in one clear error.
+[[noreturn]] void RaiseDataTimeout(int timeoutMs)
+{
+    throw EIdFTPDataTimeout(QStringLiteral("The data connection timed out: nothing moved for %1 ms.").arg(timeoutMs));
+}
+
+// A machine-readable listing entry: facts ("name=value;" at least once),
+// a blank, the name.
+bool IsFactsEntry(const QByteArray& line)
+{
+    const qsizetype blank = line.indexOf(' ');
+    if (blank <= 0) return false;
+    for (const QByteArray& fact : line.left(blank).split(';'))
+        if (!fact.isEmpty() && fact.indexOf('=') <= 0) return false;
+    return true;
+}
+
+// A listing as it comes, into lines: only the line in progress is held as
+// bytes, each complete line is decoded once into the list. More bytes than
+// the limit (when above 0) raise EIdFTPListingTooLarge.
+// A name may hold CR or LF; it must not split its entry into an invented
+// item. A listing whose first line ends with CR LF ends every line so (as
+// the protocol says): a lone LF there is part of a name. In a listing of
+// facts, a line that is no entry continues the entry before it.
+class TListingLines : public TStream {
+public:
+    TListingLines(TStringList& lines, TIdTextEncoding encoding, bool facts, int64_t limit)
+        : FLines(lines), FEncoding(encoding), FFacts(facts), FLimit(limit)
+    {
+    }
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* buffer, int64_t count) override
+    {
+        FTotal += count;
+        if (FLimit > 0 && FTotal > FLimit)
+            throw EIdFTPListingTooLarge(
+                QStringLiteral("The listing is larger than the limit of %1 bytes.").arg(FLimit));
+        const char* p = static_cast<const char*>(buffer);
+        const char* const end = p + count;
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+            if (!lf) {
+                FPart.append(p, end - p);
+                break;
+            }
+            FPart.append(p, lf - p);
+            p = lf + 1;
+            const bool crlf = FPart.endsWith('\r');
+            if (FLineEnd.isEmpty()) FLineEnd = crlf ? "\r\n" : "\n";
+            if (FLineEnd.size() == 2 && !crlf) {
+                FPart.append('\n');
+                continue;
+            }
+            if (crlf) FPart.chop(1);
+            EndLine(crlf ? "\r\n" : "\n");
+        }
+        return count;
+    }
+    int64_t Seek(int64_t, TSeekOrigin) override { return FTotal; }
+    int64_t GetSize() override { return FTotal; }
+    // The last line, when it has no line end (or a lone LF).
+    void Finish()
+    {
+        if (FPart.endsWith('\n')) FPart.chop(1);
+        if (FPart.endsWith('\r')) FPart.chop(1);
+        if (!FPart.isEmpty()) EndLine(QByteArray());
+    }
+
+private:
+    void EndLine(const QByteArray& lineEnd)
+    {
+        if (FFacts) {
+            // Blank lines are kept aside until it is known whether a name goes on.
+            if (FPart.isEmpty()) {
+                if (FLines.Count() > 0) FBetween += lineEnd;
+                return;
+            }
+            if (FLines.Count() > 0 && !IsFactsEntry(FPart)) {
+                const int last = FLines.Count() - 1;
+                FLines.Put(last, FLines[last] + qv::DecodeText(FBetween + FPart, FEncoding));
+                FBetween = lineEnd;
+                FPart.resize(0);
+                return;
+            }
+        }
+        FLines.Add(qv::DecodeText(FPart, FEncoding));
+        FBetween = lineEnd;
+        FPart.resize(0);
+    }
+
+    TStringList& FLines;
+    const TIdTextEncoding FEncoding;
+    const bool FFacts;
+    const int64_t FLimit;
+    int64_t FTotal = 0;
+    QByteArray FPart;
+    QByteArray FLineEnd;  // of the first line: CR LF or LF
+    QByteArray FBetween;  // the line ends after the last entry
+};
 
 bool IsRegularFile(TStream& stream)
 {
@@ -227,13 +357,19 @@ void TIdFTP::DoAfterPut()
 
 void TIdFTP::BeginTransfer()
 {
-    if (FCurrentTransferMode == dmDeflate) {
+    if (FSession.CurrentTransferMode == dmDeflate) {
         if (!FCompressor) throw EIdFTPException(QStringLiteral("No Compressor is assigned."));
         if (!FCompressor->IsReady()) throw EIdFTPException(QStringLiteral("Compressor is not ready."));
     }
-    FAbortFlag = false;
-    FDataChannelOpen = true;
+    // An abort that came while no transfer ran is kept: this transfer ends
+    // at once. One that this session already acted on is not.
+    FData.Begin();
     Report(QStringLiteral("Starting FTP transfer"));
+}
+
+void TIdFTP::EndTransfer()
+{
+    FData.End();
 }
 
 void TIdFTP::PrepareDataChannel()
@@ -248,39 +384,32 @@ void TIdFTP::PrepareDataChannel()
         channel = std::make_unique<TIdIOHandlerSocket>();
     }
     channel->SetConnectTimeout(control.GetConnectTimeout());
-    channel->SetReadTimeout(FTransferTimeout);
-    {
-        std::lock_guard lock(FDataLock);
-        FDataChannel = std::move(channel);
-    }
+    channel->SetReadTimeout(DataTimeout());
+    FData.SetChannel(std::move(channel));
     if (FNATKeepAlive.UseKeepAlive)
         control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
-    if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FDataChannel);
+    if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FData.Channel());
 }
 
 void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t& port)
 {
     SendPret(command);
-    if (FUsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
+    if (FSession.UsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
     else RequestPassiveEndpoint(host, port);
-    // EPSV names no address: the data connection goes where the control
-    // connection went (the address, not the name: a name may resolve elsewhere).
-    if (host.isEmpty() || FPassiveUseControlHost) host = Socket().PeerIP();
+    // By default the data connection goes where the control connection went:
+    // an address from the server could send our bytes to a third party or
+    // take theirs as the file. Without an address (EPSV) or with "any
+    // address" it goes there too. The address, not the name: a name may
+    // resolve elsewhere.
+    const bool unspecified = host.isEmpty() || host == u"0.0.0.0" || host == u"::";
+    if (unspecified || FPassiveUseControlHost) host = Socket().PeerIP();
 }
 
 void TIdFTP::ConnectDataChannel(const QString& host, uint16_t port)
 {
     PrepareDataChannel();
-    FDataChannel->Open(host, port, Socket().IPVersion());
-    PublishDataSocket();
-}
-
-void TIdFTP::PublishDataSocket()
-{
-    std::lock_guard lock(FDataLock);
-    FDataSocket = FDataChannel->Socket();
-    // An abort that came meanwhile found nothing to shut yet.
-    if (FAbortFlag) CutDataSocket(FDataSocket);
+    FData.Channel()->Open(host, port, Socket().IPVersion());
+    FData.Publish();
 }
 
 void TIdFTP::ActiveListen()
@@ -288,7 +417,7 @@ void TIdFTP::ActiveListen()
     PrepareDataChannel();
     TIdIOHandlerSocket& control = Socket();
     auto listener = std::make_unique<TIdSimpleServer>();
-    listener->SetIOHandler(FDataChannel.get());
+    listener->SetIOHandler(FData.Channel());
     listener->SetBoundIP(control.LocalIP());
     listener->SetBoundPort(FDataPort);
     listener->SetBoundPortMin(FDataPortMin);
@@ -298,47 +427,33 @@ void TIdFTP::ActiveListen()
     // take the one we send.
     listener->SetAcceptFrom(control.PeerIP());
     listener->BeginListen();
-    {
-        std::lock_guard lock(FDataLock);
-        FDataListener = std::move(listener);
-    }
-    const QString address = FExternalIP.isEmpty() ? FDataListener->GetListenIP() : FExternalIP;
-    if (FUsingExtDataPort) AnnounceExtendedPortEndpoint(address, FDataListener->GetListenPort(), control.IPVersion());
-    else AnnouncePortEndpoint(address, FDataListener->GetListenPort());
+    FData.SetListener(std::move(listener));
+    const QString address = FExternalIP.isEmpty() ? FData.Listener()->GetListenIP() : FExternalIP;
+    if (FSession.UsingExtDataPort) AnnounceExtendedPortEndpoint(address, FData.Listener()->GetListenPort(), control.IPVersion());
+    else AnnouncePortEndpoint(address, FData.Listener()->GetListenPort());
 }
 
 bool TIdFTP::StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed)
 {
     ActiveListen();
     if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-    if (FAbortFlag) return false;
+    if (FData.Aborted()) return false;
     SendCmd(command, allowed);
-    FTransferStarted = true;
-    FDataListener->Listen(FListenTimeout);
-    PublishDataSocket();
+    FData.TransferStarted = true;
+    FData.Listener()->Listen(FListenTimeout);
+    FData.Publish();
     return true;
 }
 
-bool TIdFTP::DataProtected() const { return FUsingSFTP && FDataPortProtection == ftpdpsPrivate; }
+bool TIdFTP::DataProtected() const { return FSession.UsingSFTP && FDataPortProtection == ftpdpsPrivate; }
 
 void TIdFTP::StartDataTLS()
 {
     if (!DataProtected()) return;
-    auto& tls = static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FDataChannel);
-    // Data may wait without limit, the handshake not: it answers within
-    // the control connection's time.
-    tls.SetReadTimeout(FTransferTimeout > 0 ? FTransferTimeout : FReadTimeout);
-    tls.StartSSL();
-    tls.SetReadTimeout(FTransferTimeout);
+    static_cast<TIdSSLIOHandlerSocketOpenSSL&>(*FData.Channel()).StartSSL();
 }
 
-void TIdFTP::KillDataChannel()
-{
-    std::lock_guard lock(FDataLock);
-    if (FDataListener) FDataListener->Abort();
-    // Shutting the socket wakes the transfer's wait; the owner closes it.
-    if (FDataSocket >= 0) CutDataSocket(FDataSocket);
-}
+void TIdFTP::KillDataChannel() { FData.Kill(); }
 
 void TIdFTP::ReadDataChannel(TStream& dest)
 {
@@ -348,16 +463,16 @@ void TIdFTP::ReadDataChannel(TStream& dest)
     TStream& target = FOnWork ? static_cast<TStream&>(counted) : dest;
     if (FOnWorkBegin) FOnWorkBegin(*this, wmRead, 0);
     try {
-        const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FDataChannel->InputBufferIsEmpty();
-        if (FCurrentTransferMode == dmDeflate) {
-            FCompressor->DecompressFTPFromIO(*FDataChannel, target, DeflateWindowBits);
-        } else if (!plainToFile || !SpliceToFile(FDataChannel->Socket(), static_cast<THandleStream&>(dest).Handle(),
-                                                 FTransferTimeout, onWork)) {
-            ReadGathered(*FDataChannel, target);
+        const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FData.Channel()->InputBufferIsEmpty();
+        if (FSession.CurrentTransferMode == dmDeflate) {
+            FCompressor->DecompressFTPFromIO(*FData.Channel(), target, DeflateWindowBits);
+        } else if (!plainToFile || !SpliceToFile(FData.Channel()->Socket(), static_cast<THandleStream&>(dest).Handle(),
+                                                 DataTimeout(), onWork)) {
+            ReadGathered(*FData.Channel(), target);
         }
-    } catch (const EIdException&) {
+    } catch (const EIdException& e) {
         // A connection cut by Abort ends the data, it is no error.
-        if (!FAbortFlag) throw;
+        if (!FData.Aborted()) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmRead);
 }
@@ -370,35 +485,43 @@ void TIdFTP::WriteDataChannel(TStream& source)
     TStream& from = FOnWork ? static_cast<TStream&>(counted) : source;
     if (FOnWorkBegin) FOnWorkBegin(*this, wmWrite, std::max<int64_t>(0, source.GetSize() - source.GetPosition()));
     try {
-        if (FCurrentTransferMode == dmDeflate) {
-            FCompressor->CompressFTPToIO(from, *FDataChannel, DeflateLevel, DeflateWindowBits, DeflateMemLevel,
+        if (FSession.CurrentTransferMode == dmDeflate) {
+            FCompressor->CompressFTPToIO(from, *FData.Channel(), DeflateLevel, DeflateWindowBits, DeflateMemLevel,
                                          DeflateStrategy);
         } else if (IsRegularFile(source) && !DataProtected()) {
-            SendFileTo(FDataChannel->Socket(), static_cast<THandleStream&>(source).Handle(), FTransferTimeout, onWork);
+            SendFileTo(FData.Channel()->Socket(), static_cast<THandleStream&>(source).Handle(), DataTimeout(), onWork);
         } else {
             const auto buffer = std::make_unique<char[]>(TransferChunk);
             for (;;) {
                 const int64_t n = from.Read(buffer.get(), TransferChunk);
                 if (n <= 0) break;
-                FDataChannel->Write(buffer.get(), n);
+                FData.Channel()->Write(buffer.get(), n);
             }
         }
-    } catch (const EIdException&) {
-        if (!FAbortFlag) throw;
+    } catch (const EIdException& e) {
+        if (!FData.Aborted()) RaiseDataError(e);
     }
     if (FOnWorkEnd) FOnWorkEnd(*this, wmWrite);
 }
 
+void TIdFTP::RaiseDataError(const EIdException& error) const
+{
+    const auto* socketError = dynamic_cast<const EIdSocketError*>(&error);
+    if (dynamic_cast<const EIdReadTimeout*>(&error) || (socketError && socketError->LastError() == ETIMEDOUT))
+        RaiseDataTimeout(DataTimeout());
+    throw;
+}
+
 void TIdFTP::RunDataOperation(const std::function<void()>& steps)
 {
-    FReplyOwed = false;
-    FTransferStarted = false;
+    FData.ReplyOwed = false;
+    FData.TransferStarted = false;
     try {
-        steps();
+        if (!FData.Aborted()) steps();
     } catch (const EIdException&) {
         FinalizeDataOperation(true);
         // A transfer cut short by Abort ends quietly: the caller asked for it.
-        if (FAbortFlag) return;
+        if (FData.Aborted()) return;
         throw;
     } catch (...) {
         FinalizeDataOperation(true);
@@ -407,7 +530,8 @@ void TIdFTP::RunDataOperation(const std::function<void()>& steps)
     FinalizeDataOperation(false);
 }
 
-void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int64_t restPosition)
+void TIdFTP::DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open,
+                                     int64_t restPosition, bool listing)
 {
     RunDataOperation([&] {
         if (FPassive) {
@@ -416,15 +540,20 @@ void TIdFTP::DownloadOverDataChannel(const QString& command, TStream& dest, int6
             RequestDataEndpoint(command, host, port);
             ConnectDataChannel(host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
-            // 450: nothing comes (an empty listing), no transfer started.
-            if (SendCmd(command, {125, 150, 154, 450}) == 450) return;
+            if (FData.Aborted()) return;
+            // 450 to a listing: nothing comes (no files), no transfer started.
+            // To a file it is a refusal like any other.
+            if (listing) {
+                if (SendCmd(command, {125, 150, 154, 450}) == 450) return;
+            } else {
+                SendCmd(command, {125, 150, 154});
+            }
         } else if (!StartActiveTransfer(command, restPosition, {125, 150, 154})) {
             return;
         }
-        FTransferStarted = true;
+        FData.TransferStarted = true;
         StartDataTLS();
-        ReadDataChannel(dest);
+        ReadDataChannel(open());
     });
 }
 
@@ -436,28 +565,28 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
             uint16_t port = 0;
             RequestDataEndpoint(command, host, port);
             if (restPosition >= 0) SendCmd(QStringLiteral("REST %1").arg(restPosition), {350});
-            if (FAbortFlag) return;
+            if (FData.Aborted()) return;
             // The command first, the connection after it: some servers open
             // their data port for an upload only once they know of it.
             WriteCommand(command);
-            FReplyOwed = true;
+            FData.ReplyOwed = true;
             try {
                 ConnectDataChannel(host, port);
             } catch (const EIdException&) {
                 // A server that refused the command may have closed its port
                 // already: its reply tells why.
-                FReplyOwed = false;
+                FData.ReplyOwed = false;
                 const int code = GetResponse();
                 if (code / 100 != 1) CheckResponse(code, {110, 125, 150});
-                FTransferStarted = true;  // its final reply is owed now
+                FData.TransferStarted = true;  // its final reply is owed now
                 throw;
             }
-            FReplyOwed = false;
+            FData.ReplyOwed = false;
             GetResponse({110, 125, 150});
         } else if (!StartActiveTransfer(command, restPosition, {125, 150})) {
             return;
         }
-        FTransferStarted = true;
+        FData.TransferStarted = true;
         StartDataTLS();
         WriteDataChannel(source);
     });
@@ -468,15 +597,13 @@ void TIdFTP::FinalizeDataOperation(bool failed)
     {
         std::unique_ptr<TIdIOHandlerSocket> channel;
         std::unique_ptr<TIdSimpleServer> listener;
-        {
-            std::lock_guard lock(FDataLock);
-            channel = std::move(FDataChannel);
-            listener = std::move(FDataListener);
-            FDataSocket = -1;
-        }
+        FData.Release(channel, listener);
         if (channel && FOnDataChannelDestroy) FOnDataChannelDestroy(*this, *channel);
         if (FNATKeepAlive.UseKeepAlive && Connected()) Socket().SetKeepAlive(false, 0, 0);
-        // Closing ends an upload: TLS close_notify, then the TCP close.
+        // A failed transfer resets the connection: a server stuck on a full
+        // window must learn of the end. Closing ends an upload: TLS
+        // close_notify, then the TCP close.
+        if (channel && failed && channel->Opened()) qv::CutDataSocket(channel->Socket());
         if (channel) channel->Close();
     }
 
@@ -484,23 +611,23 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         Report(QStringLiteral("Transfer aborted"));
         // Keep the control connection in step: take the replies the server
         // still owes for the transfer, whatever they say.
-        if ((FReplyOwed || FTransferStarted) && Connected()) {
+        if ((FData.ReplyOwed || FData.TransferStarted) && Connected()) {
             try {
-                if (FAbortFlag) WriteCommand(QStringLiteral("ABOR"));
-                if (FReplyOwed && GetResponse() / 100 != 1) return;
-                if (FAbortFlag) ReadAbortReplies(false);
+                if (FData.Aborted()) WriteCommand(QStringLiteral("ABOR"));
+                if (FData.ReplyOwed && GetResponse() / 100 != 1) return;
+                if (FData.Aborted()) ReadAbortReplies(false);
                 else GetResponse();
             } catch (const std::exception&) {
             }
         }
         return;
     }
-    if (!FTransferStarted || FLastCmdResult.GetNumericCode() / 100 >= 3) {
+    if (!FData.TransferStarted || FSession.LastCmdResult.GetNumericCode() / 100 >= 3) {
         Report(QStringLiteral("Transfer aborted"));
         return;
     }
     Report(QStringLiteral("Transfer complete"));
-    if (!FAbortFlag) {
+    if (!FData.Aborted()) {
         GetResponse({226, 225, 250});
         return;
     }
@@ -533,22 +660,34 @@ void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOve
     if (resume && exists) {
         stream = std::make_unique<TFileStream>(destFile, fmOpenReadWrite | fmShareDenyWrite);
         stream->Seek(0, soEnd);
-    } else {
-        // A new file in place of the old one (a link is replaced, not followed).
-        if (exists) std::remove(QFile::encodeName(destFile).constData());
-        stream = std::make_unique<TFileStream>(destFile, fmCreate);
     }
-    Get(sourceFile, *stream, resume);
+    // Anything else is made only once the server has accepted the transfer:
+    // a refused download leaves the old file, or none, as it was.
+    auto open = [&]() -> TStream& {
+        if (!stream) {
+            // A new file in place of the old one (a link is replaced, not followed).
+            std::remove(QFile::encodeName(destFile).constData());
+            stream = std::make_unique<TFileStream>(destFile, fmCreate);
+        }
+        return *stream;
+    };
+    Retrieve(sourceFile, open, resume ? (stream ? stream->GetPosition() : 0) : -1);
+    if (stream) DoAfterGet(*stream);
 }
 
 void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
 {
+    Retrieve(sourceFile, [&dest]() -> TStream& { return dest; }, resume ? dest.GetPosition() : -1);
+    DoAfterGet(dest);
+}
+
+void TIdFTP::Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition)
+{
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     DoBeforeGet();
-    DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, dest, resume ? dest.GetPosition() : -1);
-    DoAfterGet(dest);
+    DownloadOverDataChannel(QStringLiteral("RETR ") + sourceFile, open, restPosition, false);
 }
 
 void TIdFTP::Put(const QString& sourceFile, const QString& destFile, bool append, int64_t startPosition)
@@ -563,7 +702,7 @@ void TIdFTP::Put(TStream& source, const QString& destFile, bool append, int64_t 
     if (destFile.isEmpty())
         throw EIdFTPUploadFileNameCantBeEmpty(QStringLiteral("The destination filename can not be empty"));
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -581,7 +720,7 @@ void TIdFTP::StoreUnique(const QString& sourceFile, int64_t startPosition)
 void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 {
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
+    const ScopeExit running([this] { EndTransfer(); });
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
@@ -594,14 +733,16 @@ void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding,
                           TStringList* dest)
 {
-    TMemoryStream buffer;
+    TStringList lines;
+    TListingLines sink(lines, encoding, mlsd, FMaxListingSize);
     BeginTransfer();
-    const ScopeExit running([this] { FDataChannelOpen = false; });
-    DownloadOverDataChannel(command, buffer, -1);
+    const ScopeExit running([this] { EndTransfer(); });
+    DownloadOverDataChannel(command, [&sink]() -> TStream& { return sink; }, -1, true);
+    sink.Finish();
     FDirectoryListing.reset();
     FDirFormat.clear();
     FListParserClass = nullptr;
-    FListResult.SetText(qv::DecodeText(buffer.ToBytes(), encoding));
+    FListResult.Assign(lines);
     FListResultDetails = details;
     FListResultMLSD = mlsd;
     if (mlsd) FDirFormat = QStringLiteral("MLST");
@@ -611,7 +752,7 @@ void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTe
 
 void TIdFTP::List(TStringList* dest, const QString& specifier, bool details)
 {
-    if (details && FUseMLIS && FCanUseMLS) {
+    if (details && FUseMLIS && FSession.CanUseMLS) {
         ExtListDir(dest, specifier);
         return;
     }
@@ -662,7 +803,7 @@ TIdFTPListItems& TIdFTP::DirectoryListing()
     } else {
         QString ident;
         TIdFTPListParseClass parser = nullptr;
-        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSystemDesc, parser, ident);
+        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSession.SystemDesc, parser, ident);
         FDirFormat = ident;
         FListParserClass = parser;
     }

@@ -240,15 +240,11 @@ int64_t TIdIOHandlerSocket::RawRead(char* buffer, int64_t count, int64_t deadlin
     }
 }
 
-void TIdIOHandlerSocket::RawWrite(const char* data, int64_t size, int64_t deadline)
+int64_t TIdIOHandlerSocket::RawWrite(const char* data, int64_t size, int64_t deadline)
 {
-    while (size > 0) {
+    for (;;) {
         const ssize_t n = ::send(FSocket, data, size_t(size), MSG_NOSIGNAL);
-        if (n > 0) {
-            data += n;
-            size -= n;
-            continue;
-        }
+        if (n > 0) return n;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) qv::RaiseSocketError(errno);
         if (!WaitSocket(POLLOUT, deadline)) qv::RaiseSocketError(ETIMEDOUT);
@@ -272,7 +268,13 @@ void TIdIOHandlerSocket::Write(const QByteArray& bytes) { Write(bytes.constData(
 void TIdIOHandlerSocket::Write(const char* data, int64_t size)
 {
     CheckOpen();
-    RawWrite(data, size, Deadline(FReadTimeout));
+    // The time-out runs while nothing moves: a slow link that keeps taking
+    // bytes is no stall.
+    while (size > 0) {
+        const int64_t n = RawWrite(data, size, Deadline(FReadTimeout));
+        data += n;
+        size -= n;
+    }
 }
 
 void TIdIOHandlerSocket::WriteLn(const QString& line, TIdTextEncoding encoding)
@@ -549,18 +551,15 @@ int64_t TIdSSLIOHandlerSocketOpenSSL::RawRead(char* buffer, int64_t count, int64
     }
 }
 
-void TIdSSLIOHandlerSocketOpenSSL::RawWrite(const char* data, int64_t size, int64_t deadline)
+int64_t TIdSSLIOHandlerSocketOpenSSL::RawWrite(const char* data, int64_t size, int64_t deadline)
 {
     if (!FSsl) return TIdIOHandlerSocket::RawWrite(data, size, deadline);
-    while (size > 0) {
+    for (;;) {
         ERR_clear_error();
         errno = 0;
+        // Partial writes are on: a record at a time.
         const int n = SSL_write(FSsl, data, int(std::min<int64_t>(size, INT_MAX)));
-        if (n > 0) {
-            data += n;
-            size -= n;
-            continue;
-        }
+        if (n > 0) return n;
         try {
             WaitForSsl(n, deadline, "write");
         } catch (const EIdReadTimeout&) {

@@ -47,7 +47,7 @@ public:
     bool Connected() const { return FSocket >= 0 && (!FPeerClosed || !FInputBuffer.isEmpty()); }
 
     // Milliseconds; 0 or less waits without limit. The read time-out also
-    // bounds writes and the TLS handshake.
+    // bounds the TLS handshake, and a write during which nothing can be sent.
     int GetReadTimeout() const { return FReadTimeout; }
     void SetReadTimeout(int ms) { FReadTimeout = ms; }
     int GetConnectTimeout() const { return FConnectTimeout; }
@@ -95,10 +95,11 @@ public:
 
 protected:
     // The byte transport under the buffer; the TLS handler replaces it.
-    // RawRead answers >0 bytes, 0 at the peer's close, or raises; it waits
-    // until the deadline (ms of the steady clock, -1 without limit).
+    // RawRead answers >0 bytes, 0 at the peer's close, or raises; RawWrite
+    // answers the bytes written (>0) or raises. Both wait until the deadline
+    // (ms of the steady clock, -1 without limit).
     virtual int64_t RawRead(char* buffer, int64_t count, int64_t deadline);
-    virtual void RawWrite(const char* data, int64_t size, int64_t deadline);
+    virtual int64_t RawWrite(const char* data, int64_t size, int64_t deadline);
     // Bytes already received by the transport but not yet handed over.
     virtual bool RawPending() const { return false; }
     // Waits until the socket is ready for the events; false at the deadline.
@@ -176,7 +177,7 @@ public:
 
 protected:
     int64_t RawRead(char* buffer, int64_t count, int64_t deadline) override;
-    void RawWrite(const char* data, int64_t size, int64_t deadline) override;
+    int64_t RawWrite(const char* data, int64_t size, int64_t deadline) override;
     bool RawPending() const override;
 
 private:

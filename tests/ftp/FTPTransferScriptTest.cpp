@@ -2,189 +2,15 @@
 // on demand: 450 and 550 answers to listings, refused transfer commands,
 // odd completion replies, PASV and EPSV variants, MODE Z, MLSD and aborts.
 #include "FtpTestSupport.h"
-#include "IdFTP.h"
-#include "ScriptedFtpServer.h"
-#include "TestServers.h"
+#include "ScriptedDataServer.h"
 #include "TestSupport.h"
 
 #include <QFile>
+#include <future>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <map>
-
 namespace {
-
-// The server's end of data connections: a listener for PASV and EPSV, or a
-// connection to the address of PORT and EPRT.
-class ScriptedData {
-public:
-    ~ScriptedData() { CloseListener(); }
-
-    // Opens a listener and answers with its address in the given form.
-    QByteArray Pasv(const char* format = "227 Entering Passive Mode (%1)")
-    {
-        Listen();
-        return QString::fromLatin1(format)
-            .arg(QStringLiteral("127,0,0,1,%1,%2").arg(FPort / 256).arg(FPort % 256))
-            .toLatin1();
-    }
-    QByteArray Epsv()
-    {
-        Listen();
-        return QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(FPort).toLatin1();
-    }
-    // "PORT 127,0,0,1,p1,p2" or "EPRT |1|127.0.0.1|port|": connect there later.
-    void Announce(const QByteArray& command)
-    {
-        CloseListener();
-        if (command.toUpper().startsWith("PORT")) {
-            const QList<QByteArray> n = command.mid(5).split(',');
-            FActivePort = uint16_t(n[4].toInt() * 256 + n[5].toInt());
-        } else {
-            const QList<QByteArray> f = command.mid(5).split('|');
-            FActivePort = uint16_t(f[3].toInt());
-        }
-    }
-
-    // The data connection: accepted (passive) or made (active); -1 on failure.
-    int Open()
-    {
-        if (FListener >= 0) {
-            pollfd p{FListener, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) return -1;
-            const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-            CloseListener();
-            return fd;
-        }
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(FActivePort);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
-    void Send(const QByteArray& data)
-    {
-        const int fd = Open();
-        ASSERT_GE(fd, 0);
-        SendAll(fd, data);
-        ::close(fd);
-    }
-    QByteArray Receive()
-    {
-        const int fd = Open();
-        EXPECT_GE(fd, 0);
-        QByteArray out;
-        char buffer[65536];
-        ssize_t n;
-        while (fd >= 0 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, int(n));
-        if (fd >= 0) ::close(fd);
-        return out;
-    }
-    static void SendAll(int fd, const QByteArray& data)
-    {
-        for (qsizetype sent = 0; sent < data.size();) {
-            const ssize_t n = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += n;
-        }
-    }
-    void CloseListener()
-    {
-        if (FListener >= 0) ::close(FListener);
-        FListener = -1;
-    }
-
-private:
-    void Listen()
-    {
-        CloseListener();
-        FListener = qv::test::ListenOnLoopback(FPort);
-    }
-
-    int FListener = -1;
-    uint16_t FPort = 0;
-    uint16_t FActivePort = 0;
-};
-
-// What the script does with a command: the command starting with the key
-// (case ignored, longest key first) runs the handler.
-using DataHandler = std::function<void(ScriptedSession& s, ScriptedData& data, const QByteArray& command)>;
-using Handlers = std::map<QByteArray, DataHandler>;
-
-// A session after a plain login, with data connections: PASV, EPSV, PORT
-// and EPRT open them unless a handler says otherwise.
-void ServeWithData(ScriptedSession& s, Handlers handlers, const QByteArray& feat = "500 FEAT not understood")
-{
-    auto reply = [](const char* text) {
-        return [text](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send(text); };
-    };
-    const Handlers defaults = {
-        {"HOST", reply("500 HOST not understood")},
-        {"USER", reply("331 Password required")},
-        {"PASS", reply("230 Logged in")},
-        {"FEAT", [feat](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send(feat); }},
-        {"TYPE", reply("200 Type set")},
-        {"SYST", reply("215 UNIX Type: L8")},
-        {"NOOP", reply("200 NOOP ok")},
-        {"PASV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Pasv()); }},
-        {"EPSV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Epsv()); }},
-        {"PORT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 PORT ok"); }},
-        {"EPRT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 EPRT ok"); }},
-    };
-    for (const auto& [key, handler] : defaults) handlers.emplace(key, handler);
-    ScriptedData data;
-    for (;;) {
-        const QByteArray command = s.ReadCommand();
-        if (command.isEmpty()) return;
-        if (command.toUpper().startsWith("QUIT")) {
-            s.Send("221 Goodbye");
-            return;
-        }
-        const DataHandler* found = nullptr;
-        qsizetype longest = -1;
-        for (const auto& [key, handler] : handlers)
-            if (command.toUpper().startsWith(key.toUpper()) && key.size() > longest) {
-                found = &handler;
-                longest = key.size();
-            }
-        if (found) (*found)(s, data, command);
-        else s.Send("502 Command not implemented");
-    }
-}
-
-// A server running the handlers for one session.
-std::unique_ptr<ScriptedFtpServer> DataServer(Handlers handlers, const QByteArray& feat = "500 FEAT not understood")
-{
-    return std::make_unique<ScriptedFtpServer>([handlers, feat](ScriptedSession& s, int) {
-        s.Send("220 Scripted server ready");
-        ServeWithData(s, handlers, feat);
-    });
-}
-
-std::unique_ptr<TIdFTP> ClientOf(const ScriptedFtpServer& server, bool passive = true)
-{
-    auto f = std::make_unique<TIdFTP>();
-    f->SetHost(QStringLiteral("127.0.0.1"));
-    f->SetPort(server.Port());
-    f->SetUsername(QStringLiteral("user"));
-    f->SetPassword(QStringLiteral("secret"));
-    f->SetReadTimeout(5000);
-    f->SetPassive(passive);
-    f->Connect();
-    return f;
-}
 
 // ---------------------------------------------------------------- listings
 
@@ -618,27 +444,6 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
 
 // ---------------------------------------------------------------- abort
 
-// A long stream of bytes made up as they are read.
-class TEndlessStream : public TStream {
-public:
-    int64_t Read(void* buffer, int64_t count) override
-    {
-        memset(buffer, 'y', size_t(count));
-        FPosition += count;
-        return count;
-    }
-    int64_t Write(const void*, int64_t) override { return 0; }
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override
-    {
-        if (origin == soBeginning) FPosition = offset;
-        return FPosition;
-    }
-    int64_t GetSize() override { return INT64_MAX / 2; }
-
-private:
-    int64_t FPosition = 0;
-};
-
 TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
 {
     // The server moves data until the client drops the connection (the
@@ -693,6 +498,105 @@ TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
         server->Join();
         EXPECT_TRUE(server->Received("ABOR"));
     }
+}
+
+TEST(FTPTransferScript, AbortWithNoTransferOnlyMarksAndEndsTheNextTransfer)
+{
+    // Another thread aborts while the owner waits for a control reply: the
+    // owner's command goes on undisturbed and nothing is sent for the abort.
+    std::promise<void> noopArrived, abortDone;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    std::shared_future<void> aborted = abortDone.get_future().share();
+    auto server = DataServer({
+        {"NOOP", [&noopArrived, arrived, aborted](ScriptedSession& s, ScriptedData&, const QByteArray&) {
+             if (!arrived->exchange(true)) {
+                 noopArrived.set_value();
+                 aborted.wait();
+             }
+             s.Send("200 NOOP ok");
+         }},
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send("data");
+             s.Send("226 Done");
+         }},
+    });
+    auto f = ClientOf(*server);
+    std::thread owner([&] { EXPECT_NO_THROW(f->Noop()); });
+    noopArrived.get_future().wait();
+    std::thread([&] { f->Abort(); }).join();
+    abortDone.set_value();
+    owner.join();
+
+    // The abort was kept: the next transfer ends at its start, quietly.
+    QStringList statuses;
+    f->SetOnStatus([&](TIdFTP&, const QString& text) { statuses << text; });
+    TMemoryStream first;
+    f->Get(QStringLiteral("a"), first);
+    EXPECT_TRUE(f->GetAbortFlag());
+    EXPECT_EQ(first.GetSize(), 0);
+    EXPECT_EQ(statuses.last(), u"Transfer aborted"_qs);
+    // Acted on once: the transfer after it runs.
+    TMemoryStream second;
+    f->Get(QStringLiteral("a"), second);
+    EXPECT_FALSE(f->GetAbortFlag());
+    EXPECT_EQ(second.ToBytes(), QByteArray("data"));
+    f->Quit();
+    server->Join();
+    EXPECT_FALSE(server->Received("ABOR"));
+    EXPECT_EQ(server->Commands().count("RETR a"), 1);
+}
+
+TEST(FTPTransferScript, ConnectAgainStartsAFreshSession)
+{
+    // The first session learns features, resume support and a pending
+    // abort; the second server offers nothing of it.
+    const Handlers handlers = {
+        {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }},
+        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Opening");
+             d.Send("data");
+             s.Send("226 Done");
+         }},
+    };
+    ScriptedFtpServer server(
+        [handlers](ScriptedSession& s, int connection) {
+            s.Send("220 Ready");
+            if (connection == 0) {
+                ServeWithData(s, handlers, "211-Features:\n MLSD\n MODE Z\n LANG EN*;PL\n UTF8\n211 End");
+            } else {
+                Handlers refusing = handlers;
+                refusing["REST"] = [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("502 No"); };
+                ServeWithData(s, refusing);
+            }
+        },
+        2);
+    TIdFTP f;
+    f.SetHost(QStringLiteral("127.0.0.1"));
+    f.SetPort(server.Port());
+    f.SetReadTimeout(5000);
+    f.SetPassive(true);
+    f.Connect();
+    EXPECT_TRUE(f.GetCanUseMLS());
+    EXPECT_TRUE(f.GetIsCompressionSupported());
+    EXPECT_EQ(f.LangsSupported().Count(), 2);
+    EXPECT_TRUE(f.ResumeSupported());
+    f.Abort();
+    f.Quit();
+
+    f.Connect();
+    EXPECT_EQ(f.Capabilities().Count(), 0);
+    EXPECT_FALSE(f.GetCanUseMLS());
+    EXPECT_FALSE(f.GetIsCompressionSupported());
+    EXPECT_EQ(f.LangsSupported().Count(), 0);
+    EXPECT_FALSE(f.ResumeSupported());  // asked again
+    TMemoryStream stream;
+    f.Get(QStringLiteral("a"), stream);  // the old session's abort is gone
+    EXPECT_FALSE(f.GetAbortFlag());
+    EXPECT_EQ(stream.ToBytes(), QByteArray("data"));
+    f.Quit();
+    server.Join();
+    EXPECT_EQ(server.Commands().count("REST 1"), 2);
 }
 
 }  // namespace

@@ -300,6 +300,8 @@ TEST(MLSTLines, TypeFact)
         {"type=DIR;", ditFile, ""},       // its value exactly
         {"type=OS.unix=slink;", ditSymbolicLink, ""},
         {"type=os.UNIX=slink:/srv/target;", ditSymbolicLink, "/srv/target"},
+        // proftpd's form (a link to a folder, its size the target's length)
+        {"modify=20260115100000;perm=flcdmpe;size=6;type=OS.unix=symlink;UNIX.mode=0777;", ditSymbolicLink, ""},
         {"type=OS.unix=socket;", ditSocket, ""},
         {"type=OS.unix=blk;", ditBlockDev, ""},
         {"type=OS.unix=blk-8/1;", ditBlockDev, ""},
