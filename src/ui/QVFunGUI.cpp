@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "Clock.h"
 #include "MainThread.h"
+#include "Menus.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "StdCtrls.h"
@@ -620,6 +621,53 @@ QString UsunZnakiSkrotu(const QString& text)
         out += text[i];
     }
     return out;
+}
+
+// ---- buttons with a drop-down menu
+
+int DajWidocznePozycjeMenu(TPopupMenu* menu, TMenuItem*& first)
+{
+    first = nullptr;
+    int n = 0;
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+        TMenuItem* item = menu->Items()->Items(i);
+        if (!item->GetVisible()) continue;
+        if (!first) first = item;
+        ++n;
+    }
+    return n;
+}
+
+void PokazMenuPrzycisku(TControl* button, TPopupMenu* menu)
+{
+    QWidget* w = button->Widget();
+    const QPoint bottomLeft = w->mapToGlobal(QPoint(0, w->height()));
+    int x = bottomLeft.x();
+    if (menu->GetAlignment() == paRight) x += w->width();
+    else if (menu->GetAlignment() == paCenter) x += w->width() / 2;
+    menu->SetPopupComponent(button);
+    menu->Popup(x, bottomLeft.y());
+}
+
+void WcisnieciePrzyciskuZMenu(TControl* button, TPopupMenu* menu)
+{
+    TMenuItem* first = nullptr;
+    if (DajWidocznePozycjeMenu(menu, first) <= 1) return;
+    menu->SetTag(1);
+    PokazMenuPrzycisku(button, menu);
+}
+
+void KliknieciePrzyciskuZMenu(TControl* button, TPopupMenu* menu)
+{
+    const bool shown = menu->GetTag() != 0;
+    menu->SetTag(0);
+    if (shown) return;
+    TMenuItem* first = nullptr;
+    const int n = DajWidocznePozycjeMenu(menu, first);
+    if (n == 1)
+        qv::Fire(first->OnClick, first);
+    else if (n > 1)
+        PokazMenuPrzycisku(button, menu);
 }
 
 // ---- colours and painting

@@ -16,6 +16,8 @@
 #include <optional>
 
 class QFileDialog;
+class TMenuItem;
+class TPopupMenu;
 
 // ---- message dialogs
 
@@ -136,6 +138,19 @@ void PrzewinKontrolke(QWidget* control, bool up, int amount);
 void OdtworzDzwiek(const QString& fileName, bool loop);
 // "&Zapisz && zamknij" -> "Zapisz && zamknij".
 QString UsunZnakiSkrotu(const QString& text);
+
+// ---- buttons with a drop-down menu
+
+// The number of visible items; the first of them in the out item.
+int DajWidocznePozycjeMenu(TPopupMenu* menu, TMenuItem*& first);
+// Pops the menu up under the button: at its left edge, right edge or
+// centre by the menu's alignment; the menu's popup component is the button.
+void PokazMenuPrzycisku(TControl* button, TPopupMenu* menu);
+// Mouse press: with more than one visible item the menu pops up (Tag 1).
+void WcisnieciePrzyciskuZMenu(TControl* button, TPopupMenu* menu);
+// Click, unless the press showed the menu: one visible item runs at once,
+// more pop the menu up. The Tag goes back to 0.
+void KliknieciePrzyciskuZMenu(TControl* button, TPopupMenu* menu);
 
 // ---- colours and painting
 
