@@ -151,3 +151,36 @@ void TMemo::Limit(int start, int end)
     c.removeSelectedText();
     FLimiting = false;
 }
+
+// ---- TRadioButton, TGroupBox, TListBox
+
+TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
+    : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) qv::Guarded(this, [this] { Click(); });
+    });
+}
+
+TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TListBox::TListBox(TComponent* AOwner, TControl* AParent) : QListWidget(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) { qv::Guarded(this, [this] { Click(); }); });
+}
+
+QStringList TListBox::GetItems() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i) out << item(i)->text();
+    return out;
+}
+
+void TListBox::SetItems(const QStringList& v)
+{
+    clear();
+    addItems(v);
+}

@@ -1,5 +1,6 @@
 // The stock controls: buttons (with the default, cancel and modal-result
-// rules), a one-line edit, a label, a panel, a check box and a memo.
+// rules), a one-line edit, a label, a panel, a check box, a memo, radio buttons, a group box and
+// a list box.
 // Change events fire on changes made by code too.
 #pragma once
 
@@ -7,10 +8,13 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 class TButton : public QPushButton, public TControl {
     Q_OBJECT
@@ -126,4 +130,38 @@ private:
     bool FLimiting = false;
     int FChangeStart = -1;
     int FChangeEnd = 0;
+};
+
+// Checking it (by the user or by code) unchecks the other radio buttons of
+// its parent and fires OnClick.
+class TRadioButton : public QRadioButton, public TControl {
+    Q_OBJECT
+public:
+    explicit TRadioButton(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return QRadioButton::text(); }
+    void SetText(const QString& v) override { QRadioButton::setText(v); }
+    bool GetChecked() const { return isChecked(); }
+    void SetChecked(bool v) { setChecked(v); }
+};
+
+class TGroupBox : public QGroupBox, public TControl {
+    Q_OBJECT
+public:
+    explicit TGroupBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return title(); }
+    void SetText(const QString& v) override { setTitle(v); }
+};
+
+// A list of lines; OnClick fires when the selected line changes.
+class TListBox : public QListWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TListBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QStringList GetItems() const;
+    void SetItems(const QStringList& v);
+    int Count() const { return count(); }
+    // -1: none.
+    int GetItemIndex() const { return currentRow(); }
+    void SetItemIndex(int v) { setCurrentRow(v); }
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS; }
 };

@@ -1,3 +1,4 @@
+#include "ExtCtrls.h"
 #include "Mask.h"
 
 #include "UiTest.h"
@@ -203,6 +204,45 @@ TEST_F(ControlsTest, AMemoKeepsItsMaxLengthOnEveryRoad)
     memo->SetText(u"1234567"_qs);
     EXPECT_EQ(memo->GetText(), u"123456"_qs);
     EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, RadioButtonsListBoxAndTimerFireTheirEvents)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    TGroupBox* group = qv::Create<TGroupBox>(form.get(), form.get());
+    group->SetText(u"Tryb"_qs);
+    TRadioButton* a = qv::Create<TRadioButton>(form.get(), group);
+    TRadioButton* b = qv::Create<TRadioButton>(form.get(), group);
+    QStringList clicks;
+    a->OnClick = [&](TObject*) { clicks << u"a"_qs; };
+    b->OnClick = [&](TObject*) { clicks << u"b"_qs; };
+    a->SetChecked(true);
+    b->SetChecked(true);  // by code: a goes off, b clicks
+    EXPECT_FALSE(a->GetChecked());
+    EXPECT_EQ(clicks, QStringList({u"a"_qs, u"b"_qs}));
+
+    TListBox* list = qv::Create<TListBox>(form.get(), form.get());
+    int listClicks = 0;
+    list->OnClick = [&](TObject*) { ++listClicks; };
+    list->SetItems({u"jeden"_qs, u"dwa"_qs});
+    listClicks = 0;
+    list->SetItemIndex(1);
+    list->SetItemIndex(1);
+    EXPECT_EQ(listClicks, 1);
+    EXPECT_EQ(list->GetItems(), QStringList({u"jeden"_qs, u"dwa"_qs}));
+
+    TTimer* timer = qv::Create<TTimer>(form.get());
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        if (++ticks == 2) timer->SetEnabled(false);
+    };
+    timer->SetInterval(1);
+    QTRY_COMPARE(ticks, 2);
+    EXPECT_FALSE(timer->GetEnabled());
 }
 
 }  // namespace
