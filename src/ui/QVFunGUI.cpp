@@ -568,22 +568,28 @@ void ZapiszWPlikuDiagnostycznym(const QString& text)
     ZapiszWyjatekWLogu(text, NazwaPlikuDiagnostycznego(), 0, 102400, true);
 }
 
+namespace {
+
+// The room the primary screen's work area leaves at the edges of one axis
+// (start and end), less 2; 0 when none.
+int PasekZadan(int boundsStart, int areaStart, int areaEnd, int boundsEnd)
+{
+    const int room = std::max(areaStart - boundsStart, boundsEnd - areaEnd);
+    return room > 0 ? room - 2 : 0;
+}
+
+}  // namespace
+
 int DajWysokoscPaskaZadan()
 {
     const TMonitor m = Screen()->Monitors(0);
-    const int top = m.WorkareaRect.Top - m.BoundsRect.Top;
-    const int bottom = m.BoundsRect.Bottom - m.WorkareaRect.Bottom;
-    const int h = std::max(top, bottom);
-    return h > 0 ? h - 2 : 0;
+    return PasekZadan(m.BoundsRect.Top, m.WorkareaRect.Top, m.WorkareaRect.Bottom, m.BoundsRect.Bottom);
 }
 
 int DajSzerokoscPaskaZadan()
 {
     const TMonitor m = Screen()->Monitors(0);
-    const int left = m.WorkareaRect.Left - m.BoundsRect.Left;
-    const int right = m.BoundsRect.Right - m.WorkareaRect.Right;
-    const int w = std::max(left, right);
-    return w > 0 ? w - 2 : 0;
+    return PasekZadan(m.BoundsRect.Left, m.WorkareaRect.Left, m.WorkareaRect.Right, m.BoundsRect.Right);
 }
 
 void PrzewinKontrolke(QWidget* control, bool up, int amount)

@@ -25,22 +25,6 @@ protected:
         qv::SetMessageDlgHandler({});
         UiTest::TearDown();
     }
-    // Once a modal form is up, the call runs with it (the test fails, and
-    // the modal loop ends, when none comes).
-    static void WithModal(std::function<void(TForm*)> call)
-    {
-        QTimer::singleShot(0, [call] {
-            TForm* f = nullptr;
-            for (int i = 0; i < Screen()->FormCount() && !f; ++i)
-                if (Screen()->Forms(i)->IsShownModal()) f = Screen()->Forms(i);
-            if (!f || !QTest::qWaitForWindowActive(f)) {
-                ADD_FAILURE() << "no modal form";
-                Application()->Terminate();
-                return;
-            }
-            call(f);
-        });
-    }
 };
 
 TEST_F(QVFunGUITest, ServiceModeAnswersWithoutAWindow)
