@@ -1,3 +1,4 @@
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Mask.h"
 
@@ -243,6 +244,38 @@ TEST_F(ControlsTest, RadioButtonsListBoxAndTimerFireTheirEvents)
     timer->SetInterval(1);
     QTRY_COMPARE(ticks, 2);
     EXPECT_FALSE(timer->GetEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TabSheetsArePagesOfTheirPageControl)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    TPageControl* pages = qv::Create<TPageControl>(form.get(), form.get());
+    int changes = 0;
+    pages->OnChange = [&](TObject*) { ++changes; };
+    TTabSheet* ogolne = qv::Create<TTabSheet>(form.get(), pages);
+    ogolne->SetText(u"Ogólne"_qs);
+    TTabSheet* serwer = qv::Create<TTabSheet>(form.get(), pages);
+    serwer->SetText(u"Serwer"_qs);
+    TEdit* host = qv::Create<TEdit>(form.get(), serwer);
+    EXPECT_EQ(host->GetParent(), serwer);
+    EXPECT_EQ(serwer->GetParent(), pages);
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->tabText(1), u"Serwer"_qs);
+    changes = 0;
+    pages->SetActivePage(serwer);
+    EXPECT_EQ(pages->GetActivePageIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    serwer->SetTabVisible(false);
+    EXPECT_FALSE(serwer->GetTabVisible());
+    EXPECT_EQ(serwer->GetPageIndex(), 1);  // it keeps its place
+    ogolne->Free();
+    EXPECT_EQ(pages->PageCount(), 1);
+    EXPECT_EQ(pages->Pages(0), serwer);
+    EXPECT_THROW(pages->Pages(1), EListError);
 }
 
 }  // namespace
