@@ -1,3 +1,4 @@
+#include "Buttons.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Mask.h"
@@ -276,6 +277,29 @@ TEST_F(ControlsTest, TabSheetsArePagesOfTheirPageControl)
     EXPECT_EQ(pages->PageCount(), 1);
     EXPECT_EQ(pages->Pages(0), serwer);
     EXPECT_THROW(pages->Pages(1), EListError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ASpeedButtonClicksWithoutTakingTheFocus)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    TEdit* edit = qv::Create<TEdit>(form.get(), form.get());
+    TSpeedButton* speed = qv::Create<TSpeedButton>(form.get(), form.get());
+    speed->SetBounds(100, 0, 24, 24);
+    TBitBtn* ok = qv::Create<TBitBtn>(form.get(), form.get());
+    ok->SetModalResult(mrOk);
+    int clicks = 0;
+    speed->OnClick = [&](TObject*) { ++clicks; };
+    ShowActive(form.get());
+    edit->setFocus();
+    QTest::mouseClick(speed, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(edit->hasFocus());
+    ok->Click();
+    EXPECT_EQ(form->GetModalResult(), mrOk);
 }
 
 }  // namespace
