@@ -44,3 +44,11 @@ void TPageControl::SetActivePage(TTabSheet* v)
 }
 
 void TPageControl::Change() { qv::Fire(OnChange, this); }
+
+TRichEdit::TRichEdit(TComponent* AOwner, TControl* AParent)
+    : QTextEdit(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+{
+    connect(this, &QTextEdit::textChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+}
+
+void TRichEdit::Change() { qv::Fire(OnChange, this); }

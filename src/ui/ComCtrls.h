@@ -1,10 +1,11 @@
-// The page control: tab sheets on a QTabWidget. A sheet made with the page
-// control as its parent becomes its last page, captioned by the sheet.
+// The page control with its tab sheets, and the rich edit. A sheet made
+// with the page control as its parent becomes its last page.
 #pragma once
 
 #include "Controls.h"
 
 #include <QTabWidget>
+#include <QTextEdit>
 
 class TPageControl;
 
@@ -38,6 +39,23 @@ public:
     uint32_t DlgCode() const override { return DLGC_WANTARROWS; }
 
     // The active page changed, by the user or by code.
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+};
+
+// Rich text on Qt's own document: plain text in and out, or Qt's HTML
+// subset. RTF, the platform's storage of rich text, is not read or written.
+class TRichEdit : public QTextEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TRichEdit(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return toPlainText(); }
+    void SetText(const QString& v) override { setPlainText(v); }
+    bool GetReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool v) { setReadOnly(v); }
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
     TNotifyEvent OnChange;
 
 protected:

@@ -277,6 +277,14 @@ TEST_F(ControlsTest, TabSheetsArePagesOfTheirPageControl)
     EXPECT_EQ(pages->PageCount(), 1);
     EXPECT_EQ(pages->Pages(0), serwer);
     EXPECT_THROW(pages->Pages(1), EListError);
+
+    // The rich edit on a page: its change event fires on code's changes too.
+    TRichEdit* rich = qv::Create<TRichEdit>(form.get(), serwer);
+    int richChanges = 0;
+    rich->OnChange = [&](TObject*) { ++richChanges; };
+    rich->SetText(u"Zażółć"_qs);
+    EXPECT_EQ(richChanges, 1);
+    EXPECT_EQ(rich->GetText(), u"Zażółć"_qs);
 }
 
 }  // namespace
