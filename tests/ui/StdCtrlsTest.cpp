@@ -2,6 +2,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Mask.h"
+#include "Menus.h"
 
 #include "UiTest.h"
 
@@ -212,7 +213,7 @@ TEST_F(ControlsTest, AMemoKeepsItsMaxLengthOnEveryRoad)
 
 namespace {
 
-TEST_F(ControlsTest, RadioButtonsListBoxAndTimerFireTheirEvents)
+TEST_F(ControlsTest, RadioButtonsListBoxTimerAndTrayIconFireTheirEvents)
 {
     qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
     TGroupBox* group = qv::Create<TGroupBox>(form.get(), form.get());
@@ -245,6 +246,24 @@ TEST_F(ControlsTest, RadioButtonsListBoxAndTimerFireTheirEvents)
     timer->SetInterval(1);
     QTRY_COMPARE(ticks, 2);
     EXPECT_FALSE(timer->GetEnabled());
+
+    // The tray icon: the desktop's activations become its events; its menu may go first.
+    TTrayIcon* tray = qv::Create<TTrayIcon>(form.get());
+    TPopupMenu* menu = qv::Create<TPopupMenu>(form.get());
+    tray->SetPopupMenu(menu);
+    tray->SetHint(u"Dalkom"_qs);
+    tray->SetVisible(true);
+    QStringList events;
+    tray->OnClick = [&](TObject*) { events << u"click"_qs; };
+    tray->OnDblClick = [&](TObject*) { events << u"dbl"_qs; };
+    Q_EMIT tray->Icon()->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT tray->Icon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(events, QStringList({u"click"_qs, u"dbl"_qs}));
+    EXPECT_EQ(tray->Icon()->contextMenu(), menu->Menu());
+    menu->Free();
+    EXPECT_EQ(tray->GetPopupMenu(), nullptr);
+    EXPECT_EQ(tray->Icon()->contextMenu(), nullptr);
+    EXPECT_TRUE(tray->GetVisible());
 }
 
 }  // namespace
