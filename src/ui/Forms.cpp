@@ -710,11 +710,34 @@ void TApplication::DoIdle()
     if (!done) QTimer::singleShot(0, this, [] {});
 }
 
+void TApplication::SwallowKeyUntilReleased(uint16_t Key)
+{
+    if (IsKeyDown(Key)) FSwallowed.insert(Key);
+}
+
+// Answers true for a key event to drop.
+bool TApplication::TrackKey(QEvent::Type t, const QKeyEvent* e)
+{
+    const uint16_t vk = qv::KeyToVk(e->key(), e->modifiers());
+    if (vk == 0) return false;
+    if (t == QEvent::KeyPress) {
+        FKeysDown.insert(vk);
+        if (!FSwallowed.count(vk)) return false;
+        if (e->isAutoRepeat()) return true;
+        FSwallowed.erase(vk);  // pressed anew: its release went astray
+        return false;
+    }
+    if (e->isAutoRepeat()) return FSwallowed.count(vk) != 0;
+    FKeysDown.erase(vk);
+    return FSwallowed.erase(vk) != 0;
+}
+
 bool TApplication::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type t = e->type();
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::InputMethod) return false;
     if (e == FResent || !watched->isWidgetType()) return false;
+    if (t != QEvent::InputMethod && TrackKey(t, static_cast<QKeyEvent*>(e))) return true;
     auto* w = static_cast<QWidget*>(watched);
     // A key the focus widget ignored climbs to its parents: it was ours
     // already when it reached the first of them.

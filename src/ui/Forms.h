@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QEventLoop;
@@ -283,6 +284,14 @@ public:
     // Runs the idle step now (UpdateActions of the visible forms, OnIdle).
     void DoIdle();
 
+    // Keys seen pressed and not yet released (virtual key codes). There is
+    // no asynchronous key state to ask, so this is what the events told.
+    bool IsKeyDown(uint16_t Key) const { return FKeysDown.count(Key) != 0; }
+    // Drops the key's repeats until its release, or until a fresh press
+    // shows that the release was lost: a key held from an earlier window
+    // never reaches the next one, and a dead key can never hang anything.
+    void SwallowKeyUntilReleased(uint16_t Key);
+
     // Used by forms.
     void ModalStarted(TForm* f);
     void ModalFinished(TForm* f);
@@ -305,6 +314,9 @@ private:
     bool FInIdle = false;
     std::vector<TForm*> FModalForms;
     QEvent* FResent = nullptr;
+    std::set<uint16_t> FKeysDown;
+    std::set<uint16_t> FSwallowed;
+    bool TrackKey(QEvent::Type t, const class QKeyEvent* e);
 };
 
 // The application and screen objects, made on first use.

@@ -2,6 +2,11 @@
 
 #include "Forms.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
 namespace {
 
 QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
@@ -70,3 +75,112 @@ TPanel::TPanel(TComponent* AOwner, TControl* AParent) : QFrame(WidgetOf(AParent)
 }
 
 void TPanel::SetText(const QString& v) { FCaption = v; }
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    connect(this, &QCheckBox::stateChanged, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+}
+
+TCheckBoxState TCheckBox::GetState() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
+    }
+}
+
+void TCheckBox::SetState(TCheckBoxState v)
+{
+    setCheckState(v == cbChecked ? Qt::Checked : v == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+// ---- TMemo
+
+TMemo::TMemo(TComponent* AOwner, TControl* AParent) : QPlainTextEdit(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    // The document is not to be changed inside its own change signal: the
+    // place of the change is kept and the cut comes with textChanged.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (FChangeStart < 0 || position < FChangeStart) FChangeStart = position;
+        FChangeEnd = std::max(FChangeEnd, position + added);
+    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (FLimiting) return;
+        const int start = std::max(0, FChangeStart), end = FChangeEnd;
+        FChangeStart = -1;
+        FChangeEnd = 0;
+        qv::Guarded(this, [&] {
+            // The caret stands after what was typed, pasted or dropped;
+            // else the change's end.
+            const int caret = textCursor().position();
+            Limit(start, caret > start && caret <= end ? caret : end);
+            Change();
+        });
+    });
+}
+
+void TMemo::Change() { qv::Fire(OnChange, this); }
+
+void TMemo::SetMaxLength(int v)
+{
+    FMaxLength = std::max(0, v);
+    const int length = document()->characterCount() - 1;
+    if (FMaxLength > 0 && length > FMaxLength) {
+        Limit(FMaxLength, length);
+        Change();
+    }
+}
+
+// What went beyond the limit is taken off the end of what came in (start to
+// end), wherever it came from: typing, paste, drop or an input method.
+void TMemo::Limit(int start, int end)
+{
+    if (FLimiting || FMaxLength <= 0) return;
+    const int length = document()->characterCount() - 1;  // the last paragraph's end is no text
+    const int excess = length - FMaxLength;
+    end = std::min(end, length);
+    if (excess <= 0 || end <= start) return;
+    const int cut = std::min(excess, end - start);
+    FLimiting = true;
+    QTextCursor c(document());
+    c.setPosition(end - cut);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    FLimiting = false;
+}
+
+// ---- TRadioButton, TGroupBox, TListBox
+
+TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
+    : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) qv::Guarded(this, [this] { Click(); });
+    });
+}
+
+TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TListBox::TListBox(TComponent* AOwner, TControl* AParent) : QListWidget(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) { qv::Guarded(this, [this] { Click(); }); });
+}
+
+QStringList TListBox::GetItems() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i) out << item(i)->text();
+    return out;
+}
+
+void TListBox::SetItems(const QStringList& v)
+{
+    clear();
+    addItems(v);
+}

@@ -1,14 +1,20 @@
-// The stock controls the window layer needs itself: buttons (with the
-// default, cancel and modal-result rules), a one-line edit, a label and a
-// panel. Change events fire on changes made by code too.
+// The stock controls: buttons (with the default, cancel and modal-result
+// rules), a one-line edit, a label, a panel, a check box, a memo, radio buttons, a group box and
+// a list box.
+// Change events fire on changes made by code too.
 #pragma once
 
 #include "Controls.h"
 
+#include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 class TButton : public QPushButton, public TControl {
     Q_OBJECT
@@ -75,4 +81,87 @@ public:
 
 private:
     QString FCaption;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// OnClick fires on every change of the state, by the user or by code.
+class TCheckBox : public QCheckBox, public TControl {
+    Q_OBJECT
+public:
+    explicit TCheckBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return QCheckBox::text(); }
+    void SetText(const QString& v) override { QCheckBox::setText(v); }
+    bool GetChecked() const { return GetState() == cbChecked; }
+    void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+    TCheckBoxState GetState() const;
+    void SetState(TCheckBoxState v);
+    // The user may reach the grayed state (unchecked, grayed, checked).
+    bool GetAllowGrayed() const { return isTristate(); }
+    void SetAllowGrayed(bool v) { setTristate(v); }
+};
+
+// A text of several lines; MaxLength (0: none) holds for every road by
+// which text enters it.
+class TMemo : public QPlainTextEdit, public TControl {
+    Q_OBJECT
+public:
+    explicit TMemo(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return toPlainText(); }
+    void SetText(const QString& v) override { setPlainText(v); }
+    int GetMaxLength() const { return FMaxLength; }
+    // A shorter limit cuts the text that is there already.
+    void SetMaxLength(int v);
+    bool GetReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool v) { setReadOnly(v); }
+    bool GetWordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+    void SetWordWrap(bool v) { setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+    QStringList Lines() const { return toPlainText().split(u'\n'); }
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+
+private:
+    void Limit(int start, int end);
+    int FMaxLength = 0;
+    bool FLimiting = false;
+    int FChangeStart = -1;
+    int FChangeEnd = 0;
+};
+
+// Checking it (by the user or by code) unchecks the other radio buttons of
+// its parent and fires OnClick.
+class TRadioButton : public QRadioButton, public TControl {
+    Q_OBJECT
+public:
+    explicit TRadioButton(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return QRadioButton::text(); }
+    void SetText(const QString& v) override { QRadioButton::setText(v); }
+    bool GetChecked() const { return isChecked(); }
+    void SetChecked(bool v) { setChecked(v); }
+};
+
+class TGroupBox : public QGroupBox, public TControl {
+    Q_OBJECT
+public:
+    explicit TGroupBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return title(); }
+    void SetText(const QString& v) override { setTitle(v); }
+};
+
+// A list of lines; OnClick fires when the selected line changes.
+class TListBox : public QListWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TListBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QStringList GetItems() const;
+    void SetItems(const QStringList& v);
+    int Count() const { return count(); }
+    // -1: none.
+    int GetItemIndex() const { return currentRow(); }
+    void SetItemIndex(int v) { setCurrentRow(v); }
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS; }
 };

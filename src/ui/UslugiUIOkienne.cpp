@@ -1,71 +1,13 @@
 #include "UslugiUIOkienne.h"
 
 #include "MainThread.h"
+#include "QVFunGUI.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
-
-// The message form: an icon, the text, an OK button.
-class TOknoKomunikatu : public TForm {
-public:
-    TOknoKomunikatu(TComponent* AOwner, const QString& tekst, const QString& tytul, TMsgDlgType typ)
-        : TForm(AOwner), FTekst(qv::WithLineFeeds(tekst)), FTytul(tytul), FTyp(typ)
-    {
-    }
-    void Build() override
-    {
-        SetName(u"OknoKomunikatu"_qs);
-        SetBorderStyle(bsDialog);
-        SetPosition(poMainFormCenter);
-        SetCaption(FTytul);
-        int left = 12;
-        if (const int icon = IconOf(FTyp); icon >= 0) {
-            TLabel* ikona = qv::Create<TLabel>(this, this);
-            ikona->SetName(u"Ikona"_qs);
-            ikona->setPixmap(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(32, 32));
-            ikona->SetBounds(12, 12, 32, 32);
-            left = 56;
-        }
-        tekst = qv::Create<TLabel>(this, this);
-        tekst->SetName(u"Tekst"_qs);
-        tekst->setWordWrap(true);
-        tekst->SetText(FTekst);
-        tekst->setFixedWidth(360);
-        tekst->adjustSize();
-        tekst->SetBounds(left, 12, 360, std::max(32, tekst->height()));
-        ok = qv::Create<TButton>(this, this);
-        ok->SetName(u"butOk"_qs);
-        ok->SetText(u"OK"_qs);
-        ok->SetDefault(true);
-        ok->SetCancel(true);
-        ok->SetModalResult(mrOk);
-        const int bottom = tekst->GetTop() + tekst->GetHeight() + 16;
-        const int width = left + 360 + 12;
-        ok->SetBounds((width - 80) / 2, bottom, 80, 26);
-        SetBounds(0, 0, width, bottom + 26 + 12);
-        SetActiveControl(ok);
-    }
-    TLabel* tekst = nullptr;
-    TButton* ok = nullptr;
-
-private:
-    static int IconOf(TMsgDlgType typ)
-    {
-        switch (typ) {
-        case mtWarning: return QStyle::SP_MessageBoxWarning;
-        case mtError: return QStyle::SP_MessageBoxCritical;
-        case mtInformation: return QStyle::SP_MessageBoxInformation;
-        case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
-        default: return -1;
-        }
-    }
-    QString FTekst, FTytul;
-    TMsgDlgType FTyp;
-};
 
 class TOknoBalonu : public TForm {
 public:
@@ -132,14 +74,12 @@ QString TytulDialogu(TMsgDlgType typ)
 
 int TUslugiUIOkienne::PokazDialog(const QString& tekst, TMsgDlgType typ)
 {
-    qv::Owned<TOknoKomunikatu> okno(qv::Create<TOknoKomunikatu>(nullptr, tekst, TytulDialogu(typ), typ));
-    return okno->ShowModal();
+    return QVMessageDlg(tekst, typ, {mbOK}, 0);
 }
 
 void TUslugiUIOkienne::PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona)
 {
-    qv::Owned<TOknoKomunikatu> okno(qv::Create<TOknoKomunikatu>(nullptr, tekst, tytul, ikona));
-    okno->ShowModal();
+    PokazOknoZTytulem(tekst, tytul, ikona);
 }
 
 void TUslugiUIOkienne::PokazBalon(const TPodpowiedz& podpowiedz)

@@ -9,8 +9,8 @@
 
 class TUslugiUIOkienne : public IUslugiUI {
 public:
-    // A modal message form with the dialog type's caption and an OK button
-    // (Enter and Esc both answer it).
+    // The library's message dialog with an OK button (Enter and Esc both
+    // answer it).
     int PokazDialog(const QString& tekst, TMsgDlgType typ) override;
     void PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona) override;
     // A small window with the text that closes itself after its seconds,

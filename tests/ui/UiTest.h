@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qv::test {
@@ -41,6 +43,23 @@ protected:
     {
         f->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    }
+    // Once a modal form is up, the call runs with it. A form that never
+    // comes up ends the modal loop through Terminate, so that the test fails
+    // instead of waiting for ever.
+    static void WithModal(std::function<void(TForm*)> call)
+    {
+        QTimer::singleShot(0, [call] {
+            TForm* f = nullptr;
+            for (int i = 0; i < Screen()->FormCount() && !f; ++i)
+                if (Screen()->Forms(i)->IsShownModal()) f = Screen()->Forms(i);
+            if (!f || !QTest::qWaitForWindowActive(f)) {
+                ADD_FAILURE() << "no modal form";
+                Application()->Terminate();
+                return;
+            }
+            call(f);
+        });
     }
     // A key as the keyboard gives it: to the widget with the focus.
     static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -19,19 +19,9 @@ protected:
         UiTest::TearDown();
     }
     // Once a modal form is up: what it shows, then the key that ends it.
-    // A form that never comes up ends the modal loop through Terminate, so
-    // that the test fails instead of waiting for ever.
     static void AnswerModal(QString* caption, QString* text, Qt::Key key)
     {
-        QTimer::singleShot(0, [=] {
-            TForm* f = nullptr;
-            for (int i = 0; i < Screen()->FormCount() && !f; ++i)
-                if (Screen()->Forms(i)->IsShownModal()) f = Screen()->Forms(i);
-            if (!f || !QTest::qWaitForWindowActive(f)) {
-                ADD_FAILURE() << "no modal form";
-                Application()->Terminate();
-                return;
-            }
+        WithModal([=](TForm* f) {
             *caption = f->GetCaption();
             *text = dynamic_cast<TLabel*>(f->FindComponent(u"Tekst"_qs))->GetText();
             Key(key);

@@ -1,0 +1,212 @@
+#include "Mask.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <functional>
+
+TMaskEdit::TMaskEdit(TComponent* AOwner, TControl* AParent)
+    : QLineEdit(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+{
+    connect(this, &QLineEdit::textChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+}
+
+void TMaskEdit::Change() { qv::Fire(OnChange, this); }
+
+void TMaskEdit::SetEditMask(const QString& v)
+{
+    FEngine.SetText(QLineEdit::text());
+    FEngine.SetMask(v);
+    ToWidget();
+}
+
+QString TMaskEdit::GetText() const { return Masked() ? FEngine.Text() : QLineEdit::text(); }
+
+void TMaskEdit::SetText(const QString& v)
+{
+    if (!Masked()) {
+        QLineEdit::setText(v);
+        return;
+    }
+    FEngine.SetText(v);
+    ToWidget();
+}
+
+void TMaskEdit::FromWidget()
+{
+    if (hasSelectedText())
+        FEngine.SetSelection(selectionStart(), int(selectedText().size()));
+    else
+        FEngine.SetCursorPosition(cursorPosition());
+}
+
+void TMaskEdit::ToWidget()
+{
+    if (QLineEdit::text() != FEngine.EditText()) QLineEdit::setText(FEngine.EditText());
+    if (FEngine.SelLength() > 0)
+        setSelection(FEngine.SelStart(), FEngine.SelLength());
+    else
+        setCursorPosition(FEngine.CursorPosition());
+}
+
+bool TMaskEdit::PasteText(const QString& text)
+{
+    if (isReadOnly()) return false;
+    if (!Masked()) {
+        insert(text);
+        return true;
+    }
+    FromWidget();
+    const bool ok = FEngine.Paste(text);
+    ToWidget();
+    return ok;
+}
+
+void TMaskEdit::CutSelection(bool copy)
+{
+    if (!hasSelectedText() || isReadOnly()) return;
+    if (copy) QGuiApplication::clipboard()->setText(selectedText());
+    FromWidget();
+    FEngine.Delete();
+    ToWidget();
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* e)
+{
+    qv::Guarded(this, [&] {
+        if (e == QKeySequence::Paste) {
+            PasteText(QGuiApplication::clipboard()->text());
+            return;
+        }
+        if (!Masked()) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+        if (e == QKeySequence::Cut) return CutSelection(true);
+        if (e == QKeySequence::Undo || e == QKeySequence::Redo) return;
+        if (isReadOnly()) {
+            QLineEdit::keyPressEvent(e);
+            return;
+        }
+        if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+            FromWidget();
+            e->key() == Qt::Key_Backspace ? FEngine.Backspace() : FEngine.Delete();
+            ToWidget();
+            return;
+        }
+        const QString text = e->text();
+        if (!text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            FromWidget();
+            for (QChar c : text) FEngine.TypeChar(c);
+            ToWidget();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    });
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!Masked()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    // Only committed text counts; the composition is not shown inside a mask.
+    qv::Guarded(this, [&] {
+        if (e->commitString().isEmpty() || isReadOnly()) return;
+        FromWidget();
+        for (QChar c : e->commitString()) FEngine.TypeChar(c);
+        ToWidget();
+    });
+    e->accept();
+}
+
+QMenu* TMaskEdit::CreateContextMenu()
+{
+    // Our own menu: Qt's would paste and cut past the mask.
+    auto* m = new QMenu(this);
+    const bool editable = !isReadOnly();
+    auto add = [&](const QString& name, const QString& caption, const QKeySequence& keys, bool enabled,
+                   std::function<void()> call) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, call = std::move(call)] { qv::Guarded(this, call); });
+    };
+    add(u"edit-undo"_qs, u"&Cofnij"_qs, QKeySequence::Undo, editable && !Masked() && isUndoAvailable(), [this] { undo(); });
+    m->addSeparator();
+    add(u"edit-cut"_qs, u"Wy&tnij"_qs, QKeySequence::Cut, editable && hasSelectedText(), [this] {
+        if (Masked()) CutSelection(true);
+        else cut();
+    });
+    add(u"edit-copy"_qs, u"&Kopiuj"_qs, QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
+    add(u"edit-paste"_qs, u"&Wklej"_qs, QKeySequence::Paste, editable,
+        [this] { PasteText(QGuiApplication::clipboard()->text()); });
+    add(u"delete"_qs, u"&Usuń"_qs, QKeySequence(), editable && hasSelectedText(), [this] {
+        if (Masked()) CutSelection(false);
+        else del();
+    });
+    m->addSeparator();
+    add(u"select-all"_qs, u"Zaznacz &wszystko"_qs, QKeySequence::SelectAll, !QLineEdit::text().isEmpty(),
+        [this] { selectAll(); });
+    return m;
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* m = CreateContextMenu();
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(e->globalPos());
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection where the system keeps one.
+    if (e->button() == Qt::MiddleButton) {
+        QClipboard* c = QGuiApplication::clipboard();
+        if (c->supportsSelection()) {
+            qv::Guarded(this, [&] {
+                setCursorPosition(cursorPositionAt(e->position().toPoint()));
+                PasteText(c->text(QClipboard::Selection));
+            });
+        }
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TMaskEdit::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!isReadOnly() && e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TMaskEdit::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (!isReadOnly() && e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TMaskEdit::dropEvent(QDropEvent* e)
+{
+    if (isReadOnly() || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    qv::Guarded(this, [&] {
+        setCursorPosition(cursorPositionAt(e->position().toPoint()));
+        if (PasteText(e->mimeData()->text())) e->acceptProposedAction();
+    });
+}
