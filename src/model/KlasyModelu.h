@@ -4,16 +4,16 @@
 // unit, parent, instance size, the virtual constructor and the class-level
 // operations of its family. docs/model.md gives the rules; in short:
 //
-//   class TPoleString : public TPole {
-//       QV_KLASA(TPoleString, TPole)
+//   class TPoleBoolean : public TPole {
+//       QV_KLASA(TPoleBoolean, TPole)
 //   public:
 //       static Variant PustyVariant();      // class-level operations are static
 //       ...
 //   };
-//   QV_DEFINICJA_KLASY(TPoleString, "TypyPolBazowe")   // in the source file
+//   QV_DEFINICJA_KLASY(TPoleBoolean, "TypyPolBazowe")   // in the source file
 //
-// Objects are made by the descriptor (`TPoleString::Klasa.Create(rodzic)` or
-// `qv::Utworz<TPoleString>()`) and freed by `Free()`; never by new or delete.
+// Objects are made by the descriptor (`TPoleBoolean::Klasa.Create(rodzic)` or
+// `qv::Utworz<TPoleBoolean>()`) and freed by `Free()`; never by new or delete.
 #pragma once
 
 #include <QString>

@@ -29,6 +29,7 @@ QString BezStrefy(const QString& p_Tekst)
 // ---------------------------------------------------------------- common base
 
 Variant TPoleDateTimeBazowe::GetJakoVariant() const { return Variant::FromDate(Wartosc); }
+QString TPoleDateTimeBazowe::GetJakoString() const { return TekstWgUstawien(DefaultFormatSettings()); }
 
 QString TPoleDateTimeBazowe::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
 {
@@ -51,7 +52,6 @@ int16_t TPoleDateTimeBazowe::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p
 // ---------------------------------------------------------------- TPoleDate
 
 void TPoleDate::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = DateOf(p_Wartosc.AsDate()); }
-QString TPoleDate::GetJakoString() const { return TekstWgUstawien(DefaultFormatSettings()); }
 QString TPoleDate::TekstWgUstawien(const TFormatSettings& p_FS) const { return DateToStr(Wartosc, p_FS); }
 void TPoleDate::SetJakoString(const QString& p_Wartosc) { Wartosc = DateOf(StrToDateTime(p_Wartosc)); }
 
@@ -73,7 +73,6 @@ void TPoleDate::WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_
 // ---------------------------------------------------------------- TPoleTime
 
 void TPoleTime::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = TimeOf(p_Wartosc.AsDate()); }
-QString TPoleTime::GetJakoString() const { return TekstWgUstawien(DefaultFormatSettings()); }
 QString TPoleTime::TekstWgUstawien(const TFormatSettings& p_FS) const { return TimeToStr(Wartosc, p_FS); }
 void TPoleTime::SetJakoString(const QString& p_Wartosc) { Wartosc = TimeOf(StrToDateTime(p_Wartosc)); }
 
@@ -109,7 +108,6 @@ void TPoleDateTime::SetJakoVariant(const Variant& p_Wartosc)
     else WczytajZTekstu(v.AsString(), nullptr);
 }
 
-QString TPoleDateTime::GetJakoString() const { return TekstWgUstawien(DefaultFormatSettings()); }
 
 QString TPoleDateTime::TekstWgUstawien(const TFormatSettings& p_FS) const
 {

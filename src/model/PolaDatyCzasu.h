@@ -8,6 +8,8 @@ class TPoleDateTimeBazowe : public TPoleZmiennoprzecinkowe {
     QV_KLASA(TPoleDateTimeBazowe, TPoleZmiennoprzecinkowe)
 public:
     Variant GetJakoVariant() const override;   // a date Variant
+    // The text by the current settings.
+    QString GetJakoString() const override;
     void ZerujDane() override { Wartosc = 0; }
     bool MaDefWartosc() const override { return Wartosc == 0; }
     // With a mask: the mask as a date-time format pattern.
@@ -30,7 +32,6 @@ class TPoleDate : public TPoleDateTimeBazowe {
     QV_KLASA(TPoleDate, TPoleDateTimeBazowe)
 public:
     void SetJakoVariant(const Variant& p_Wartosc) override;
-    QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) override;
 
@@ -43,7 +44,6 @@ class TPoleTime : public TPoleDateTimeBazowe {
     QV_KLASA(TPoleTime, TPoleDateTimeBazowe)
 public:
     void SetJakoVariant(const Variant& p_Wartosc) override;
-    QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) override;
 
@@ -56,13 +56,12 @@ class TPoleDateTime : public TPoleDateTimeBazowe {
 public:
     // A text holding a plain number is a day count.
     void SetJakoVariant(const Variant& p_Wartosc) override;
-    // Whole days give the date, a time from day 1 on the date and time,
-    // anything else the time alone.
-    QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     // EConvertError "'%s' nie jest poprawną datą i czasem".
     void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) override;
 
 protected:
+    // Whole days give the date, a time from day 1 on the date and time,
+    // anything else the time alone.
     QString TekstWgUstawien(const TFormatSettings& p_FS) const override;
 };

@@ -142,107 +142,120 @@ template class TPoleCalkowite<int32_t>;
 template class TPoleCalkowite<uint32_t>;
 template class TPoleCalkowite<int64_t>;
 
-// ---------------------------------------------------------------- TPoleDouble
+// ---------------------------------------------------------------- floating kinds
 
-Variant TPoleDouble::GetJakoVariant() const { return Variant(Wartosc); }
+namespace {
 
-void TPoleDouble::SetJakoVariant(const Variant& p_Wartosc)
+// The conversions of each floating kind, by the value's type.
+QString NaTekst(double p_Wartosc) { return DoubleNaTekst(p_Wartosc, DefaultFormatSettings()); }
+QString NaTekst(long double p_Wartosc) { return ExtendedNaTekst(p_Wartosc, DefaultFormatSettings()); }
+QString NaTekst(Currency p_Wartosc) { return CurrencyNaTekst(p_Wartosc, DefaultFormatSettings()); }
+
+QString WgMaski(double p_Wartosc, const QString& p_Maska, const TFormatSettings* p_FS)
+{
+    return DoubleWgMaski(p_Wartosc, p_Maska, p_FS);
+}
+QString WgMaski(long double p_Wartosc, const QString& p_Maska, const TFormatSettings* p_FS)
+{
+    return ExtendedWgMaski(p_Wartosc, p_Maska, p_FS);
+}
+QString WgMaski(Currency p_Wartosc, const QString& p_Maska, const TFormatSettings* p_FS)
+{
+    return CurrencyWgMaski(p_Wartosc, p_Maska, p_FS);
+}
+
+double Zaokraglona(uint8_t p_Miejsca, double p_Wartosc) { return ZaokraglijLiczbe(p_Miejsca, p_Wartosc); }
+long double Zaokraglona(uint8_t p_Miejsca, long double p_Wartosc) { return ZaokraglijExtended(p_Miejsca, p_Wartosc); }
+Currency Zaokraglona(uint8_t p_Miejsca, Currency p_Wartosc) { return ZaokraglijCurrency(p_Miejsca, p_Wartosc); }
+
+template <class T>
+T ZTekstu(const QString& p_Tekst)
+{
+    if constexpr (std::is_same_v<T, Currency>)
+        return TekstNaCurrency(p_Tekst);
+    else
+        return static_cast<T>(TekstNaExtended(p_Tekst));
+}
+
+}  // namespace
+
+template <class T>
+Variant TPoleRzeczywiste<T>::GetJakoVariant() const
+{
+    if constexpr (std::is_same_v<T, long double>)
+        return Variant(static_cast<double>(Wartosc));
+    else
+        return Variant(Wartosc);
+}
+
+template <class T>
+void TPoleRzeczywiste<T>::SetJakoVariant(const Variant& p_Wartosc)
 {
     const Variant& v = p_Wartosc.Deref();
-    Wartosc = CzyVariantTekstowy(v) ? static_cast<double>(TekstNaExtended(v.AsString())) : v.AsDouble();
+    if (CzyVariantTekstowy(v))
+        Wartosc = ZTekstu<T>(v.AsString());
+    else if constexpr (std::is_same_v<T, Currency>)
+        Wartosc = v.AsCurrency();
+    else
+        Wartosc = v.AsDouble();
 }
 
-QString TPoleDouble::GetJakoString() const { return DoubleNaTekst(Wartosc, DefaultFormatSettings()); }
-void TPoleDouble::SetJakoString(const QString& p_Wartosc) { Wartosc = static_cast<double>(TekstNaExtended(p_Wartosc)); }
-
-QString TPoleDouble::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
+template <class T>
+QString TPoleRzeczywiste<T>::GetJakoString() const
 {
-    return DoubleWgMaski(Wartosc, p_Maska, p_FS);
+    return NaTekst(Wartosc);
 }
 
-void TPoleDouble::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
+template <class T>
+void TPoleRzeczywiste<T>::SetJakoString(const QString& p_Wartosc)
 {
-    TPole::KopiujDane(Pole, Kopier);
-    Wartosc = ZrodloKopii<TPoleDouble>(Pole, this).Wartosc;
+    Wartosc = ZTekstu<T>(p_Wartosc);
 }
 
-int16_t TPoleDouble::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
+template <class T>
+QString TPoleRzeczywiste<T>::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
 {
-    TPole::Porownaj(p_Pole, p_Porownywacz);
-    return PorownajWartosci(Wartosc, static_cast<const TPoleDouble*>(p_Pole)->Wartosc);
+    return WgMaski(Wartosc, p_Maska, p_FS);
 }
 
-void TPoleDouble::Zaokraglij(uint8_t p_IleMiejscPoPrzecinku)
-{
-    Wartosc = ZaokraglijLiczbe(p_IleMiejscPoPrzecinku, Wartosc);
-}
-
-// ---------------------------------------------------------------- TPoleExtended
-
-Variant TPoleExtended::GetJakoVariant() const { return Variant(static_cast<double>(Wartosc)); }
-
-void TPoleExtended::SetJakoVariant(const Variant& p_Wartosc)
-{
-    const Variant& v = p_Wartosc.Deref();
-    Wartosc = CzyVariantTekstowy(v) ? TekstNaExtended(v.AsString()) : v.AsDouble();
-}
-
-QString TPoleExtended::GetJakoString() const { return ExtendedNaTekst(Wartosc, DefaultFormatSettings()); }
-void TPoleExtended::SetJakoString(const QString& p_Wartosc) { Wartosc = TekstNaExtended(p_Wartosc); }
-
-QString TPoleExtended::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
-{
-    return ExtendedWgMaski(Wartosc, p_Maska, p_FS);
-}
-
-void TPoleExtended::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
+template <class T>
+void TPoleRzeczywiste<T>::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
     TPole::KopiujDane(Pole, Kopier);
-    Wartosc = ZrodloKopii<TPoleExtended>(Pole, this).Wartosc;
+    Wartosc = ZrodloKopii<TPoleRzeczywiste<T>>(Pole, this).Wartosc;
 }
 
-int16_t TPoleExtended::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
+template <class T>
+int16_t TPoleRzeczywiste<T>::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {
     TPole::Porownaj(p_Pole, p_Porownywacz);
-    return PorownajWartosci(Wartosc, static_cast<const TPoleExtended*>(p_Pole)->Wartosc);
+    return PorownajWartosci(Wartosc, static_cast<const TPoleRzeczywiste<T>*>(p_Pole)->Wartosc);
 }
 
-void TPoleExtended::Zaokraglij(uint8_t p_IleMiejscPoPrzecinku)
+template <class T>
+void TPoleRzeczywiste<T>::Zaokraglij(uint8_t p_IleMiejscPoPrzecinku)
 {
-    Wartosc = ZaokraglijExtended(p_IleMiejscPoPrzecinku, Wartosc);
+    Wartosc = Zaokraglona(p_IleMiejscPoPrzecinku, Wartosc);
 }
 
-// ---------------------------------------------------------------- TPoleCurrency
-
-Variant TPoleCurrency::GetJakoVariant() const { return Variant(Wartosc); }
-
-void TPoleCurrency::SetJakoVariant(const Variant& p_Wartosc)
+template <class T>
+double TPoleRzeczywiste<T>::JakoDouble() const
 {
-    const Variant& v = p_Wartosc.Deref();
-    Wartosc = CzyVariantTekstowy(v) ? TekstNaCurrency(v.AsString()) : v.AsCurrency();
+    if constexpr (std::is_same_v<T, Currency>)
+        return Wartosc.ToDouble();
+    else
+        return static_cast<double>(Wartosc);
 }
 
-QString TPoleCurrency::GetJakoString() const { return CurrencyNaTekst(Wartosc, DefaultFormatSettings()); }
-void TPoleCurrency::SetJakoString(const QString& p_Wartosc) { Wartosc = TekstNaCurrency(p_Wartosc); }
-
-QString TPoleCurrency::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
+template <class T>
+long double TPoleRzeczywiste<T>::JakoExtended() const
 {
-    return CurrencyWgMaski(Wartosc, p_Maska, p_FS);
+    if constexpr (std::is_same_v<T, Currency>)
+        return static_cast<long double>(Wartosc.Raw) / Currency::Scale;
+    else
+        return Wartosc;
 }
 
-void TPoleCurrency::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
-{
-    TPole::KopiujDane(Pole, Kopier);
-    Wartosc = ZrodloKopii<TPoleCurrency>(Pole, this).Wartosc;
-}
-
-int16_t TPoleCurrency::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
-{
-    TPole::Porownaj(p_Pole, p_Porownywacz);
-    return PorownajWartosci(Wartosc.Raw, static_cast<const TPoleCurrency*>(p_Pole)->Wartosc.Raw);
-}
-
-void TPoleCurrency::Zaokraglij(uint8_t p_IleMiejscPoPrzecinku)
-{
-    Wartosc = ZaokraglijCurrency(p_IleMiejscPoPrzecinku, Wartosc);
-}
+template class TPoleRzeczywiste<double>;
+template class TPoleRzeczywiste<long double>;
+template class TPoleRzeczywiste<Currency>;

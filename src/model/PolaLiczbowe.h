@@ -81,63 +81,47 @@ class TPoleInt64 : public TPoleCalkowite<int64_t> {
     QV_KLASA(TPoleInt64, TPoleCalkowite<int64_t>)
 };
 
-class TPoleDouble : public TPoleZmiennoprzecinkowe {
-    QV_KLASA(TPoleDouble, TPoleZmiennoprzecinkowe)
+// The common body of the floating kinds and the currency amount; T is the
+// value's C++ type (double, long double for the platform's 80-bit extended
+// precision, Currency).
+template <class T>
+class TPoleRzeczywiste : public TPoleZmiennoprzecinkowe {
 public:
+    // An extended value reads as a double Variant.
     Variant GetJakoVariant() const override;
-    // Text with "," or "." as the decimal mark.
+    // Text with "," or "." as the decimal mark; a currency text rounds to
+    // four places, halves to even.
     void SetJakoVariant(const Variant& p_Wartosc) override;
-    // The general form, 15 digits, current settings.
+    // The general form, current settings: 15 digits for a double, 18 for an
+    // extended value.
     QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
-    void ZerujDane() override { Wartosc = 0; }
-    bool MaDefWartosc() const override { return Wartosc == 0; }
+    void ZerujDane() override { Wartosc = T(); }
+    bool MaDefWartosc() const override { return Wartosc == T(); }
     QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Values that are not ordered (NaN) give 1.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
-    double JakoDouble() const override { return Wartosc; }
+    double JakoDouble() const override;
+    long double JakoExtended() const override;
 
-    double Wartosc = 0;
+    T Wartosc = T();
+
+protected:
+    using TPoleZmiennoprzecinkowe::TPoleZmiennoprzecinkowe;
 };
 
-// The 80-bit extended precision of the platform (long double here).
-class TPoleExtended : public TPoleZmiennoprzecinkowe {
-    QV_KLASA(TPoleExtended, TPoleZmiennoprzecinkowe)
-public:
-    Variant GetJakoVariant() const override;   // a double Variant
-    void SetJakoVariant(const Variant& p_Wartosc) override;
-    QString GetJakoString() const override;    // 18 digits
-    void SetJakoString(const QString& p_Wartosc) override;
-    void ZerujDane() override { Wartosc = 0; }
-    bool MaDefWartosc() const override { return Wartosc == 0; }
-    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
-    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
-    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
-    void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
-    double JakoDouble() const override { return static_cast<double>(Wartosc); }
-    long double JakoExtended() const override { return Wartosc; }
+extern template class TPoleRzeczywiste<double>;
+extern template class TPoleRzeczywiste<long double>;
+extern template class TPoleRzeczywiste<Currency>;
 
-    long double Wartosc = 0;
+class TPoleDouble : public TPoleRzeczywiste<double> {
+    QV_KLASA(TPoleDouble, TPoleRzeczywiste<double>)
 };
-
-class TPoleCurrency : public TPoleZmiennoprzecinkowe {
-    QV_KLASA(TPoleCurrency, TPoleZmiennoprzecinkowe)
-public:
-    Variant GetJakoVariant() const override;
-    // Text rounds to four places, halves to even.
-    void SetJakoVariant(const Variant& p_Wartosc) override;
-    QString GetJakoString() const override;
-    void SetJakoString(const QString& p_Wartosc) override;
-    void ZerujDane() override { Wartosc = Currency(); }
-    bool MaDefWartosc() const override { return Wartosc.Raw == 0; }
-    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
-    void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
-    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
-    void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
-    double JakoDouble() const override { return Wartosc.ToDouble(); }
-    long double JakoExtended() const override { return static_cast<long double>(Wartosc.Raw) / Currency::Scale; }
-
-    Currency Wartosc;
+class TPoleExtended : public TPoleRzeczywiste<long double> {
+    QV_KLASA(TPoleExtended, TPoleRzeczywiste<long double>)
+};
+class TPoleCurrency : public TPoleRzeczywiste<Currency> {
+    QV_KLASA(TPoleCurrency, TPoleRzeczywiste<Currency>)
 };

@@ -36,6 +36,29 @@ bool KryteriumTekstowe(const TVarRec& p_Cecha, QString& p_Tekst)
 
 }  // namespace
 
+// ---------------------------------------------------------------- text kinds
+
+template <class T>
+void TPoleTekstowe<T>::ZerujDane()
+{
+    Wartosc.clear();
+}
+
+template <class T>
+bool TPoleTekstowe<T>::MaDefWartosc() const
+{
+    return Wartosc.isEmpty();
+}
+
+template <class T>
+QString TPoleTekstowe<T>::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
+{
+    return qv::TekstWgMaski(GetJakoString(), p_Maska, p_FS);
+}
+
+template class TPoleTekstowe<QString>;
+template class TPoleTekstowe<QByteArray>;
+
 // ---------------------------------------------------------------- TPoleString
 
 Variant TPoleString::PustyVariant() { return Variant(QString()); }
@@ -47,14 +70,6 @@ void TPoleString::SetJakoString(const QString& p_Wartosc) { Wartosc = p_Wartosc;
 int64_t TPoleString::ZajmowanaPamiec() const
 {
     return TPole::ZajmowanaPamiec() + PamiecTekstu(Wartosc.size(), 14, 2);
-}
-
-void TPoleString::ZerujDane() { Wartosc.clear(); }
-bool TPoleString::MaDefWartosc() const { return Wartosc.isEmpty(); }
-
-QString TPoleString::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
-{
-    return qv::TekstWgMaski(GetJakoString(), p_Maska, p_FS);
 }
 
 void TPoleString::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
@@ -98,14 +113,6 @@ int64_t TPoleRawByteString::ZajmowanaPamiec() const
     return TPole::ZajmowanaPamiec() + PamiecTekstu(Wartosc.size(), 13, 1);
 }
 
-void TPoleRawByteString::ZerujDane() { Wartosc.clear(); }
-bool TPoleRawByteString::MaDefWartosc() const { return Wartosc.isEmpty(); }
-
-QString TPoleRawByteString::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
-{
-    return qv::TekstWgMaski(GetJakoString(), p_Maska, p_FS);
-}
-
 void TPoleRawByteString::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
     TPole::KopiujDane(Pole, Kopier);
@@ -139,14 +146,6 @@ void TPoleWideString::SetJakoString(const QString& p_Wartosc)
 int64_t TPoleWideString::ZajmowanaPamiec() const
 {
     return TPole::ZajmowanaPamiec() + PamiecTekstu(Wartosc.size(), 6, 2);
-}
-
-void TPoleWideString::ZerujDane() { Wartosc.clear(); }
-bool TPoleWideString::MaDefWartosc() const { return Wartosc.isEmpty(); }
-
-QString TPoleWideString::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
-{
-    return qv::TekstWgMaski(GetJakoString(), p_Maska, p_FS);
 }
 
 void TPoleWideString::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)

@@ -3,9 +3,28 @@
 
 #include "Pole.h"
 
+// The common body of the text kinds; T is the value's C++ type (UTF-16
+// QString, or QByteArray for 8-bit text).
+template <class T>
+class TPoleTekstowe : public TPole {
+public:
+    void ZerujDane() override;
+    bool MaDefWartosc() const override;
+    // The text face by the mask.
+    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
+
+    T Wartosc;
+
+protected:
+    using TPole::TPole;
+};
+
+extern template class TPoleTekstowe<QString>;
+extern template class TPoleTekstowe<QByteArray>;
+
 // UTF-16 text: the ordinary text field.
-class TPoleString : public TPole {
-    QV_KLASA(TPoleString, TPole)
+class TPoleString : public TPoleTekstowe<QString> {
+    QV_KLASA(TPoleString, TPoleTekstowe<QString>)
 public:
     static Variant PustyVariant();
     Variant GetJakoVariant() const override;
@@ -13,20 +32,15 @@ public:
     QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     int64_t ZajmowanaPamiec() const override;
-    void ZerujDane() override;
-    bool MaDefWartosc() const override;
-    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // The code-page-1250 order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
-
-    QString Wartosc;
 };
 
 // 8-bit text in code page 1250, kept byte for byte.
-class TPoleRawByteString : public TPole {
-    QV_KLASA(TPoleRawByteString, TPole)
+class TPoleRawByteString : public TPoleTekstowe<QByteArray> {
+    QV_KLASA(TPoleRawByteString, TPoleTekstowe<QByteArray>)
 public:
     static Variant PustyVariant();
     Variant GetJakoVariant() const override;
@@ -37,21 +51,16 @@ public:
     QByteArray GetJakoQVAnsiString() const override;
     void SetJakoQVAnsiString(const QByteArray& p_Wartosc) override;
     int64_t ZajmowanaPamiec() const override;
-    void ZerujDane() override;
-    bool MaDefWartosc() const override;
-    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Byte order; a to z folded unless the comparer asks for case.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
-
-    QByteArray Wartosc;
 };
 
 // Text held as the platform's COM string. Its text face is its UTF-8 bytes,
 // each taken as a code-page-1250 character, so that the 8-bit text is
 // exactly the UTF-8 encoding.
-class TPoleWideString : public TPole {
-    QV_KLASA(TPoleWideString, TPole)
+class TPoleWideString : public TPoleTekstowe<QString> {
+    QV_KLASA(TPoleWideString, TPoleTekstowe<QString>)
 public:
     static Variant PustyVariant();
     Variant GetJakoVariant() const override;
@@ -59,15 +68,10 @@ public:
     QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     int64_t ZajmowanaPamiec() const override;
-    void ZerujDane() override;
-    bool MaDefWartosc() const override;
-    QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Ordinal order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
-
-    QString Wartosc;
 };
 
 class TPoleBoolean : public TPole {

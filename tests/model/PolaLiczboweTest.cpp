@@ -176,6 +176,32 @@ TEST(TPoleDouble, ReadsBothDecimalMarksAndWritesTheCurrentOne)
     EXPECT_EQ(d->WartWgMaski(QString(), nullptr), u"1234,5"_qs);
 }
 
+TEST(PolaZmiennoprzecinkowe, CopyAndReadTheirValueAtFullPrecision)
+{
+    struct Przypadek {
+        const TKlasaPola* klasa;
+        const char16_t* tekst;
+        long double extended;
+    };
+    // 0.1 tells an extended value kept whole from one narrowed to a double.
+    for (const auto& p : {Przypadek{&TPoleDouble::Klasa, u"2,5", 2.5L}, Przypadek{&TPoleExtended::Klasa, u"0,1", 0.1L},
+                          Przypadek{&TPoleCurrency::Klasa, u"-1,2345", -1.2345L}}) {
+        const std::string nazwa = p.klasa->ClassName().toStdString();
+        qv::Wlasny<TPole> zrodlo(p.klasa->Create());
+        qv::Wlasny<TPole> cel(p.klasa->Create());
+        zrodlo->SetJakoString(QString::fromUtf16(p.tekst));
+        cel->KopiujDane(zrodlo.get(), nullptr);
+        EXPECT_EQ(cel->Porownaj(zrodlo.get(), nullptr), 0) << nazwa;
+        const auto* liczba = dynamic_cast<const TPoleZmiennoprzecinkowe*>(cel.get());
+        ASSERT_NE(liczba, nullptr) << nazwa;
+        EXPECT_EQ(liczba->JakoExtended(), p.extended) << nazwa;
+        EXPECT_EQ(liczba->JakoDouble(), static_cast<double>(p.extended)) << nazwa;
+        cel->ZerujDane();
+        EXPECT_TRUE(cel->MaDefWartosc()) << nazwa;
+        EXPECT_EQ(cel->Porownaj(zrodlo.get(), nullptr), p.extended < 0 ? 1 : -1) << nazwa;
+    }
+}
+
 TEST(TPoleDouble, RoundsHalfAwayFromZero)
 {
     auto d = qv::Utworz<TPoleDouble>();

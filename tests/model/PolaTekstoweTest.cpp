@@ -129,6 +129,28 @@ TEST(TPoleWideString, ShowsItsUtf8BytesAsText)
     EXPECT_EQ(w->Porownaj(v.get(), nullptr), 1);
 }
 
+TEST(PolaTekstowe, MaskTheirTextFaceAndClear)
+{
+    struct Przypadek {
+        const TKlasaPola* klasa;
+        const char16_t* tekst;
+        const char16_t* wgMaski;
+    };
+    // The wide kind's text face is its UTF-8 bytes, not its characters.
+    for (const auto& p : {Przypadek{&TPoleString::Klasa, u"ą", u"[ą]"},
+                          Przypadek{&TPoleRawByteString::Klasa, u"ąЖ", u"[ą?]"},
+                          Przypadek{&TPoleWideString::Klasa, u"Ä…", u"[Ä…]"}}) {
+        const std::string nazwa = p.klasa->ClassName().toStdString();
+        qv::Wlasny<TPole> t(p.klasa->Create());
+        t->SetJakoString(QString::fromUtf16(p.tekst));
+        EXPECT_EQ(t->WartWgMaski(u"[%s]"_qs, nullptr), QString::fromUtf16(p.wgMaski)) << nazwa;
+        EXPECT_FALSE(t->MaDefWartosc()) << nazwa;
+        t->ZerujDane();
+        EXPECT_TRUE(t->MaDefWartosc()) << nazwa;
+        EXPECT_EQ(t->WartWgMaski(u"[%s]"_qs, nullptr), u"[]"_qs) << nazwa;
+    }
+}
+
 TEST(PolaTekstowe, CopyTheirValues)
 {
     auto s = qv::Utworz<TPoleString>();
