@@ -1,6 +1,7 @@
 #include "Supervisor.h"
 
 #include "MenedzerUslug.h"
+#include "UniqueFd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -108,26 +109,24 @@ QString StateName(State s)
 
 int BindUnix(int type, const QByteArray& path, QString& error)
 {
-    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
+    sys::UniqueFd fd(::socket(AF_UNIX, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd) {
         error = ErrnoText();
         return -1;
     }
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (static_cast<size_t>(path.size()) >= sizeof addr.sun_path) {
-        ::close(fd);
         error = ErrnoText(ENAMETOOLONG);
         return -1;
     }
     memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-        (type == SOCK_STREAM && ::listen(fd, 8) != 0)) {
+    if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        (type == SOCK_STREAM && ::listen(fd.Get(), 8) != 0)) {
         error = ErrnoText();
-        ::close(fd);
         return -1;
     }
-    return fd;
+    return fd.Release();
 }
 
 class Supervisor {

@@ -4,6 +4,7 @@
 #include "IdFTP.h"
 
 #include "SysUtils.h"
+#include "UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,10 +104,7 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
 {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
-    const ScopeExit closePipe([&] {
-        ::close(pipe[0]);
-        ::close(pipe[1]);
-    });
+    const qv::sys::UniqueFd pipeOut(pipe[0]), pipeIn(pipe[1]);
     ::fcntl(pipe[1], F_SETPIPE_SZ, int(TransferChunk));
     bool spliceOut = true;  // a file system without splice takes plain writes
     int64_t total = 0;

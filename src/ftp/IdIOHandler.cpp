@@ -1,5 +1,7 @@
 #include "IdIOHandler.h"
 
+#include "Connect.h"
+
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -26,18 +28,9 @@ namespace {
 // Errors and hang-ups count as ready, so that the next call reports them.
 bool WaitFd(int fd, short events, int64_t deadline)
 {
-    for (;;) {
-        int wait = -1;
-        if (deadline >= 0) wait = int(std::clamp<int64_t>(deadline - qv::SteadyMs(), 0, INT_MAX));
-        pollfd p{fd, events, 0};
-        const int r = ::poll(&p, 1, wait);
-        if (r > 0) return true;
-        if (r == 0) {
-            if (deadline >= 0 && qv::SteadyMs() >= deadline) return false;
-            continue;
-        }
-        if (errno != EINTR) qv::RaiseSocketError(errno);
-    }
+    const int r = qv::sys::WaitReady(fd, events, deadline);
+    if (r < 0) qv::RaiseSocketError(errno);
+    return r > 0;
 }
 
 bool IsIPLiteral(const QByteArray& host)
@@ -109,11 +102,7 @@ QString SslErrorText()
 
 }  // namespace
 
-int64_t qv::SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t qv::SteadyMs() { return qv::sys::SteadyMs(); }
 
 QString qv::AddressText(const sockaddr_storage& a, uint16_t& port)
 {
@@ -139,51 +128,19 @@ TIdIOHandlerSocket::~TIdIOHandlerSocket() { TIdIOHandlerSocket::Close(); }
 void TIdIOHandlerSocket::Open(const QString& host, uint16_t port, TIdIPVersion ipVersion)
 {
     Close();
-    addrinfo hints{};
-    hints.ai_family = ipVersion == Id_IPv6 ? AF_INET6 : AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const QByteArray name = WithoutBrackets(host);
-    const int gai = ::getaddrinfo(name.constData(), QByteArray::number(port).constData(), &hints, &found);
-    if (gai != 0)
-        throw EIdSocketError(0, QStringLiteral("Cannot resolve host %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))));
-
-    const int64_t deadline = Deadline(FConnectTimeout);
-    int lastError = ECONNREFUSED;
-    bool timedOut = false;
-    int fd = -1;
-    for (addrinfo* ai = found; ai && fd < 0 && !timedOut; ai = ai->ai_next) {
-        fd = ::socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            lastError = errno;
-            continue;
-        }
-        int err = 0;
-        if (::connect(fd, ai->ai_addr, ai->ai_addrlen) != 0) {
-            err = errno;
-            if (err == EINPROGRESS) {
-                if (!WaitFd(fd, POLLOUT, deadline)) {
-                    timedOut = true;
-                } else {
-                    socklen_t len = sizeof err;
-                    getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-                }
-            }
-        }
-        if (err != 0 || timedOut) {
-            if (err != 0 && err != EINPROGRESS) lastError = err;
-            ::close(fd);
-            fd = -1;
-        }
+    qv::sys::ConnectOptions options;
+    options.family = ipVersion == Id_IPv6 ? AF_INET6 : AF_INET;
+    options.timeoutMs = FConnectTimeout;
+    qv::sys::ConnectResult r = qv::sys::ConnectTcp(WithoutBrackets(host).toStdString(), port, options);
+    switch (r.outcome) {
+    case qv::sys::ConnectResult::Connected: break;
+    case qv::sys::ConnectResult::LookupFailed:
+        throw EIdSocketError(0, QStringLiteral("Cannot resolve host %1: %2")
+                                    .arg(host, QString::fromLocal8Bit(gai_strerror(r.lookupError))));
+    case qv::sys::ConnectResult::TimedOut: throw EIdConnectTimeout(QStringLiteral("Connect timed out."));
+    case qv::sys::ConnectResult::Failed: qv::RaiseSocketError(r.error);
     }
-    freeaddrinfo(found);
-    if (fd < 0) {
-        if (timedOut) throw EIdConnectTimeout(QStringLiteral("Connect timed out."));
-        qv::RaiseSocketError(lastError);
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    FSocket = fd;
+    FSocket = r.socket.Release();
     FHost = host;
     FIPVersion = ipVersion;
     ReadAddresses();

@@ -1,5 +1,7 @@
 #include "IdSimpleServer.h"
 
+#include "UniqueFd.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -128,17 +130,15 @@ void TIdSimpleServer::Listen(int timeoutMs)
         if (ready > 0) {
             sockaddr_storage peer{};
             socklen_t length = sizeof peer;
-            const int fd = ::accept4(FListenSocket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-            if (fd >= 0) {
+            qv::sys::UniqueFd fd(::accept4(FListenSocket, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC));
+            if (fd) {
                 uint16_t peerPort = 0;
                 const QString peerIP = qv::AddressText(peer, peerPort);
-                if (!FAcceptFrom.isEmpty() && !SameAddress(peerIP, FAcceptFrom)) {
-                    // Someone else got here first: not the peer we wait for.
-                    ::close(fd);
-                } else {
+                // Someone else who got here first is not the peer we wait for.
+                if (FAcceptFrom.isEmpty() || SameAddress(peerIP, FAcceptFrom)) {
                     const int one = 1;
-                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                    EnsureIOHandler().OpenSocket(fd, peerIP);
+                    setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    EnsureIOHandler().OpenSocket(fd.Release(), peerIP);
                     EndListen();
                     return;
                 }

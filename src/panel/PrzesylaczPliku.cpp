@@ -11,6 +11,7 @@
 #include "QVFunUzytkowe.h"
 #include "Streams.h"
 #include "SysUtils.h"
+#include "UniqueFd.h"
 #include "pak_list.h"
 
 #include <QDateTime>
@@ -463,15 +464,7 @@ void TWatekPrzesylacza::PrzeslijLinie(const QString& adres, const QString& plik)
     const QString tymczasowy = plik + u'.' + nazwa + QStringLiteral(".part");
     const int fd = qv::CreateFileNoFollow(AT_FDCWD, tymczasowy, plik);
     FBiezacyTymczasowy = tymczasowy;
-    struct Zamknij {
-        int& fd;
-        ~Zamknij()
-        {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    int otwarty = fd;
-    Zamknij zamknij{otwarty};
+    qv::sys::UniqueFd otwarty(fd);
     {
         std::lock_guard<std::mutex> g(FSekcja);
         FDaneStatusu.StatusPrzesylacza = swInicjowany;
@@ -494,8 +487,8 @@ void TWatekPrzesylacza::PrzeslijLinie(const QString& adres, const QString& plik)
         const timespec czasy[2] = {{z.czasPliku, 0}, {z.czasPliku, 0}};
         ::futimens(fd, czasy);
     }
-    otwarty = -1;
-    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, SysErrorMessage(errno)));
+    if (const int blad = otwarty.Close())
+        throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, SysErrorMessage(blad)));
     if (::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(plik, SysErrorMessage(errno)));
     FBiezacyTymczasowy.clear();

@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "Exceptions.h"
+#include "UniqueFd.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -150,10 +151,7 @@ void TRozpakowarka::Rozpakuj(const QString& katalog)
     const int katalogFd =
         ::open(QFile::encodeName(katalog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (katalogFd < 0) throw EOSError(SysErrorMessage(errno), errno);
-    struct CloseDir {
-        int fd;
-        ~CloseDir() { ::close(fd); }
-    } zamknij{katalogFd};
+    const qv::sys::UniqueFd zamknij(katalogFd);
 
     int64_t start = InFile.pos();
     for (uint32_t i = 0; i < tablica.size(); ++i) {

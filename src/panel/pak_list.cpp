@@ -1,6 +1,7 @@
 #include "pak_list.h"
 
 #include "Exceptions.h"
+#include "UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,15 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the descriptor with the scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 bool WriteAll(int fd, const char* data, qint64 size)
 {
@@ -101,9 +93,9 @@ bool PolaczPlikiCzesciowe(const QString& plikPaczki)
     const QString pierwsza = NazwaCzesci(plikPaczki, 1);
     if (!QFileInfo::exists(pierwsza)) return true;
 
-    Fd wyjscie;
+    qv::sys::UniqueFd wyjscie;
     try {
-        wyjscie.fd = qv::CreateFileNoFollow(AT_FDCWD, plikPaczki, plikPaczki);
+        wyjscie.Reset(qv::CreateFileNoFollow(AT_FDCWD, plikPaczki, plikPaczki));
         TNaglowekCzesci naglowek1;
         {
             QFile f(pierwsza);
@@ -130,21 +122,16 @@ bool PolaczPlikiCzesciowe(const QString& plikPaczki)
                 const qint64 n = f.read(bufor.get(), std::min(Blok, doPrzeczytania));
                 if (n < 0) throw EReadError(QStringLiteral("Błąd odczytu pliku ") + czesc);
                 if (n == 0) break;
-                if (!WriteAll(wyjscie.fd, bufor.get(), n))
+                if (!WriteAll(wyjscie.Get(), bufor.get(), n))
                     throw EWriteError(QStringLiteral("Błąd zapisu pliku ") + plikPaczki);
                 doPrzeczytania -= n;
                 pozostalo -= n;
             }
         }
-        const int fd = wyjscie.fd;
-        wyjscie.fd = -1;
-        if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku ") + plikPaczki);
+        if (wyjscie.Close() != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku ") + plikPaczki);
         if (pozostalo != 0) throw Exception(QStringLiteral("Pozostalo do odczytu = ") + QString::number(pozostalo));
     } catch (...) {
-        if (wyjscie.fd >= 0) {
-            ::close(wyjscie.fd);
-            wyjscie.fd = -1;
-        }
+        wyjscie.Reset();
         QFile::remove(plikPaczki);
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include "Streams.h"
 #include "SysUtils.h"
+#include "UniqueFd.h"
 
 #include <QFile>
 
@@ -77,10 +78,7 @@ QByteArray ReadIniBytes(const QString& fileName)
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const qv::sys::UniqueFd closer(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) fail(errno);
     if (S_ISDIR(st.st_mode)) fail(EISDIR);

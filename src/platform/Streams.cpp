@@ -1,6 +1,8 @@
 #include "Streams.h"
 #include "Exceptions.h"
 
+#include "AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -132,12 +134,9 @@ int OpenFile(const QString& fileName, uint16_t mode)
     int lock = 0;
     if (share == fmShareExclusive) lock = LOCK_EX;
     else if (share == fmShareDenyWrite) lock = LOCK_SH;
-    if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return -err;
-    }
-    return fd;
+    qv::sys::UniqueFd guard(fd);
+    if (lock && ::flock(fd, lock | LOCK_NB) != 0) return -errno;
+    return guard.Release();
 }
 }  // namespace
 
@@ -302,54 +301,17 @@ namespace qv {
 
 void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer)
 {
-    const QFileInfo info(fileName);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray tmpl = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
-                                        info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(errno)));
-    auto fail = [&](const QString& reason) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+    auto fail = [&](int err) {
+        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
     };
-    try {
-        THandleStream stream(fd);
+    qv::sys::AtomicFile file;
+    if (const int err = file.Create(QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString()))
+        throw fail(err);
+    {
+        THandleStream stream(file.Fd());
         writer(stream);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmpl.constData());
-        throw;
     }
-    // keep the permissions of the file being replaced; a new file gets the usual ones
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) fail(SysErrorMessage(errno));
-    if (::fsync(fd) != 0) fail(SysErrorMessage(errno));
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
-    }
-    if (::rename(tmpl.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
-    }
-    // make the rename itself durable
-    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const int err = file.Commit()) throw fail(err);
 }
 
 void SaveFileAtomically(const QString& fileName, const QByteArray& content)

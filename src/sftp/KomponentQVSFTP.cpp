@@ -1,5 +1,6 @@
 #include "KomponentQVSFTP.h"
 
+#include "AtomicFile.h"
 #include "SFTPOdcisk.h"
 #include "SFTPTekst.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -483,28 +483,10 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
 
     // Into a temporary file beside the target, renamed over it when complete:
     // a broken transfer never leaves a truncated file under the target's name.
-    const size_t ukosnik = lokalny.rfind('/');
-    const std::string folder = ukosnik == std::string::npos ? std::string() : lokalny.substr(0, ukosnik + 1);
-    const std::string nazwa = ukosnik == std::string::npos ? lokalny : lokalny.substr(ukosnik + 1);
-    std::string tymczasowy;
-    int fd = -1;
-    std::random_device los;
-    for (int proba = 0; fd < 0 && proba < 100; ++proba) {
-        tymczasowy = folder + "." + nazwa + "." + std::to_string(los() % 1000000000u) + ".part";
-        fd = ::open(tymczasowy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(errno));
-    struct Sprzatnij {
-        int fd;
-        const std::string& sciezka;
-        bool gotowe = false;
-        ~Sprzatnij()
-        {
-            if (fd >= 0) ::close(fd);
-            if (!gotowe) ::unlink(sciezka.c_str());
-        }
-    } sprzatnij{fd, tymczasowy};
+    sys::AtomicFile tymczasowy;
+    if (const int kod = tymczasowy.Create(lokalny, ".", ".part"))
+        throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(kod));
+    const int fd = tymczasowy.Fd();
 
     auto bladZapisu = [&](int kod) { return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod)); };
     OdczytyWLocie odczyty(plik);
@@ -555,27 +537,14 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     // The server has no part in what follows: a slow disk must not cut the connection.
     s.Straznik().Rozbroj();
     // The caller may delete the server's copy next: the data must be on disk first.
-    if (::fsync(fd) != 0) throw bladZapisu(errno);
-    const int zamkniety = ::close(sprzatnij.fd);
-    sprzatnij.fd = -1;
-    if (zamkniety != 0) throw bladZapisu(errno);
-    if (::rename(tymczasowy.c_str(), lokalny.c_str()) != 0) throw bladZapisu(errno);
-    sprzatnij.gotowe = true;
-    const int katalog = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (katalog >= 0) {
-        ::fsync(katalog);
-        ::close(katalog);
-    }
+    if (const int kod = tymczasowy.Commit(false)) throw bladZapisu(kod);
 }
 
 void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
 {
     const int fd = ::open(lokalny.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(errno));
-    struct Zamknij {
-        int fd;
-        ~Zamknij() { ::close(fd); }
-    } zamknijLokalny{fd};
+    const sys::UniqueFd zamknijLokalny(fd);
 
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

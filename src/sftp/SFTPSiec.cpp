@@ -1,5 +1,6 @@
 #include "SFTPSiec.h"
 
+#include "Connect.h"
 #include "SFTPTekst.h"
 
 #include <arpa/inet.h>
@@ -25,65 +26,35 @@ std::string Blad(int kod)
     return std::strerror(kod);
 }
 
-// Closes the socket unless it was handed over.
-struct Gniazdo {
-    int fd = -1;
-    ~Gniazdo() { if (fd >= 0) ::close(fd); }
-    int Oddaj() { const int r = fd; fd = -1; return r; }
-};
-
 // Waits for the socket to be ready; false when the time ran out.
 bool Czekaj(int fd, short zdarzenia, int czasMs)
 {
-    pollfd p{fd, zdarzenia, 0};
-    for (;;) {
-        const int r = ::poll(&p, 1, czasMs);
-        if (r > 0) return true;
-        if (r == 0) return false;
-        if (errno != EINTR) return true;  // the read or write that follows reports it
-    }
+    // A failed poll counts as ready: the read or write that follows reports it.
+    return sys::WaitReady(fd, zdarzenia, czasMs < 0 ? -1 : sys::SteadyMs() + czasMs) != 0;
 }
 
 // One TCP connection to the first address of host that answers.
 int PolaczBezposrednio(const std::string& host, int port, int czasMs, bool proxy)
 {
-    const std::string cel = (proxy ? "serwerem proxy " : "serwerem ") + HostPort(host, port);
-    addrinfo wskazowki{};
-    wskazowki.ai_family = AF_UNSPEC;
-    wskazowki.ai_socktype = SOCK_STREAM;
-    addrinfo* adresy = nullptr;
-    const std::string portTekst = std::to_string(port);
-    const int gai = ::getaddrinfo(host.c_str(), portTekst.c_str(), &wskazowki, &adresy);
-    if (gai != 0)
+    sys::ConnectOptions opcje;
+    opcje.timeoutMs = czasMs;
+    opcje.timeoutPerAddress = true;
+    // Blocking: libssh and the proxy exchange below wait with poll.
+    opcje.blocking = true;
+    sys::ConnectResult wynik = sys::ConnectTcp(host, port, opcje);
+    switch (wynik.outcome) {
+    case sys::ConnectResult::Connected: return wynik.socket.Release();
+    case sys::ConnectResult::LookupFailed:
         throw BladSFTP("Nie można odnaleźć adresu " + std::string(proxy ? "serwera proxy " : "serwera ") + host + ": "
-                       + (gai == EAI_SYSTEM ? Blad(errno) : std::string(::gai_strerror(gai))));
-
-    std::string powod;
-    for (addrinfo* a = adresy; a; a = a->ai_next) {
-        Gniazdo g;
-        g.fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-        if (g.fd < 0) { powod = Blad(errno); continue; }
-        int r = ::connect(g.fd, a->ai_addr, a->ai_addrlen);
-        if (r != 0 && errno == EINPROGRESS) {
-            if (!Czekaj(g.fd, POLLOUT, czasMs)) {
-                powod = "upłynął limit czasu (" + OpisCzasu(czasMs) + ")";
-                continue;
-            }
-            int kod = 0;
-            socklen_t dl = sizeof kod;
-            ::getsockopt(g.fd, SOL_SOCKET, SO_ERROR, &kod, &dl);
-            r = kod ? -1 : 0;
-            errno = kod;
-        }
-        if (r != 0) { powod = Blad(errno); continue; }
-        // Back to blocking: libssh and the proxy exchange below wait with poll.
-        ::fcntl(g.fd, F_SETFL, ::fcntl(g.fd, F_GETFL) & ~O_NONBLOCK);
-        const int jeden = 1;
-        ::setsockopt(g.fd, IPPROTO_TCP, TCP_NODELAY, &jeden, sizeof jeden);
-        ::freeaddrinfo(adresy);
-        return g.Oddaj();
+                       + (wynik.lookupError == EAI_SYSTEM ? Blad(wynik.error)
+                                                          : std::string(::gai_strerror(wynik.lookupError))));
+    case sys::ConnectResult::TimedOut:
+    case sys::ConnectResult::Failed: break;
     }
-    ::freeaddrinfo(adresy);
+    const std::string cel = (proxy ? "serwerem proxy " : "serwerem ") + HostPort(host, port);
+    const std::string powod = wynik.outcome == sys::ConnectResult::TimedOut
+                                  ? "upłynął limit czasu (" + OpisCzasu(czasMs) + ")"
+                                  : Blad(wynik.error);
     throw BladSFTP("Nie można połączyć się z " + cel + ": " + powod);
 }
 
@@ -270,15 +241,14 @@ int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, i
     if (proxy.port <= 0 || proxy.port > 65535)
         throw BladSFTP("Niepoprawny port serwera proxy: " + std::to_string(proxy.port) + ".");
 
-    Gniazdo g;
-    g.fd = PolaczBezposrednio(proxy.adres, proxy.port, czasMs, true);
-    RozmowaZProxy rozmowa(g.fd, czasMs, HostPort(proxy.adres, proxy.port));
+    sys::UniqueFd g(PolaczBezposrednio(proxy.adres, proxy.port, czasMs, true));
+    RozmowaZProxy rozmowa(g.Get(), czasMs, HostPort(proxy.adres, proxy.port));
     switch (proxy.rodzaj) {
     case rpSocks4: Socks4(rozmowa, host, port, proxy); break;
     case rpSocks5: Socks5(rozmowa, host, port, proxy); break;
     default: Http(rozmowa, host, port, proxy); break;
     }
-    return g.Oddaj();
+    return g.Release();
 }
 
 StraznikCzasu::StraznikCzasu(int gniazdo, int czasMs)

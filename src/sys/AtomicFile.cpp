@@ -1,0 +1,51 @@
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace qv::sys {
+
+AtomicFile::~AtomicFile()
+{
+    FFd.Reset();
+    if (!FTemp.empty() && !FDone) ::unlink(FTemp.c_str());
+}
+
+int AtomicFile::Create(const std::string& target, const std::string& infix, const std::string& suffix)
+{
+    FTarget = target;
+    const size_t slash = target.rfind('/');
+    FFolder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = FFolder + "." + name + infix + "XXXXXX" + suffix;
+    const int fd = ::mkostemps(pattern.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd < 0) return errno;
+    FFd.Reset(fd);
+    FTemp = pattern;
+    return 0;
+}
+
+int AtomicFile::Commit(bool keepMode)
+{
+    struct stat st;
+    mode_t mode;
+    if (keepMode && ::stat(FTarget.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(FFd.Get(), mode) != 0) return errno;
+    if (::fsync(FFd.Get()) != 0) return errno;
+    if (const int err = FFd.Close()) return err;
+    if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) return errno;
+    FDone = true;
+    UniqueFd folder(::open(FFolder.empty() ? "." : FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.Get());
+    return 0;
+}
+
+}  // namespace qv::sys

@@ -1,0 +1,41 @@
+// Replaces a file all at once: the new content goes into a temporary file in
+// the same folder, which is flushed to disk and renamed over the target. Until
+// Commit succeeds the target is untouched, and the temporary file is removed
+// whatever way the work ends.
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <string>
+
+namespace qv::sys {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates ".<name><infix>XXXXXX<suffix>" beside target, open for writing.
+    // 0 or the errno.
+    int Create(const std::string& target, const std::string& infix = ".", const std::string& suffix = std::string());
+
+    int Fd() const { return FFd.Get(); }
+    const std::string& TempPath() const { return FTemp; }
+
+    // Gives the file the target's permissions (keepMode and a target exists)
+    // or the usual ones of a new file, flushes it, renames it over the target
+    // and makes the rename durable. 0 or the errno; on failure the target is
+    // as it was.
+    int Commit(bool keepMode = true);
+
+private:
+    std::string FTarget;
+    std::string FFolder;
+    std::string FTemp;
+    UniqueFd FFd;
+    bool FDone = false;
+};
+
+}  // namespace qv::sys

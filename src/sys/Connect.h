@@ -1,0 +1,41 @@
+// Name lookup and a TCP connect bounded by a time-out, for both network
+// stacks. The result carries what went wrong; each caller words its own error.
+#pragma once
+
+#include "UniqueFd.h"
+
+#include <string>
+#include <sys/socket.h>
+
+namespace qv::sys {
+
+struct ConnectOptions {
+    int family = AF_UNSPEC;        // AF_INET, AF_INET6 or either
+    int timeoutMs = 0;             // 0 or less: no limit
+    // false: one time-out for the whole attempt, which ends at the first
+    // address that runs out of time; true: each address gets the whole time
+    // and a time-out moves on to the next one.
+    bool timeoutPerAddress = false;
+    bool blocking = false;         // the mode of the socket handed back
+};
+
+struct ConnectResult {
+    enum Outcome { Connected, LookupFailed, TimedOut, Failed };
+    Outcome outcome = Failed;
+    UniqueFd socket;               // Connected: the socket, TCP_NODELAY set
+    int lookupError = 0;           // LookupFailed: the getaddrinfo code
+    // LookupFailed with EAI_SYSTEM: the errno; Failed: the errno of the last
+    // address that failed (ECONNREFUSED when none gave a reason).
+    int error = 0;
+};
+
+ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions& options);
+
+// Waits until fd is ready for events or the monotonic deadline (ms, see
+// SteadyMs; -1: none) passes. 1 ready, 0 timed out, -1 poll failed (errno).
+int WaitReady(int fd, short events, long long deadlineMs);
+
+// Monotonic milliseconds.
+long long SteadyMs();
+
+}  // namespace qv::sys

@@ -1,0 +1,100 @@
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::sys::AtomicFile;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/atomicfile-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        FFolder = pattern;
+        FTarget = FFolder + "/target.txt";
+    }
+    void TearDown() override { fs::remove_all(FFolder); }
+
+    static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    static std::string Read(const std::string& path)
+    {
+        std::ostringstream s;
+        s << std::ifstream(path).rdbuf();
+        return s.str();
+    }
+    static void Put(AtomicFile& f, const std::string& text)
+    {
+        ASSERT_EQ(::write(f.Fd(), text.data(), text.size()), ssize_t(text.size()));
+    }
+    size_t Entries() const { return size_t(std::distance(fs::directory_iterator(FFolder), {})); }
+    static mode_t Mode(const std::string& path)
+    {
+        struct stat st{};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    std::string FFolder;
+    std::string FTarget;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheTargetAndKeepsItsPermissionsWhenAsked)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (const bool keep : {true, false}) {
+        Write(FTarget, "old");
+        ::chmod(FTarget.c_str(), 0600);
+        {
+            AtomicFile f;
+            ASSERT_EQ(f.Create(FTarget, ".", ".part"), 0);
+            EXPECT_EQ(fs::path(f.TempPath()).parent_path(), fs::path(FFolder));
+            EXPECT_EQ(fs::path(f.TempPath()).filename().string().rfind(".target.txt.", 0), 0u);
+            EXPECT_TRUE(f.TempPath().ends_with(".part"));
+            Put(f, "new");
+            EXPECT_EQ(Read(FTarget), "old");  // untouched until the commit
+            ASSERT_EQ(f.Commit(keep), 0);
+        }
+        EXPECT_EQ(Read(FTarget), "new");
+        EXPECT_EQ(Mode(FTarget), keep ? 0600 : (0666 & ~mask)) << keep;
+        EXPECT_EQ(Entries(), 1u);
+    }
+}
+
+TEST_F(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporary)
+{
+    Write(FTarget, "old");
+    {
+        AtomicFile abandoned;  // e.g. the writer threw
+        ASSERT_EQ(abandoned.Create(FTarget), 0);
+        Put(abandoned, "half");
+    }
+    EXPECT_EQ(Read(FTarget), "old");
+    EXPECT_EQ(Entries(), 1u);
+
+    // A folder in the target's place: the rename fails.
+    const std::string folder = FFolder + "/sub";
+    fs::create_directories(folder + "/inside");
+    {
+        AtomicFile f;
+        ASSERT_EQ(f.Create(folder), 0);
+        Put(f, "new");
+        EXPECT_NE(f.Commit(), 0);
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    EXPECT_EQ(Entries(), 2u);
+
+    AtomicFile missing;
+    EXPECT_EQ(missing.Create(FFolder + "/no/such/file"), ENOENT);
+}
+
+}  // namespace

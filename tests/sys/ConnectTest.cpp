@@ -1,0 +1,104 @@
+#include "Connect.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <vector>
+
+namespace {
+
+using qv::sys::ConnectOptions;
+using qv::sys::ConnectResult;
+using qv::sys::ConnectTcp;
+using qv::sys::UniqueFd;
+
+// A socket bound to a free port of 127.0.0.1; listening when backlog >= 0.
+UniqueFd BoundSocket(int backlog, int& port)
+{
+    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    if (backlog >= 0) {
+        EXPECT_EQ(::listen(fd.Get(), backlog), 0);
+    }
+    socklen_t length = sizeof a;
+    ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+TEST(ConnectTcp, ConnectsInTheAskedMode)
+{
+    int port = 0;
+    const UniqueFd listener = BoundSocket(4, port);
+    for (const bool blocking : {false, true}) {
+        ConnectOptions options;
+        options.timeoutMs = 5000;
+        options.blocking = blocking;
+        const ConnectResult r = ConnectTcp("127.0.0.1", port, options);
+        ASSERT_EQ(r.outcome, ConnectResult::Connected) << blocking;
+        EXPECT_EQ((::fcntl(r.socket.Get(), F_GETFL) & O_NONBLOCK) == 0, blocking);
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        ::getsockopt(r.socket.Get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length);
+        EXPECT_NE(noDelay, 0);
+    }
+}
+
+TEST(ConnectTcp, ReportsWhatWentWrong)
+{
+    int port = 0;
+    const UniqueFd notListening = BoundSocket(-1, port);
+    const ConnectResult refused = ConnectTcp("127.0.0.1", port, ConnectOptions{});
+    EXPECT_EQ(refused.outcome, ConnectResult::Failed);
+    EXPECT_EQ(refused.error, ECONNREFUSED);
+    EXPECT_FALSE(refused.socket);
+
+    const ConnectResult unknown = ConnectTcp("name.invalid", port, ConnectOptions{});
+    EXPECT_EQ(unknown.outcome, ConnectResult::LookupFailed);
+    EXPECT_NE(unknown.lookupError, 0);
+    EXPECT_FALSE(unknown.socket);
+
+    // An IPv4 address asked for as IPv6 has no address to try.
+    ConnectOptions v6;
+    v6.family = AF_INET6;
+    EXPECT_EQ(ConnectTcp("127.0.0.1", port, v6).outcome, ConnectResult::LookupFailed);
+}
+
+// A listener whose queue is full drops further handshakes: the connect never
+// completes and only the time-out ends it.
+TEST(ConnectTcp, GivesUpOnASilentListener)
+{
+    int port = 0;
+    const UniqueFd listener = BoundSocket(0, port);
+    ConnectOptions quick;
+    quick.timeoutMs = 100;
+    std::vector<ConnectResult> fillers;
+    for (int i = 0; i < 16; ++i) {
+        fillers.push_back(ConnectTcp("127.0.0.1", port, quick));
+        if (fillers.back().outcome == ConnectResult::TimedOut) break;
+    }
+    ASSERT_EQ(fillers.back().outcome, ConnectResult::TimedOut) << "the queue never filled";
+
+    for (const bool perAddress : {false, true}) {
+        ConnectOptions options;
+        options.timeoutMs = 300;
+        options.timeoutPerAddress = perAddress;
+        const long long start = qv::sys::SteadyMs();
+        const ConnectResult r = ConnectTcp("127.0.0.1", port, options);
+        const long long took = qv::sys::SteadyMs() - start;
+        EXPECT_EQ(r.outcome, ConnectResult::TimedOut) << perAddress;
+        EXPECT_FALSE(r.socket);
+        EXPECT_GE(took, 300);
+        EXPECT_LT(took, 3000);
+    }
+}
+
+}  // namespace
