@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "MenedzerUslug.h"
 #include "QVFunIOLog.h"
+#include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
 #include "UslugiUI.h"
 
@@ -46,18 +47,6 @@ QStringList ArgumentyProcesu()
     for (qsizetype i = 1; i < czesci.size(); ++i)
         if (!czesci[i].isEmpty()) lista << QString::fromLocal8Bit(czesci[i]);
     return lista;
-}
-
-bool TakieSameLitery(const QString& a, const QString& b)
-{
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        QChar x = a[i], y = b[i];
-        if (x >= u'a' && x <= u'z') x = QChar(x.unicode() - 32);
-        if (y >= u'a' && y <= u'z') y = QChar(y.unicode() - 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 QString DataDnia(TDateTime data)
@@ -111,7 +100,7 @@ bool CzyJestPrzelacznik(const QString& p_Przelacznik)
     std::lock_guard g(g_argumentyLock);
     if (!g_argumenty) g_argumenty = ArgumentyProcesu();
     for (const QString& arg : *g_argumenty)
-        if (arg.size() > 1 && (arg[0] == u'-' || arg[0] == u'/') && TakieSameLitery(arg.mid(1), p_Przelacznik))
+        if (arg.size() > 1 && (arg[0] == u'-' || arg[0] == u'/') && qv::SameTextAscii(arg.mid(1), p_Przelacznik))
             return true;
     return false;
 }
