@@ -28,7 +28,7 @@ QByteArray Pakiet(const std::vector<PlikWPakiecie>& pliki, bool staraForma)
     DopiszU32(b, uint32_t(pliki.size()));
     QByteArray dane;
     for (const PlikWPakiecie& p : pliki) {
-        const QByteArray s = p.strumien.value_or(Zlib(p.dane));
+        const QByteArray s = p.strumien.isNull() ? Zlib(p.dane) : p.strumien;
         if (staraForma) {
             QByteArray nazwa(44, '\0');
             nazwa[0] = char(p.nazwa.size());

@@ -16,7 +16,7 @@ struct PlikWPakiecie {
     QByteArray dane;
     uint32_t dataDos = 0x5A3F6C2E;           // 2025-01-31 13:33:28
     std::optional<uint32_t> rozmiar;       // unpacked size, else the data's
-    std::optional<QByteArray> strumien;    // the stored stream, else zlib of the data
+    QByteArray strumien;  // the stored stream; null: zlib of the data
 };
 
 QByteArray Zlib(const QByteArray& dane);
