@@ -2,7 +2,15 @@
 
 #include "TestServers.h"
 
+#include "UniqueFd.h"
+
 #include <QFile>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qv::test {
 
@@ -20,23 +28,50 @@ bool SerwerHTTP::Start(bool tls, QString* whyNot, const QString& bind, uint16_t 
     }
     FBind = bind;
     FTls = tls;
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start(QStringLiteral("/usr/bin/python3"), a);
-    if (!FProcess.waitForStarted(5000) || !FProcess.waitForReadyRead(10000)) {
-        *whyNot = QStringLiteral("the test web server did not start: ") + FProcess.errorString();
+    int out[2], in[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) {
+        *whyNot = QStringLiteral("the test web server did not start: no pipe");
         return false;
     }
-    FPort = uint16_t(FProcess.readLine().trimmed().toUInt());
+    std::vector<QByteArray> bytes{QByteArrayLiteral("python3")};
+    for (const QString& s : a) bytes.push_back(QFile::encodeName(s));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    argv.push_back(nullptr);
+    FPid = ::fork();
+    if (FPid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::execv("/usr/bin/python3", argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(in[0]);
+    FStdin = in[1];
+    qv::sys::UniqueFd reader(out[0]);
+    if (FPid < 0) {
+        *whyNot = QStringLiteral("the test web server did not start: fork failed");
+        return false;
+    }
+    // The server prints its port first, then nothing more on standard output.
+    QByteArray line;
+    pollfd p{reader.Get(), POLLIN, 0};
+    char c = 0;
+    while (!line.endsWith('\n') && ::poll(&p, 1, 10000) > 0 && ::read(reader.Get(), &c, 1) == 1) line += c;
+    FPort = uint16_t(line.trimmed().toUInt());
     if (FPort == 0) *whyNot = QStringLiteral("the test web server gave no port");
     return FPort != 0;
 }
 
 void SerwerHTTP::Stop()
 {
-    if (FProcess.state() != QProcess::NotRunning) {
-        FProcess.kill();
-        FProcess.waitForFinished(5000);
+    if (FPid > 0) {
+        ::kill(FPid, SIGKILL);
+        ::waitpid(FPid, nullptr, 0);
+        FPid = -1;
     }
+    if (FStdin >= 0) ::close(FStdin);
+    FStdin = -1;
 }
 
 QString SerwerHTTP::Url(const QString& path) const

@@ -1,8 +1,9 @@
 // The panel tests' web server (serwer_http.py) as a child process on a
 // loopback address: HTTPS with the test certificate authority, or plain HTTP.
+// Started with a plain fork, which ThreadSanitizer follows (QProcess's start
+// hides the test thread's later locks from it).
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,7 +32,8 @@ public:
 private:
     QTemporaryDir FRoot;
     QTemporaryDir FState;
-    QProcess FProcess;
+    int FPid = -1;
+    int FStdin = -1;  // held open: the server ends when it closes
     QString FBind;
     bool FTls = false;
     uint16_t FPort = 0;
