@@ -314,11 +314,9 @@ void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
 void Wykonaj(const TWywolanie& w)
 {
     const TDateTime utc = LocalToUTC(w.Czas);
-    QString plik = w.Plik;
-    if (plik.isEmpty())
-        plik = GetDomyslnyPlikLogu();
-    else if (!plik.contains(u'/'))
-        plik = DajKatalogDanych() + plik;
+    // A bare name, given or the default one, lives in the data folder.
+    QString plik = w.Plik.isEmpty() ? GetDomyslnyPlikLogu() : w.Plik;
+    if (!plik.contains(u'/')) plik = DajKatalogDanych() + plik;
     int32_t maks = w.Maks;
     int32_t cel = w.Maks / 2;
     if (w.Maks == 0) {

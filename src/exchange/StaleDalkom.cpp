@@ -76,10 +76,9 @@ void InicjujStaleDalkom()
     NazwaUslugi = NazwaProduktu + QStringLiteral("Service");
     NazwaWyswietlanaUslugi = NazwaProduktu + QStringLiteral(" - usługa");
     KatalogLogow.clear();
-    // Until the log folder exists this is the bare day-file name in the data
-    // folder (the writer takes a default file as it is, so the folder is put
-    // in front here).
-    SetDomyslnyPlikLogu(DajKatalogDanych() + DajPlikLoguDnia(Date()));
+    // Until the log folder exists this is the bare day-file name, which the
+    // writer places in the data folder.
+    SetDomyslnyPlikLogu(DajPlikLoguDnia(Date()));
     SetDomyslnyMaksRozmiarLogu(MaksRozmiarLoguDalkom);
     SetDomyslnyCelRozmiaruLogu(CelRozmiaruLoguDalkom);
 }

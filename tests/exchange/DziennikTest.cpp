@@ -94,7 +94,11 @@ TEST_F(DziennikTest, InitialisationSetsTheLimitsAndTheBareDayFile)
     qv::FakeClock clock(Utc(2026, 3, 2, 12, 0, 0, 0));
     qv::ScopedClock scoped(clock);
     InicjujStaleDalkom();
-    EXPECT_EQ(GetDomyslnyPlikLogu(), DajKatalogDanych() + QStringLiteral("QVLogKlientFTP_20260302.txt"));
+    EXPECT_EQ(GetDomyslnyPlikLogu(), QStringLiteral("QVLogKlientFTP_20260302.txt"));
+    // The writer places that bare name in the data folder.
+    ZapiszWyjatekWLogu(QStringLiteral("przed katalogiem logów"), QString(), 0, -1, false);
+    qv::FlushExceptionLog();
+    EXPECT_TRUE(QFileInfo::exists(DajKatalogDanych() + QStringLiteral("QVLogKlientFTP_20260302.txt")));
     EXPECT_EQ(NazwaUslugi, QStringLiteral("DalkomService"));
     EXPECT_EQ(NazwaWyswietlanaUslugi, QStringLiteral("Dalkom - usługa"));
     EXPECT_FALSE(NazwaKomputera.isEmpty());
