@@ -487,6 +487,12 @@ void TWatekPrzesylacza::PrzeslijLinie(const QString& adres, const QString& plik)
         const timespec czasy[2] = {{z.czasPliku, 0}, {z.czasPliku, 0}};
         ::futimens(fd, czasy);
     }
+    // Flushed before the rename, so that a crash right after it cannot leave
+    // an empty or partial file under the target's name.
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const int blad = errno;
+        throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, SysErrorMessage(blad)));
+    }
     if (const int blad = otwarty.Close())
         throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(plik, SysErrorMessage(blad)));
     if (::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
