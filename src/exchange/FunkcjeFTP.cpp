@@ -54,6 +54,7 @@ bool TQVFTP::Ustaw(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyj
         }
         // TLS 1.2 only, the server's certificate and name checked against the
         // system's store and the extra bundle (docs/access.md).
+        SetIOHandler(nullptr);  // never left pointing at a handler being replaced
         FObslugaTLS = std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
         QString plikCA = p_OpcjeLogow.PlikCA;
         if (plikCA.isEmpty()) {
