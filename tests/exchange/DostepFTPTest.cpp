@@ -18,6 +18,7 @@
 namespace {
 
 using qv::test::FtpTls;
+using qv::test::Nazwy;
 using qv::test::ReadFile;
 using qv::test::VsftpdConfig;
 using qv::test::VsftpdServer;
@@ -54,13 +55,6 @@ void PlikNaSerwerze(const QString& sciezka, const QByteArray& tresc, const qv::t
 {
     WriteFile(sciezka, tresc);
     ASSERT_EQ(0, ::chown(QFile::encodeName(sciezka).constData(), konto.uid, konto.gid));
-}
-
-QStringList Nazwy(const TStringList& lista)
-{
-    QStringList wynik;
-    for (int i = 0; i < lista.Count(); ++i) wynik << lista[i];
-    return wynik;
 }
 
 // Lines, line ends of both kinds and bytes above 127: ASCII transfers must
@@ -352,7 +346,8 @@ TEST_F(DostepFTP, PortTylkoZRodzajuTLS)
     } przypadki[] = {{FtpTls::None, 21}, {FtpTls::Explicit, 21}, {FtpTls::Implicit, 990}};
     for (const auto& p : przypadki) {
         SCOPED_TRACE(Nazwa(p.tls));
-        // A colon in the address is no port separator for FTP.
+        // A colon in the address is no port separator for FTP: the host
+        // "127.0.0.1:2121" cannot be found, so nothing is contacted.
         qv::TUstawieniaPolaczenia u = Ustawienia(0, konto, p.tls);
         u.AdresBazy = QStringLiteral("127.0.0.1:2121");
         const auto ftp = std::make_shared<TQVFTP>();

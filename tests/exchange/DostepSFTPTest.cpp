@@ -16,17 +16,11 @@
 
 namespace {
 
+using qv::test::Nazwy;
 using qv::test::ReadFile;
 using qv::test::SerwerSSH;
 using qv::test::WriteFile;
 using qv::test::ZegarPrzerw;
-
-QStringList Nazwy(const TStringList& lista)
-{
-    QStringList wynik;
-    for (int i = 0; i < lista.Count(); ++i) wynik << lista[i];
-    return wynik;
-}
 
 qv::TUstawieniaPolaczenia Ustawienia(const SerwerSSH& serwer, const qv::test::TestAccount& konto)
 {

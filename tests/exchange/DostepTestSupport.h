@@ -6,10 +6,19 @@
 #include "Clock.h"
 #include "InterfejsQVFTP.h"
 
+#include <QStringList>
 #include <atomic>
 #include <functional>
 
 namespace qv::test {
+
+// The lines of a list, to compare at once.
+inline QStringList Nazwy(const TStringList& lista)
+{
+    QStringList wynik;
+    for (int i = 0; i < lista.Count(); ++i) wynik << lista[i];
+    return wynik;
+}
 
 // Pauses return at once; after each one the hook runs with the number of
 // pauses so far.
