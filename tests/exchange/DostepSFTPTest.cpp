@@ -5,6 +5,7 @@
 #include "DostepTestSupport.h"
 #include "FunkcjeSFTP.h"
 #include "NetWrapper.h"
+#include "ProxyTestowy.h"
 #include "QVFunIOLog.h"
 #include "SerwerSSH.h"
 #include "TestServers.h"
@@ -195,6 +196,27 @@ TEST_F(DostepSFTP, LogujeSieKluczemPrywatnymWFolderzePoZalogowaniu)
         EXPECT_EQ(0, nazwy.Count());
     }
     EXPECT_EQ(0u, FZegar.TotalSlept());
+}
+
+TEST_F(DostepSFTP, ProxyTylkoGdyWlaczony)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    qv::test::ProxyTestowy proxy("pan", "tajne");
+    for (const bool uzyj : {true, false}) {
+        SCOPED_TRACE(uzyj);
+        qv::TUstawieniaPolaczenia u = Ustawienia(serwer, konto);
+        u.UzyjProxy = uzyj;
+        u.Proxy.Typ = 2;  // SOCKS5 with a user and password
+        u.Proxy.Adres = QStringLiteral("127.0.0.1");
+        u.Proxy.Port = uint16_t(proxy.Port());
+        u.Proxy.Uzytkownik = QStringLiteral("pan");
+        u.Proxy.Haslo = QStringLiteral("tajne");
+        const auto sftp = std::make_shared<TQVSFTP>();
+        QString blad;
+        ASSERT_TRUE(sftp->OtwarcieSerweraFTP(u, blad, true)) << blad.toStdString();
+    }
+    EXPECT_EQ(1, proxy.Tunele());
+    EXPECT_EQ("127.0.0.1:" + std::to_string(serwer.Port()), proxy.OstatniCel());
 }
 
 TEST_F(DostepSFTP, ObcyOdciskSerweraOdrzucony)
