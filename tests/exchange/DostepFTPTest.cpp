@@ -18,6 +18,7 @@
 namespace {
 
 using qv::test::FtpTls;
+using qv::test::KTresc;
 using qv::test::Nazwy;
 using qv::test::ReadFile;
 using qv::test::VsftpdConfig;
@@ -56,10 +57,6 @@ void PlikNaSerwerze(const QString& sciezka, const QByteArray& tresc, const qv::t
     WriteFile(sciezka, tresc);
     ASSERT_EQ(0, ::chown(QFile::encodeName(sciezka).constData(), konto.uid, konto.gid));
 }
-
-// Lines, line ends of both kinds and bytes above 127: ASCII transfers must
-// not change a byte of them.
-const QByteArray KTresc = QByteArray("<a>\r\nżółw\n\x80\xff\r\r\n</a>", 21);
 
 class DostepFTP : public qv::test::TempDirTest {
 protected:
@@ -100,38 +97,8 @@ TEST_F(DostepFTP, PrzesylaPlikiBajtPoBajcieWKazdymTrybie)
         if (tls != FtpTls::None) {
             EXPECT_EQ(QStringLiteral("TLSv1.2"), ftp->DajObslugeTLS()->TLSVersion());
         }
-        IQVFTP& dostep = *ftp;
-        dostep.ZmienKatalogNaFTP(QStringLiteral("in"));
-
-        // Sent under a temporary name, then renamed over the older file.
-        const QString lokalny = Path(QStringLiteral("a.xml"));
-        WriteFile(lokalny, KTresc);
-        dostep.WyslijNaFTP(lokalny, QStringLiteral("a.tmp"), ftASCII);
-        dostep.ZmienNazweNaFTP(QStringLiteral("a.tmp"), QStringLiteral("a.xml"));
-        EXPECT_EQ(KTresc, ReadFile(katalog + QStringLiteral("/a.xml")));
-        EXPECT_FALSE(QFile::exists(katalog + QStringLiteral("/a.tmp")));
-
-        // Two masks that match one file list it twice; the list is appended to.
-        TStringList nazwy;
-        nazwy.Add(QStringLiteral("przed"));
-        dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), false);
-        dostep.DajListePlikowFTP(nazwy, QStringLiteral("a.*"), false);
-        QStringList lista = Nazwy(nazwy);
-        std::sort(lista.begin() + 1, lista.begin() + 3);
-        EXPECT_EQ((QStringList{"przed", "a.xml", "b.xml", "a.xml"}), lista);
-        dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.txt"), true);
-        EXPECT_EQ(QStringList{"c.txt"}, Nazwy(nazwy));
-
-        // Received over a local file of the same name.
-        const QString cel = Path(QStringLiteral("pobrany.xml"));
-        WriteFile(cel, "lokalny, starszy i dłuższy niż plik z serwera");
-        dostep.PobierzZFTP(QStringLiteral("a.xml"), cel, ftASCII);
-        EXPECT_EQ(KTresc, ReadFile(cel));
-
-        for (const char* plik : {"a.xml", "b.xml", "c.txt"}) dostep.UsunPlikNaFTP(QString::fromLatin1(plik));
-        EXPECT_TRUE(QDir(katalog).isEmpty());
-        dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
-        EXPECT_EQ(0, nazwy.Count()) << "an empty folder has no files, and that is no error";
+        ftp->ZmienKatalogNaFTP(QStringLiteral("in"));
+        qv::test::PrzejdzSesje(*ftp, katalog, FDir.path());
         EXPECT_EQ(0u, FZegar.TotalSlept()) << "nothing was tried twice";
 
         // The data connections were protected as well.

@@ -132,40 +132,17 @@ TEST_F(DostepSFTP, WymieniaPlikiPoZalogowaniuHaslem)
     QString blad = QStringLiteral("stary tekst");
     ASSERT_TRUE(sftp->OtwarcieSerweraFTP(Ustawienia(serwer, konto), blad, false)) << blad.toStdString();
     EXPECT_EQ(QString(), blad);
-    IQVFTP& dostep = *sftp;
-    dostep.ZmienKatalogNaFTP(folder);
+    sftp->ZmienKatalogNaFTP(folder);
     EXPECT_EQ(folder + u'/', sftp->DajSciezke());
-
-    const QByteArray tresc("<a>\r\nżółw\n\x80\xff</a>", 18);
-    WriteFile(Lokalny(QStringLiteral("a.xml")), tresc);
-    dostep.WyslijNaFTP(Lokalny(QStringLiteral("a.xml")), QStringLiteral("a.tmp"), ftASCII);
-    dostep.ZmienNazweNaFTP(QStringLiteral("a.tmp"), QStringLiteral("a.xml"));  // over the older file
-    EXPECT_EQ(tresc, ReadFile(folder + QStringLiteral("/a.xml")));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/a.tmp")));
-
-    TStringList nazwy;
-    nazwy.Add(QStringLiteral("przed"));
-    dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), false);
-    dostep.DajListePlikowFTP(nazwy, QStringLiteral("a.*"), false);
-    EXPECT_EQ((QStringList{"przed", "a.xml", "b.xml", "a.xml"}), Nazwy(nazwy));
-    dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.txt"), true);
-    EXPECT_EQ(QStringList{"c.txt"}, Nazwy(nazwy));
-
-    WriteFile(Lokalny(QStringLiteral("pobrany.xml")), "lokalny, dłuższy niż plik z serwera");
-    dostep.PobierzZFTP(QStringLiteral("a.xml"), Lokalny(QStringLiteral("pobrany.xml")), ftASCII);
-    EXPECT_EQ(tresc, ReadFile(Lokalny(QStringLiteral("pobrany.xml"))));
-
-    for (const char* plik : {"a.xml", "b.xml", "c.txt"}) dostep.UsunPlikNaFTP(QString::fromLatin1(plik));
-    EXPECT_TRUE(QDir(folder).isEmpty());
-    dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
-    EXPECT_EQ(0, nazwy.Count()) << "an empty folder has no files, and that is no error";
+    qv::test::PrzejdzSesje(*sftp, folder, FLokalny.path());
     EXPECT_EQ(0u, FZegar.TotalSlept()) << "nothing was tried twice";
 
     // A folder that is not there: the listing fails with the component's text.
-    dostep.ZmienKatalogNaFTP(folder + QStringLiteral("/brak/"));
+    TStringList nazwy;
+    sftp->ZmienKatalogNaFTP(folder + QStringLiteral("/brak/"));
     EXPECT_EQ(folder + QStringLiteral("/brak/"), sftp->DajSciezke());
     try {
-        dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
+        sftp->DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_FALSE(e.Message().isEmpty());
