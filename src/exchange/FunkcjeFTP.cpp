@@ -1,0 +1,168 @@
+#include "FunkcjeFTP.h"
+
+#include "Clock.h"
+#include "CrashReport.h"
+#include "QVFunIO.h"
+
+#include <QFileInfo>
+#include <openssl/ssl.h>
+
+namespace qv {
+
+TIdFtpProxyType RodzajProxyFTP(int p_Typ)
+{
+    static constexpr TIdFtpProxyType rodzaje[] = {
+        fpcmUserSite,    fpcmSite,          fpcmOpen,
+        fpcmUserPass,    fpcmTransparent,   fpcmUserHostFireWallID,
+        fpcmNovellBorder, fpcmHttpProxyWithFtp, fpcmCustomProxy,
+    };
+    return p_Typ >= 1 && p_Typ <= 9 ? rodzaje[p_Typ - 1] : fpcmNone;
+}
+
+}  // namespace qv
+
+TQVFTP::TQVFTP() = default;
+
+TQVFTP::~TQVFTP()
+{
+    // The TLS handler dies before the client's own destructor runs, which
+    // would still close the connection through it.
+    Disconnect(true);
+    SetIOHandler(nullptr);
+}
+
+bool TQVFTP::Ustaw(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek)
+{
+    SetHost(p_OpcjeLogow.AdresBazy);
+    SetUsername(p_OpcjeLogow.LoginBazy);
+    SetPassword(p_OpcjeLogow.HasloBazy);
+    if (p_OpcjeLogow.UzyjProxy) {
+        const qv::TUstawieniaProxyFTP& proxy = p_OpcjeLogow.Proxy;
+        ProxySettings().SetProxyType(qv::RodzajProxyFTP(proxy.Typ));
+        ProxySettings().SetHost(proxy.Adres);
+        ProxySettings().SetUserName(proxy.Uzytkownik);
+        ProxySettings().SetPassword(proxy.Haslo);
+        ProxySettings().SetPort(proxy.Port);
+    }
+    SetPassive(p_OpcjeLogow.TrybPasywny.value_or(true));
+    SetExternalIP(p_OpcjeLogow.ZewnetrznyAdresIP);
+    if (p_OpcjeLogow.UzyjSSL) {
+        // OpenSSL is linked in; what can still fail is its start.
+        if (OPENSSL_init_ssl(0, nullptr) != 1) {
+            p_Wyjatek = TekstBrakuBibliotekSSLFTP;
+            return false;
+        }
+        // TLS 1.2 only, the server's certificate and name checked against the
+        // system's store and the extra bundle (docs/access.md).
+        SetIOHandler(nullptr);  // never left pointing at a handler being replaced
+        FObslugaTLS = std::make_unique<TIdSSLIOHandlerSocketOpenSSL>();
+        QString plikCA = p_OpcjeLogow.PlikCA;
+        if (plikCA.isEmpty()) {
+            const QString obok = DajKatalogProgramu() + QLatin1String(qv::NazwaPlikuZaufanychCA);
+            if (QFileInfo::exists(obok)) plikCA = obok;
+        }
+        FObslugaTLS->SSLOptions().RootCertFile = plikCA;
+        SetIOHandler(FObslugaTLS.get());
+        SetUseTLS(p_OpcjeLogow.SSLExplicit ? utUseExplicitTLS : utUseImplicitTLS);
+        SetDataPortProtection(ftpdpsPrivate);
+    }
+    if (p_OpcjeLogow.Port != 0) SetPort(p_OpcjeLogow.Port);  // after UseTLS, which may move it to 990
+    SetReadTimeout(qv::CzasOdczytuMs);
+    return true;
+}
+
+bool TQVFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek, bool p_Test)
+{
+    p_Wyjatek.clear();
+    if (qv::CzyTrybOfflineDostepu(true)) {
+        p_Wyjatek = qv::TekstTrybuOffline;
+        return false;
+    }
+    try {
+        if (!Ustaw(p_OpcjeLogow, p_Wyjatek)) return false;
+        for (int proba = 1;; ++proba) {
+            try {
+                Connect();
+                if (p_Test) Disconnect(true);
+                return true;
+            } catch (const std::exception& e) {
+                Disconnect(true);
+                if (p_Test || proba >= qv::LiczbaProb) {
+                    p_Wyjatek = qv::ExceptionMessage(e);
+                    return false;
+                }
+            }
+            qv::Clock().Sleep(qv::PrzerwaMiedzyProbamiMs);
+        }
+    } catch (const std::exception& e) {
+        // Settings the client refuses: the engine expects a text, not an exception.
+        p_Wyjatek = qv::ExceptionMessage(e);
+        return false;
+    }
+}
+
+void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Maska, bool p_CzyscListe)
+{
+    TStringList nazwy;
+    try {
+        List(&nazwy, p_Maska, false);
+    } catch (const EIdReplyRFCError& e) {
+        // The server's way of saying that no file matches.
+        if (e.ErrorCode() != 550 && e.ErrorCode() != 450) throw;
+        nazwy.Clear();
+    }
+    if (p_CzyscListe) p_ListaPlikow.Clear();
+    for (int i = 0; i < nazwy.Count(); ++i)
+        if (qv::CzyNazwaPlikuZListy(nazwy[i])) p_ListaPlikow.Add(nazwy[i]);
+}
+
+void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
+{
+    SetTransferType(p_Tryb);
+    qv::PowtarzajProby([&] {
+        Get(p_PlikZrodlowy, p_PlikDocelowy, true, false);
+        return true;
+    });
+}
+
+void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
+{
+    SetTransferType(p_Tryb);
+    qv::PowtarzajProby([&] {
+        Put(p_PlikZrodlowy, p_PlikDocelowy, false);
+        return true;
+    });
+}
+
+void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
+{
+    qv::PowtarzajProby([&] {
+        ChangeDir(p_NazwaKatalogu);
+        return true;
+    });
+}
+
+void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy)
+{
+    qv::PowtarzajProby([&] {
+        try {
+            Delete(p_PlikDocelowy);
+        } catch (const std::exception&) {
+            // Mostly: there is no such file yet.
+        }
+        Rename(p_PlikZrodlowy, p_PlikDocelowy);
+        return true;
+    });
+}
+
+void TQVFTP::UsunPlikNaFTP(const QString& p_Plik)
+{
+    qv::PowtarzajProby([&] {
+        try {
+            Delete(p_Plik);
+        } catch (const EIdReplyRFCError& e) {
+            if (e.ErrorCode() != 550) throw;  // 550: not there, which is what was wanted
+        }
+        return true;
+    });
+}

@@ -1,0 +1,128 @@
+// The file-access interface: the seven operations through which the transfer
+// engine talks to every server, written once for FTP, FTPS and SFTP.
+// TQVFTP (FunkcjeFTP.h) implements it over the FTP client, TQVSFTP
+// (FunkcjeSFTP.h) over the SFTP component. One object serves one session: it
+// is made, opened once, used for any number of operations and released; the
+// last reference ends the session. See docs/access.md.
+#pragma once
+
+#include "IdFTP.h"  // TIdFTPTransferType: ftASCII, ftBinary
+#include "QVSFTPCom.h"  // TGUID
+#include "StringList.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// {CA3276D0-9AFF-429F-8E2F-09FF938C0912}
+constexpr TGUID IID_IQVFTP = {0xCA3276D0, 0x9AFF, 0x429F, {0x8E, 0x2F, 0x09, 0xFF, 0x93, 0x8C, 0x09, 0x12}};
+
+namespace qv {
+
+// The proxy of a connection, as the configuration's proxy options hold it.
+struct TUstawieniaProxyFTP {
+    // FTP: 1 to 9 pick the FTP proxy login kinds (RodzajProxyFTP), anything
+    // else none. SFTP: passed to the component unchanged (docs/sftp.md).
+    int Typ = 0;
+    QString Adres;
+    uint16_t Port = 0;
+    QString Uzytkownik;
+    QString Haslo;  // in the clear
+};
+
+// What the access layers read of a connection's configuration. The
+// configuration's login options fill it field for field (the names are their
+// stored names); secrets are held deciphered, in memory only, and never go to
+// the log. Port and PlikCA have no counterpart there: they are ours.
+struct TUstawieniaPolaczenia {
+    // FTP: the host alone. SFTP: the host, optionally ":" and the port.
+    QString AdresBazy;
+    // FTP only: 0 takes the protocol's port (21, or 990 with implicit TLS),
+    // which is what the configuration gives; tests name their own server's.
+    uint16_t Port = 0;
+    QString LoginBazy;
+    QString HasloBazy;
+    bool UzyjProxy = false;
+    TUstawieniaProxyFTP Proxy;
+    // Announced for active-mode data connections (FTP).
+    QString ZewnetrznyAdresIP;
+    // No value: passive for FTP, "not set" for the SFTP component.
+    std::optional<bool> TrybPasywny;
+    // FTPS: explicit TLS (AUTH TLS on the normal port) or, when SSLExplicit
+    // is false, implicit TLS.
+    bool UzyjSSL = false;
+    bool SSLExplicit = false;
+    // An extra bundle of trusted authorities (PEM) beside the system's store;
+    // empty: the program folder's NazwaPlikuZaufanychCA when it exists.
+    QString PlikCA;
+    // SFTP.
+    bool Sftp = false;
+    QString SshRsa;  // the server's host key fingerprint
+    bool CzyKluczPrywatny = false;
+    QString KluczPrywatny;  // path of the private key file
+    QString HasloKluczPrywatny;
+};
+
+// The bundle of extra trusted authorities that FTPS takes from the program
+// folder when the settings name none.
+inline constexpr char NazwaPlikuZaufanychCA[] = "DalkomCA.pem";
+
+// The answer of an access layer in offline mode.
+inline const QString TekstTrybuOffline = QStringLiteral("włączony tryb offline");
+
+// The program-wide offline question (the switch "offline"), asked by both
+// access layers with the message flag set before they contact a server. It
+// answers "not offline" until the program installs the real check at start-up
+// (nullptr restores that).
+using TSprawdzenieOffline = std::function<bool(bool p_Komunikat)>;
+void UstawSprawdzenieOffline(TSprawdzenieOffline p_Sprawdzenie);
+bool CzyTrybOfflineDostepu(bool p_Komunikat);
+
+// Pause between tries of a connection or a file operation.
+constexpr uint32_t PrzerwaMiedzyProbamiMs = 2000;
+constexpr int LiczbaProb = 3;
+// The read time-out of both layers.
+constexpr int CzasOdczytuMs = 30000;
+
+// Runs the try up to LiczbaProb times, PrzerwaMiedzyProbamiMs apart (on the
+// injectable clock), until it answers true. An exception of a try but the last
+// is taken as a failed try; that of the last passes on. False when every try
+// answered false.
+bool PowtarzajProby(const std::function<bool()>& p_Proba);
+
+// A listed name that can stand as a file name in the local folder: not empty,
+// not "." or "..", and free of "/", "\" and NUL. Servers can send anything;
+// the layers drop a name that would reach outside the folder.
+bool CzyNazwaPlikuZListy(const QString& p_Nazwa);
+
+}  // namespace qv
+
+class IQVFTP {
+public:
+    virtual ~IQVFTP() = default;
+
+    // Never raises: false and a text for the log in p_Wyjatek (emptied first)
+    // when the server cannot be reached. With p_Test one attempt only, and
+    // the session is closed again; otherwise up to three, 2000 ms apart.
+    virtual bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek,
+                                    bool p_Test) = 0;
+    // The bare names of the files of the current remote folder that match
+    // the mask; appended, or replacing the list's lines with p_CzyscListe. No
+    // such files is an empty result; other failures raise. Not repeated.
+    virtual void DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Maska, bool p_CzyscListe) = 0;
+    // The remote file onto the local path, replacing a file that is there.
+    virtual void PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy,
+                             TIdFTPTransferType p_Tryb) = 0;
+    // The local file under the remote name in the current remote folder.
+    virtual void WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy,
+                             TIdFTPTransferType p_Tryb) = 0;
+    // The folder of every later operation of the session.
+    virtual void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) = 0;
+    // Renames a remote file, replacing a file of the new name.
+    virtual void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) = 0;
+    virtual void UsunPlikNaFTP(const QString& p_Plik) = 0;
+};
+
+using IQVFTPPtr = std::shared_ptr<IQVFTP>;
