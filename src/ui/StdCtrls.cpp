@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,7 +81,21 @@ void TPanel::SetText(const QString& v) { FCaption = v; }
 
 TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QCheckBox::stateChanged, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    connect(this, &QCheckBox::stateChanged, this, [this] {
+        if (!FClicksDisabled) qv::Guarded(this, [this] { Click(); });
+    });
+}
+
+QVariant TCheckBox::ActionClientValue(TActionProperty p) const
+{
+    return p == apChecked ? QVariant(GetChecked()) : TControl::ActionClientValue(p);
+}
+
+void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    if (p != apChecked) return TControl::SetActionClientValue(p, v);
+    const QScopedValueRollback quiet(FClicksDisabled, true);
+    SetChecked(v.toBool());
 }
 
 TCheckBoxState TCheckBox::GetState() const
@@ -158,8 +173,20 @@ TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
     : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
 {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) qv::Guarded(this, [this] { Click(); });
+        if (on && !FClicksDisabled) qv::Guarded(this, [this] { Click(); });
     });
+}
+
+QVariant TRadioButton::ActionClientValue(TActionProperty p) const
+{
+    return p == apChecked ? QVariant(GetChecked()) : TControl::ActionClientValue(p);
+}
+
+void TRadioButton::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    if (p != apChecked) return TControl::SetActionClientValue(p, v);
+    const QScopedValueRollback quiet(FClicksDisabled, true);
+    SetChecked(v.toBool());
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)
