@@ -287,9 +287,12 @@ void TControl::SetEnabled(bool v) { FWidget->setEnabled(v); }
 bool TControl::CanFocus() const
 {
     if (FWidget->focusPolicy() == Qt::NoFocus || !FWidget->isEnabled()) return false;
+    // Before the window shows, every widget is hidden: only a control made
+    // invisible, or a widget hidden on purpose (a page that is not the
+    // current one), keeps the focus away.
     for (const QWidget* w = FWidget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const TControl* c = dynamic_cast<const TControl*>(w);
-        if (c ? !c->FVisible : w->isHidden()) return false;
+        if ((c && !c->FVisible) || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) return false;
     }
     return true;
 }

@@ -1,3 +1,4 @@
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "QVFunGUI.h"
 
@@ -130,6 +131,27 @@ TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
     auto* moved = qv::Create<TButton>(form.get(), form.get());
     moved->SetParent(box);
     EXPECT_EQ(moved->Widget()->parentWidget(), box->ClientWidget());
+}
+
+TEST_F(ContainersTest, OnlyControlsInSightTakeTheFocus)
+{
+    auto* pages = qv::Create<TPageControl>(form.get(), form.get());
+    pages->SetBounds(0, 0, 300, 150);
+    auto* one = qv::Create<TTabSheet>(form.get(), pages);
+    auto* two = qv::Create<TTabSheet>(form.get(), pages);
+    auto* onOne = qv::Create<TEdit>(form.get(), one);
+    auto* onTwo = qv::Create<TEdit>(form.get(), two);
+    auto* box = qv::Create<TScrollBox>(form.get(), form.get());
+    box->SetBounds(0, 160, 300, 100);
+    auto* inBox = qv::Create<TEdit>(form.get(), box);
+    ShowActive(form.get());
+    EXPECT_TRUE(inBox->CanFocus());
+    EXPECT_FALSE(onTwo->CanFocus());
+    // Tab goes on from a sheet's control past the hidden sheet.
+    EXPECT_EQ(form->FindNextControl(onOne, true, true), inBox);
+    pages->SetActivePage(two);
+    EXPECT_TRUE(onTwo->CanFocus());
+    EXPECT_FALSE(onOne->CanFocus());
 }
 
 }  // namespace
