@@ -193,6 +193,14 @@ bool TActionLink::Execute()
     return ran;
 }
 
+void TActionLink::Click(const TNotifyEvent& OnClick)
+{
+    if (!OnClick && FAction)
+        Execute();
+    else
+        qv::Fire(OnClick, FClient);
+}
+
 void TActionLink::Update() const
 {
     if (FAction) FAction->Update();

@@ -139,6 +139,8 @@ public:
     void Removed(TComponent* c);
     // Runs the action with the client as its action component.
     bool Execute();
+    // A click of the client: its own OnClick when set, else the action.
+    void Click(const TNotifyEvent& OnClick);
     void Update() const;
 
 private:

@@ -416,13 +416,7 @@ void TControl::SetShowHint(bool v)
 
 // ---- events
 
-void TControl::Click()
-{
-    if (!OnClick && FActionLink.Get())
-        FActionLink.Execute();
-    else
-        qv::Fire(OnClick, this);
-}
+void TControl::Click() { FActionLink.Click(OnClick); }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {

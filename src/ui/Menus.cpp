@@ -159,13 +159,7 @@ TMenu* TMenuItem::GetParentMenu() const
     return i->FMenuOfRoot;
 }
 
-void TMenuItem::Click()
-{
-    if (!OnClick && FActionLink.Get())
-        FActionLink.Execute();
-    else
-        qv::Fire(OnClick, this);
-}
+void TMenuItem::Click() { FActionLink.Click(OnClick); }
 
 TMenuItem* NewItem(TComponent* AOwner, const QString& ACaption, TNotifyEvent AOnClick)
 {

@@ -12,6 +12,25 @@ namespace {
 
 QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
 
+// The checked state of a check box or radio button follows its action; the
+// action sets it without a click.
+template <class C>
+QVariant CheckedClientValue(const C* c, TActionProperty p)
+{
+    return p == apChecked ? QVariant(c->GetChecked()) : c->TControl::ActionClientValue(p);
+}
+
+template <class C>
+void SetCheckedClientValue(C* c, bool& clicksDisabled, TActionProperty p, const QVariant& v)
+{
+    if (p != apChecked) {
+        c->TControl::SetActionClientValue(p, v);
+        return;
+    }
+    const QScopedValueRollback quiet(clicksDisabled, true);
+    c->SetChecked(v.toBool());
+}
+
 }  // namespace
 
 // ---- TButton
@@ -86,17 +105,9 @@ TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf
     });
 }
 
-QVariant TCheckBox::ActionClientValue(TActionProperty p) const
-{
-    return p == apChecked ? QVariant(GetChecked()) : TControl::ActionClientValue(p);
-}
+QVariant TCheckBox::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
 
-void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v)
-{
-    if (p != apChecked) return TControl::SetActionClientValue(p, v);
-    const QScopedValueRollback quiet(FClicksDisabled, true);
-    SetChecked(v.toBool());
-}
+void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v) { SetCheckedClientValue(this, FClicksDisabled, p, v); }
 
 TCheckBoxState TCheckBox::GetState() const
 {
@@ -177,16 +188,11 @@ TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
     });
 }
 
-QVariant TRadioButton::ActionClientValue(TActionProperty p) const
-{
-    return p == apChecked ? QVariant(GetChecked()) : TControl::ActionClientValue(p);
-}
+QVariant TRadioButton::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
 
 void TRadioButton::SetActionClientValue(TActionProperty p, const QVariant& v)
 {
-    if (p != apChecked) return TControl::SetActionClientValue(p, v);
-    const QScopedValueRollback quiet(FClicksDisabled, true);
-    SetChecked(v.toBool());
+    SetCheckedClientValue(this, FClicksDisabled, p, v);
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)
