@@ -513,6 +513,8 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* e)
     if (watched == FClient && t == QEvent::ChildAdded) {
         // Each control on the client reports its moves to the scroll range.
         if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType()) child->installEventFilter(this);
+    } else if (watched == FClient && t == QEvent::ChildRemoved) {
+        qv::Guarded(this, [this] { UpdateClient(); });
     } else if (watched != FClient && watched->parent() == FClient &&
                (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide)) {
         qv::Guarded(this, [this] { UpdateClient(); });

@@ -124,7 +124,11 @@ TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
     EXPECT_EQ(box->VertScrollBar()->value(), 30);
     EXPECT_EQ(far->mapTo(box->viewport(), QPoint(0, 0)).y(), 470);
 
-    // Back within sight: nothing to scroll.
+    // Gone or back within sight: nothing to scroll.
+    far->SetParent(form.get());
+    EXPECT_EQ(box->VertScrollBar()->maximum(), 0);
+    far->SetParent(box);
+    EXPECT_GT(box->VertScrollBar()->maximum(), 0);
     far->SetTop(40);
     EXPECT_EQ(box->VertScrollBar()->maximum(), 0);
     // A control moved onto the box from elsewhere stands on its client too.
