@@ -1,5 +1,7 @@
 #include "ComCtrls.h"
 
+#include <QStackedWidget>
+
 TTabSheet::TTabSheet(TComponent* AOwner, TPageControl* APageControl)
     : QWidget(nullptr), TControl(AOwner, this), FPageControl(APageControl)
 {
@@ -22,7 +24,8 @@ void TTabSheet::SetTabVisible(bool v)
 }
 
 TPageControl::TPageControl(TComponent* AOwner, TControl* AParent)
-    : QTabWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+    : QTabWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this),
+      FPageArea(findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
 {
     connect(this, &QTabWidget::currentChanged, this, [this](int) { qv::Guarded(this, [this] { Change(); }); });
 }

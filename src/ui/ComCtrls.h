@@ -30,6 +30,8 @@ class TPageControl : public QTabWidget, public TControl {
     Q_OBJECT
 public:
     explicit TPageControl(TComponent* AOwner, TControl* AParent = nullptr);
+    // The sheets stand in the tab widget's page area.
+    QWidget* ClientWidget() const override { return FPageArea ? FPageArea : Widget(); }
     int PageCount() const { return count(); }
     TTabSheet* Pages(int Index) const;
     TTabSheet* GetActivePage() const;
@@ -43,6 +45,9 @@ public:
 
 protected:
     virtual void Change();
+
+private:
+    QWidget* FPageArea;
 };
 
 // Rich text on Qt's own document: plain text in and out, or Qt's HTML

@@ -65,6 +65,9 @@ int MulDiv(int a, int b, int c) { return c == 0 ? a : static_cast<int>(static_ca
 
 TControl::TControl(TComponent* AOwner, QWidget* self) : TComponent(AOwner), FWidget(self), FTabKey(++g_tabKeys)
 {
+    // A control made on a container that has an inner client widget stands there.
+    if (QWidget* pw = FWidget->isWindow() ? nullptr : FWidget->parentWidget())
+        if (auto* pc = dynamic_cast<TControl*>(pw); pc && pc->ClientWidget() != pw) FWidget->setParent(pc->ClientWidget());
     FWidget->installEventFilter(&Bridge());
     FFont.OnChange = [this](TObject*) { ApplyFont(); };
     // A control made on a window already shown appears at once.
@@ -93,7 +96,7 @@ TControl* TControl::GetParent() const
     return FWidget->isWindow() ? nullptr : FindControl(FWidget->parentWidget());
 }
 
-void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent->Widget() : nullptr); }
+void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent->ClientWidget() : nullptr); }
 
 void TControl::SetParentWidget(QWidget* AParent)
 {
@@ -110,7 +113,7 @@ void TControl::SetParentWidget(QWidget* AParent)
 std::vector<TControl*> TControl::Controls() const
 {
     std::vector<TControl*> out;
-    for (QObject* o : FWidget->children()) {
+    for (QObject* o : ClientWidget()->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow()) continue;
         if (TControl* c = dynamic_cast<TControl*>(w)) out.push_back(c);
@@ -145,8 +148,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 TRect TControl::GetBoundsRect() const { return Bounds(GetLeft(), GetTop(), GetWidth(), GetHeight()); }
 
-int TControl::GetClientWidth() const { return FWidget->width(); }
-int TControl::GetClientHeight() const { return FWidget->height(); }
+int TControl::GetClientWidth() const { return ClientWidget()->width(); }
+int TControl::GetClientHeight() const { return ClientWidget()->height(); }
 void TControl::SetClientWidth(int v) { SetWidth(v); }
 void TControl::SetClientHeight(int v) { SetHeight(v); }
 TRect TControl::GetClientRect() const { return Rect(0, 0, GetClientWidth(), GetClientHeight()); }
@@ -243,7 +246,7 @@ void TControl::AlignControls(TControl* trigger)
         }
     }
     // Anchors, from the bounds the control had when last placed by hand.
-    const QSize size = FWidget->size();
+    const QSize size = ClientWidget()->size();
     for (TControl* c : kids) {
         if (c->FAlign != alNone || c->FAnchors == (akLeft | akTop) || !c->FAnchorParentSize.isValid()) continue;
         const TRect& o = c->FAnchorOrigin;
@@ -284,9 +287,12 @@ void TControl::SetEnabled(bool v) { FWidget->setEnabled(v); }
 bool TControl::CanFocus() const
 {
     if (FWidget->focusPolicy() == Qt::NoFocus || !FWidget->isEnabled()) return false;
+    // Before the window shows, every widget is hidden: only a control made
+    // invisible, or a widget hidden on purpose (a page that is not the
+    // current one), keeps the focus away.
     for (const QWidget* w = FWidget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const TControl* c = dynamic_cast<const TControl*>(w);
-        if (c ? !c->FVisible : w->isHidden()) return false;
+        if ((c && !c->FVisible) || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) return false;
     }
     return true;
 }
@@ -410,7 +416,35 @@ void TControl::SetShowHint(bool v)
 
 // ---- events
 
-void TControl::Click() { qv::Fire(OnClick, this); }
+void TControl::Click() { FActionLink.Click(OnClick); }
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) FActionLink.Removed(AComponent);
+}
+
+QVariant TControl::ActionClientValue(TActionProperty p) const
+{
+    switch (p) {
+    case apCaption: return GetText();
+    case apEnabled: return GetEnabled();
+    case apVisible: return FVisible;
+    case apHint: return GetHint();
+    default: return {};
+    }
+}
+
+void TControl::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    switch (p) {
+    case apCaption: SetText(v.toString()); break;
+    case apEnabled: SetEnabled(v.toBool()); break;
+    case apVisible: SetVisible(v.toBool()); break;
+    case apHint: SetHint(v.toString()); break;
+    default: break;
+    }
+}
 
 void TControl::DblClick() { qv::Fire(OnDblClick, this); }
 

@@ -5,6 +5,7 @@
 // `OnX` fired by a protected virtual (`Click`, `KeyDown`, `Resize`...).
 #pragma once
 
+#include "ActnList.h"
 #include "Classes.h"
 #include "Graphics.h"
 #include "Messages.h"
@@ -93,13 +94,16 @@ using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
-class TControl : public TComponent {
+class TControl : public TComponent, public IActionClient {
 public:
     // `self` is the control's own widget (the object itself).
     TControl(TComponent* AOwner, QWidget* self);
     ~TControl() override;
 
     QWidget* Widget() const { return FWidget; }
+    // Where the child controls stand: the widget itself, or the inner
+    // widget of a container that scrolls them.
+    virtual QWidget* ClientWidget() const { return FWidget; }
     QObject* AsQObject() override;
 
     // The nearest control among the widget's ancestors.
@@ -173,6 +177,17 @@ public:
     bool GetShowHint() const { return FShowHint; }
     void SetShowHint(bool v);
 
+    // The action whose state the control shows and which its click runs
+    // (when OnClick is not set); nullptr unlinks.
+    TAction* GetAction() const { return FActionLink.Get(); }
+    void SetAction(TAction* v) { FActionLink.Set(v); }
+    // Updates the linked action.
+    virtual void InitiateAction() { FActionLink.Update(); }
+    // Caption, enabled, visible and hint follow the action; a control with
+    // a checked state overrides these for it.
+    QVariant ActionClientValue(TActionProperty p) const override;
+    void SetActionClientValue(TActionProperty p, const QVariant& v) override;
+
     // Keys this control keeps for itself instead of letting them act as
     // dialog keys (DLGC_ flags).
     virtual uint32_t DlgCode() const { return 0; }
@@ -190,6 +205,7 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
 
+    // OnClick when set, else the linked action runs.
     virtual void Click();
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
@@ -214,6 +230,7 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     void NameChanged() override;
     void DestroyChildren() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     // The parent re-aligns when this control's place in the layout changes.
     void RequestParentAlign();
     void UpdateAnchorRules();
@@ -235,6 +252,7 @@ private:
     QString FHint;
     bool FShowHint = false;
     bool FMousePressed = false;
+    TActionLink FActionLink{this};
 };
 
 using TWinControl = TControl;

@@ -2,6 +2,8 @@
 
 #include "Menus.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
@@ -80,3 +82,158 @@ void TTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TTrayIcon::Click() { qv::Fire(OnClick, this); }
 void TTrayIcon::DblClick() { qv::Fire(OnDblClick, this); }
+
+// ---- TBevel
+
+TBevel::TBevel(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+    lower();
+}
+
+void TBevel::SetShape(TBevelShape v)
+{
+    FShape = v;
+    update();
+}
+
+void TBevel::SetStyle(TBevelStyle v)
+{
+    FStyle = v;
+    update();
+}
+
+void TBevel::paintEvent(QPaintEvent*)
+{
+    qv::Guarded(this, [this] {
+        QPainter p(this);
+        const QColor shadow = ColorToQColor(clBtnShadow), light = ColorToQColor(clBtnHighlight);
+        // Lowered: the shadow comes first (top, left), the light after it.
+        const QColor& first = FStyle == bsLowered ? shadow : light;
+        const QColor& second = FStyle == bsLowered ? light : shadow;
+        const int r = width() - 1, b = height() - 1;
+        const auto line = [&p](const QColor& c, int x1, int y1, int x2, int y2) {
+            p.setPen(c);
+            p.drawLine(x1, y1, x2, y2);
+        };
+        switch (FShape) {
+        case bsBox:
+            line(first, 0, 0, r, 0);
+            line(first, 0, 0, 0, b);
+            line(second, 0, b, r, b);
+            line(second, r, 0, r, b);
+            break;
+        case bsFrame:
+            p.setBrush(Qt::NoBrush);
+            p.setPen(first);
+            p.drawRect(0, 0, r - 1, b - 1);
+            p.setPen(second);
+            p.drawRect(1, 1, r - 1, b - 1);
+            break;
+        case bsTopLine:
+            line(first, 0, 0, r, 0);
+            line(second, 0, 1, r, 1);
+            break;
+        case bsBottomLine:
+            line(first, 0, b - 1, r, b - 1);
+            line(second, 0, b, r, b);
+            break;
+        case bsLeftLine:
+            line(first, 0, 0, 0, b);
+            line(second, 1, 0, 1, b);
+            break;
+        case bsRightLine:
+            line(first, r - 1, 0, r - 1, b);
+            line(second, r, 0, r, b);
+            break;
+        case bsSpacer:
+            break;
+        }
+    });
+}
+
+// ---- TNotebook
+
+TPage::TPage(TComponent* AOwner, TNotebook* ANotebook) : QWidget(ANotebook), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TNotebook::TNotebook(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TPage* TNotebook::Pages(int Index) const
+{
+    if (Index < 0 || Index >= PageCount()) throw EListError(u"List index out of bounds (%1)"_qs.arg(Index));
+    return FPages[size_t(Index)];
+}
+
+QStringList TNotebook::GetPages() const
+{
+    QStringList out;
+    for (TPage* p : FPages) out << p->GetText();
+    return out;
+}
+
+void TNotebook::SetPages(const QStringList& v)
+{
+    while (PageCount() > v.size()) FPages.back()->Free();  // leaves the list through Notification
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (i == PageCount()) {
+            TPage* p = qv::Create<TPage>(this, this);
+            p->SetVisible(false);
+            p->SetAlign(alClient);
+            FPages.push_back(p);
+        }
+        FPages[size_t(i)]->SetText(v[i]);
+    }
+    const int index = FPages.empty() ? -1 : std::clamp(FPageIndex, 0, PageCount() - 1);
+    if (index != FPageIndex) {
+        FPageIndex = index;
+        ShowActive();
+        PageChanged();
+    }
+}
+
+void TNotebook::SetPageIndex(int v)
+{
+    if (v < 0 || v >= PageCount() || v == FPageIndex) return;
+    FPageIndex = v;
+    ShowActive();
+    PageChanged();
+}
+
+QString TNotebook::GetActivePage() const { return FPageIndex < 0 ? QString() : FPages[size_t(FPageIndex)]->GetText(); }
+
+void TNotebook::SetActivePage(const QString& v)
+{
+    const QStringList names = GetPages();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names[i].compare(v, Qt::CaseInsensitive) == 0) {
+            SetPageIndex(static_cast<int>(i));
+            return;
+        }
+}
+
+void TNotebook::ShowActive()
+{
+    if (FPageIndex >= 0) FPages[size_t(FPageIndex)]->SetVisible(true);
+    for (int i = 0; i < PageCount(); ++i)
+        if (i != FPageIndex) FPages[size_t(i)]->SetVisible(false);
+}
+
+void TNotebook::PageChanged() { qv::Fire(OnPageChanged, this); }
+
+void TNotebook::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    const auto it = std::find(FPages.begin(), FPages.end(), AComponent);
+    if (it == FPages.end()) return;
+    const int i = static_cast<int>(it - FPages.begin());
+    FPages.erase(it);
+    if (i < FPageIndex) --FPageIndex;
+    else if (i == FPageIndex) FPageIndex = -1;
+}

@@ -1,8 +1,9 @@
-// The timer (OnTimer every Interval milliseconds while Enabled) and the
-// tray icon.
+// The timer (OnTimer every Interval milliseconds while Enabled), the tray
+// icon, the bevel and the notebook.
 #pragma once
 
 #include "Classes.h"
+#include "Controls.h"
 
 #include <QIcon>
 #include <QObject>
@@ -63,4 +64,75 @@ private:
     QSystemTrayIcon* FIcon;
     bool FVisible = false;
     TPopupMenu* FPopupMenu = nullptr;
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+// A sunken or raised box, frame or line in the button face's shadow and
+// highlight colours. It takes no focus and lies beneath the controls made
+// after it, as a drawing on its parent would.
+class TBevel : public QWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TBevel(TComponent* AOwner, TControl* AParent = nullptr);
+    TBevelShape GetShape() const { return FShape; }
+    void SetShape(TBevelShape v);
+    TBevelStyle GetStyle() const { return FStyle; }
+    void SetStyle(TBevelStyle v);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TBevelShape FShape = bsBox;
+    TBevelStyle FStyle = bsLowered;
+};
+
+class TNotebook;
+
+// A page of a notebook; its caption is the page's name. It fills the
+// notebook and is visible only while it is the active page.
+class TPage : public QWidget, public TControl {
+    Q_OBJECT
+public:
+    TPage(TComponent* AOwner, TNotebook* ANotebook);
+    QString GetText() const override { return FCaption; }
+    void SetText(const QString& v) override { FCaption = v; }
+
+private:
+    QString FCaption;
+};
+
+// Pages without tabs, one shown at a time; code switches them.
+class TNotebook : public QWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TNotebook(TComponent* AOwner, TControl* AParent = nullptr);
+    int PageCount() const { return static_cast<int>(FPages.size()); }
+    TPage* Pages(int Index) const;
+    // The pages' names. Setting it renames the pages in order, adds pages
+    // for new names and frees the pages (and their controls) past the end.
+    QStringList GetPages() const;
+    void SetPages(const QStringList& v);
+    // -1 without pages.
+    int GetPageIndex() const { return FPageIndex; }
+    // Shows that page; an index out of range changes nothing.
+    void SetPageIndex(int v);
+    // The active page's name; setting one (any case) shows that page, an
+    // unknown name changes nothing.
+    QString GetActivePage() const;
+    void SetActivePage(const QString& v);
+
+    // The active page changed, by the user or by code.
+    TNotifyEvent OnPageChanged;
+
+protected:
+    virtual void PageChanged();
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void ShowActive();
+    std::vector<TPage*> FPages;
+    int FPageIndex = -1;
 };

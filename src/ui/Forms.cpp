@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "ActnList.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -357,6 +360,44 @@ void TForm::Release()
         this, [this] { qv::Guarded(this, [this] { Free(); }); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// Every control on the container, depth first, parents before children.
+void AllControls(const TControl* parent, std::vector<QPointer<QWidget>>& out)
+{
+    for (TControl* c : parent->Controls()) {
+        out.emplace_back(c->Widget());
+        AllControls(c, out);
+    }
+}
+
+}  // namespace
+
+void TForm::UpdateActions()
+{
+    std::vector<QPointer<QWidget>> controls;
+    AllControls(this, controls);
+    // An update may free controls: each is looked at only while it lives.
+    for (const QPointer<QWidget>& w : controls)
+        if (TControl* c = dynamic_cast<TControl*>(w.data()); c && !c->IsDestroying()) c->InitiateAction();
+}
+
+bool TForm::IsShortCut(const QKeySequence& Key)
+{
+    std::vector<TComponent*> owners{this};
+    std::vector<QPointer<QWidget>> controls;
+    AllControls(this, controls);
+    for (const QPointer<QWidget>& w : controls)
+        if (auto* frame = dynamic_cast<TFrame*>(w.data())) owners.push_back(frame);
+    std::vector<TActionList*> lists;
+    for (TComponent* o : owners)
+        for (int i = 0; i < o->ComponentCount(); ++i)
+            if (auto* l = dynamic_cast<TActionList*>(o->Components(i))) lists.push_back(l);
+    for (TActionList* l : lists)
+        if (l->IsShortCut(Key)) return true;
+    return false;
+}
+
 bool TForm::DialogKey(uint16_t Key, TShiftState Shift)
 {
     if (!(Shift & ssAlt)) {
@@ -426,6 +467,59 @@ TFrame::TFrame(TComponent* AOwner, TControl* AParent)
     : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
+}
+
+// ---- TScrollBox
+
+TScrollBox::TScrollBox(TComponent* AOwner, TControl* AParent)
+    : QScrollArea(AParent ? AParent->ClientWidget() : nullptr), TControl(AOwner, this), FClient(new QWidget)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setWidget(FClient);
+    FClient->installEventFilter(this);
+}
+
+void TScrollBox::SetBorderStyle(TFormBorderStyle v)
+{
+    FBorderStyle = v == bsNone ? bsNone : bsSingle;
+    setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+// The client is the viewport's size, or larger to reach the controls that
+// are not aligned; then the aligned ones take their places.
+void TScrollBox::UpdateClient()
+{
+    if (FUpdating || IsDestroying()) return;
+    const QScopedValueRollback guard(FUpdating, true);
+    QSize size = viewport()->size();
+    for (TControl* c : Controls()) {
+        if (c->GetAlign() != alNone || !c->GetVisible()) continue;
+        size = size.expandedTo(QSize(c->GetLeft() + c->GetWidth(), c->GetTop() + c->GetHeight()));
+    }
+    if (FClient->size() != size) FClient->resize(size);
+    AlignControls();
+}
+
+bool TScrollBox::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize) qv::Guarded(this, [this] { UpdateClient(); });
+    return QScrollArea::viewportEvent(e);
+}
+
+bool TScrollBox::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (watched == FClient && t == QEvent::ChildAdded) {
+        // Each control on the client reports its moves to the scroll range.
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType()) child->installEventFilter(this);
+    } else if (watched == FClient && t == QEvent::ChildRemoved) {
+        qv::Guarded(this, [this] { UpdateClient(); });
+    } else if (watched != FClient && watched->parent() == FClient &&
+               (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide)) {
+        qv::Guarded(this, [this] { UpdateClient(); });
+    }
+    return QScrollArea::eventFilter(watched, e);
 }
 
 // ======================================================================
@@ -791,6 +885,11 @@ bool TApplication::DispatchKey(QWidget* target, QKeyEvent* e)
     // Delete has no character, whatever the keyboard layer says.
     const QString text = key == VK_DELETE ? QString() : e->text();
 
+    // 0. Shortcuts of the form's actions.
+    if (key && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_LWIN) {
+        const QKeyCombination combination(e->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(e->key()));
+        if (form->IsShortCut(QKeySequence(combination))) return true;
+    }
     // 1. Dialog keys.
     if (const uint32_t mask = DialogKeyMask(key)) {
         const uint32_t wants = ctl ? ctl->DlgCode() : 0;

@@ -6,6 +6,7 @@
 // CloseQuery and DoClose with the close actions.
 //
 // Keys reach our code in this order (one dispatcher, see TApplication):
+//   0. the shortcuts of the form's actions (IsShortCut);
 //   1. dialog keys (Tab, arrows, Enter, Esc) unless the focused control
 //      wants them (DlgCode): the form's DialogKey moves the focus, or offers
 //      the key to its controls (default and cancel buttons);
@@ -18,8 +19,11 @@
 
 #include "Controls.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <memory>
 #include <set>
@@ -103,8 +107,13 @@ public:
     // arrows among the active control's siblings; the rest goes to the
     // controls.
     bool DialogKey(uint16_t Key, TShiftState Shift) override;
-    // Called from the application's idle hook while the form is visible.
-    virtual void UpdateActions() {}
+    // Called from the application's idle hook while the form is visible:
+    // every control on the form updates its action.
+    virtual void UpdateActions();
+    // A key with its shift keys, before the dialog keys: the first action
+    // of the form's action lists (and of its frames' lists) with that
+    // shortcut runs; true when it ran.
+    virtual bool IsShortCut(const QKeySequence& Key);
 
     bool HandleEvent(QEvent* e) override;
     void AfterConstruction() override;
@@ -145,6 +154,31 @@ class TFrame : public QWidget, public TControl {
     Q_OBJECT
 public:
     explicit TFrame(TComponent* AOwner, TControl* AParent = nullptr);
+};
+
+// A container that scrolls its controls: they stand on an inner client
+// widget as large as the viewport, or as far as the controls reach.
+// Aligned controls share the client; the rest set the scroll range.
+class TScrollBox : public QScrollArea, public TControl {
+    Q_OBJECT
+public:
+    explicit TScrollBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QWidget* ClientWidget() const override { return FClient; }
+    // bsNone or bsSingle (the default).
+    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle v);
+    QScrollBar* VertScrollBar() const { return verticalScrollBar(); }
+    QScrollBar* HorzScrollBar() const { return horizontalScrollBar(); }
+
+protected:
+    bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void UpdateClient();
+    QWidget* FClient;
+    TFormBorderStyle FBorderStyle = bsSingle;
+    bool FUpdating = false;
 };
 
 // ---- screen

@@ -60,6 +60,39 @@ QKeySequence TMenuItem::GetShortCut() const { return FAction->shortcut(); }
 void TMenuItem::SetShortCut(const QKeySequence& v) { FAction->setShortcut(v); }
 QIcon TMenuItem::GetBitmap() const { return FAction->icon(); }
 void TMenuItem::SetBitmap(const QIcon& v) { FAction->setIcon(v); }
+QString TMenuItem::GetHint() const { return FAction->statusTip(); }
+void TMenuItem::SetHint(const QString& v) { FAction->setStatusTip(v); }
+
+QVariant TMenuItem::ActionClientValue(TActionProperty p) const
+{
+    switch (p) {
+    case apCaption: return GetCaption();
+    case apEnabled: return GetEnabled();
+    case apVisible: return GetVisible();
+    case apChecked: return GetChecked();
+    case apHint: return GetHint();
+    case apShortCut: return QVariant::fromValue(GetShortCut());
+    }
+    return {};
+}
+
+void TMenuItem::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    switch (p) {
+    case apCaption: SetCaption(v.toString()); break;
+    case apEnabled: SetEnabled(v.toBool()); break;
+    case apVisible: SetVisible(v.toBool()); break;
+    case apChecked: SetChecked(v.toBool()); break;
+    case apHint: SetHint(v.toString()); break;
+    case apShortCut: SetShortCut(v.value<QKeySequence>()); break;
+    }
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) FActionLink.Removed(AComponent);
+}
 
 TMenuItem* TMenuItem::Items(int Index) const
 {
@@ -78,6 +111,13 @@ QMenu* TMenuItem::SubMenu()
     if (!FMenu) {
         FMenu = std::make_unique<QMenu>();
         FMenu->setTitle(FCaption);
+        // The items show their actions' state as the menu opens.
+        connect(FMenu.get(), &QMenu::aboutToShow, this, [this] {
+            qv::Guarded(this, [this] {
+                const std::vector<TMenuItem*> items = FItems;
+                for (TMenuItem* i : items) i->InitiateAction();
+            });
+        });
         if (!FMenuOfRoot) FAction->setMenu(FMenu.get());
     }
     return FMenu.get();
@@ -119,7 +159,7 @@ TMenu* TMenuItem::GetParentMenu() const
     return i->FMenuOfRoot;
 }
 
-void TMenuItem::Click() { qv::Fire(OnClick, this); }
+void TMenuItem::Click() { FActionLink.Click(OnClick); }
 
 TMenuItem* NewItem(TComponent* AOwner, const QString& ACaption, TNotifyEvent AOnClick)
 {

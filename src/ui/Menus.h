@@ -17,7 +17,7 @@ class QMenu;
 class QMenuBar;
 class TMenu;
 
-class TMenuItem : public QObject, public TComponent {
+class TMenuItem : public QObject, public TComponent, public IActionClient {
     Q_OBJECT
 public:
     explicit TMenuItem(TComponent* AOwner);
@@ -37,6 +37,18 @@ public:
     void SetShortCut(const QKeySequence& v);
     QIcon GetBitmap() const;
     void SetBitmap(const QIcon& v);
+    // Shown in the window's status line, not as a tool tip.
+    QString GetHint() const;
+    void SetHint(const QString& v);
+
+    // The action whose state the item shows and which choosing it runs
+    // (when OnClick is not set); nullptr unlinks. The actions of a menu's
+    // items are updated as it opens.
+    TAction* GetAction() const { return FActionLink.Get(); }
+    void SetAction(TAction* v) { FActionLink.Set(v); }
+    void InitiateAction() { FActionLink.Update(); }
+    QVariant ActionClientValue(TActionProperty p) const override;
+    void SetActionClientValue(TActionProperty p, const QVariant& v) override;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int Index) const;
@@ -52,13 +64,17 @@ public:
     // The menu whose tree holds the item, or nullptr.
     TMenu* GetParentMenu() const;
 
-    // Fires OnClick (also what choosing the item does).
+    // Fires OnClick, or runs the action without one (also what choosing
+    // the item does).
     virtual void Click();
     TNotifyEvent OnClick;
 
     QAction* Action() const { return FAction.get(); }
     // The submenu of the children (made on first use).
     QMenu* SubMenu();
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     friend class TMenu;
@@ -68,6 +84,7 @@ private:
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
     TMenu* FMenuOfRoot = nullptr;
+    TActionLink FActionLink{this};
 };
 
 // A menu: the root of its items, which the owner of each item frees.

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,6 +11,25 @@
 namespace {
 
 QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
+
+// The checked state of a check box or radio button follows its action; the
+// action sets it without a click.
+template <class C>
+QVariant CheckedClientValue(const C* c, TActionProperty p)
+{
+    return p == apChecked ? QVariant(c->GetChecked()) : c->TControl::ActionClientValue(p);
+}
+
+template <class C>
+void SetCheckedClientValue(C* c, bool& clicksDisabled, TActionProperty p, const QVariant& v)
+{
+    if (p != apChecked) {
+        c->TControl::SetActionClientValue(p, v);
+        return;
+    }
+    const QScopedValueRollback quiet(clicksDisabled, true);
+    c->SetChecked(v.toBool());
+}
 
 }  // namespace
 
@@ -80,8 +100,14 @@ void TPanel::SetText(const QString& v) { FCaption = v; }
 
 TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QCheckBox::stateChanged, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    connect(this, &QCheckBox::stateChanged, this, [this] {
+        if (!FClicksDisabled) qv::Guarded(this, [this] { Click(); });
+    });
 }
+
+QVariant TCheckBox::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
+
+void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v) { SetCheckedClientValue(this, FClicksDisabled, p, v); }
 
 TCheckBoxState TCheckBox::GetState() const
 {
@@ -158,8 +184,15 @@ TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
     : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
 {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) qv::Guarded(this, [this] { Click(); });
+        if (on && !FClicksDisabled) qv::Guarded(this, [this] { Click(); });
     });
+}
+
+QVariant TRadioButton::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
+
+void TRadioButton::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    SetCheckedClientValue(this, FClicksDisabled, p, v);
 }
 
 TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)

@@ -99,6 +99,13 @@ public:
     // The user may reach the grayed state (unchecked, grayed, checked).
     bool GetAllowGrayed() const { return isTristate(); }
     void SetAllowGrayed(bool v) { setTristate(v); }
+    // The action's Checked sets the box without a click (the click would
+    // run the action again).
+    QVariant ActionClientValue(TActionProperty p) const override;
+    void SetActionClientValue(TActionProperty p, const QVariant& v) override;
+
+private:
+    bool FClicksDisabled = false;
 };
 
 // A text of several lines; MaxLength (0: none) holds for every road by
@@ -142,6 +149,11 @@ public:
     void SetText(const QString& v) override { QRadioButton::setText(v); }
     bool GetChecked() const { return isChecked(); }
     void SetChecked(bool v) { setChecked(v); }
+    QVariant ActionClientValue(TActionProperty p) const override;
+    void SetActionClientValue(TActionProperty p, const QVariant& v) override;
+
+private:
+    bool FClicksDisabled = false;
 };
 
 class TGroupBox : public QGroupBox, public TControl {

@@ -1,0 +1,161 @@
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "QVFunGUI.h"
+
+#include "UiTest.h"
+
+#include <QImage>
+
+namespace {
+
+class ContainersTest : public qv::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form.reset(qv::Create<TForm>(nullptr));
+        form->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UiTest::TearDown();
+    }
+    qv::Owned<TForm> form;
+};
+
+TEST_F(ContainersTest, BevelsPaintTheirShapeInShadowAndLight)
+{
+    auto* bevel = qv::Create<TBevel>(form.get(), form.get());
+    bevel->SetBounds(10, 10, 40, 20);
+    bevel->SetColor(clYellow);
+    const QRgb shadow = ColorToQColor(clBtnShadow).rgb(), light = ColorToQColor(clBtnHighlight).rgb();
+    const QRgb back = ColorToQColor(clYellow).rgb();
+    ASSERT_NE(shadow, light);
+    // S shadow, L light, B background; points on a 40 x 20 bevel.
+    const struct {
+        TBevelShape shape;
+        TBevelStyle style;
+        const char* expected;
+    } cases[] = {
+        {bsBox, bsLowered, "SSLLB"},
+        {bsBox, bsRaised, "LLSSB"},
+        {bsFrame, bsLowered, "SSLLB"},
+        {bsTopLine, bsLowered, "SBBBB"},
+        {bsTopLine, bsRaised, "LBBBB"},
+        {bsBottomLine, bsRaised, "BBSBB"},
+        {bsLeftLine, bsLowered, "BSBBB"},
+        {bsRightLine, bsLowered, "BBBLB"},
+        {bsSpacer, bsLowered, "BBBBB"},
+    };
+    // Top edge, left edge, bottom edge, right edge, middle.
+    const QPoint points[] = {{20, 0}, {0, 10}, {20, 19}, {39, 10}, {20, 10}};
+    for (const auto& c : cases) {
+        bevel->SetShape(c.shape);
+        bevel->SetStyle(c.style);
+        const QImage image = bevel->grab().toImage();
+        QString got;
+        for (const QPoint& p : points) {
+            const QRgb px = image.pixel(p) & 0xFFFFFF;
+            got += px == (shadow & 0xFFFFFF) ? u'S' : px == (light & 0xFFFFFF) ? u'L' : px == (back & 0xFFFFFF) ? u'B' : u'?';
+        }
+        EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.shape << " " << c.style;
+    }
+}
+
+TEST_F(ContainersTest, ANotebookShowsOnePageAtATime)
+{
+    auto* book = qv::Create<TNotebook>(form.get(), form.get());
+    book->SetBounds(10, 10, 300, 200);
+    int changes = 0;
+    book->OnPageChanged = [&](TObject*) { ++changes; };
+    EXPECT_EQ(book->GetPageIndex(), -1);
+    book->SetPages({u"Obiekt"_qs, u"Lista"_qs});
+    EXPECT_EQ(book->GetPageIndex(), 0);
+    EXPECT_EQ(changes, 1);
+    auto* first = qv::Create<TEdit>(form.get(), book->Pages(0));
+    auto* second = qv::Create<TEdit>(form.get(), book->Pages(1));
+    ShowActive(form.get());
+    EXPECT_EQ(book->Pages(0)->GetBoundsRect(), Rect(0, 0, 300, 200));
+    EXPECT_TRUE(first->CanFocus());
+    EXPECT_FALSE(second->CanFocus());
+    EXPECT_EQ(form->FindNextControl(first, true, true), nullptr);  // Tab skips the hidden page
+
+    book->SetActivePage(u"LISTA"_qs);
+    EXPECT_EQ(book->GetPageIndex(), 1);
+    EXPECT_EQ(book->GetActivePage(), u"Lista"_qs);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(second->CanFocus());
+    EXPECT_EQ(book->Pages(1)->GetBoundsRect(), Rect(0, 0, 300, 200));
+    book->SetActivePage(u"Brak"_qs);
+    book->SetPageIndex(5);
+    EXPECT_EQ(book->GetPageIndex(), 1);
+    EXPECT_EQ(changes, 2);
+
+    // Fewer names: the pages past the end go with their controls.
+    QPointer<QWidget> gone(second);
+    book->SetPages({u"Jedna"_qs});
+    EXPECT_EQ(book->PageCount(), 1);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(book->GetPageIndex(), 0);
+    EXPECT_EQ(book->GetActivePage(), u"Jedna"_qs);
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(first->CanFocus());
+}
+
+TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
+{
+    auto* box = qv::Create<TScrollBox>(form.get(), form.get());
+    box->SetBorderStyle(bsNone);
+    box->SetBounds(0, 0, 200, 100);
+    auto* top = qv::Create<TPanel>(form.get(), box);
+    top->SetHeight(20);
+    top->SetAlign(alTop);
+    auto* far = qv::Create<TEdit>(form.get(), box);
+    far->SetBounds(10, 500, 100, 24);
+    ShowActive(form.get());
+
+    EXPECT_EQ(far->GetParent(), box);
+    EXPECT_EQ(box->Controls().size(), 2u);
+    EXPECT_EQ(box->GetClientHeight(), 524);
+    EXPECT_EQ(top->GetWidth(), box->viewport()->width());
+    EXPECT_EQ(box->VertScrollBar()->maximum(), 524 - box->viewport()->height());
+    PrzewinKontrolke(box, false, 30);
+    EXPECT_EQ(box->VertScrollBar()->value(), 30);
+    EXPECT_EQ(far->mapTo(box->viewport(), QPoint(0, 0)).y(), 470);
+
+    // Gone or back within sight: nothing to scroll.
+    far->SetParent(form.get());
+    EXPECT_EQ(box->VertScrollBar()->maximum(), 0);
+    far->SetParent(box);
+    EXPECT_GT(box->VertScrollBar()->maximum(), 0);
+    far->SetTop(40);
+    EXPECT_EQ(box->VertScrollBar()->maximum(), 0);
+    // A control moved onto the box from elsewhere stands on its client too.
+    auto* moved = qv::Create<TButton>(form.get(), form.get());
+    moved->SetParent(box);
+    EXPECT_EQ(moved->Widget()->parentWidget(), box->ClientWidget());
+}
+
+TEST_F(ContainersTest, OnlyControlsInSightTakeTheFocus)
+{
+    auto* pages = qv::Create<TPageControl>(form.get(), form.get());
+    pages->SetBounds(0, 0, 300, 150);
+    auto* one = qv::Create<TTabSheet>(form.get(), pages);
+    auto* two = qv::Create<TTabSheet>(form.get(), pages);
+    auto* onOne = qv::Create<TEdit>(form.get(), one);
+    auto* onTwo = qv::Create<TEdit>(form.get(), two);
+    auto* box = qv::Create<TScrollBox>(form.get(), form.get());
+    box->SetBounds(0, 160, 300, 100);
+    auto* inBox = qv::Create<TEdit>(form.get(), box);
+    ShowActive(form.get());
+    EXPECT_TRUE(inBox->CanFocus());
+    EXPECT_FALSE(onTwo->CanFocus());
+    // Tab goes on from a sheet's control past the hidden sheet.
+    EXPECT_EQ(form->FindNextControl(onOne, true, true), inBox);
+    pages->SetActivePage(two);
+    EXPECT_TRUE(onTwo->CanFocus());
+    EXPECT_FALSE(onOne->CanFocus());
+}
+
+}  // namespace
