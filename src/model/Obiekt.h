@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "ObiektBazowy.h"
+#include "StringList.h"
 
 #include <array>
 #include <span>
@@ -178,6 +179,15 @@ public:
     TObiektBazowy* GetWartRefObiektu(int16_t NrPola) const;
     // Stores through the reference's UstawWartosc (it registers on the target).
     void SetWartRefObiektu(int16_t NrPola, TObiektBazowy* Wartosc);
+    // Value lists: the getters make the field and give the list (the inner
+    // string list of a string-list field); the setters store without a mark.
+    TStringList* GetWartStrList(int16_t NrPola) const;
+    // Clears the lines, then adds the given ones (none for no list).
+    void SetWartStrList(int16_t NrPola, const TStringList* Wartosc);
+    TStringList* GetWartWideStrList(int16_t NrPola) const;
+    // Clears the existing string-list field and makes it sorted with the
+    // duplicates rule, case-sensitive for rlRozmLiterWazny.
+    void UstawSortowanieStrList(int16_t p_NrPola, TDuplicates p_Duplikaty, TRozmiarLiter p_RozmLiter);
 
     // ---- generic access by number
     // The field's text when it has a value; never creates the field.
