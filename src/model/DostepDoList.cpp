@@ -1,5 +1,5 @@
 // The accessors of value-list fields of objects with numbered fields.
-#include "ListyWartosci.h"
+#include "ListyLiczb.h"
 #include "Obiekt.h"
 
 namespace {
@@ -34,6 +34,23 @@ void TObiekt::SetWartStrList(int16_t NrPola, const TStringList* Wartosc)
         if (Wartosc) linie.AddStrings(*Wartosc);
         linie.EndUpdate();
     }
+    PoZmianiePola(NrPola);
+}
+
+TPoleIntList* TObiekt::GetWartIntList(int16_t NrPola) const
+{
+    qv::Blokada b(this);
+    return PoleListy<TPoleIntList>(this, NrPola);
+}
+
+void TObiekt::SetWartIntList(int16_t NrPola, const TPoleIntList* Wartosc)
+{
+    qv::Blokada b(this);
+    TPoleIntList* lista = PoleListy<TPoleIntList>(this, NrPola);
+    if (Wartosc)
+        lista->KopiujDane(Wartosc, nullptr);
+    else
+        lista->ZerujDane();
     PoZmianiePola(NrPola);
 }
 

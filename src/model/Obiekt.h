@@ -22,6 +22,8 @@ struct TDeklaracjaPola {
 using TTabKolPol = std::vector<int16_t>;
 enum TFormDefaultXML : uint8_t { fdxUnknown, fdxDefault, fdxQualified, fdxUnqualified };
 
+class TPoleIntList;
+
 class TObiekt : public TObiektBazowy {
 public:
     // The class reference of objects with numbered fields: the class-level
@@ -184,6 +186,9 @@ public:
     TStringList* GetWartStrList(int16_t NrPola) const;
     // Clears the lines, then adds the given ones (none for no list).
     void SetWartStrList(int16_t NrPola, const TStringList* Wartosc);
+    TPoleIntList* GetWartIntList(int16_t NrPola) const;
+    // Copies the given list into the field, or clears it for no list.
+    void SetWartIntList(int16_t NrPola, const TPoleIntList* Wartosc);
     TStringList* GetWartWideStrList(int16_t NrPola) const;
     // Clears the existing string-list field and makes it sorted with the
     // duplicates rule, case-sensitive for rlRozmLiterWazny.

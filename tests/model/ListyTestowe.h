@@ -10,7 +10,10 @@
     P(2, Nazwa, String)              \
     P(3, Nr, Integer)                \
     O(4, Pod, TTestPod)              \
-    P(5, Kwota, Double)
+    P(5, Kwota, Double)              \
+    P(6, Numery, IntList)            \
+    P(7, Duza, Int64)                \
+    P(8, Bez, Cardinal)
 
 class TTestListy : public TObiekt {
     QV_KLASA(TTestListy, TObiekt)
