@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "ObiektBazowy.h"
+#include "StringList.h"
 
 #include <array>
 #include <span>
@@ -20,6 +21,8 @@ struct TDeklaracjaPola {
 // Order of fields in XML: field numbers.
 using TTabKolPol = std::vector<int16_t>;
 enum TFormDefaultXML : uint8_t { fdxUnknown, fdxDefault, fdxQualified, fdxUnqualified };
+
+class TPoleIntList;
 
 class TObiekt : public TObiektBazowy {
 public:
@@ -178,6 +181,18 @@ public:
     TObiektBazowy* GetWartRefObiektu(int16_t NrPola) const;
     // Stores through the reference's UstawWartosc (it registers on the target).
     void SetWartRefObiektu(int16_t NrPola, TObiektBazowy* Wartosc);
+    // Value lists: the getters make the field and give the list (the inner
+    // string list of a string-list field); the setters store without a mark.
+    TStringList* GetWartStrList(int16_t NrPola) const;
+    // Clears the lines, then adds the given ones (none for no list).
+    void SetWartStrList(int16_t NrPola, const TStringList* Wartosc);
+    TPoleIntList* GetWartIntList(int16_t NrPola) const;
+    // Copies the given list into the field, or clears it for no list.
+    void SetWartIntList(int16_t NrPola, const TPoleIntList* Wartosc);
+    TStringList* GetWartWideStrList(int16_t NrPola) const;
+    // Clears the existing string-list field and makes it sorted with the
+    // duplicates rule, case-sensitive for rlRozmLiterWazny.
+    void UstawSortowanieStrList(int16_t p_NrPola, TDuplicates p_Duplikaty, TRozmiarLiter p_RozmLiter);
 
     // ---- generic access by number
     // The field's text when it has a value; never creates the field.

@@ -5,6 +5,8 @@
 #include "KlasyModelu.h"
 #include "KodowanieTekstu.h"
 #include "KontekstyDanych.h"
+#include "ListyLiczb.h"
+#include "ListyWartosci.h"
 #include "Obiekt.h"
 #include "ObiektBazowy.h"
 #include "ObiektyTS.h"
