@@ -7,6 +7,7 @@
 #include "KontekstyDanych.h"
 #include "ListyLiczb.h"
 #include "ListyWartosci.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "ObiektBazowy.h"
 #include "ObiektyTS.h"
