@@ -19,6 +19,9 @@ public:
     double JakoDouble() const override { return Wartosc; }
     // The parser of the XML and JSON readers; none means the kernel's settings.
     virtual void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) = 0;
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
 
     TDateTime Wartosc = 0;
 

@@ -24,6 +24,9 @@ public:
     // By the comparer's reference mode: ignored, by paths, or by content.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
 
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     // The one way to set the target (a reference registers through it).
     virtual void UstawWartosc(TObiektBazowy* p_Wartosc);
     TObiektBazowy* GetWartosc() const { return Wartosc; }

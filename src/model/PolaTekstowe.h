@@ -36,6 +36,9 @@ public:
     // The code-page-1250 order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
 };
 
 // 8-bit text in code page 1250, kept byte for byte.
@@ -54,6 +57,9 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Byte order; a to z folded unless the comparer asks for case.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
 };
 
 // Text held as the platform's COM string. Its text face is its UTF-8 bytes,
@@ -72,6 +78,9 @@ public:
     // Ordinal order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
 };
 
 class TPoleBoolean : public TPole {
@@ -90,6 +99,9 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // False orders before True.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    // ---- XML form (FormaXML.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
 
     bool Wartosc = false;
 };

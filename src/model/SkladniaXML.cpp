@@ -125,9 +125,12 @@ TTypKodowaniaXML WczytajNaglowekXML(TQVXMLParser& p_Parser, TTypKodowaniaXML p_K
         if (p_Parser.Token() == toEOF) p_Parser.Error(BladKoncaPliku);
         p_Parser.CheckToken('<');
         switch (p_Parser.NextToken()) {
-        case '!':
-            PominKomentarzLubDOCTYPE(p_Parser);
+        case '!': {
+            QByteArray cdata;
+            CzytajPoWykrzykniku(p_Parser, cdata);
+            p_Parser.NextToken();
             continue;
+        }
         case '?':
             if (p_Parser.NextToken() == toSymbol && p_Parser.TokenView() == "xml") {
                 p_Parser.NextToken();
@@ -145,8 +148,7 @@ TTypKodowaniaXML WczytajNaglowekXML(TQVXMLParser& p_Parser, TTypKodowaniaXML p_K
                 p_Parser.CheckToken('>');
                 p_Parser.NextToken();
             } else {
-                p_Parser.SkipTextUpTo('>');
-                p_Parser.NextToken();
+                WczytajInstrPrzetwarzania(p_Parser);
                 p_Parser.NextToken();
             }
             continue;
@@ -158,38 +160,33 @@ TTypKodowaniaXML WczytajNaglowekXML(TQVXMLParser& p_Parser, TTypKodowaniaXML p_K
     }
 }
 
-void PominKomentarzLubDOCTYPE(TQVXMLParser& p_Parser)
+bool CzytajPoWykrzykniku(TQVXMLParser& p_Parser, QByteArray& p_CDATA)
 {
     const uint8_t pierwszy = p_Parser.ReadNextChar();
     if (pierwszy == '-') {
         if (p_Parser.ReadNextChar() != '-') p_Parser.CharExpected('-');
         CzytajDoTerminatora(p_Parser, "-->");
-    } else {
-        // A DOCTYPE, whose internal subset in brackets may hold ">".
-        int glebokosc = pierwszy == '[' ? 1 : 0;
-        for (;;) {
-            const uint8_t c = p_Parser.ReadNextChar();
-            if (c == '[') ++glebokosc;
-            else if (c == ']' && glebokosc > 0) --glebokosc;
-            else if (c == '>' && glebokosc == 0) break;
+        return false;
+    }
+    if (pierwszy == '[') {
+        for (const char c : QByteArrayView("CDATA[")) {
+            if (p_Parser.ReadNextChar() != uint8_t(c)) p_Parser.CharExpected(uint8_t(c));
         }
+        p_CDATA = CzytajDoTerminatora(p_Parser, "]]>");
+        return true;
     }
-    p_Parser.NextToken();
-}
-
-QByteArray WczytajCDATA(TQVXMLParser& p_Parser)
-{
-    for (const char c : QByteArrayView("[CDATA[")) {
-        if (p_Parser.ReadNextChar() != uint8_t(c)) p_Parser.CharExpected(uint8_t(c));
+    // A DOCTYPE, whose internal subset in brackets may hold ">".
+    int glebokosc = 0;
+    for (uint8_t c = pierwszy;; c = p_Parser.ReadNextChar()) {
+        if (c == '[') ++glebokosc;
+        else if (c == ']' && glebokosc > 0) --glebokosc;
+        else if (c == '>' && glebokosc == 0) return false;
     }
-    return CzytajDoTerminatora(p_Parser, "]]>");
 }
 
 QByteArray WczytajInstrPrzetwarzania(TQVXMLParser& p_Parser)
 {
-    const QByteArray tresc = CzytajDoTerminatora(p_Parser, "?>");
-    p_Parser.NextToken();
-    return tresc;
+    return CzytajDoTerminatora(p_Parser, "?>");
 }
 
 QByteArray WczytajWartoscAtrybutu(TQVXMLParser& p_Parser)

@@ -13,8 +13,14 @@
 #include <functional>
 
 class TQVXMLParser;
+class TOdczytywaczXML;
 
 enum TTypZapisuXML : uint8_t { tzxDomyslny, tzxWierszowy, tzxStandard, tzxCelina, tzxOSOZ, tzxECS };
+
+// Undecodable bytes of a UTF-8 document: set p_Obsluzone and give the text
+// in p_Zamiennik, or leave it and the read fails.
+using TBlednyUTF8Event = std::function<void(TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_Bajty,
+                                            bool& p_Obsluzone, QString& p_Zamiennik)>;
 
 namespace qv {
 
@@ -63,14 +69,12 @@ QByteArray LiniaSzablonuXSL(const QString& p_Szablon);
 // encoding still undecided is UTF-8.
 TTypKodowaniaXML WczytajNaglowekXML(TQVXMLParser& p_Parser, TTypKodowaniaXML p_Kodowanie);
 
-// With "<" and "!" read: skips a comment or a DOCTYPE (with its internal
-// subset); the current token is then the one after its ">".
-void PominKomentarzLubDOCTYPE(TQVXMLParser& p_Parser);
-// With "<" and "!" read and "[" next: the content of a CDATA section; the
-// current token is then its closing ">" (content may follow at once).
-QByteArray WczytajCDATA(TQVXMLParser& p_Parser);
-// With "<" and "?" read: the instruction's text up to "?>"; the current token
-// is then the one after it.
+// With "<" and "!" read: a CDATA section (true, its content in p_CDATA), or
+// a comment or DOCTYPE (with its internal subset) passed over. The closing
+// ">" is then the current token.
+bool CzytajPoWykrzykniku(TQVXMLParser& p_Parser, QByteArray& p_CDATA);
+// With "<" and "?" read: the instruction's text up to "?>"; its ">" is then
+// the current token.
 QByteArray WczytajInstrPrzetwarzania(TQVXMLParser& p_Parser);
 
 // With "=" the current token: the attribute's value (double or single

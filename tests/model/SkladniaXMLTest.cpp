@@ -91,18 +91,28 @@ TEST(SkladniaXML, AttributeValuesInEitherQuoteLoseLineBreaks)
     EXPECT_EQ(parser.Token(), '/');
 }
 
-TEST(SkladniaXML, CDATAAndInstructions)
+TEST(SkladniaXML, CDATACommentsAndInstructions)
 {
-    TBytesStream strumien("<![CDATA[a<b]]]>tail<?pi x?>?<");
+    TBytesStream strumien("<![CDATA[a<b]]]>tail<!-- x -- y -->t2<!DOCTYPE a [<!ENTITY e \">\">]>t3<?pi x?>?<");
     TQVXMLParser parser(strumien);
     parser.NextToken();
-    EXPECT_EQ(qv::WczytajCDATA(parser), "a<b]");
+    QByteArray cdata;
+    EXPECT_TRUE(qv::CzytajPoWykrzykniku(parser, cdata));
+    EXPECT_EQ(cdata, "a<b]");
     EXPECT_EQ(parser.Token(), '>');
     EXPECT_EQ(parser.ReadTextUpTo('<'), "tail");
     parser.NextToken();
     parser.NextToken();
+    EXPECT_FALSE(qv::CzytajPoWykrzykniku(parser, cdata));
+    EXPECT_EQ(parser.ReadTextUpTo('<'), "t2");
+    parser.NextToken();
+    parser.NextToken();
+    EXPECT_FALSE(qv::CzytajPoWykrzykniku(parser, cdata));
+    EXPECT_EQ(parser.ReadTextUpTo('<'), "t3");
+    parser.NextToken();
+    parser.NextToken();
     EXPECT_EQ(qv::WczytajInstrPrzetwarzania(parser), "pi x");
-    EXPECT_EQ(parser.Token(), '?');
+    EXPECT_EQ(parser.ReadTextUpTo('<'), "?");
 }
 
 TEST(SkladniaXML, TextInTheDocumentsEncodings)
