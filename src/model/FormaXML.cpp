@@ -924,10 +924,8 @@ bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 
 // ================================================================ documents
 
-namespace {
+namespace qv {
 
-// "Błąd zapisu pliku <name>:\r<message>" (creation: "Błąd utworzenia pliku"
-// and the message from its first quote).
 void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis)
 {
     try {
@@ -943,7 +941,7 @@ void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(T
     }
 }
 
-}  // namespace
+}  // namespace qv
 
 void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL,
                                     TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien,
@@ -956,7 +954,7 @@ void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& 
 
 void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML& p_Zapisywacz) const
 {
-    ZapiszPlikDokumentu(p_NazwaPliku, [&](TStream& s) { ZapiszWPlikuXML(s, p_Zapisywacz); });
+    qv::ZapiszPlikDokumentu(p_NazwaPliku, [&](TStream& s) { ZapiszWPlikuXML(s, p_Zapisywacz); });
 }
 
 void TObiektBazowy::ZapiszWPlikuXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const
@@ -982,9 +980,8 @@ QByteArray TObiektBazowy::ZapiszWStringuXML(TZapisywaczXML& p_Zapisywacz) const
     return strumien.ToBytes();
 }
 
-namespace {
+namespace qv {
 
-// " at <position> / <size> (<percent>)" of a failed read.
 QString MiejsceBledu(TStream& p_Strumien)
 {
     const int64_t pozycja = p_Strumien.GetPosition();
@@ -995,32 +992,51 @@ QString MiejsceBledu(TStream& p_Strumien)
     return QStringLiteral(" at %1 / %2 (%3)").arg(pozycja).arg(rozmiar).arg(procent);
 }
 
-}  // namespace
+}  // namespace qv
+
+namespace qv {
+
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
+                          const std::function<bool(TStream&)>& p_Czytaj)
+{
+    if (p_Strumien) return p_Czytaj(*p_Strumien);
+    std::unique_ptr<TFileStream> plik;
+    try {
+        plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd otwarcia pliku %1:\r%2").arg(p_NazwaPliku, e.Message()));
+        throw;
+    }
+    try {
+        return p_Czytaj(*plik);
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()) + MiejsceBledu(*plik));
+        throw;
+    }
+}
+
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
+                           const std::function<bool(TStream&)>& p_Czytaj)
+{
+    TCustomMemoryStream strumien;
+    strumien.SetPointer(const_cast<char*>(p_Zawartosc.constData()), p_Zawartosc.size());
+    try {
+        return p_Czytaj(strumien);
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd odczytu napisu %1:\r%2").arg(p_Forma, e.Message()) + MiejsceBledu(strumien));
+        throw;
+    }
+}
+
+}  // namespace qv
 
 bool TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,
                                      TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
 {
-    bool wynik = false;
-    if (p_Strumien) {
-        TOdczytywaczXML odczytywacz(*p_Strumien, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
-        wynik = WczytajDokumentXML(odczytywacz);
-    } else {
-        std::unique_ptr<TFileStream> plik;
-        try {
-            plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
-        } catch (Exception& e) {
-            e.SetMessage(QStringLiteral("Błąd otwarcia pliku %1:\r%2").arg(p_NazwaPliku, e.Message()));
-            throw;
-        }
-        try {
-            TOdczytywaczXML odczytywacz(*plik, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
-            wynik = WczytajDokumentXML(odczytywacz);
-        } catch (Exception& e) {
-            e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()) +
-                         MiejsceBledu(*plik));
-            throw;
-        }
-    }
+    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+        return WczytajDokumentXML(odczytywacz);
+    });
     PoOdczyciePlikuXML();
     return wynik;
 }
@@ -1033,16 +1049,10 @@ bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
         ZerujDane();
         return true;
     }
-    TCustomMemoryStream strumien;
-    strumien.SetPointer(const_cast<char*>(p_Zawartosc.constData()), p_Zawartosc.size());
-    bool wynik = false;
-    try {
-        TOdczytywaczXML odczytywacz(strumien, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
-        wynik = WczytajDokumentXML(odczytywacz);
-    } catch (Exception& e) {
-        e.SetMessage(QStringLiteral("Błąd odczytu napisu %1:\r%2").arg(u"XML", e.Message()) + MiejsceBledu(strumien));
-        throw;
-    }
+    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+        return WczytajDokumentXML(odczytywacz);
+    });
     PoOdczyciePlikuXML();
     return wynik;
 }

@@ -175,3 +175,21 @@ private:
     };
     std::vector<TRefDoKorekty> FRefDoKorekty;
 };
+
+namespace qv {
+
+// Shared by the document forms (XML, JSON). Writes a file through a
+// temporary one renamed over it; failures become "Błąd utworzenia pliku" and
+// the message from its first quote, or "Błąd zapisu pliku <name>:\r<message>".
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis);
+// " at <position> / <size> (<percent>)" for the message of a failed read.
+QString MiejsceBledu(TStream& p_Strumien);
+// Reads a document from the stream, or from the file opened for reading
+// ("Błąd otwarcia pliku ...", "Błąd odczytu pliku ..." with the place).
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
+                          const std::function<bool(TStream&)>& p_Czytaj);
+// Reads a document from the bytes ("Błąd odczytu napisu <form>:..." with the place).
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
+                           const std::function<bool(TStream&)>& p_Czytaj);
+
+}  // namespace qv
