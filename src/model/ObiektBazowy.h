@@ -231,6 +231,17 @@ public:
     // The whole document of this root.
     virtual void ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const;
     virtual bool WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz);
+    // ---- JSON documents (FormaJSON.cpp)
+    void ZapiszWPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien = nullptr, bool p_ZChwilowymi = false,
+                          bool p_PominZapisTypu = false, const TFunCzyZapisac& p_CzyZapisacPole = {}) const;
+    // UTF-8 bytes.
+    QByteArray ZapiszWStringuJSON(bool p_ZChwilowymi = false, bool p_PominZapisTypu = false,
+                                  const TFunCzyZapisac& p_CzyZapisacPole = {}) const;
+    // True; unknown members are skipped silently.
+    virtual bool WczytajZPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien = nullptr);
+    bool WczytajZeStringuJSON(const QByteArray& p_Zawartosc);
+    virtual void ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const;
+    virtual bool WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz);
     // Hook after an XML load (empty).
     virtual void PoOdczyciePlikuXML() {}
 
