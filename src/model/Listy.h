@@ -19,7 +19,11 @@ class TListaObiektow;
 class TListaWskObiektow;
 
 enum TRodzajWyszukiwania : uint8_t { rwOdKonca, rwOdPoczatku };
+// Declared by both list headers (object lists and number lists).
+#ifndef QV_TRODZAJ_SORTOWANIA
+#define QV_TRODZAJ_SORTOWANIA
 enum TRodzajSortowania : uint8_t { rsRosnaco, rsMalejaco };
+#endif
 using TListaSortowan = std::vector<TRodzajSortowania>;
 
 // A position meaning "the end of the list" (or "from the natural start" in

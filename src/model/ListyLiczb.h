@@ -12,7 +12,11 @@
 #include <type_traits>
 #include <vector>
 
+// Declared by both list headers (object lists and number lists).
+#ifndef QV_TRODZAJ_SORTOWANIA
+#define QV_TRODZAJ_SORTOWANIA
 enum TRodzajSortowania : uint8_t { rsRosnaco, rsMalejaco };
+#endif
 
 template <class T>
 class TListaLiczb;
