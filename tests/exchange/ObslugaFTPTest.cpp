@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -336,6 +338,52 @@ TEST_F(ObslugaFTPTest, NieudanaWysylkaZostawiaPlikLokalnyPodJegoNazwa)
     const QStringList wpisy = Wpisy();
     EXPECT_TRUE(wpisy[1].startsWith("K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: połączenie zerwane\r"));
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+}
+
+TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuPodNazwaKoncowa)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    // Slow enough that the kill lands in the middle of the file.
+    QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=2000000"}}));
+    FScen.port = serwer.Port();
+    const QString zdalny = Zdalny(serwer, konto);
+    QByteArray duzy(3 * 1024 * 1024, 'x');
+    for (qsizetype i = 0; i < duzy.size(); i += 997) duzy[i] = char('a' + i % 26);
+    WriteFile(zdalny + "/duzy.xml", duzy);
+    ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + "/duzy.xml").constData(), konto.uid, konto.gid));
+
+    const QByteArray argv8[] = {QV_ENGINE_PROBE, QByteArray::number(serwer.Port()), konto.user.toLocal8Bit(),
+                                konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
+                                QFile::encodeName(Path("pob"))};
+    std::vector<char*> argv;
+    for (const QByteArray& a : argv8) argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool wTrakcie = false;
+    for (int i = 0; i < 4000 && !wTrakcie; ++i) {
+        for (const QFileInfo& f : QDir(Path("pob")).entryInfoList(QDir::Files | QDir::Hidden))
+            wTrakcie = wTrakcie || f.size() > 0;
+        if (!wTrakcie) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(wTrakcie) << "the probe never started the file";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the probe ended before the kill";
+
+    EXPECT_FALSE(QFile::exists(Path("pob/duzy.xml"))) << "no part of a file under its final name";
+    EXPECT_EQ(duzy, ReadFile(zdalny + "/duzy.xml")) << "the server keeps the file";
+
+    // The next cycle completes it.
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    Cykl(k);
+    EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
+    EXPECT_EQ(QStringList(), Pliki(zdalny));
 }
 
 TEST_F(ObslugaFTPTest, SerwerNieodpowiadaBladCzesciKoniecIKolejnyPlan)
