@@ -117,6 +117,13 @@ IQVFTPPtr OtworzSesje(TKonfigDalkom& p_Konf)
     return sesja;
 }
 
+// A blank local folder would stand for the root of the disk: the part does
+// not run (validation of the configuration names the same problem).
+void SprawdzKatalogLokalny(const QString& p_Konf, const QString& p_Katalog)
+{
+    if (TekstPusty(p_Katalog)) throw Exception(p_Konf + QStringLiteral(": brak ścieżki do katalogu lokalnego"));
+}
+
 void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const std::exception& p_E)
 {
     DodajWpisDoLogu(p_Konf.GetNazwaKonf() + p_Tekst + p_Konf.GetOpcjeLogowFTP()->GetAdresBazy() + u'\r' +
@@ -287,6 +294,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
     const QString konf = p_Konf.GetNazwaKonf();
     QString sciezkaL;  // the file being received, removed when that fails
     try {
+        SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
         IQVFTPPtr sesja = OtworzSesje(p_Konf);
         if (p_Watek.Terminated()) return;
         if (!TekstPusty(p_Konf.GetKatalogDoPobZFTP())) sesja->ZmienKatalogNaFTP(p_Konf.GetKatalogDoPobZFTP());
@@ -344,6 +352,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     const QString konf = p_Konf.GetNazwaKonf();
     QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent
     try {
+        SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
         IQVFTPPtr sesja;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {

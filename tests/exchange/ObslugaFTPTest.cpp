@@ -458,6 +458,93 @@ TEST_F(ObslugaFTPTest, WatkiKonfiguracjiPracujaObokSiebieAZatrzymanieKonczyPlikW
     EXPECT_TRUE(wpisy.contains("K2: Koniec - Pobrano: 0 / Wysłano: 1")) << wpisy.join(u'\n').toStdString();
 }
 
+// A task that marks its run, to know that a thread has looked at its queue.
+std::mutex GZnacznikBlokada;
+std::condition_variable GZnacznikSygnal;
+int GZnaczniki = 0;
+
+void Znacznik(IWatekZadan&, const Variant&)
+{
+    std::lock_guard g(GZnacznikBlokada);
+    ++GZnaczniki;
+    GZnacznikSygnal.notify_all();
+}
+
+// Wakes the thread and waits until it has run a task put ahead of all.
+void Przepchnij(TWatekZadan* p_Watek)
+{
+    std::unique_lock g(GZnacznikBlokada);
+    const int przed = GZnaczniki;
+    p_Watek->PlanujProc(&Znacznik, Variant(), 0);
+    GZnacznikSygnal.wait(g, [&] { return GZnaczniki > przed; });
+}
+
+TEST_F(ObslugaFTPTest, PustyKatalogLokalnyNieOznaczaKorzeniaDysku)
+{
+    URUCHOM_SERWER(serwer, konto);
+    Zdalny(serwer, konto, {"a.xml"});
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    k->SetKatalogLokDoPob(" ");
+    k->SetKatalogLokDoWys("");
+    k->GetMaskaPlikowDoWys()->Add("*");
+    Cykl(k);
+    const QStringList wpisy = Wpisy();
+    ASSERT_EQ(4, wpisy.size()) << wpisy.join(u'\n').toStdString();
+    EXPECT_TRUE(wpisy[1].startsWith(
+        "K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: K: brak ścieżki do katalogu lokalnego\r"));
+    EXPECT_TRUE(wpisy[2].startsWith(
+        "K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: K: brak ścieżki do katalogu lokalnego\r"));
+    EXPECT_EQ(QStringList{"a.xml"}, Pliki(serwer.Root() + "/in"));
+}
+
+TEST_F(ObslugaFTPTest, KolejnyCyklOdstepPoKoncuPoprzedniego)
+{
+    URUCHOM_SERWER(serwer, konto);
+    Zdalny(serwer, konto);
+    Konfiguracja("K", konto, true, false);
+    auto obsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+    obsluga->UruchomWatki();
+    TWatekZadan* watek = obsluga->GetWatek(0);
+    const auto ileKoncow = [&] {
+        return int(Wpisy().count("K: Koniec - Pobrano: 0 / Wysłano: 0"));
+    };
+    const auto czekajNaKonce = [&](int ile) {
+        for (int i = 0; i < 2000 && ileKoncow() < ile; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ileKoncow();
+    };
+    Przepchnij(watek);
+    Przepchnij(watek);
+    EXPECT_EQ(0, ileKoncow()) << "the first cycle waits 1000 ms";
+    FZegar.Advance(1000);
+    Przepchnij(watek);
+    ASSERT_EQ(1, czekajNaKonce(1));
+    FZegar.Advance(29999);
+    Przepchnij(watek);
+    Przepchnij(watek);
+    EXPECT_EQ(1, ileKoncow()) << "30 s from the end of the last cycle, not yet";
+    FZegar.Advance(1);
+    Przepchnij(watek);
+    EXPECT_EQ(2, czekajNaKonce(2));
+}
+
+TEST_F(ObslugaFTPTest, TestPolaczeniaNaOdszyfrowanejKopii)
+{
+    URUCHOM_SERWER(serwer, konto);
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    k->GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
+    const QString zaszyfrowane = k->GetOpcjeLogowFTP()->GetHasloBazy();
+    QString bledy = "stare";
+    EXPECT_TRUE(TObslugaFTP::TestujKonf(k, bledy)) << bledy.toStdString();
+    EXPECT_EQ(QString(), bledy);
+    EXPECT_EQ(zaszyfrowane, k->GetOpcjeLogowFTP()->GetHasloBazy()) << "the configuration stays enciphered";
+
+    // Unreachable: one attempt, no pause, the layer's text.
+    FScen.port = qv::test::FreeLocalPort();
+    EXPECT_FALSE(TObslugaFTP::TestujKonf(k, bledy));
+    EXPECT_FALSE(bledy.isEmpty());
+    EXPECT_EQ(0u, FZegar.TotalSlept());
+}
+
 TEST(MaskaPlikow, GwiazdkaIZnakZapytaniaBezWzgleduNaWielkoscLiter)
 {
     const struct {
