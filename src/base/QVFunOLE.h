@@ -18,8 +18,12 @@
 #include <mutex>
 #include <thread>
 
+// Also declared by the other COM-shaped header; one definition per unit.
+#ifndef QV_S_OK_S_FALSE
+#define QV_S_OK_S_FALSE
 constexpr int32_t S_OK = 0;
 constexpr int32_t S_FALSE = 1;
+#endif
 
 // Kept for the callers; the system's scheduling is not changed (raising a
 // priority needs privileges a service does not have).

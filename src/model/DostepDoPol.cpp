@@ -3,6 +3,7 @@
 // from lists of fields and values.
 #include "Obiekt.h"
 
+#include "ListyWartosci.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -196,6 +197,7 @@ QString TObiekt::GetTekstowoWide(int16_t p_NrPola) const
     if (p_NrPola < 0 || !MaWartoscNr(p_NrPola)) return {};
     const TPole* p = FPola[static_cast<std::size_t>(p_NrPola)];
     if (const auto* w = dynamic_cast<const TPoleWideString*>(p)) return w->Wartosc;
+    if (const auto* l = dynamic_cast<const TPoleWideStrList*>(p)) return l->Wartosc.GetText();
     return p->GetJakoString();
 }
 
@@ -209,7 +211,11 @@ void TObiekt::SetTekstowoWide(int16_t p_NrPola, const QString& p_NowaWartosc)
             return;
         }
         qv::Blokada b(this);
-        DajPoleNr(p_NrPola)->SetJakoString(p_NowaWartosc);
+        TPole* p = DajPoleNr(p_NrPola);
+        if (auto* l = dynamic_cast<TPoleWideStrList*>(p))
+            l->Wartosc.SetText(p_NowaWartosc);
+        else
+            p->SetJakoString(p_NowaWartosc);
         UstawMaWartoscNr(p_NrPola, true);
         PoZmianiePola(p_NrPola);
         return;
@@ -252,6 +258,10 @@ QString Linia(const QString& p_Tekst, int p_Nr)
 
 QString TObiekt::GetLiniaPola(int16_t NrPola, int NrLinii) const
 {
+    qv::Blokada b(this);
+    if (NrLinii >= 1 && NrPola >= 0 && MaWartoscNr(NrPola))
+        if (const auto* l = dynamic_cast<const TPoleStrList*>(FPola[static_cast<std::size_t>(NrPola)]))
+            return l->TekstowoElemNr(NrLinii - 1);
     return Linia(GetTekstowo(NrPola), NrLinii);
 }
 
@@ -265,6 +275,15 @@ void TObiekt::UstawLinie(int16_t NrPola, int NrLinii, const QString& NowaWartosc
     if (NrLinii < 1) return;
     qv::Blokada b(this);
     TPole* p = DajPoleNr(NrPola);
+    // A list field takes the line in place, padded with empty lines (a
+    // sorted list adds each empty line once, so the padding is counted).
+    auto* lista = dynamic_cast<TListaTekstow*>(p);
+    if (lista && (p_Wide ? lista->InheritsFrom(&TPoleWideStrList::Klasa) : lista->InheritsFrom(&TPoleStrList::Klasa))) {
+        for (int i = lista->Wartosc.Count(); i < NrLinii; ++i) lista->Wartosc.Add(QString());
+        lista->Wartosc.Put(NrLinii - 1, NowaWartosc);
+        PoZmianiePola(NrPola);
+        return;
+    }
     auto* wide = p_Wide ? dynamic_cast<TPoleWideString*>(p) : nullptr;
     const QString stary = !MaWartoscNr(NrPola) ? QString() : wide ? wide->Wartosc : p->GetJakoString();
     QStringList linie = Linie(stary);

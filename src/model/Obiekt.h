@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "ObiektBazowy.h"
+#include "StringList.h"
 
 #include <array>
 #include <span>
@@ -20,6 +21,8 @@ struct TDeklaracjaPola {
 // Order of fields in XML: field numbers.
 using TTabKolPol = std::vector<int16_t>;
 enum TFormDefaultXML : uint8_t { fdxUnknown, fdxDefault, fdxQualified, fdxUnqualified };
+
+class TPoleIntList;
 
 class TObiekt : public TObiektBazowy {
 public:
@@ -178,6 +181,18 @@ public:
     TObiektBazowy* GetWartRefObiektu(int16_t NrPola) const;
     // Stores through the reference's UstawWartosc (it registers on the target).
     void SetWartRefObiektu(int16_t NrPola, TObiektBazowy* Wartosc);
+    // Value lists: the getters make the field and give the list (the inner
+    // string list of a string-list field); the setters store without a mark.
+    TStringList* GetWartStrList(int16_t NrPola) const;
+    // Clears the lines, then adds the given ones (none for no list).
+    void SetWartStrList(int16_t NrPola, const TStringList* Wartosc);
+    TPoleIntList* GetWartIntList(int16_t NrPola) const;
+    // Copies the given list into the field, or clears it for no list.
+    void SetWartIntList(int16_t NrPola, const TPoleIntList* Wartosc);
+    TStringList* GetWartWideStrList(int16_t NrPola) const;
+    // Clears the existing string-list field and makes it sorted with the
+    // duplicates rule, case-sensitive for rlRozmLiterWazny.
+    void UstawSortowanieStrList(int16_t p_NrPola, TDuplicates p_Duplikaty, TRozmiarLiter p_RozmLiter);
 
     // ---- generic access by number
     // The field's text when it has a value; never creates the field.
@@ -224,6 +239,21 @@ public:
 
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
+
+    // ---- XML form (FormaXML.cpp)
+    void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                         const QByteArray& p_NazwaObiektu) const override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                          const QByteArray& p_NazwaObiektu) override;
+    // The value of the writer's current field (by the class's mask when it gives one).
+    virtual void ZapiszPoleXML(const TPole& Pole, TZapisywaczXML& Zapisywacz) const;
+    // An attribute that names no field: skipped and counted here.
+    virtual void NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Nazwa);
+    // ---- JSON form (FormaJSON.cpp)
+    void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
+    bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
+    // The value of the writer's current field (by the class's mask when it gives one).
+    virtual void ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) const;
 
 private:
     // The existing field n as an F (contract break for another class), or none.

@@ -5,6 +5,7 @@
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "QVFunUzytkowe.h"
+#include "WartosciWgMaski.h"
 
 #include <algorithm>
 #include <mutex>
@@ -850,19 +851,21 @@ bool TObiektBazowy::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczy
 }
 void TObiektBazowy::ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const
 {
-    WykonajZapisXML(Strumien, Zapisywacz);
+    WykonajZapisXML(Strumien, Zapisywacz, NazwaKlasyAnsi(this));
 }
 bool TObiektBazowy::WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz)
 {
-    return WykonajOdczytXML(Strumien, Odczytywacz);
+    QByteArray nazwa = NazwaKlasyAnsi(this).mid(1);
+    while (nazwa.startsWith('_')) nazwa.remove(0, 1);
+    return WykonajOdczytXML(Strumien, Odczytywacz, nazwa);
 }
 void TObiektBazowy::ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const
 {
-    WykonajZapisJSON(p_Strumien, p_Zapisywacz);
+    WykonajZapisJSON(p_Strumien, p_Zapisywacz, false);
 }
 bool TObiektBazowy::WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz)
 {
-    return WykonajOdczytJSON(p_Strumien, p_Odczytywacz);
+    return WykonajOdczytJSON(p_Strumien, p_Odczytywacz, false);
 }
 
 void TObiektBazowy::WykonajZapis(TStream&, TZapisywaczDanych&) const { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapis")); }
@@ -875,10 +878,19 @@ bool TObiektBazowy::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu*)
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytTekstowy"));
 }
-void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML&) const { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML")); }
-bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML&) { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML")); }
-void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON&) const
+void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML&, const QByteArray&) const
+{
+    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
+}
+bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML&, const QByteArray&)
+{
+    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
+}
+void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON&, bool) const
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisJSON"));
 }
-bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&) { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON")); }
+bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&, bool)
+{
+    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
+}

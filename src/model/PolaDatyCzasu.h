@@ -19,6 +19,11 @@ public:
     double JakoDouble() const override { return Wartosc; }
     // The parser of the XML and JSON readers; none means the kernel's settings.
     virtual void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) = 0;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 
     TDateTime Wartosc = 0;
 

@@ -24,6 +24,11 @@ public:
     // By the comparer's reference mode: ignored, by paths, or by content.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
 
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // The one way to set the target (a reference registers through it).
     virtual void UstawWartosc(TObiektBazowy* p_Wartosc);
     TObiektBazowy* GetWartosc() const { return Wartosc; }

@@ -13,8 +13,12 @@
 
 using HRESULT = int32_t;
 
+// Also declared by the other COM-shaped header; one definition per unit.
+#ifndef QV_S_OK_S_FALSE
+#define QV_S_OK_S_FALSE
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
+#endif
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);

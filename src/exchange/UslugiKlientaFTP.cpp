@@ -1,0 +1,422 @@
+#include "UslugiKlientaFTP.h"
+
+#include "CrashReport.h"
+#include "Exceptions.h"
+#include "FunkcjeFTP.h"
+#include "FunkcjeSFTP.h"
+#include "QVFunUzytkowe.h"
+#include "QVFunUzytkoweTekst.h"
+#include "StaleDalkom.h"
+#include "UniqueFd.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TObslugaFTP* ObslugaFTP = nullptr;
+
+namespace {
+
+std::mutex GBlokadaObslugi;  // start and stop of the process's engine
+std::mutex GBlokadaFabryki;
+qv::TFabrykaSesji GFabryka;
+
+QString ZFolderem(const QString& p_Katalog)
+{
+    return p_Katalog.endsWith(u'/') ? p_Katalog : p_Katalog + u'/';
+}
+
+bool TekstPusty(const QString& p_Tekst)
+{
+    return CzyPustyTekst(p_Tekst, 1, MaxInt);
+}
+
+// The path with its extension (from the last dot of the file name) replaced.
+QString ZmienRozszerzenie(const QString& p_Sciezka, const QString& p_Rozszerzenie)
+{
+    const qsizetype ukosnik = p_Sciezka.lastIndexOf(u'/');
+    const qsizetype kropka = p_Sciezka.lastIndexOf(u'.');
+    const qsizetype koniec = kropka > ukosnik ? kropka : p_Sciezka.size();
+    return p_Sciezka.left(koniec) + p_Rozszerzenie;
+}
+
+QString NazwaPliku(const QString& p_Sciezka)
+{
+    return p_Sciezka.mid(p_Sciezka.lastIndexOf(u'/') + 1);
+}
+
+// A listed name that can be joined to the local folder: what the access
+// layers let through, and no control character (a CR or LF would split the
+// log line and makes no sensible local name).
+bool CzyBezpiecznaNazwa(const QString& p_Nazwa)
+{
+    if (!qv::CzyNazwaPlikuZListy(p_Nazwa)) return false;
+    for (const QChar znak : p_Nazwa)
+        if (znak.unicode() < 32 || znak.unicode() == 127) return false;
+    return true;
+}
+
+// The name as a log line may show it: control characters as "?".
+QString NazwaDoLogu(const QString& p_Nazwa)
+{
+    QString wynik = p_Nazwa;
+    for (QChar& znak : wynik)
+        if (znak.unicode() < 32 || znak.unicode() == 127) znak = u'?';
+    return wynik;
+}
+
+// The file's content on the disk before anything depends on it.
+void UtrwalPlik(const QString& p_Sciezka)
+{
+    qv::sys::UniqueFd fd(::open(QFile::encodeName(p_Sciezka).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd) ::fsync(fd.Get());
+}
+
+// The first file of the folder (in the order the file system gives them,
+// folders left out) whose name matches the mask; empty when none.
+QString PierwszyPlikWgMaski(const QString& p_Katalog, const QString& p_Maska)
+{
+    DIR* katalog = ::opendir(QFile::encodeName(p_Katalog).constData());
+    if (!katalog) return {};
+    QString wynik;
+    while (const dirent* wpis = ::readdir(katalog)) {
+        const QString nazwa = QFile::decodeName(wpis->d_name);
+        if (nazwa == u"." || nazwa == u"..") continue;
+        if (!qv::PasujeDoMaski(nazwa, p_Maska)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+        wynik = nazwa;
+        break;
+    }
+    ::closedir(katalog);
+    return wynik;
+}
+
+[[noreturn]] void BladZmianyNazwy(const QString& p_Konf, const QString& p_Z, const QString& p_Na)
+{
+    throw Exception(QStringLiteral("%1: Nie udało się zmienić nazwy pliku z %2 na %3").arg(p_Konf, p_Z, p_Na));
+}
+
+[[noreturn]] void BladUsuniecia(const QString& p_Konf, const QString& p_Plik)
+{
+    throw Exception(QStringLiteral("%1: Nie udało się usunąć pliku %2").arg(p_Konf, p_Plik));
+}
+
+// Opens the part's session; the layer's text as the exception when it cannot.
+IQVFTPPtr OtworzSesje(TKonfigDalkom& p_Konf)
+{
+    TOpcjeLogowSFTP* opcje = p_Konf.GetOpcjeLogowFTP();
+    IQVFTPPtr sesja = qv::UtworzSesje(opcje->GetSftp());
+    QString blad;
+    if (!sesja->OtwarcieSerweraFTP(qv::UstawieniaPolaczenia(*opcje), blad, false)) throw Exception(blad);
+    return sesja;
+}
+
+// A blank local folder would stand for the root of the disk: the part does
+// not run (validation of the configuration names the same problem).
+void SprawdzKatalogLokalny(const QString& p_Konf, const QString& p_Katalog)
+{
+    if (TekstPusty(p_Katalog)) throw Exception(p_Konf + QStringLiteral(": brak ścieżki do katalogu lokalnego"));
+}
+
+void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const std::exception& p_E)
+{
+    DodajWpisDoLogu(p_Konf.GetNazwaKonf() + p_Tekst + p_Konf.GetOpcjeLogowFTP()->GetAdresBazy() + u'\r' +
+                    QStringLiteral("Błąd: ") + qv::ExceptionMessage(p_E) + u'\r' + qv::CurrentCallStackText());
+}
+
+}  // namespace
+
+namespace qv {
+
+void UstawFabrykeSesji(TFabrykaSesji p_Fabryka)
+{
+    std::lock_guard g(GBlokadaFabryki);
+    GFabryka = std::move(p_Fabryka);
+}
+
+IQVFTPPtr UtworzSesje(bool p_Sftp)
+{
+    TFabrykaSesji fabryka;
+    {
+        std::lock_guard g(GBlokadaFabryki);
+        fabryka = GFabryka;
+    }
+    if (fabryka) return fabryka(p_Sftp);
+    if (p_Sftp) return std::make_shared<TQVSFTP>();
+    return std::make_shared<TQVFTP>();
+}
+
+bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska)
+{
+    // Backtracking over the last "*": linear enough for file names.
+    const QString nazwa = p_Nazwa.toCaseFolded();
+    const QString maska = p_Maska.toCaseFolded();
+    qsizetype n = 0, m = 0, gwiazdka = -1, odNazwy = 0;
+    while (n < nazwa.size()) {
+        if (m < maska.size() && (maska[m] == u'?' || maska[m] == nazwa[n])) {
+            ++n;
+            ++m;
+        } else if (m < maska.size() && maska[m] == u'*') {
+            gwiazdka = m++;
+            odNazwy = n;
+        } else if (gwiazdka >= 0) {
+            m = gwiazdka + 1;
+            n = ++odNazwy;
+        } else {
+            return false;
+        }
+    }
+    while (m < maska.size() && maska[m] == u'*') ++m;
+    return m == maska.size();
+}
+
+}  // namespace qv
+
+// ---- TObslugaFTP
+
+TObslugaFTP::TObslugaFTP(const QString& p_PlikKonfig)
+    : FOpcje(qv::Utworz<TOpcjeGlowneDalkom>()), FPlikKonfig(p_PlikKonfig)
+{
+}
+
+TObslugaFTP::~TObslugaFTP()
+{
+    ZatrzymajWatki();
+    FWatki.clear();  // each remaining thread is woken and waited for
+}
+
+std::unique_ptr<TObslugaFTP> TObslugaFTP::Utworz(const QString& p_PlikKonfig)
+{
+    std::unique_ptr<TObslugaFTP> obsluga(new TObslugaFTP(p_PlikKonfig));
+    obsluga->WczytajKonfiguracje();
+    return obsluga;
+}
+
+std::unique_ptr<TObslugaFTP> TObslugaFTP::Utworz(qv::Wlasny<TOpcjeGlowneDalkom> p_Opcje)
+{
+    std::unique_ptr<TObslugaFTP> obsluga(new TObslugaFTP(QString()));
+    obsluga->FOpcje = std::move(p_Opcje);
+    return obsluga;
+}
+
+qv::ITransferEngine& TObslugaFTP::Silnik()
+{
+    static TSilnik silnik;
+    return silnik;
+}
+
+bool TObslugaFTP::UruchomKomZFTP(const QString& p_plikKonfig)
+{
+    if (TekstPusty(p_plikKonfig) || !QFileInfo(p_plikKonfig).isFile()) return false;
+    std::lock_guard g(GBlokadaObslugi);
+    // An engine already running is stopped first: reading the file again
+    // under its threads would free the configurations they work on.
+    std::unique_ptr<TObslugaFTP> stara(ObslugaFTP);
+    ObslugaFTP = nullptr;
+    stara.reset();
+    std::unique_ptr<TObslugaFTP> obsluga = Utworz(p_plikKonfig);
+    obsluga->UruchomWatki();
+    ObslugaFTP = obsluga.release();
+    return true;
+}
+
+void TObslugaFTP::ZamknijKomZFTP()
+{
+    std::lock_guard g(GBlokadaObslugi);
+    std::unique_ptr<TObslugaFTP> obsluga(ObslugaFTP);
+    ObslugaFTP = nullptr;
+}
+
+void TObslugaFTP::WczytajKonfiguracje()
+{
+    QString blad;
+    if (!qv::WczytajPlikKonfigDalkom(*FOpcje, FPlikKonfig, blad))
+        DodajWpisDoLogu(QStringLiteral("Błąd wczytania konfiguracji: \r") + blad);
+    FOpcje->GetListaKonfDalkom()->DeszyfrujOpcje();
+}
+
+Variant TObslugaFTP::ParametrKonfiguracji(TKonfigDalkom* p_Konf)
+{
+    return Variant(static_cast<long long>(reinterpret_cast<intptr_t>(p_Konf)));
+}
+
+void TObslugaFTP::UruchomWatki()
+{
+    for (TKonfigDalkom* konf : *FOpcje->GetListaKonfDalkom()) {
+        auto watek = std::make_unique<TWatekZadan>(tpNormal, QStringLiteral("plików FTP"), false);
+        watek->PlanujMetode(Metoda<&TObslugaFTP::ZadanieWymiany>(this), ParametrKonfiguracji(konf), 1000, true);
+        FWatki.push_back(std::move(watek));
+    }
+}
+
+void TObslugaFTP::ZatrzymajWatki()
+{
+    for (const auto& watek : FWatki) {
+        if (watek->Terminated()) continue;
+        watek->Terminate();
+        if (watek->TrwaWykonanieZadania()) watek->WaitFor();
+    }
+}
+
+void TObslugaFTP::ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr)
+{
+    WymienPliki(p_Watek, reinterpret_cast<TKonfigDalkom*>(static_cast<intptr_t>(p_Parametr.AsInt64())));
+}
+
+void TObslugaFTP::WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf)
+{
+    if (p_Watek.Terminated()) return;
+    int pobrano = 0;
+    int wyslano = 0;
+    const QString nazwa = p_Konf->GetNazwaKonf();
+    DodajWpisDoLogu(nazwa + QStringLiteral(": Start"));
+    try {
+        if (p_Konf->GetPobUruchom() && !p_Watek.Terminated()) PobierzPliki(p_Watek, *p_Konf, pobrano);
+        if (p_Konf->GetWysUruchom() && !p_Watek.Terminated()) WyslijPliki(p_Watek, *p_Konf, wyslano);
+    } catch (...) {
+        // each part logs its own errors; nothing else may stop the end line
+    }
+    DodajWpisDoLogu(QStringLiteral("%1: Koniec - Pobrano: %2 / Wysłano: %3").arg(nazwa).arg(pobrano).arg(wyslano));
+    if (!p_Watek.Terminated()) {
+        const int64_t odstep = std::max<int64_t>(0, p_Konf->GetCoIlePolaczZFTP()) * 1000;
+        p_Watek.PlanujMetode(Metoda<&TObslugaFTP::ZadanieWymiany>(this), ParametrKonfiguracji(p_Konf), odstep, true);
+    }
+}
+
+void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano)
+{
+    const QString konf = p_Konf.GetNazwaKonf();
+    QString sciezkaL;  // the file being received, removed when that fails
+    try {
+        SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
+        IQVFTPPtr sesja = OtworzSesje(p_Konf);
+        if (p_Watek.Terminated()) return;
+        if (!TekstPusty(p_Konf.GetKatalogDoPobZFTP())) sesja->ZmienKatalogNaFTP(p_Konf.GetKatalogDoPobZFTP());
+        TStringList nazwy;
+        const TStringList& maski = *p_Konf.GetMaskaPlikowDoPobr();
+        for (int i = 0; i < maski.Count(); ++i) sesja->DajListePlikowFTP(nazwy, maski[i], false);
+
+        const QString rozszerzenie = p_Konf.GetRozszPlikuTymczPob();
+        const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
+        const bool unikalna = p_Konf.GetZmienNazwePlikPrzyPobieraniu();
+        const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoPob());
+        QSet<QString> odebrane;  // two masks may list one name twice
+        for (int i = nazwy.Count() - 1; i >= 0; --i) {
+            if (p_Watek.Terminated()) break;
+            const QString nazwa = nazwy[i];
+            nazwy.Delete(i);
+            if (odebrane.contains(nazwa)) continue;
+            odebrane.insert(nazwa);
+            if (!CzyBezpiecznaNazwa(nazwa)) {
+                DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik o niedozwolonej nazwie: ") + NazwaDoLogu(nazwa));
+                continue;
+            }
+            const QString docelowa = katalog + nazwa;
+            QString lokalna = zRozszerzeniem ? ZmienRozszerzenie(docelowa, rozszerzenie) : docelowa;
+            // Received under a unique name even when none is configured, so
+            // that a broken transfer never stands under the final name; the
+            // final rename then replaces an older file, as the download did.
+            const bool zastap = !zRozszerzeniem && !unikalna;
+            if (unikalna || zastap) {
+                const QString u = PoprawNazwePliku(DajKrotkiGUID());
+                lokalna = katalog + u + NazwaPliku(lokalna) + u;
+            }
+            sciezkaL = lokalna;
+            sesja->PobierzZFTP(nazwa, lokalna, ftASCII);
+            DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
+            UtrwalPlik(lokalna);
+            const bool przemianowano =
+                zastap ? ::rename(QFile::encodeName(lokalna).constData(), QFile::encodeName(docelowa).constData()) == 0
+                       : QFile::rename(lokalna, docelowa);
+            // A file that cannot take its final name stays under the temporary
+            // one, and the server keeps its copy.
+            sciezkaL.clear();
+            if (!przemianowano) BladZmianyNazwy(konf, lokalna, docelowa);
+            ++p_Pobrano;
+            sesja->UsunPlikNaFTP(nazwa);
+        }
+    } catch (const std::exception& e) {
+        if (!sciezkaL.isEmpty()) QFile::remove(sciezkaL);
+        LogujBladCzesci(p_Konf, QStringLiteral(": Błąd pobiernia plików z FTP: "), e);
+    }
+}
+
+void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano)
+{
+    const QString konf = p_Konf.GetNazwaKonf();
+    QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent
+    try {
+        SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
+        IQVFTPPtr sesja;
+        const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
+        for (int i = 0; i < maski.Count(); ++i) {
+            for (;;) {
+                const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoWys());
+                const QString archiwum = p_Konf.GetKatalogArchWys();
+                const QString rozszerzenie = p_Konf.GetRozszPlikuTymczWys();
+                const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
+                const QString nazwa = PierwszyPlikWgMaski(katalog, maski[i]);
+                if (nazwa.isEmpty()) break;
+                if (!sesja) {
+                    sesja = OtworzSesje(p_Konf);
+                    if (!TekstPusty(p_Konf.GetKatalogDoWysNaFTP()))
+                        sesja->ZmienKatalogNaFTP(p_Konf.GetKatalogDoWysNaFTP());
+                }
+                if (p_Watek.Terminated()) return;
+
+                const QString sciezkaP = katalog + nazwa;
+                QString sciezkaS = sciezkaP;
+                QString zdalnaR = nazwa;
+                if (zRozszerzeniem) {
+                    sciezkaS = ZmienRozszerzenie(sciezkaP, rozszerzenie);
+                    zdalnaR = NazwaPliku(sciezkaS);
+                    if (!QFile::rename(sciezkaP, sciezkaS)) BladZmianyNazwy(konf, sciezkaP, sciezkaS);
+                    przywrocZ = sciezkaS;
+                    przywrocNa = sciezkaP;
+                }
+                sesja->WyslijNaFTP(sciezkaS, zdalnaR, ftASCII);
+                DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
+                if (zRozszerzeniem) sesja->ZmienNazweNaFTP(zdalnaR, nazwa);
+                // sent and in place on the server: the local file may go
+                przywrocZ.clear();
+                if (!TekstPusty(archiwum)) {
+                    const QString zarchiwizowany = ZFolderem(archiwum) + nazwa;
+                    if (QFileInfo::exists(zarchiwizowany) && !QFile::remove(zarchiwizowany))
+                        BladUsuniecia(konf, zarchiwizowany);
+                    if (!QFile::rename(sciezkaS, zarchiwizowany))
+                        throw Exception(QStringLiteral("%1: Nie udało się przenieść pliku z %2 do %3")
+                                            .arg(konf, sciezkaS, zarchiwizowany));
+                } else if (!QFile::remove(sciezkaS)) {
+                    BladUsuniecia(konf, sciezkaS);
+                }
+                ++p_Wyslano;
+            }
+        }
+    } catch (const std::exception& e) {
+        // Not sent: the file gets its name back, so the next cycle's masks
+        // find it again.
+        if (!przywrocZ.isEmpty()) QFile::rename(przywrocZ, przywrocNa);
+        LogujBladCzesci(p_Konf, QStringLiteral(": Błąd wysyłania plików na FTP: "), e);
+    }
+}
+
+bool TObslugaFTP::TestujKonf(TKonfigDalkom* p_Konfig, QString& p_Bledy)
+{
+    p_Bledy.clear();
+    try {
+        qv::Wlasny<TOpcjeLogowSFTP> kopia(
+            static_cast<TOpcjeLogowSFTP*>(p_Konfig->GetOpcjeLogowFTP()->KlonujObiekt(false)));
+        kopia->DeszyfrujDaneOpcji();
+        IQVFTPPtr sesja = qv::UtworzSesje(kopia->GetSftp());
+        return sesja->OtwarcieSerweraFTP(qv::UstawieniaPolaczenia(*kopia), p_Bledy, true);
+    } catch (const std::exception& e) {
+        p_Bledy = qv::ExceptionMessage(e);
+        return false;
+    }
+}

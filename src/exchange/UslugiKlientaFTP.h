@@ -1,0 +1,84 @@
+// The transfer engine: reads "KonfigDalkom.xml", gives every connection
+// configuration a task thread of its own and runs on it, again and again, a
+// cycle that downloads files from the server and uploads local files to it
+// through IQVFTP. Every step goes to the daily log. docs/engine.md.
+#pragma once
+
+#include "InterfejsQVFTP.h"
+#include "KlientFTPService.h"
+#include "ManagerZadan.h"
+#include "TypyKonfigDalkom.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TObslugaFTP {
+public:
+    ~TObslugaFTP();
+    TObslugaFTP(const TObslugaFTP&) = delete;
+    TObslugaFTP& operator=(const TObslugaFTP&) = delete;
+
+    // Start: false (and nothing else) when the path is blank or names no
+    // file; otherwise the configuration is read and every configuration
+    // gets its thread, its first cycle 1000 ms ahead.
+    static bool UruchomKomZFTP(const QString& p_plikKonfig);
+    // Stop: threads told to terminate, cycles in progress waited for.
+    static void ZamknijKomZFTP();
+    // One attempt to open the server with a deciphered copy of the options.
+    static bool TestujKonf(TKonfigDalkom* p_Konfig, QString& p_Bledy);
+
+    // The seam through which the service runs the engine.
+    class TSilnik : public qv::ITransferEngine {
+    public:
+        bool UruchomKomZFTP(const QString& p_PlikKonfig) override { return TObslugaFTP::UruchomKomZFTP(p_PlikKonfig); }
+        void ZamknijKomZFTP() override { TObslugaFTP::ZamknijKomZFTP(); }
+    };
+    static qv::ITransferEngine& Silnik();
+
+    // One cycle of the configuration on the thread (public for tests).
+    void WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf);
+    TOpcjeGlowneDalkom* GetOpcje() const { return FOpcje.get(); }
+    int IleWatkow() const { return static_cast<int>(FWatki.size()); }
+    TWatekZadan* GetWatek(int p_Nr) const { return FWatki[static_cast<std::size_t>(p_Nr)].get(); }
+    // The task of a thread: the configuration travels in the parameter.
+    void ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr);
+    // The parameter of the task for a configuration.
+    static Variant ParametrKonfiguracji(TKonfigDalkom* p_Konf);
+
+    // An engine with the configuration read from the file, or with the
+    // given one; no thread runs until UruchomWatki.
+    static std::unique_ptr<TObslugaFTP> Utworz(const QString& p_PlikKonfig);
+    static std::unique_ptr<TObslugaFTP> Utworz(qv::Wlasny<TOpcjeGlowneDalkom> p_Opcje);
+    // A thread per configuration, the first cycle 1000 ms ahead.
+    void UruchomWatki();
+
+private:
+    explicit TObslugaFTP(const QString& p_PlikKonfig);
+    void WczytajKonfiguracje();
+    void ZatrzymajWatki();
+    void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
+    void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
+
+    qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
+    std::vector<std::unique_ptr<TWatekZadan>> FWatki;
+    QString FPlikKonfig;
+};
+
+// The running engine; none while it is stopped.
+extern TObslugaFTP* ObslugaFTP;
+
+namespace qv {
+
+// Makes the session object of a part: TQVSFTP for SFTP, else TQVFTP. Tests
+// put their own in (nullptr restores it).
+using TFabrykaSesji = std::function<IQVFTPPtr(bool p_Sftp)>;
+void UstawFabrykeSesji(TFabrykaSesji p_Fabryka);
+IQVFTPPtr UtworzSesje(bool p_Sftp);
+
+// The file-name mask of the configurations: "*" any run of characters, "?"
+// one character, letter case ignored.
+bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska);
+
+}  // namespace qv

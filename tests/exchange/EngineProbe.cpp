@@ -1,0 +1,65 @@
+// One download cycle of the real engine in a process of its own, for the
+// test that kills the service in the middle of a file. Arguments: port,
+// user, password, data folder, local folder. The remote folder is "in", the
+// mask "*.xml"; no temporary extension or unique names are configured.
+#include "FunkcjeFTP.h"
+#include "ManagerZadan.h"
+#include "QVFunIO.h"
+#include "QVFunOLE.h"
+#include "StaleDalkom.h"
+#include "UslugiKlientaFTP.h"
+
+#include <QStringList>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The configuration names no port: the test server's is put in.
+class TQVFTPNaPorcie : public TQVFTP {
+public:
+    explicit TQVFTPNaPorcie(uint16_t p_Port) : FPort(p_Port) {}
+    bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_Opcje, QString& p_Wyjatek, bool p_Test) override
+    {
+        qv::TUstawieniaPolaczenia u = p_Opcje;
+        u.Port = FPort;
+        return TQVFTP::OtwarcieSerweraFTP(u, p_Wyjatek, p_Test);
+    }
+
+private:
+    uint16_t FPort;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 6) return 2;
+    InicjujSrodowisko(QStringList{QStringLiteral("-(KatalogDanych)") + QString::fromLocal8Bit(argv[4])});
+    qv::InitOle();
+    qv::InitTaskThreads();
+    InicjujStaleDalkom();
+    qv::RejestrujTypyKonfigDalkom();
+    const auto port = static_cast<uint16_t>(std::atoi(argv[1]));
+    qv::UstawFabrykeSesji([port](bool) -> IQVFTPPtr { return std::make_shared<TQVFTPNaPorcie>(port); });
+
+    auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+    TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+    k->SetNazwaKonf(QStringLiteral("Sonda"));
+    k->SetKatalogDoPobZFTP(QStringLiteral("in"));
+    k->SetKatalogLokDoPob(QString::fromLocal8Bit(argv[5]));
+    k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
+    k->SetPobUruchom(true);
+    k->GetOpcjeLogowFTP()->SetAdresBazy(QStringLiteral("127.0.0.1"));
+    k->GetOpcjeLogowFTP()->SetLoginBazy(QString::fromLocal8Bit(argv[2]));
+    k->GetOpcjeLogowFTP()->SetHasloBazy(QString::fromLocal8Bit(argv[3]));
+    {
+        auto obsluga = TObslugaFTP::Utworz(std::move(opcje));
+        TWatekZadan watek(tpNormal, QStringLiteral("sonda"), true);
+        obsluga->WymienPliki(watek, k);
+    }
+    FinalizujStaleDalkom();
+    qv::FinishOle();
+    ZwolnijSrodowisko();
+    return 0;
+}

@@ -1,0 +1,627 @@
+// The transfer engine against a real vsftpd on 127.0.0.1 with real folders:
+// one cycle's downloads, uploads, temporary and unique names, archive, the
+// log lines, the faults it must survive, and the threads. The sessions are
+// the real TQVFTP, pointed at the test server's port and able to fail on
+// cue; pauses between tries run on the fake clock.
+#include "DostepTestSupport.h"
+#include "ExchangeTestEnv.h"
+#include "FunkcjeFTP.h"
+#include "QVFunIOLog.h"
+#include "StaleDalkom.h"
+#include "TestServers.h"
+#include "UslugiKlientaFTP.h"
+
+#include <QDir>
+#include <QFile>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using qv::test::ReadFile;
+using qv::test::VsftpdConfig;
+using qv::test::WriteFile;
+
+// The files of a folder, in code order.
+QStringList Pliki(const QString& katalog)
+{
+    QStringList pliki = QDir(katalog).entryList(QDir::Files | QDir::Hidden);
+    std::sort(pliki.begin(), pliki.end());
+    return pliki;
+}
+
+// What the test's sessions do besides the real work.
+struct Scenariusz {
+    uint16_t port = 0;
+    QStringList dodatkoweNazwy;            // appended to every listing
+    std::function<void(const QString&)> przedPobraniem;  // the local target
+    bool bladWysylania = false;
+    bool zerwaniePobierania = false;       // half the file arrives, then the error
+    QStringList celePobrania;              // local targets, in order
+    std::mutex lock;
+};
+
+class SesjaTestowa : public IQVFTP {
+public:
+    explicit SesjaTestowa(Scenariusz& s) : FS(s) {}
+    bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek, bool p_Test) override
+    {
+        qv::TUstawieniaPolaczenia u = p_OpcjeLogow;
+        u.Port = FS.port;
+        return FFtp->OtwarcieSerweraFTP(u, p_Wyjatek, p_Test);
+    }
+    void DajListePlikowFTP(TStringList& p_Lista, const QString& p_Maska, bool p_Czysc) override
+    {
+        FFtp->DajListePlikowFTP(p_Lista, p_Maska, p_Czysc);
+        for (const QString& n : FS.dodatkoweNazwy) p_Lista.Add(n);
+    }
+    void PobierzZFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        {
+            std::lock_guard g(FS.lock);
+            FS.celePobrania << p_Do;
+        }
+        if (FS.przedPobraniem) FS.przedPobraniem(p_Do);
+        FFtp->PobierzZFTP(p_Z, p_Do, p_Tryb);
+        if (FS.zerwaniePobierania) {
+            QFile plik(p_Do);
+            plik.resize(plik.size() / 2);
+            throw Exception(QStringLiteral("połączenie zerwane"));
+        }
+    }
+    void WyslijNaFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        if (FS.bladWysylania) throw Exception(QStringLiteral("połączenie zerwane"));
+        FFtp->WyslijNaFTP(p_Z, p_Do, p_Tryb);
+    }
+    void ZmienKatalogNaFTP(const QString& p_K) override { FFtp->ZmienKatalogNaFTP(p_K); }
+    void ZmienNazweNaFTP(const QString& p_Z, const QString& p_Do) override { FFtp->ZmienNazweNaFTP(p_Z, p_Do); }
+    void UsunPlikNaFTP(const QString& p_P) override { FFtp->UsunPlikNaFTP(p_P); }
+
+private:
+    Scenariusz& FS;
+    std::shared_ptr<TQVFTP> FFtp = std::make_shared<TQVFTP>();
+};
+
+class ObslugaFTPTest : public qv::test::DalkomTest {
+protected:
+    void SetUp() override
+    {
+        DalkomTest::SetUp();
+        qv::RejestrujTypyKonfigDalkom();
+        qv::UstawFabrykeSesji([this](bool) { return std::make_shared<SesjaTestowa>(FScen); });
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        for (const char* k : {"pob", "wys", "arch"}) QDir().mkpath(Path(QString::fromLatin1(k)));
+    }
+    void TearDown() override
+    {
+        TObslugaFTP::ZamknijKomZFTP();
+        qv::UstawFabrykeSesji(nullptr);
+        DalkomTest::TearDown();
+    }
+
+    // The server's folder "in", owned by the account, holding the files.
+    QString Zdalny(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto,
+                   const QStringList& pliki = {})
+    {
+        const QString katalog = s.Root() + QStringLiteral("/in");
+        QDir().mkpath(katalog);
+        EXPECT_EQ(0, ::chown(QFile::encodeName(katalog).constData(), konto.uid, konto.gid));
+        for (const QString& p : pliki) {
+            WriteFile(katalog + u'/' + p, "zdalny " + p.toUtf8());
+            EXPECT_EQ(0, ::chown(QFile::encodeName(katalog + u'/' + p).constData(), konto.uid, konto.gid));
+        }
+        return katalog;
+    }
+
+    TKonfigDalkom* Konfiguracja(const QString& nazwa, const qv::test::TestAccount& konto, bool pob, bool wys)
+    {
+        TKonfigDalkom* k = FOpcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf(nazwa);
+        k->SetCoIlePolaczZFTP(30);
+        k->SetKatalogDoPobZFTP(QStringLiteral("in"));
+        k->SetKatalogLokDoPob(Path(QStringLiteral("pob")));
+        k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
+        k->SetPobUruchom(pob);
+        k->SetKatalogDoWysNaFTP(QStringLiteral("in"));
+        k->SetKatalogLokDoWys(Path(QStringLiteral("wys")));
+        k->GetMaskaPlikowDoWys()->Add(QStringLiteral("*.xml"));
+        k->SetWysUruchom(wys);
+        TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+        o->SetAdresBazy(QStringLiteral("127.0.0.1"));
+        o->SetLoginBazy(konto.user);
+        o->SetHasloBazy(konto.password);
+        return k;
+    }
+
+    // One cycle on a thread that runs nothing: what it plans stays queued.
+    void Cykl(TKonfigDalkom* k)
+    {
+        if (!FObsluga) FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+        FObsluga->WymienPliki(FWatek, k);
+    }
+
+    QStringList Wpisy()
+    {
+        qv::FlushExceptionLog();
+        return TodaysEntries();
+    }
+
+    Scenariusz FScen;
+    qv::test::ZegarPrzerw FZegar;
+    qv::ScopedClock FZakresZegara{FZegar};
+    qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
+    std::unique_ptr<TObslugaFTP> FObsluga;
+    TWatekZadan FWatek{tpNormal, QStringLiteral("test"), true};
+};
+
+#define URUCHOM_SERWER(serwer, konto)                                    \
+    QV_REQUIRE_TEST_ACCOUNT(konto);                                      \
+    QV_START_VSFTPD(serwer, konto, VsftpdConfig{});                      \
+    FScen.port = serwer.Port()
+
+TEST_F(ObslugaFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujeZDokladnymiWpisami)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml", "b.xml", "c.txt"});
+    WriteFile(Path("wys/d.xml"), "lokalny d");
+    WriteFile(Path("wys/e.txt"), "zostaje");
+    TKonfigDalkom* k = Konfiguracja("K1", konto, true, true);
+    k->SetKatalogArchWys(Path("arch"));
+    Cykl(k);
+
+    EXPECT_EQ(QByteArray("zdalny a.xml"), ReadFile(Path("pob/a.xml")));
+    EXPECT_EQ(QByteArray("zdalny b.xml"), ReadFile(Path("pob/b.xml")));
+    EXPECT_EQ((QStringList{"a.xml", "b.xml"}), QDir(Path("pob")).entryList(QDir::Files));
+    EXPECT_EQ(QByteArray("lokalny d"), ReadFile(zdalny + "/d.xml"));
+    EXPECT_EQ((QStringList{"c.txt", "d.xml"}), QDir(zdalny).entryList(QDir::Files));
+    EXPECT_EQ(QByteArray("lokalny d"), ReadFile(Path("arch/d.xml")));
+    EXPECT_EQ(QStringList{"e.txt"}, QDir(Path("wys")).entryList(QDir::Files));
+
+    QStringList wpisy = Wpisy();
+    ASSERT_EQ(5, wpisy.size()) << wpisy.join(u'\n').toStdString();
+    std::sort(wpisy.begin() + 1, wpisy.begin() + 3);  // the server's listing order
+    EXPECT_EQ((QStringList{"K1: Start", "K1: Pobrano plik: a.xml", "K1: Pobrano plik: b.xml",
+                           "K1: Wysłano plik: " + Path("wys/d.xml"), "K1: Koniec - Pobrano: 2 / Wysłano: 1"}),
+              wpisy);
+    // The next cycle is planned the interval after this one ended.
+    EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
+                                   TObslugaFTP::ParametrKonfiguracji(k), false));
+}
+
+TEST_F(ObslugaFTPTest, PlikPrzychodziPodNazwaTymczasowaIDostajeSwojaNaKoncu)
+{
+    URUCHOM_SERWER(serwer, konto);
+    struct Przypadek {
+        const char* rozszerzenie;
+        bool unikalna;
+        const char* wzor;  // the local target's name; U the unique text
+    } przypadki[] = {
+        {".tmp", false, "A.tmp"},
+        {"", true, "U A.XML U"},
+        {".tmp", true, "U A.tmp U"},
+        // none configured: a unique name all the same, never a half file under A.XML
+        {"", false, "U A.XML U"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.wzor);
+        const QString zdalny = Zdalny(serwer, konto, {"A.XML"});
+        FScen.celePobrania.clear();
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->GetMaskaPlikowDoPobr()->Clear();
+        k->GetMaskaPlikowDoPobr()->Add("*.XML");
+        k->SetRozszPlikuTymczPob(QString::fromLatin1(p.rozszerzenie));
+        k->SetZmienNazwePlikPrzyPobieraniu(p.unikalna);
+        Cykl(k);
+
+        EXPECT_EQ(QStringList{"A.XML"}, QDir(Path("pob")).entryList(QDir::Files));
+        EXPECT_EQ(QByteArray("zdalny A.XML"), ReadFile(Path("pob/A.XML")));
+        EXPECT_TRUE(QDir(zdalny).entryList(QDir::Files).isEmpty());
+        ASSERT_EQ(1, FScen.celePobrania.size());
+        const QString cel = FScen.celePobrania[0].mid(Path("pob/").size());
+        const QString wzor = QString::fromLatin1(p.wzor);
+        if (wzor.startsWith(u'U')) {
+            const QString srodek = wzor.mid(2, wzor.size() - 4);
+            const qsizetype u = (cel.size() - srodek.size()) / 2;
+            ASSERT_GT(u, 10) << cel.toStdString();
+            EXPECT_EQ(cel.left(u), cel.right(u));
+            EXPECT_EQ(srodek, cel.mid(u, srodek.size()));
+        } else {
+            EXPECT_EQ(wzor, cel);
+        }
+        QFile::remove(Path("pob/A.XML"));
+    }
+}
+
+TEST_F(ObslugaFTPTest, IstniejacyPlikLokalnyZatrzymujeZmianeNazwyAleBezNazwyTymczasowejJestZastepowany)
+{
+    URUCHOM_SERWER(serwer, konto);
+    for (const bool tymczasowa : {true, false}) {
+        SCOPED_TRACE(tymczasowa);
+        const QString zdalny = Zdalny(serwer, konto, {"A.xml"});
+        WriteFile(Path("pob/A.xml"), "starszy lokalny");
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        if (tymczasowa) k->SetRozszPlikuTymczPob(".tmp");
+        Cykl(k);
+        if (tymczasowa) {
+            // the new file waits under its temporary name; the server keeps its copy
+            EXPECT_EQ(QByteArray("starszy lokalny"), ReadFile(Path("pob/A.xml")));
+            EXPECT_EQ(QByteArray("zdalny A.xml"), ReadFile(Path("pob/A.tmp")));
+            EXPECT_EQ(QStringList{"A.xml"}, QDir(zdalny).entryList(QDir::Files));
+            const QStringList wpisy = Wpisy();
+            EXPECT_TRUE(wpisy.join(u'\n').contains(
+                "K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: K: Nie udało się zmienić nazwy pliku z " +
+                Path("pob/A.tmp") + " na " + Path("pob/A.xml") + "\r"))
+                << wpisy.join(u'\n').toStdString();
+            EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+            QFile::remove(Path("pob/A.tmp"));
+        } else {
+            EXPECT_EQ(QByteArray("zdalny A.xml"), ReadFile(Path("pob/A.xml")));
+            EXPECT_TRUE(QDir(zdalny).entryList(QDir::Files).isEmpty());
+        }
+    }
+}
+
+TEST_F(ObslugaFTPTest, NazwyZSerweraNieWychodzaPozaKatalogIKazdaPrzychodziRaz)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+    FScen.dodatkoweNazwy = {"../wyjscie.xml", "a\r\nb.xml", ".."};
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    k->GetMaskaPlikowDoPobr()->Add("a.*");  // lists a.xml a second time
+    Cykl(k);
+
+    EXPECT_EQ(QStringList{"a.xml"}, QDir(Path("pob")).entryList(QDir::Files));
+    EXPECT_FALSE(QFile::exists(Path("wyjscie.xml")));
+    EXPECT_EQ(1, FScen.celePobrania.size());
+    const QStringList wpisy = Wpisy();
+    EXPECT_TRUE(wpisy.contains("K: Pominięto plik o niedozwolonej nazwie: ../wyjscie.xml"));
+    EXPECT_TRUE(wpisy.contains("K: Pominięto plik o niedozwolonej nazwie: a??b.xml"));
+    EXPECT_TRUE(wpisy.contains("K: Pominięto plik o niedozwolonej nazwie: .."));
+    EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", wpisy.last()) << wpisy.join(u'\n').toStdString();
+}
+
+TEST_F(ObslugaFTPTest, BladPobieraniaZostawiaPlikNaSerwerzeIZadnegoPolowicznegoPliku)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+    FScen.zerwaniePobierania = true;
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    WriteFile(Path("wys/w.xml"), "w");
+    Cykl(k);
+    EXPECT_EQ((QStringList{"a.xml", "w.xml"}), Pliki(zdalny)) << "the other part still ran";
+    EXPECT_EQ(QStringList(), Pliki(Path("pob"))) << "nothing half-received, under any name";
+    const QStringList wpisy = Wpisy();
+    EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: połączenie zerwane\r"))
+        << wpisy[1].toStdString();
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", wpisy.last());
+}
+
+TEST_F(ObslugaFTPTest, WysylkaMaskaBezWzgleduNaWielkoscLiterWszystkiePlikiIArchiwumZastepowane)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    for (const char* n : {"a.XML", "b.xml", "C.Xml"}) WriteFile(Path("wys/") + n, QByteArray("nowy ") + n);
+    WriteFile(Path("arch/b.xml"), "stary archiwalny");
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    k->SetKatalogArchWys(Path("arch"));
+    k->SetRozszPlikuTymczWys(".tmp");
+    Cykl(k);
+    EXPECT_EQ((QStringList{"C.Xml", "a.XML", "b.xml"}), Pliki(zdalny));
+    EXPECT_EQ((QStringList{"C.Xml", "a.XML", "b.xml"}), Pliki(Path("arch")));
+    EXPECT_EQ(QByteArray("nowy b.xml"), ReadFile(Path("arch/b.xml")));
+    EXPECT_TRUE(QDir(Path("wys")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 3", Wpisy().last());
+}
+
+TEST_F(ObslugaFTPTest, NieudanaWysylkaZostawiaPlikLokalnyPodJegoNazwa)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    WriteFile(Path("wys/a.xml"), "a");
+    FScen.bladWysylania = true;
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    k->SetKatalogArchWys(Path("arch"));
+    k->SetRozszPlikuTymczWys(".tmp");
+    Cykl(k);
+    EXPECT_EQ(QStringList{"a.xml"}, QDir(Path("wys")).entryList(QDir::Files));
+    EXPECT_TRUE(QDir(Path("arch")).entryList(QDir::Files).isEmpty());
+    const QStringList wpisy = Wpisy();
+    EXPECT_TRUE(wpisy[1].startsWith("K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: połączenie zerwane\r"));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+}
+
+TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuPodNazwaKoncowa)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    // Slow enough that the kill lands in the middle of the file.
+    QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=2000000"}}));
+    FScen.port = serwer.Port();
+    const QString zdalny = Zdalny(serwer, konto);
+    QByteArray duzy(3 * 1024 * 1024, 'x');
+    for (qsizetype i = 0; i < duzy.size(); i += 997) duzy[i] = char('a' + i % 26);
+    WriteFile(zdalny + "/duzy.xml", duzy);
+    ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + "/duzy.xml").constData(), konto.uid, konto.gid));
+
+    const QByteArray argv8[] = {QV_ENGINE_PROBE, QByteArray::number(serwer.Port()), konto.user.toLocal8Bit(),
+                                konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
+                                QFile::encodeName(Path("pob"))};
+    std::vector<char*> argv;
+    for (const QByteArray& a : argv8) argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool wTrakcie = false;
+    for (int i = 0; i < 4000 && !wTrakcie; ++i) {
+        for (const QFileInfo& f : QDir(Path("pob")).entryInfoList(QDir::Files | QDir::Hidden))
+            wTrakcie = wTrakcie || f.size() > 0;
+        if (!wTrakcie) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(wTrakcie) << "the probe never started the file";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the probe ended before the kill";
+
+    EXPECT_FALSE(QFile::exists(Path("pob/duzy.xml"))) << "no part of a file under its final name";
+    EXPECT_EQ(duzy, ReadFile(zdalny + "/duzy.xml")) << "the server keeps the file";
+
+    // The next cycle completes it.
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    Cykl(k);
+    EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
+    EXPECT_EQ(QStringList(), Pliki(zdalny));
+}
+
+TEST_F(ObslugaFTPTest, SerwerNieodpowiadaBladCzesciKoniecIKolejnyPlan)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    FScen.port = qv::test::FreeLocalPort();
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    k->SetCoIlePolaczZFTP(0);
+    Cykl(k);
+    const QStringList wpisy = Wpisy();
+    ASSERT_EQ(3, wpisy.size());
+    EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: ")) << wpisy[1].toStdString();
+    EXPECT_EQ(4000u, FZegar.TotalSlept()) << "three tries to open, 2000 ms apart";
+    EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
+                                   TObslugaFTP::ParametrKonfiguracji(k), false));
+}
+
+TEST_F(ObslugaFTPTest, WatkiKonfiguracjiPracujaObokSiebieAZatrzymanieKonczyPlikWRece)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml", "b.xml"});
+    // Two configurations; the second only uploads, from its own folder.
+    TKonfigDalkom* k1 = Konfiguracja("K1", konto, true, false);
+    k1->GetMaskaPlikowDoPobr()->Clear();
+    k1->GetMaskaPlikowDoPobr()->Add("a.xml");
+    k1->GetMaskaPlikowDoPobr()->Add("b.xml");
+    TKonfigDalkom* k2 = Konfiguracja("K2", konto, false, true);
+    QDir().mkpath(Path("wys2"));
+    k2->SetKatalogLokDoWys(Path("wys2"));
+    WriteFile(Path("wys2/z.xml"), "z");
+
+    // The first download waits until the test has asked for the stop.
+    std::mutex m;
+    std::condition_variable cv;
+    bool wPobieraniu = false, zatrzymano = false;
+    FScen.przedPobraniem = [&](const QString&) {
+        std::unique_lock g(m);
+        wPobieraniu = true;
+        cv.notify_all();
+        cv.wait(g, [&] { return zatrzymano; });
+    };
+    auto obsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+    obsluga->UruchomWatki();
+    FZegar.Advance(1000);
+    {
+        std::unique_lock g(m);
+        ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(20), [&] { return wPobieraniu; }));
+    }
+    // The other configuration runs its own cycle meanwhile.
+    for (int i = 0; i < 2000 && !Wpisy().contains("K2: Koniec - Pobrano: 0 / Wysłano: 1"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    DodajWpisDoLogu("Stop usługi");
+    TWatekZadan* watek = obsluga->GetWatek(0);
+    std::thread zwolnienie([&] { obsluga.reset(); });
+    {
+        // the stop is asked for before the file in hand is let go
+        while (!watek->Terminated()) std::this_thread::yield();
+        std::lock_guard g(m);
+        zatrzymano = true;
+        cv.notify_all();
+    }
+    zwolnienie.join();
+
+    // One file finished and removed from the server, the other left for later.
+    EXPECT_EQ(1, QDir(Path("pob")).entryList(QDir::Files).size());
+    EXPECT_EQ(1, QDir(zdalny).entryList(QDir::Files).size() - (QFile::exists(zdalny + "/z.xml") ? 1 : 0));
+    const QStringList wpisy = Wpisy();
+    const qsizetype stop = wpisy.indexOf("Stop usługi");
+    const qsizetype koniec = wpisy.indexOf("K1: Koniec - Pobrano: 1 / Wysłano: 0");
+    ASSERT_GE(stop, 0) << wpisy.join(u'\n').toStdString();
+    EXPECT_GT(koniec, stop) << wpisy.join(u'\n').toStdString();
+    EXPECT_TRUE(wpisy.contains("K2: Koniec - Pobrano: 0 / Wysłano: 1")) << wpisy.join(u'\n').toStdString();
+}
+
+// A task that marks its run, to know that a thread has looked at its queue.
+std::mutex GZnacznikBlokada;
+std::condition_variable GZnacznikSygnal;
+int GZnaczniki = 0;
+
+void Znacznik(IWatekZadan&, const Variant&)
+{
+    std::lock_guard g(GZnacznikBlokada);
+    ++GZnaczniki;
+    GZnacznikSygnal.notify_all();
+}
+
+// Wakes the thread and waits until it has run a task put ahead of all.
+void Przepchnij(TWatekZadan* p_Watek)
+{
+    std::unique_lock g(GZnacznikBlokada);
+    const int przed = GZnaczniki;
+    p_Watek->PlanujProc(&Znacznik, Variant(), 0);
+    GZnacznikSygnal.wait(g, [&] { return GZnaczniki > przed; });
+}
+
+TEST_F(ObslugaFTPTest, PustyKatalogLokalnyNieOznaczaKorzeniaDysku)
+{
+    URUCHOM_SERWER(serwer, konto);
+    Zdalny(serwer, konto, {"a.xml"});
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    k->SetKatalogLokDoPob(" ");
+    k->SetKatalogLokDoWys("");
+    k->GetMaskaPlikowDoWys()->Add("*");
+    Cykl(k);
+    const QStringList wpisy = Wpisy();
+    ASSERT_EQ(4, wpisy.size()) << wpisy.join(u'\n').toStdString();
+    EXPECT_TRUE(wpisy[1].startsWith(
+        "K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: K: brak ścieżki do katalogu lokalnego\r"));
+    EXPECT_TRUE(wpisy[2].startsWith(
+        "K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: K: brak ścieżki do katalogu lokalnego\r"));
+    EXPECT_EQ(QStringList{"a.xml"}, Pliki(serwer.Root() + "/in"));
+}
+
+TEST_F(ObslugaFTPTest, KolejnyCyklOdstepPoKoncuPoprzedniego)
+{
+    URUCHOM_SERWER(serwer, konto);
+    Zdalny(serwer, konto);
+    Konfiguracja("K", konto, true, false);
+    auto obsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+    obsluga->UruchomWatki();
+    TWatekZadan* watek = obsluga->GetWatek(0);
+    const auto ileKoncow = [&] {
+        return int(Wpisy().count("K: Koniec - Pobrano: 0 / Wysłano: 0"));
+    };
+    const auto czekajNaKonce = [&](int ile) {
+        for (int i = 0; i < 2000 && ileKoncow() < ile; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ileKoncow();
+    };
+    Przepchnij(watek);
+    Przepchnij(watek);
+    EXPECT_EQ(0, ileKoncow()) << "the first cycle waits 1000 ms";
+    FZegar.Advance(1000);
+    Przepchnij(watek);
+    ASSERT_EQ(1, czekajNaKonce(1));
+    FZegar.Advance(29999);
+    Przepchnij(watek);
+    Przepchnij(watek);
+    EXPECT_EQ(1, ileKoncow()) << "30 s from the end of the last cycle, not yet";
+    FZegar.Advance(1);
+    Przepchnij(watek);
+    EXPECT_EQ(2, czekajNaKonce(2));
+}
+
+TEST_F(ObslugaFTPTest, TestPolaczeniaNaOdszyfrowanejKopii)
+{
+    URUCHOM_SERWER(serwer, konto);
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    k->GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
+    const QString zaszyfrowane = k->GetOpcjeLogowFTP()->GetHasloBazy();
+    QString bledy = "stare";
+    EXPECT_TRUE(TObslugaFTP::TestujKonf(k, bledy)) << bledy.toStdString();
+    EXPECT_EQ(QString(), bledy);
+    EXPECT_EQ(zaszyfrowane, k->GetOpcjeLogowFTP()->GetHasloBazy()) << "the configuration stays enciphered";
+
+    // Unreachable: one attempt, no pause, the layer's text.
+    FScen.port = qv::test::FreeLocalPort();
+    EXPECT_FALSE(TObslugaFTP::TestujKonf(k, bledy));
+    EXPECT_FALSE(bledy.isEmpty());
+    EXPECT_EQ(0u, FZegar.TotalSlept());
+}
+
+TEST(MaskaPlikow, GwiazdkaIZnakZapytaniaBezWzgleduNaWielkoscLiter)
+{
+    const struct {
+        const char* nazwa;
+        const char* maska;
+        bool pasuje;
+    } przypadki[] = {
+        {"a.xml", "*.xml", true},   {"A.XML", "*.xml", true},  {"a.xml.tmp", "*.xml", false},
+        {"ab.xml", "a?.xml", true}, {"a.xml", "a?.xml", false}, {"x", "*", true},
+        {"", "*", true},            {"abcabc", "*bc*c", true},  {"ŻÓŁW.txt", "żółw.*", true},
+        {"a.xml", "", false},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(p.pasuje, qv::PasujeDoMaski(QString::fromUtf8(p.nazwa), QString::fromUtf8(p.maska)))
+            << p.nazwa << " " << p.maska;
+}
+
+}  // namespace
+
+namespace {
+
+class StartObslugiTest : public qv::test::DalkomTest {
+protected:
+    void SetUp() override
+    {
+        DalkomTest::SetUp();
+        qv::RejestrujTypyKonfigDalkom();
+    }
+    void TearDown() override
+    {
+        TObslugaFTP::ZamknijKomZFTP();
+        DalkomTest::TearDown();
+    }
+};
+
+TEST_F(StartObslugiTest, BrakPlikuNieUruchamiaUslugiAPustaListaDzialaBezWatkowIWpisow)
+{
+    TDalkomService usluga(TObslugaFTP::Silnik());
+    for (const QString& sciezka : {QString(), QStringLiteral("   "), Path("brak.xml")}) {
+        EXPECT_FALSE(TObslugaFTP::UruchomKomZFTP(sciezka));
+        EXPECT_EQ(nullptr, ObslugaFTP);
+    }
+    const QString plik = Path("KonfigDalkom.xml");
+    WriteFile(plik, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OpcjeGlowneDalkom CoIlePolaczZFTP=\"45\"/>\r\n");
+    ASSERT_TRUE(TObslugaFTP::Silnik().UruchomKomZFTP(plik));
+    ASSERT_NE(nullptr, ObslugaFTP);
+    EXPECT_EQ(0, ObslugaFTP->IleWatkow());
+    EXPECT_EQ(45, ObslugaFTP->GetOpcje()->GetCoIlePolaczZFTP());
+    TObslugaFTP::Silnik().ZamknijKomZFTP();
+    EXPECT_EQ(nullptr, ObslugaFTP);
+    EXPECT_EQ(QStringList(), TodaysEntries());
+}
+
+TEST_F(StartObslugiTest, StaryPlikJednejKonfiguracjiINieczytelnyPlik)
+{
+    // A file of an older program: one configuration at its root, the
+    // password enciphered.
+    const QString plik = Path("KonfigDalkom.xml");
+    const QString haslo = TOpcjeLogowFTP::SzyfrujHaslo("tajne");
+    WriteFile(plik, ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KonfigDalkom NazwaKonf=\"Stara\" "
+                     "CoIlePolaczZFTP=\"30\">\r\n <OpcjeLogowFTP AdresBazy=\"127.0.0.1\" HasloBazy=\"" +
+                     haslo + "\"/>\r\n</KonfigDalkom>\r\n")
+                        .toUtf8());
+    auto obsluga = TObslugaFTP::Utworz(plik);
+    TListaKonfigDalkom* lista = obsluga->GetOpcje()->GetListaKonfDalkom();
+    ASSERT_EQ(1, lista->IleKonfigDalkom());
+    EXPECT_EQ("Stara", lista->GetKonfigDalkom(0)->GetNazwaKonf());
+    EXPECT_EQ("tajne", lista->GetKonfigDalkom(0)->GetOpcjeLogowFTP()->GetHasloBazy());
+    EXPECT_EQ(60, obsluga->GetOpcje()->GetCoIlePolaczZFTP());
+    EXPECT_EQ(QStringList(), TodaysEntries());
+
+    WriteFile(plik, "to nie jest XML");
+    obsluga = TObslugaFTP::Utworz(plik);
+    EXPECT_EQ(0, obsluga->GetOpcje()->GetListaKonfDalkom()->IleKonfigDalkom());
+    const QStringList wpisy = TodaysEntries();
+    ASSERT_EQ(1, wpisy.size());
+    EXPECT_TRUE(wpisy[0].startsWith("Błąd wczytania konfiguracji: \r")) << wpisy[0].toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "KonfiguracjaTestowa.h"
+
+#include "ObiektyTestowe.h"
+
+QV_DEFINICJA_KLASY(TOpcjeProxyFTP, "Testy", QV_TABELA_POL(TOpcjeProxyFTP_POLA));
+QV_DEFINICJA_KLASY(TOpcjeLogowFTP, "Testy", QV_TABELA_POL(TOpcjeLogowFTP_POLA));
+QV_DEFINICJA_KLASY(TKonfigDalkom, "Testy", QV_TABELA_POL(TKonfigDalkom_POLA));
+QV_DEFINICJA_KLASY(TTestTresc, "Testy", QV_TABELA_POL(TTestTresc_POLA));
+
+QString TTestTresc::TKlasa::MaskaZapisuPolaNr(int16_t NrPola) const
+{
+    return NrPola == 3 ? QStringLiteral("#0000") : QString();
+}
+
+namespace qv::test {
+
+void RejestrujKonfiguracjeTestowa()
+{
+    RejestrujObiektyTestowe();
+    DajJadroKlas()->RejestrujKlasy(
+        {&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa, &TTestTresc::Klasa});
+}
+
+}  // namespace qv::test

@@ -1,0 +1,22 @@
+// Fixture L: an object with value-list fields beside plain ones, shaped like
+// a connection configuration with its masks. Shared by the value-list tests.
+#pragma once
+
+#include "ObiektyTestowe.h"
+
+#define TTestListy_POLA(P, O)        \
+    P(0, Maski, StrList)             \
+    P(1, Linie, WideStrList)         \
+    P(2, Nazwa, String)              \
+    P(3, Nr, Integer)                \
+    O(4, Pod, TTestPod)              \
+    P(5, Kwota, Double)              \
+    P(6, Numery, IntList)            \
+    P(7, Duza, Int64)                \
+    P(8, Bez, Cardinal)
+
+class TTestListy : public TObiekt {
+    QV_KLASA(TTestListy, TObiekt)
+public:
+    QV_POLA(TTestListy_POLA)
+};
