@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "ObiektBazowy.h"
+#include "OperacjePol.h"
 
 #include <array>
 #include <span>
@@ -225,7 +226,53 @@ public:
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
 
+    // ---- operations over sets of fields (OperacjeNaPolach.cpp)
+    // Whether all (any) of the listed fields have a value; the single number
+    // -1 asks about every declared field.
+    bool PolaMajaWartosc(const TArrayOfConst& p_KtorePola, TKtorychPolDotyczy p_KtorychDotyczy);
+
+    // ---- copying and moving fields (KopiowaniePol.cpp); the source is
+    // locked after this object
+    using TObiektBazowy::KopiujDane;
+    void KopiujDane(const TObiektBazowy* p_Pole, TTrybKopiowaniaPol p_TrybKopiowania,
+                    TTrybObslugiPodob p_TrybPodobiektow);
+    // Every field but the excluded ones (numbers, names, "Name.sub-path");
+    // p_Kopier none: a context is made and references re-pointed at the end.
+    void KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst& p_PominPola,
+                          TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow,
+                          TKopierDanych* p_Kopier = nullptr);
+    // The listed fields and paths.
+    void KopiujDanePol(const TObiektBazowy* p_Pole, const TArrayOfConst& p_KtorePola,
+                       TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
+                       TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
+
+    // ---- comparing and criteria (PorownaniePol.cpp)
+    bool MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                   uint32_t p_LocaleID) const override;
+    bool MaCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID) const override;
+    // The criterion against the field (-1 when the criterion orders first).
+    int16_t PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                            uint32_t p_LocaleID) const override;
+    int16_t PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                   uint32_t p_LocaleID) const override;
+    bool MaCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                 uint32_t p_LocaleID) const override;
+    int16_t PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID) const override;
+
 private:
+    // The copy of one field n from p_Zrodlo by the copy modes.
+    void KopiujPole(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
+                    TKopierDanych* p_Kopier);
+    // The nested object of field n copies the source's nested object field by
+    // field, all but p_Podwykluczenia.
+    void KopiujPodobiekt(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
+                         TKopierDanych* p_Kopier, const TArrayOfConst& p_Podwykluczenia);
+    // The body of KopiujDanePol, inside its locks and context.
+    void KopiujDanePolWKontekscie(const TObiektBazowy* p_Zrodlo, const TArrayOfConst& p_KtorePola,
+                                  TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob, TKopierDanych* p_Kopier);
+
     // The existing field n as an F (contract break for another class), or none.
     template <class F>
     F* PoleTypu(int16_t NrPola) const;
