@@ -7,6 +7,7 @@
 #include "DateTime.h"
 #include "ObiektBazowy.h"
 #include "OperacjePol.h"
+#include "StringList.h"
 
 #include <array>
 #include <span>
@@ -93,6 +94,13 @@ public:
         TObiekt* Create(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci,
                         TObiektBazowy* p_ObiektRodzic = nullptr) const;
         using TKlasaPola::Create;
+
+        // The sum of the declared lengths of the listed fields ({-1}: every
+        // declared field).
+        int32_t DajSumeRozmPol(const std::vector<int16_t>& p_KtorePola, const TObiekt* p_Obiekt) const;
+        // The dotted path of names that the numbers address through nested
+        // object classes.
+        QString DajSciezkeWgPol(const std::vector<int16_t>& p_IndeksyPol) const;
 
         // The nearest ancestor descriptor with numbered fields, or none.
         const TKlasa* PrzodekZPolami() const;
@@ -230,6 +238,30 @@ public:
     // Whether all (any) of the listed fields have a value; the single number
     // -1 asks about every declared field.
     bool PolaMajaWartosc(const TArrayOfConst& p_KtorePola, TKtorychPolDotyczy p_KtorychDotyczy);
+    // No field outside the listed numbers has a value.
+    bool PolaPusteOprocz(const std::vector<int16_t>& p_NryPol);
+    // Clearing keeps the field objects (only ZerujDane frees them).
+    void ZerujDanePol(const TArrayOfConst& p_KtorePola) override;
+    void ZerujDaneOprocz(const TArrayOfConst& p_PominPola) override;
+    void ZerujPoleWgSciezki(const QString& Sciezka) override;
+    // Clears the fields holding their type's default; true when there was one.
+    bool ZerujDanePolZDefWart();
+    void ZerujDaneBezZwalniania();
+    // Blanks (codes up to 32) off both ends of the listed fields' texts.
+    void TrymujPola(const TArrayOfConst& p_KtorePola);
+    void TrymujPolaTekstowe(bool p_PodobiektyTez) override;
+    void UsunZnakiSterujZPol(bool p_PodobiektyTez) override;
+    // Clips a text field to its declared length (-1: every field).
+    void PrzytnijPoleWgRozm(int16_t p_NrPola, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                            const TProcCoPrzycieto& p_CoPrzycieto = {});
+    void PrzytnijPolaWgRozm(const TArrayOfConst& p_KtorePola, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                            const TProcCoPrzycieto& p_CoPrzycieto = {});
+    virtual void PrzytnijPolaWgRozm(bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                                    const TProcCoPrzycieto& p_CoPrzycieto = {});
+    void ZaokraglPola(const TArrayOfConst& p_KtorePola, uint8_t p_IleMiejscPoPrzecinku);
+    // Appends the values of the listed fields as lines; true when the list grew.
+    bool WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePola, bool p_ZerujListe,
+                        bool p_PominPuste);
 
     // ---- copying and moving fields (KopiowaniePol.cpp); the source is
     // locked after this object
@@ -262,6 +294,11 @@ public:
                           uint32_t p_LocaleID) const override;
 
 private:
+    // Trims (or strips control characters from) every text field with a value.
+    void PoprawTekstyPol(bool p_PodobiektyTez, bool p_UsunZnaki);
+    // Clips field n when it has a value.
+    void PrzytnijJednoPole(int16_t n, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                           const TProcCoPrzycieto& p_CoPrzycieto);
     // The copy of one field n from p_Zrodlo by the copy modes.
     void KopiujPole(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
                     TKopierDanych* p_Kopier);
