@@ -277,6 +277,16 @@ public:
     void KopiujDanePol(const TObiektBazowy* p_Pole, const TArrayOfConst& p_KtorePola,
                        TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
                        TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
+    // The fields each listed class itself declares, always copied.
+    void KopiujDaneKlas(const TObiektBazowy* p_Pole, const std::vector<const TKlasa*>& p_KtoreKlasy);
+    // Pairs: element i of p_ZPol in the source into element i of p_DoPol
+    // here, converting between field classes (not to narrower integers).
+    void PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_ZPol, const TArrayOfConst& p_DoPol,
+                      TTrybKopiowaniaPol p_TrybKopiowania);
+    // Moves the field object from the source (same class), else copies the
+    // value and clears the source; -1 is the whole object.
+    void PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, int16_t p_IDPolaSkad, int16_t p_IDPolaGdzie);
+    void PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, const TArrayOfConst& p_KtorePola);
 
     // ---- comparing and criteria (PorownaniePol.cpp)
     bool MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,

@@ -211,3 +211,166 @@ TEST(KopiowaniePol, ListedPaths)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KopiowaniePol, ByClass)
+{
+    auto z = Utworz<TTestObiekt2>();
+    z->SetNazwa(u"n"_qs);
+    z->SetExtra(u"e"_qs);
+    auto c = Utworz<TTestObiekt2>();
+    c->SetNr(4);
+    // Only the field the class itself declares; the parent's stay.
+    c->KopiujDaneKlas(z.get(), {&TTestObiekt2::Klasa});
+    EXPECT_EQ(c->GetExtra(), u"e"_qs);
+    EXPECT_FALSE(c->MaWartoscNr(0));
+    EXPECT_EQ(c->GetNr(), 4);
+    // The parent class's fields, always: an empty source field clears.
+    c->KopiujDaneKlas(z.get(), {&TTestObiekt::Klasa});
+    EXPECT_EQ(c->GetNazwa(), u"n"_qs);
+    EXPECT_FALSE(c->MaWartoscNr(1));
+    EXPECT_EQ(Asercja([&] { c->KopiujDaneKlas(nullptr, {}); }),
+              u"Błąd kopiowania w TTestObiekt2:\rbrak danych do skopiowania"_qs);
+}
+
+TEST(KopiowaniePol, ConversionCopies)
+{
+    auto z = Utworz<TTestObiekt>();
+    z->SetNr(7);
+    z->SetBajt(9);
+    z->SetNazwa(u"12"_qs);
+    z->GetPod()->SetIle(3);
+
+    struct Przypadek {
+        TArrayOfConst skad, dokad;
+        int16_t pole;
+        const char16_t* wynik;
+    };
+    const Przypadek przypadki[] = {
+        {{9}, {1}, 1, u"9"},                   // byte into integer
+        {{0}, {1}, 1, u"12"},                  // text into integer
+        {{1}, {0}, 0, u"7"},                   // integer into text
+        {{u"Pod.Ile"_qs}, {5}, 5, u"3"},       // a path into a floating field
+        {{5}, {0}, 0, u""},                    // no source: cleared
+    };
+    for (const Przypadek& p : przypadki) {
+        auto c = Utworz<TTestObiekt>();
+        c->SetNazwa(u"x"_qs);
+        c->PrzepiszDane(z.get(), p.skad, p.dokad, tkpZawsze);
+        EXPECT_EQ(c->GetTekstowo(p.pole), QString::fromUtf16(p.wynik));
+    }
+    // Only into empty targets, and no clearing by other modes.
+    auto c = Utworz<TTestObiekt>();
+    c->SetNazwa(u"x"_qs);
+    c->PrzepiszDane(z.get(), {1, 5}, {0, 0}, tkpGdyCelPusty);
+    EXPECT_EQ(c->GetNazwa(), u"x"_qs);
+    c->PrzepiszDane(z.get(), {9, u"Pod"_qs}, {1, u"Pod"_qs}, tkpGdyZrodloNiepuste);
+    EXPECT_EQ(c->GetNr(), 9);
+    EXPECT_EQ(Asercja([&] { c->PrzepiszDane(z.get(), {1}, {9}, tkpZawsze); }),
+              u"Błąd przepisania w TTestObiekt:\rpróba przepisania pola typu TPoleInteger do TPoleByte"_qs);
+    EXPECT_EQ(c->GetPod()->GetIle(), 3);
+    EXPECT_EQ(Asercja([&] { c->PrzepiszDane(z.get(), {1, 2}, {9}, tkpZawsze); }),
+              u"Błąd przepisania w TTestObiekt:\rróżna liczba pól"_qs);
+    EXPECT_EQ(Asercja([&] { c->PrzepiszDane(nullptr, {}, {}, tkpZawsze); }),
+              u"Błąd przepisania w TTestObiekt:\rbrak danych do przepisania"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepiszDane(z.get(), {1.5}, {1}, tkpZawsze); }),
+              u"PD: Błędny typ indeksu"_qs);
+    // The whole object (-1) into a nested field of its class.
+    auto pod = Utworz<TTestPod>();
+    pod->SetKod(u"p"_qs);
+    auto c2 = Utworz<TTestObiekt>();
+    c2->PrzepiszDane(pod.get(), {-1}, {u"Pod"_qs}, tkpZawsze);
+    EXPECT_EQ(c2->GetPod()->GetKod(), u"p"_qs);
+}
+
+TEST(KopiowaniePol, MovingFieldObjects)
+{
+    auto z = Utworz<TTestObiekt>();
+    auto c = Utworz<TTestObiekt>();
+    z->GetPod()->SetKod(u"x"_qs);
+    z->SetNr(5);
+    TPole* pod = z->DajPoleNr(3);
+    c->PrzepnijLubKopiuj(z.get(), 3, 3);
+    EXPECT_FALSE(z->JestPoleNr(3, nullptr, false));
+    EXPECT_EQ(c->DajPoleNr(3), pod);
+    EXPECT_EQ(static_cast<TObiektBazowy*>(pod)->GetRodzic(), c.get());
+
+    // Different classes: converted, and the source cleared.
+    c->PrzepnijLubKopiuj(z.get(), 1, 0);
+    EXPECT_EQ(c->GetNazwa(), u"5"_qs);
+    EXPECT_FALSE(z->MaWartoscNr(1));
+
+    // Onto itself: the field stays where it is, with its value.
+    c->PrzepnijLubKopiuj(c.get(), 3, 3);
+    EXPECT_EQ(c->DajPoleNr(3), pod);
+    EXPECT_EQ(c->GetPod()->GetKod(), u"x"_qs);
+    c->PrzepnijLubKopiuj(c.get(), -1, -1);
+    EXPECT_EQ(c->GetNazwa(), u"5"_qs);
+
+    // A reference moved is held by its new owner: freeing the target empties it there.
+    auto cel = Utworz<TTestObiekt>();
+    z->SetRef(static_cast<TObiektBazowy*>(cel.get()));
+    c->PrzepnijLubKopiuj(z.get(), 12, 12);
+    EXPECT_TRUE(c->MaWartoscNr(12));
+    EXPECT_FALSE(z->MaWartoscNr(12));
+    cel.reset();
+    EXPECT_FALSE(c->MaWartoscNr(12));
+
+    const struct {
+        int16_t skad, dokad;
+        const char16_t* powod;
+    } bledy[] = {
+        {-2, 0, u"pole źródłowe nie istnieje"},
+        {0, -2, u"pole docelowe nie istnieje"},
+        {-1, 7, u"pole docelowe nie istnieje"},
+        {-1, 0, u"pole docelowe nie dziedziczy po TObiekt"},
+        {0, 7, u"pole docelowe nie istnieje"},
+    };
+    z->SetNazwa(u"a"_qs);
+    for (const auto& b : bledy)
+        EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(z.get(), b.skad, b.dokad); }),
+                  QStringLiteral("Błędne parametry TTestObiekt.PrzepnijLubKopiuj (TTestObiekt,%1,%2) - %3")
+                      .arg(b.skad)
+                      .arg(b.dokad)
+                      .arg(QString::fromUtf16(b.powod)));
+    EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(z.get(), 0, -1); }),
+              u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj (TTestObiekt,0,-1) - pole źródłowe nie dziedziczy po TObiekt"_qs);
+}
+
+TEST(KopiowaniePol, MovingWholeObjectsAndListedFields)
+{
+    auto z = Utworz<TTestObiekt2>();
+    z->SetNazwa(u"a"_qs);
+    z->SetExtra(u"e"_qs);
+    z->GetPod()->SetIle(2);
+    auto c = Utworz<TTestObiekt>();
+    c->SetBajt(1);
+    // Classes differ: up to the common ancestor's last field; the rest here cleared.
+    c->PrzepnijLubKopiuj(z.get(), -1, -1);
+    EXPECT_EQ(c->GetNazwa(), u"a"_qs);
+    EXPECT_EQ(c->GetPod()->GetIle(), 2);
+    EXPECT_FALSE(c->MaWartoscNr(9));
+    EXPECT_FALSE(z->MaWartoscNr(0));
+    EXPECT_EQ(z->GetExtra(), u"e"_qs);
+
+    // The whole source into a nested field.
+    auto pod = Utworz<TTestPod>();
+    pod->SetKod(u"k"_qs);
+    c->PrzepnijLubKopiuj(pod.get(), -1, 3);
+    EXPECT_EQ(c->GetPod()->GetKod(), u"k"_qs);
+    EXPECT_FALSE(pod->MaWartoscNr(0));
+
+    auto z2 = Utworz<TTestObiekt>();
+    z2->SetNr(3);
+    z2->GetPod()->SetKod(u"m"_qs);
+    c->PrzepnijLubKopiuj(z2.get(), {1, u"Pod.Kod"_qs, u"Nazwa"_qs});
+    EXPECT_EQ(c->GetNr(), 3);
+    EXPECT_EQ(c->GetPod()->GetKod(), u"m"_qs);
+    EXPECT_FALSE(c->MaWartoscNr(0));   // not in the source: cleared here
+    EXPECT_FALSE(z2->MaWartoscNr(-1));
+    EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(nullptr, TArrayOfConst{1}); }),
+              u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj - pole źródłowe nie istnieje"_qs);
+}
+
+}  // namespace
