@@ -302,6 +302,12 @@ public:
                  uint32_t p_LocaleID) const override;
     int16_t PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
                           uint32_t p_LocaleID) const override;
+    // Compares the listed fields and paths (all but the listed fields) as
+    // Variants, empty values first.
+    int16_t WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
+                               TPorownywaczDanych* p_Porownywacz) const override;
+    int16_t WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
+                                   TPorownywaczDanych* p_Porownywacz) const override;
 
 private:
     // Trims (or strips control characters from) every text field with a value.

@@ -46,6 +46,31 @@ bool TekstElementu(const TVarRec& p_Element, QString& p_Tekst)
     }
 }
 
+ListaPominietych::ListaPominietych(const TArrayOfConst& p_Lista, const QString& p_Kod)
+{
+    for (const TVarRec& e : p_Lista) {
+        QString tekst;
+        if (e.Kind() == vtInteger) {
+            FNumery.push_back(e.AsInteger());
+        } else if (SciezkaElementu(e, tekst)) {
+            qsizetype k = 0;
+            while (k < tekst.size() && tekst[k] != u'.' && tekst[k] != u'[') ++k;
+            if (k < tekst.size())
+                throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"")
+                                      .arg(p_Kod, tekst.mid(tekst[k] == u'.' ? k + 1 : k)));
+            FNazwy.push_back(tekst);
+        } else {
+            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
+        }
+    }
+}
+
+bool ListaPominietych::Pomija(int16_t p_NrPola, const QString& p_NazwaPola) const
+{
+    if (std::find(FNumery.begin(), FNumery.end(), p_NrPola) != FNumery.end()) return true;
+    return std::any_of(FNazwy.begin(), FNazwy.end(), [&](const QString& t) { return SameTextAscii(t, p_NazwaPola); });
+}
+
 }  // namespace qv
 
 namespace {
@@ -131,30 +156,9 @@ void TObiekt::ZerujDanePol(const TArrayOfConst& p_KtorePola)
 void TObiekt::ZerujDaneOprocz(const TArrayOfConst& p_PominPola)
 {
     qv::Blokada b(this);
-    // The list is checked whole before anything is cleared.
-    std::vector<int32_t> numery;
-    QStringList nazwy;
-    for (const TVarRec& e : p_PominPola) {
-        QString tekst;
-        if (e.Kind() == vtInteger) {
-            numery.push_back(e.AsInteger());
-        } else if (qv::SciezkaElementu(e, tekst)) {
-            QString glowa, reszta;
-            PodzielSciezke(tekst, glowa, reszta);
-            if (glowa.size() < tekst.size())
-                throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"").arg(QStringLiteral("ZDO"), reszta));
-            nazwy.append(tekst);
-        } else {
-            BladTypuIndeksu(QStringLiteral("ZDO"));
-        }
-    }
-    for (int16_t j = 0; j <= OstUzywanePole(); ++j) {
-        if (std::find(numery.begin(), numery.end(), j) != numery.end()) continue;
-        const QString nazwa = ClassType()->NazwaPolaNr(j);
-        if (std::any_of(nazwy.begin(), nazwy.end(), [&](const QString& t) { return qv::SameTextAscii(t, nazwa); }))
-            continue;
-        UstawMaWartoscNr(j, false);
-    }
+    const qv::ListaPominietych pominiete(p_PominPola, QStringLiteral("ZDO"));
+    for (int16_t j = 0; j <= OstUzywanePole(); ++j)
+        if (!pominiete.Pomija(j, ClassType()->NazwaPolaNr(j))) UstawMaWartoscNr(j, false);
 }
 
 void TObiekt::ZerujPoleWgSciezki(const QString& Sciezka)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TObiekt;
 class TPole;
@@ -41,6 +42,19 @@ bool TekstElementu(const TVarRec& p_Element, QString& p_Tekst);
 // Whether a value equals a criterion by the criterion-equality rules of the
 // object model ("błędny typ parametru: %d" for a kind without a rule).
 bool WartoscRownaCesze(const Variant& p_Wartosc, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter);
+// A list of fields left out, by number or by name (letter case ignored,
+// A-Z). Checked whole when made: a name with a sub-path raises "<code>:
+// Błędne podpole = "<sub-path>"", another kind "<code>: Błędny typ indeksu".
+class ListaPominietych {
+public:
+    ListaPominietych(const TArrayOfConst& p_Lista, const QString& p_Kod);
+    bool Pomija(int16_t p_NrPola, const QString& p_NazwaPola) const;
+
+private:
+    std::vector<int32_t> FNumery;
+    std::vector<QString> FNazwy;
+};
+
 // Whether the criterion is the empty value of its kind (what a field without
 // a value equals).
 bool CechaPusta(const TVarRec& p_Cecha);

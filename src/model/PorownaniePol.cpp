@@ -234,3 +234,66 @@ int16_t TObiekt::PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst&
     }
     return 0;
 }
+
+// ---- compare by chosen fields
+
+int16_t TObiekt::WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
+                                    TPorownywaczDanych* p_Porownywacz) const
+{
+    const QString metoda = QStringLiteral("WykonajPorownWgPol");
+    QV_ASSERT(p_Obiekt, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), metoda));
+    const QString bladTypu = QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
+                                 .arg(ClassName(), metoda, p_Obiekt->ClassName());
+    const auto* inny = dynamic_cast<const TObiekt*>(p_Obiekt);
+    QV_ASSERT(inny, bladTypu);
+    auto* ten = const_cast<TObiekt*>(this);
+    auto* tamten = const_cast<TObiekt*>(inny);
+    // Unrelated classes: only what their common ancestor has.
+    const bool spokrewnione = InheritsFrom(inny->ClassType()) || inny->InheritsFrom(ClassType());
+    const int16_t wspolne = ClassType()->OstPoleWspolPrzodka(inny->ClassType());
+    for (const TVarRec& e : p_JakiePola) {
+        QString sciezka;
+        if (e.Kind() == vtInteger) {
+            QV_ASSERT(spokrewnione || e.AsInteger() <= wspolne, bladTypu);
+        } else if (qv::SciezkaElementu(e, sciezka)) {
+            QV_ASSERT(spokrewnione || ten->SciezkaIstnieje(sciezka), bladTypu);
+        } else {
+            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("PWP")));
+        }
+    }
+    for (const TVarRec& e : p_JakiePola) {
+        QString sciezka;
+        Variant a, b;
+        if (e.Kind() == vtInteger) {
+            const auto n = static_cast<int16_t>(e.AsInteger());
+            a = GetVariantowo(n);
+            b = inny->GetVariantowo(n);
+        } else {
+            qv::SciezkaElementu(e, sciezka);
+            a = ten->DajJakoVariant(sciezka);
+            b = tamten->DajJakoVariant(sciezka);
+        }
+        if (const int16_t r = PorownajVarianty(a, b, p_Porownywacz->RozmLiter, p_Porownywacz->LocaleID)) return r;
+    }
+    return 0;
+}
+
+int16_t TObiekt::WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
+                                        TPorownywaczDanych* p_Porownywacz) const
+{
+    const QString metoda = QStringLiteral("WykonajPorownOproczPol");
+    QV_ASSERT(p_Obiekt, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), metoda));
+    const auto* inny = dynamic_cast<const TObiekt*>(p_Obiekt);
+    QV_ASSERT(inny && inny->InheritsFrom(ClassType()), QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
+                                                           .arg(ClassName(), metoda, p_Obiekt->ClassName()));
+    const qv::ListaPominietych pominiete(p_PominPola, QStringLiteral("POP"));
+    const int16_t ost = std::max(OstUzywanePole(), inny->OstUzywanePole());
+    for (int16_t n = 0; n <= ost; ++n) {
+        if (p_Porownywacz->PominChwilowe && !ClassType()->PoleZapisywane(n)) continue;
+        if (pominiete.Pomija(n, inny->ClassType()->NazwaPolaNr(n))) continue;
+        if (const int16_t r = PorownajVarianty(GetVariantowo(n), inny->GetVariantowo(n), p_Porownywacz->RozmLiter,
+                                               p_Porownywacz->LocaleID))
+            return r;
+    }
+    return 0;
+}

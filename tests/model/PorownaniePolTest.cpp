@@ -151,3 +151,71 @@ TEST(PorownaniePol, ListsOfCriteria)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PorownaniePol, CompareByChosenFields)
+{
+    auto a = Utworz<TTestObiekt>();
+    auto b = Utworz<TTestObiekt>();
+    a->SetNazwa(u"abc"_qs);
+    b->SetNazwa(u"ABC"_qs);
+    a->SetNr(1);
+    b->SetNr(2);
+    b->GetPod()->SetIle(5);
+    a->SetChwilowe(u"x"_qs);
+
+    struct Przypadek {
+        TArrayOfConst pola;
+        TRozmiarLiter rl;
+        int16_t wynik;
+    };
+    const Przypadek wgPol[] = {
+        {{0}, rlRozmLiterNiewazny, 0},
+        {{0}, rlRozmLiterWazny, 1},          // lower case after upper in the code-page order
+        {{0, 1}, rlRozmLiterNiewazny, -1},
+        {{u"Pod.Ile"_qs}, rlRozmLiterWazny, -1},   // an empty value orders first
+        {{}, rlRozmLiterWazny, 0},
+    };
+    for (const Przypadek& p : wgPol)
+        EXPECT_EQ(a->PorownajWgPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
+
+    b->SetFlaga(true);
+    // The nested object is left out: its value is its stored text.
+    const Przypadek oprocz[] = {
+        {{u"nR"_qs, 2, 3, 10}, rlRozmLiterNiewazny, 0},
+        {{1, 2, 3}, rlRozmLiterNiewazny, 1},         // the transient field decides
+        {{u"Nazwa"_qs, 2, 3, 10}, rlRozmLiterNiewazny, -1},
+        {{1, 3, 10}, rlRozmLiterNiewazny, -1},       // no Boolean orders before True
+    };
+    for (const Przypadek& p : oprocz)
+        EXPECT_EQ(a->PorownajOproczPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
+    // A context that skips transient fields leaves field 10 out by itself.
+    TPorownywaczDanych bezChwilowych(a.get(), b.get(), rpBezChwilowych, rlRozmLiterNiewazny, LOCALE_DOMYSLNY,
+                                     tprRefJakoWskazn);
+    EXPECT_EQ(a->WykonajPorownOproczPol(b.get(), {1, 2, 3}, &bezChwilowych), 0);
+
+    EXPECT_EQ(MessageOf<QVException>([&] { a->PorownajWgPol(b.get(), {1.5}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
+              u"PWP: Błędny typ indeksu"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  a->PorownajOproczPol(b.get(), {u"Pod.Kod"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY);
+              }),
+              u"POP: Błędne podpole = \"Kod\""_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { a->PorownajOproczPol(b.get(), {true}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
+              u"POP: Błędny typ indeksu"_qs);
+    EXPECT_EQ(qv::test::Asercja([&] { a->WykonajPorownWgPol(nullptr, {0}, &bezChwilowych); }),
+              u"Błąd porównania w TTestObiekt.WykonajPorownWgPol:\rbrak danych do porównania"_qs);
+    auto pod = Utworz<TTestPod>();
+    EXPECT_EQ(qv::test::Asercja([&] { a->WykonajPorownOproczPol(pod.get(), {}, &bezChwilowych); }),
+              u"Błąd porównania w TTestObiekt.WykonajPorownOproczPol:\rporównywane dane są typu TTestPod"_qs);
+    EXPECT_EQ(qv::test::Asercja([&] { a->WykonajPorownWgPol(pod.get(), {0}, &bezChwilowych); }),
+              u"Błąd porównania w TTestObiekt.WykonajPorownWgPol:\rporównywane dane są typu TTestPod"_qs);
+    // A descendant compares on the shared fields.
+    auto d = Utworz<TTestObiekt2>();
+    d->SetNazwa(u"abc"_qs);
+    d->SetExtra(u"e"_qs);
+    EXPECT_EQ(a->PorownajWgPol(d.get(), {0}, rlRozmLiterWazny, LOCALE_DOMYSLNY), 0);
+    EXPECT_EQ(a->PorownajOproczPol(d.get(), {1, 10}, rlRozmLiterWazny, LOCALE_DOMYSLNY), -1);
+}
+
+}  // namespace
