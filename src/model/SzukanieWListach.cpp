@@ -1,24 +1,10 @@
 // Searching and sorting object lists.
 #include "Listy.h"
 
-#include "QVFunUTF8.h"
 
 #include <algorithm>
 
 namespace {
-
-bool JestTekstem(TVarRecKind p_Rodzaj)
-{
-    return p_Rodzaj == vtString || p_Rodzaj == vtAnsiString || p_Rodzaj == vtWideString ||
-           p_Rodzaj == vtUnicodeString;
-}
-
-QString TekstElementu(const TVarRec& p_Element)
-{
-    if (p_Element.Kind() == vtString || p_Element.Kind() == vtAnsiString)
-        return KonwertujPolskiAnsiNaUnicode(p_Element.Bytes());
-    return p_Element.Utf16();
-}
 
 // The walk of the linear searches: from the start in the direction, the
 // count read at every step; the first index p_Pasuje accepts ends it.
@@ -152,8 +138,8 @@ private:
             Wskaz(a, b);
             return fa->Porownaj(b->DajPoleNr(n), &FKontekst);
         }
-        if (JestTekstem(p_Pole.Kind())) {
-            const QString sciezka = TekstElementu(p_Pole);
+        QString sciezka;
+        if (qv::TekstElementu(p_Pole, sciezka)) {
             const TPole* fa = a->PoleONazwie(sciezka, false);
             const TPole* fb = B->PoleONazwie(sciezka, false);
             if (!fa || !fb) return fa == fb ? 0 : (fa ? 1 : -1);
