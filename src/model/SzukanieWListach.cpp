@@ -218,6 +218,8 @@ public:
         const auto n = static_cast<std::size_t>(p_Lista.GetIleObiektow());
         FKlucze.resize(n * FIlePol);
         for (std::size_t i = 0; i < n; ++i) {
+            // Elements lie anywhere in memory: ask for the next ones early.
+            if (i + 8 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 8)));
             TObiektBazowy* e = p_Lista.GetObiekty(static_cast<int32_t>(i));
             if (!e || !e->InheritsFrom(&TObiekt::Klasa)) return false;
             auto* o = static_cast<TObiekt*>(e);

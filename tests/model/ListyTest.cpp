@@ -234,6 +234,8 @@ TEST(ListaBazowa, PathsChooseElementsByIndexAndLast)
     EXPECT_EQ(id, 1);
     EXPECT_EQ(TListaTest::Klasa.KlasaIPole(u"[0]"_qs, id), &TTestObiekt::Klasa);
     EXPECT_EQ(id, -1);
+    EXPECT_EQ(r->KlasaIPole(u"Elementy[0].Pod.Kod"_qs, id), &TTestPod::Klasa);
+    EXPECT_EQ(id, 0);
     EXPECT_EQ(MessageOf<QVException>([&] { TListaTest::Klasa.KlasaIPole(u"^Nazwa"_qs, id); }),
               u"TListaTest.KIP: Błędna ścieżka : ^Nazwa"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { TListaWskObiektow::Klasa.KlasaIPole(u"[0]"_qs, id); }),
@@ -534,6 +536,20 @@ TEST(ListyWskaznikow, ACopiedTreePointsItsReferenceListAtTheCopies)
     EXPECT_EQ(a->Porownaj(b.get(), nullptr), -1);
     a.reset();
     b.reset();
+}
+
+TEST(ListyWskaznikow, CuttingLinksEmptiesPointerListsAndReachesElements)
+{
+    auto a = Utworz<TTestZListami>();
+    auto* e = static_cast<TTestObiekt*>(a->GetElementy()->DodajObiekt());
+    auto* f = static_cast<TTestObiekt*>(a->GetElementy()->DodajObiekt());
+    e->SetWsk(f);
+    a->GetWskazania()->DodajObiekt(f);
+    TJadroKlas::ZwolnijLinki(a.get());
+    EXPECT_TRUE(a->GetWskazania()->ListaPusta());
+    EXPECT_FALSE(f->MaRefOd(a->GetWskazania()));
+    EXPECT_FALSE(e->MaWartoscNr(4));
+    EXPECT_EQ(a->GetElementy()->GetIleObiektow(), 2);
 }
 
 // ---- sorting and the search by a function
