@@ -382,6 +382,13 @@ protected:
     // frees it unless another entry still holds it; a reference list
     // unregisters when it holds it no more).
     virtual void PoUsunieciuWpisu(TObiektBazowy* p_Obiekt, bool p_Zwolnij);
+    // Empties every entry whose element's features match (p_Oczekiwany) or
+    // not, then compacts; the kind's removal step decides about freeing.
+    bool UsunWgCech(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, TRozmiarLiter p_RozmLiter,
+                    bool p_Oczekiwany, bool p_Zwolnij);
+    // Longer first, then the first pair of elements (in order) that differs.
+    int16_t PorownajElementy(const TListaBazowa& p_Inna,
+                             const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const;
     // Sorts by the comparison (the one quicksort of both sorts).
     bool SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj);
     // A source list given to a move that is this list moves nothing.
