@@ -483,6 +483,21 @@ bool TListaBazowa::PrzeniesDane(TListaBazowa* p_Dane, bool p_ZachowajPojemnosc, 
 
 // ---- removing by a rule
 
+bool TListaBazowa::UsunWgCech(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                              TRozmiarLiter p_RozmLiter, bool p_Oczekiwany, bool p_Zwolnij)
+{
+    bool wynik = false;
+    for (int32_t i = FIleObiektow - 1; i >= 0; --i) {
+        TObiektBazowy* e = GetObiekty(i);
+        if (!e || e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, LOCALE_DOMYSLNY) != p_Oczekiwany) continue;
+        UstawWpis(i, nullptr);
+        PoUsunieciuWpisu(e, p_Zwolnij);
+        wynik = true;
+    }
+    UsunObiektyNil(false);
+    return wynik;
+}
+
 bool TListaBazowa::UsunObiektyWgFun(const TFunIndeksu& p_Funkcja, bool p_ZachowajPojemnosc)
 {
     bool wynik = false;
@@ -529,18 +544,8 @@ int16_t TListaBazowa::WykonajPorownanie(const TPole* p_Pole, TPorownywaczDanych*
     const auto* inna = dynamic_cast<const TListaBazowa*>(p_Pole);
     QV_ASSERT(inna, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania")
                         .arg(ClassName(), QStringLiteral("WykonajPorownanie")));
-    if (inna->FIleObiektow < FIleObiektow) return 1;
-    if (inna->FIleObiektow > FIleObiektow) return -1;
-    for (int32_t i = 0; i < FIleObiektow; ++i) {
-        const TObiektBazowy* a = GetObiekty(i);
-        const TObiektBazowy* b = inna->GetObiekty(i);
-        if (!a || !b) {
-            if (a != b) return a ? 1 : -1;
-            continue;
-        }
-        if (const int16_t r = a->Porownaj(b, p_Porownywacz)) return r;
-    }
-    return 0;
+    return PorownajElementy(
+        *inna, [&](const TObiektBazowy* a, const TObiektBazowy* b) { return a->Porownaj(b, p_Porownywacz); });
 }
 
 void TListaBazowa::WykonajKopiowanie(const TPole*, TKopierDanych*)
@@ -729,6 +734,23 @@ void TListaBazowa::UsunZnakiSterujZPol(bool p_PodobiektyTez)
         if (TObiektBazowy* e = GetObiekty(i)) e->UsunZnakiSterujZPol(p_PodobiektyTez);
 }
 
+int16_t TListaBazowa::PorownajElementy(const TListaBazowa& p_Inna,
+                                       const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const
+{
+    if (p_Inna.FIleObiektow < FIleObiektow) return 1;
+    if (p_Inna.FIleObiektow > FIleObiektow) return -1;
+    for (int32_t i = 0; i < FIleObiektow; ++i) {
+        const TObiektBazowy* a = GetObiekty(i);
+        const TObiektBazowy* b = p_Inna.GetObiekty(i);
+        if (!a || !b) {
+            if (a != b) return a ? 1 : -1;
+            continue;
+        }
+        if (const int16_t r = p_Porownaj(a, b)) return r;
+    }
+    return 0;
+}
+
 int16_t TListaBazowa::WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
                                          TPorownywaczDanych* p_Porownywacz) const
 {
@@ -737,18 +759,9 @@ int16_t TListaBazowa::WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TA
     const auto* inna = dynamic_cast<const TListaBazowa*>(p_Obiekt);
     QV_ASSERT(inna, QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
                         .arg(ClassName(), QStringLiteral("WykonajPorownWgPol"), p_Obiekt->ClassName()));
-    if (inna->FIleObiektow < FIleObiektow) return 1;
-    if (inna->FIleObiektow > FIleObiektow) return -1;
-    for (int32_t i = 0; i < FIleObiektow; ++i) {
-        const TObiektBazowy* a = GetObiekty(i);
-        const TObiektBazowy* b = inna->GetObiekty(i);
-        if (!a || !b) {
-            if (a != b) return a ? 1 : -1;
-            continue;
-        }
-        if (const int16_t r = a->WykonajPorownWgPol(b, p_JakiePola, p_Porownywacz)) return r;
-    }
-    return 0;
+    return PorownajElementy(*inna, [&](const TObiektBazowy* a, const TObiektBazowy* b) {
+        return a->WykonajPorownWgPol(b, p_JakiePola, p_Porownywacz);
+    });
 }
 
 int16_t TListaBazowa::WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
@@ -757,18 +770,9 @@ int16_t TListaBazowa::WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, cons
     const auto* inna = dynamic_cast<const TListaBazowa*>(p_Obiekt);
     // Without the checks, but never through a missing list.
     if (!inna) return FIleObiektow > 0 ? 1 : 0;
-    if (inna->FIleObiektow < FIleObiektow) return 1;
-    if (inna->FIleObiektow > FIleObiektow) return -1;
-    for (int32_t i = 0; i < FIleObiektow; ++i) {
-        const TObiektBazowy* a = GetObiekty(i);
-        const TObiektBazowy* b = inna->GetObiekty(i);
-        if (!a || !b) {
-            if (a != b) return a ? 1 : -1;
-            continue;
-        }
-        if (const int16_t r = a->WykonajPorownOproczPol(b, p_PominPola, p_Porownywacz)) return r;
-    }
-    return 0;
+    return PorownajElementy(*inna, [&](const TObiektBazowy* a, const TObiektBazowy* b) {
+        return a->WykonajPorownOproczPol(b, p_PominPola, p_Porownywacz);
+    });
 }
 
 bool TListaBazowa::OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy,

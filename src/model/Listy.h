@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Obiekt.h"
+#include "OperacjePol.h"
 #include "StringList.h"
 
 #include <cstdint>
@@ -273,6 +274,13 @@ public:
                                    TRozmiarLiter RozmLiter = rlRozmLiterWazny) = 0;
     virtual bool UsunTeObiekty(const TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc = false) = 0;
     virtual bool UsunObiektyWgFun(const TFunIndeksu& p_Funkcja, bool p_ZachowajPojemnosc = false);
+    // Keeps the first of each group of elements equal on the fields
+    // (deep-equal when none are listed).
+    virtual bool UsunDuplikaty(const TArrayOfConst& p_JakiePola, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+                               bool p_TylkoBezRef = false, bool p_IgnorujPuste = false);
+    // Passed to every element (objects with numbered fields), from the first.
+    void PrzytnijPolaWgRozm(bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                            const TProcCoPrzycieto& p_CoPrzycieto = {});
 
     // ---- other
     // Makes this list as long as p_Lista; the base list cannot.
@@ -378,6 +386,13 @@ protected:
     // frees it unless another entry still holds it; a reference list
     // unregisters when it holds it no more).
     virtual void PoUsunieciuWpisu(TObiektBazowy* p_Obiekt, bool p_Zwolnij);
+    // Empties every entry whose element's features match (p_Oczekiwany) or
+    // not, then compacts; the kind's removal step decides about freeing.
+    bool UsunWgCech(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, TRozmiarLiter p_RozmLiter,
+                    bool p_Oczekiwany, bool p_Zwolnij);
+    // Longer first, then the first pair of elements (in order) that differs.
+    int16_t PorownajElementy(const TListaBazowa& p_Inna,
+                             const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const;
     // Sorts by the comparison (the one quicksort of both sorts).
     bool SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj);
     // A source list given to a move that is this list moves nothing.
@@ -505,6 +520,17 @@ public:
     // Takes Dane's elements over when it has this element class, else
     // becomes a deep copy of it.
     virtual void PrzepnijLubKopiuj(TListaObiektow* Dane);
+    // Element by element from another list: the listed fields (clearing the
+    // others with p_ZerujPozostale), all but the listed ones, the fields of
+    // the listed classes.
+    void KopiujDanePol(const TListaBazowa* p_Pole, const TArrayOfConst& p_KtorePola, bool p_ZerujPozostale,
+                       TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
+                       TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
+    void KopiujDaneOprocz(const TListaBazowa* p_Pole, const TArrayOfConst& p_PominPola,
+                          TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
+                          TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
+    void KopiujDaneKlas(const TListaBazowa* Pole, const std::vector<const TObiekt::TKlasa*>& KtoreKlasy,
+                        bool ZerujPozostale);
     bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu) const override;
     int16_t WykonajPorownanie(const TPole* Pole, TPorownywaczDanych* Porownywacz) const override;
     void WykonajKopiowanie(const TPole* Pole, TKopierDanych* Kopier) override;
@@ -512,6 +538,8 @@ public:
 private:
     // The class test of the moves from p_Dane ("Błąd przenoszenia ...").
     void SprawdzZrodloPrzeniesienia(const TListaBazowa* p_Dane, const char* p_Metoda) const;
+    // The checks of the element-wise copies; false: the source is this list.
+    bool SprawdzZrodloKopii(const TListaBazowa* p_Zrodlo, bool p_DowolnaLista, bool p_Pokrewne) const;
     TObiekt* NowyElement(int32_t p_Gdzie);
 };
 

@@ -83,31 +83,13 @@ void TListaZObiektami::ZerujDane()
 bool TListaZObiektami::UsunObiekty(const TArrayOfConst& JakiePola, const TArrayOfConst& JakieWartosci,
                                    TRozmiarLiter RozmLiter)
 {
-    bool wynik = false;
-    for (int32_t i = GetIleObiektow() - 1; i >= 0; --i) {
-        TObiektBazowy* e = GetObiekty(i);
-        if (!e || !e->MaCechy(JakiePola, JakieWartosci, RozmLiter, LOCALE_DOMYSLNY)) continue;
-        UstawWpis(i, nullptr);
-        PoUsunieciuWpisu(e, true);
-        wynik = true;
-    }
-    UsunObiektyNil(false);
-    return wynik;
+    return UsunWgCech(JakiePola, JakieWartosci, RozmLiter, true, true);
 }
 
 bool TListaZObiektami::UsunObiektyOprocz(const TArrayOfConst& JakiePola, const TArrayOfConst& JakieWartosci,
                                          TRozmiarLiter RozmLiter)
 {
-    bool wynik = false;
-    for (int32_t i = GetIleObiektow() - 1; i >= 0; --i) {
-        TObiektBazowy* e = GetObiekty(i);
-        if (!e || e->MaCechy(JakiePola, JakieWartosci, RozmLiter, LOCALE_DOMYSLNY)) continue;
-        UstawWpis(i, nullptr);
-        PoUsunieciuWpisu(e, true);
-        wynik = true;
-    }
-    UsunObiektyNil(false);
-    return wynik;
+    return UsunWgCech(JakiePola, JakieWartosci, RozmLiter, false, true);
 }
 
 bool TListaZObiektami::UsunTeObiekty(const TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc)

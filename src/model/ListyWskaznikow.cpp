@@ -43,31 +43,13 @@ TObiektBazowy* TListaWskObiektow::UsunObiekt(int32_t NrObiektu, bool, bool Zacho
 bool TListaWskObiektow::UsunObiekty(const TArrayOfConst& JakiePola, const TArrayOfConst& JakieWartosci,
                                     TRozmiarLiter RozmLiter)
 {
-    bool wynik = false;
-    for (int32_t i = GetIleObiektow() - 1; i >= 0; --i) {
-        TObiektBazowy* e = GetObiekty(i);
-        if (!e || !e->MaCechy(JakiePola, JakieWartosci, RozmLiter, LOCALE_DOMYSLNY)) continue;
-        UstawWpis(i, nullptr);
-        PoUsunieciuWpisu(e, false);
-        wynik = true;
-    }
-    UsunObiektyNil(false);
-    return wynik;
+    return UsunWgCech(JakiePola, JakieWartosci, RozmLiter, true, false);
 }
 
 bool TListaWskObiektow::UsunObiektyOprocz(const TArrayOfConst& JakiePola, const TArrayOfConst& JakieWartosci,
                                           TRozmiarLiter RozmLiter)
 {
-    bool wynik = false;
-    for (int32_t i = GetIleObiektow() - 1; i >= 0; --i) {
-        TObiektBazowy* e = GetObiekty(i);
-        if (!e || e->MaCechy(JakiePola, JakieWartosci, RozmLiter, LOCALE_DOMYSLNY)) continue;
-        UstawWpis(i, nullptr);
-        PoUsunieciuWpisu(e, false);
-        wynik = true;
-    }
-    UsunObiektyNil(false);
-    return wynik;
+    return UsunWgCech(JakiePola, JakieWartosci, RozmLiter, false, false);
 }
 
 bool TListaWskObiektow::UsunTeObiekty(const TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc)

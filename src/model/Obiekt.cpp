@@ -2,6 +2,7 @@
 
 #include "QVFunUTF8.h"
 #include "JadroKlas.h"
+#include "Listy.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
 #include "QVFunBazowe.h"
@@ -116,6 +117,7 @@ const TKlasaPola* TObiekt::TKlasa::KlasaIPole(const QString& p_Sciezka, int16_t&
     const TKlasaPola* k = TypPolaNr(p_IDPola);
     if (k->InheritsFrom(&TPoleWskObiektu::Klasa)) return nullptr;
     if (k->InheritsFrom(&TObiektBazowy::Klasa)) {
+        if (const auto* kl = dynamic_cast<const TListaBazowa::TKlasa*>(k)) return kl->KlasaIPole(reszta, p_IDPola);
         const auto* ko = dynamic_cast<const TKlasa*>(k);
         return ko ? ko->KlasaIPole(reszta, p_IDPola) : nullptr;
     }

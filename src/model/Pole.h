@@ -24,6 +24,16 @@ class TOdczytywaczXML;
 class TZapisywaczJSON;
 class TOdczytywaczJSON;
 
+namespace qv {
+// -1, 0 or 1; values that are not ordered (NaN) give 1.
+template <class T>
+int16_t PorownajWartosci(const T& a, const T& b)
+{
+    if (a < b) return -1;
+    return a == b ? 0 : 1;
+}
+}  // namespace qv
+
 class TPole : public TObject {
 public:
     using TKlasa = TKlasaPola;
@@ -114,11 +124,16 @@ protected:
     template <class T>
     static int16_t PorownajWartosci(const T& a, const T& b)
     {
-        if (a < b) return -1;
-        return a == b ? 0 : 1;
+        return qv::PorownajWartosci(a, b);
     }
 
 private:
     friend class TKlasaPola;
     void Zniszcz() { delete this; }
 };
+
+// The criterion against a value (-1 when the criterion orders first); an
+// empty value counts as the zero of the criterion's kind.
+int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& p_Wartosc, TRozmiarLiter p_RozmLiter,
+                                uint32_t p_LocaleID);
+

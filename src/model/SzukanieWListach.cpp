@@ -1,24 +1,14 @@
 // Searching and sorting object lists.
 #include "Listy.h"
 
-#include "QVFunUTF8.h"
+#include "PolaLiczbowe.h"
+#include "PolaTekstowe.h"
+#include "PorownanieTekstow.h"
+
 
 #include <algorithm>
 
 namespace {
-
-bool JestTekstem(TVarRecKind p_Rodzaj)
-{
-    return p_Rodzaj == vtString || p_Rodzaj == vtAnsiString || p_Rodzaj == vtWideString ||
-           p_Rodzaj == vtUnicodeString;
-}
-
-QString TekstElementu(const TVarRec& p_Element)
-{
-    if (p_Element.Kind() == vtString || p_Element.Kind() == vtAnsiString)
-        return KonwertujPolskiAnsiNaUnicode(p_Element.Bytes());
-    return p_Element.Utf16();
-}
 
 // The walk of the linear searches: from the start in the direction, the
 // count read at every step; the first index p_Pasuje accepts ends it.
@@ -101,19 +91,24 @@ bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Te
     return p_Test(p_Gdzie);
 }
 
+// The direction of each listed field: its own entry, else the last one,
+// else ascending.
+TListaSortowan Kierunki(std::size_t p_IlePol, const TListaSortowan& p_Sortowanie)
+{
+    TListaSortowan r;
+    for (std::size_t k = 0; k < p_IlePol; ++k)
+        r.push_back(k < p_Sortowanie.size() ? p_Sortowanie[k] : p_Sortowanie.empty() ? rsRosnaco : p_Sortowanie.back());
+    return r;
+}
+
 // The order of sorting by fields: one context for the whole sort, pointed
 // at each pair in turn.
 class TPorownanieWgPol {
 public:
     TPorownanieWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie, TRozmiarLiter p_RozmLiter,
                      uint32_t p_LocaleID)
-        : FPola(p_JakiePola), FKontekst(nullptr, nullptr, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn)
+        : FPola(p_JakiePola), FKierunki(Kierunki(p_JakiePola.size(), p_Sortowanie)), FKontekst(nullptr, nullptr, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn)
     {
-        FKierunki.reserve(p_JakiePola.size());
-        for (std::size_t k = 0; k < p_JakiePola.size(); ++k)
-            FKierunki.push_back(k < p_Sortowanie.size()  ? p_Sortowanie[k]
-                                : p_Sortowanie.empty() ? rsRosnaco
-                                                       : p_Sortowanie.back());
     }
 
     int16_t operator()(TObiektBazowy* A, TObiektBazowy* B)
@@ -152,8 +147,8 @@ private:
             Wskaz(a, b);
             return fa->Porownaj(b->DajPoleNr(n), &FKontekst);
         }
-        if (JestTekstem(p_Pole.Kind())) {
-            const QString sciezka = TekstElementu(p_Pole);
+        QString sciezka;
+        if (qv::TekstElementu(p_Pole, sciezka)) {
             const TPole* fa = a->PoleONazwie(sciezka, false);
             const TPole* fb = B->PoleONazwie(sciezka, false);
             if (!fa || !fb) return fa == fb ? 0 : (fa ? 1 : -1);
@@ -166,6 +161,154 @@ private:
     const TArrayOfConst& FPola;
     TListaSortowan FKierunki;
     TPorownywaczDanych FKontekst;
+};
+
+// The one quicksort of both sorts: the middle element as the pivot, held
+// as an element, not as a place; the smaller side is sorted by a nested
+// call and the larger one by the loop, so the depth stays logarithmic.
+// Gives whether any two elements changed places.
+template <class T, class C>
+bool Quicksort(T* t, int32_t p_Ile, C& p_Porownaj)
+{
+    bool zamiana = false;
+    const auto sortuj = [&](const auto& samo, int32_t L, int32_t R) -> void {
+        while (L < R) {
+            int32_t I = L, J = R;
+            const T P = t[static_cast<uint32_t>(L + R) / 2];
+            do {
+                // The bounds never stop a consistent order early; they keep
+                // an inconsistent one inside the range.
+                while (I < R && p_Porownaj(t[I], P) < 0) ++I;
+                while (J > L && p_Porownaj(t[J], P) > 0) --J;
+                if (I <= J) {
+                    if (I != J) {
+                        std::swap(t[I], t[J]);
+                        zamiana = true;
+                    }
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            if (J - L < R - I) {
+                if (L < J) samo(samo, L, J);
+                L = I;
+            } else {
+                if (I < R) samo(samo, I, R);
+                R = J;
+            }
+        }
+    };
+    if (p_Ile > 1) sortuj(sortuj, 0, p_Ile - 1);
+    return zamiana;
+}
+
+// Sorting by fields that are all integers or texts of one field class each:
+// the values are read once, and the same order is applied to them as the
+// fields' own compares give (an empty field against a default value is
+// equal, against any other value first).
+class TKluczeSortu {
+public:
+    bool Czytaj(const TListaBazowa& p_Lista, const TArrayOfConst& p_JakiePola)
+    {
+        FIlePol = p_JakiePola.size();
+        if (FIlePol == 0) return false;
+        std::vector<const TKlasaPola*> klasy(FIlePol, nullptr);
+        for (const TVarRec& p : p_JakiePola)
+            if (p.Kind() != vtInteger) return false;
+        const auto n = static_cast<std::size_t>(p_Lista.GetIleObiektow());
+        FKlucze.resize(n * FIlePol);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Elements lie anywhere in memory: ask for the next ones early.
+            if (i + 8 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 8)));
+            TObiektBazowy* e = p_Lista.GetObiekty(static_cast<int32_t>(i));
+            if (!e || !e->InheritsFrom(&TObiekt::Klasa)) return false;
+            auto* o = static_cast<TObiekt*>(e);
+            for (std::size_t k = 0; k < FIlePol; ++k) {
+                const auto nr = static_cast<int16_t>(p_JakiePola[k].AsInteger());
+                TKlucz& klucz = FKlucze[i * FIlePol + k];
+                if (!o->MaWartoscNr(nr)) continue;
+                const TPole* pole = o->DajPoleNr(nr);
+                const TKlasaPola* klasa = pole->ClassType();
+                if (!klasy[k]) klasy[k] = klasa;
+                if (klasy[k] != klasa || !Wartosc(pole, klucz)) return false;
+                klucz.Jest = true;
+                klucz.Def = pole->MaDefWartosc();
+            }
+        }
+        return true;
+    }
+
+    int16_t Porownaj(uint32_t a, uint32_t b, const TListaSortowan& p_Kierunki, TRozmiarLiter p_RozmLiter,
+                     uint32_t p_LocaleID) const
+    {
+        for (std::size_t k = 0; k < FIlePol; ++k) {
+            const TKlucz& A = FKlucze[a * FIlePol + k];
+            const TKlucz& B = FKlucze[b * FIlePol + k];
+            int16_t r;
+            if (!A.Jest)
+                r = B.Jest && !B.Def ? -1 : 0;
+            else if (!B.Jest)
+                r = A.Def ? 0 : 1;
+            else if (A.Tekstowy)
+                r = PorownajTeksty(A.Tekst, B.Tekst, p_RozmLiter, p_LocaleID);
+            else
+                r = A.Liczba < B.Liczba ? -1 : (A.Liczba == B.Liczba ? 0 : 1);
+            if (r != 0) return p_Kierunki[k] == rsMalejaco ? static_cast<int16_t>(-r) : r;
+        }
+        return 0;
+    }
+
+    // One integer field: its keys, to be sorted in place of the elements.
+    bool JednaLiczba() const { return FIlePol == 1 && (FKlucze.empty() || !FKlucze.front().Tekstowy); }
+    struct TWpisLiczby {
+        int64_t Liczba;
+        uint32_t Nr;
+        bool Jest;
+        bool Def;
+    };
+    std::vector<TWpisLiczby> WpisyLiczb() const
+    {
+        std::vector<TWpisLiczby> r(FKlucze.size());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = {FKlucze[i].Liczba, static_cast<uint32_t>(i), FKlucze[i].Jest, FKlucze[i].Def};
+        return r;
+    }
+
+private:
+    struct TKlucz {
+        bool Jest = false;
+        bool Def = false;
+        bool Tekstowy = false;
+        int64_t Liczba = 0;
+        QString Tekst;
+    };
+
+    template <class T>
+    static int64_t Liczba(const TPole* p)
+    {
+        return static_cast<int64_t>(static_cast<const TPoleCalkowite<T>*>(p)->Wartosc);
+    }
+
+    // Only the classes whose compare is exactly this one.
+    static bool Wartosc(const TPole* p, TKlucz& k)
+    {
+        const TKlasaPola* c = p->ClassType();
+        if (c == &TPoleInteger::Klasa) k.Liczba = Liczba<int32_t>(p);
+        else if (c == &TPoleInt64::Klasa) k.Liczba = Liczba<int64_t>(p);
+        else if (c == &TPoleCardinal::Klasa) k.Liczba = Liczba<uint32_t>(p);
+        else if (c == &TPoleWord::Klasa) k.Liczba = Liczba<uint16_t>(p);
+        else if (c == &TPoleSmallint::Klasa) k.Liczba = Liczba<int16_t>(p);
+        else if (c == &TPoleByte::Klasa) k.Liczba = Liczba<uint8_t>(p);
+        else if (c == &TPoleString::Klasa) {
+            k.Tekst = static_cast<const TPoleString*>(p)->Wartosc;
+            k.Tekstowy = true;
+        } else
+            return false;
+        return true;
+    }
+
+    std::size_t FIlePol = 0;
+    std::vector<TKlucz> FKlucze;   // element i, field k at i * FIlePol + k
 };
 
 }  // namespace
@@ -378,47 +521,7 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 
 bool TListaBazowa::SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj)
 {
-    if (FIleObiektow < 2) return false;
-    bool zamiana = false;
-    TObiektBazowy** t = FObiekty.data();
-    // Partitions [L, R] around the middle element and gives the two sides
-    // [L, J] and [I, R].
-    const auto podziel = [&](int32_t L, int32_t R, int32_t& I, int32_t& J) {
-        I = L;
-        J = R;
-        TObiektBazowy* P = t[static_cast<uint32_t>(L + R) / 2];
-        do {
-            // The bounds never stop a consistent order early; they keep an
-            // inconsistent one inside the range.
-            while (I < R && p_Porownaj(t[I], P) < 0) ++I;
-            while (J > L && p_Porownaj(t[J], P) > 0) --J;
-            if (I <= J) {
-                if (I != J) {
-                    std::swap(t[I], t[J]);
-                    zamiana = true;
-                }
-                ++I;
-                --J;
-            }
-        } while (I <= J);
-    };
-    // The smaller side is sorted by a nested call and the larger one by
-    // the loop, so that the depth stays logarithmic.
-    std::function<void(int32_t, int32_t)> sortuj = [&](int32_t L, int32_t R) {
-        while (L < R) {
-            int32_t I = 0, J = 0;
-            podziel(L, R, I, J);
-            if (J - L < R - I) {
-                if (L < J) sortuj(L, J);
-                L = I;
-            } else {
-                if (I < R) sortuj(I, R);
-                R = J;
-            }
-        }
-    };
-    sortuj(0, FIleObiektow - 1);
-    return zamiana;
+    return Quicksort(FObiekty.data(), FIleObiektow, p_Porownaj);
 }
 
 bool TListaBazowa::PosortujWgFun(const TFunPorownania& p_FunPorownania)
@@ -435,6 +538,37 @@ bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaS
                                  TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID)
 {
     if (FIleObiektow < 2) return false;
+    TKluczeSortu klucze;
+    if (klucze.Czytaj(*this, p_JakiePola)) {
+        const TListaSortowan kierunki = Kierunki(p_JakiePola.size(), p_Sortowanie);
+        if (klucze.JednaLiczba()) {
+            // The keys travel with their elements' numbers: the compares read
+            // neighbouring memory, as a sort of plain numbers does.
+            auto wpisy = klucze.WpisyLiczb();
+            const bool malejaco = kierunki.front() == rsMalejaco;
+            auto porownaj = [malejaco](const TKluczeSortu::TWpisLiczby& A, const TKluczeSortu::TWpisLiczby& B) {
+                int16_t r;
+                if (!A.Jest)
+                    r = B.Jest && !B.Def ? -1 : 0;
+                else if (!B.Jest)
+                    r = A.Def ? 0 : 1;
+                else
+                    r = A.Liczba < B.Liczba ? -1 : (A.Liczba == B.Liczba ? 0 : 1);
+                return malejaco ? static_cast<int16_t>(-r) : r;
+            };
+            const bool zamiana = Quicksort(wpisy.data(), FIleObiektow, porownaj);
+            std::vector<TObiektBazowy*> stare(FObiekty.begin(), FObiekty.begin() + FIleObiektow);
+            for (std::size_t i = 0; i < wpisy.size(); ++i) FObiekty[i] = stare[wpisy[i].Nr];
+            return zamiana;
+        }
+        std::vector<uint32_t> kolejnosc(static_cast<std::size_t>(FIleObiektow));
+        for (std::size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = static_cast<uint32_t>(i);
+        auto porownaj = [&](uint32_t a, uint32_t b) { return klucze.Porownaj(a, b, kierunki, p_RozmLiter, p_LocaleID); };
+        const bool zamiana = Quicksort(kolejnosc.data(), FIleObiektow, porownaj);
+        std::vector<TObiektBazowy*> stare(FObiekty.begin(), FObiekty.begin() + FIleObiektow);
+        for (std::size_t i = 0; i < kolejnosc.size(); ++i) FObiekty[i] = stare[kolejnosc[i]];
+        return zamiana;
+    }
     TPorownanieWgPol porownanie(p_JakiePola, p_Sortowanie, p_RozmLiter, p_LocaleID);
     return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) { return porownanie(a, b); });
 }

@@ -234,6 +234,8 @@ TEST(ListaBazowa, PathsChooseElementsByIndexAndLast)
     EXPECT_EQ(id, 1);
     EXPECT_EQ(TListaTest::Klasa.KlasaIPole(u"[0]"_qs, id), &TTestObiekt::Klasa);
     EXPECT_EQ(id, -1);
+    EXPECT_EQ(r->KlasaIPole(u"Elementy[0].Pod.Kod"_qs, id), &TTestPod::Klasa);
+    EXPECT_EQ(id, 0);
     EXPECT_EQ(MessageOf<QVException>([&] { TListaTest::Klasa.KlasaIPole(u"^Nazwa"_qs, id); }),
               u"TListaTest.KIP: Błędna ścieżka : ^Nazwa"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { TListaWskObiektow::Klasa.KlasaIPole(u"[0]"_qs, id); }),
@@ -536,6 +538,20 @@ TEST(ListyWskaznikow, ACopiedTreePointsItsReferenceListAtTheCopies)
     b.reset();
 }
 
+TEST(ListyWskaznikow, CuttingLinksEmptiesPointerListsAndReachesElements)
+{
+    auto a = Utworz<TTestZListami>();
+    auto* e = static_cast<TTestObiekt*>(a->GetElementy()->DodajObiekt());
+    auto* f = static_cast<TTestObiekt*>(a->GetElementy()->DodajObiekt());
+    e->SetWsk(f);
+    a->GetWskazania()->DodajObiekt(f);
+    TJadroKlas::ZwolnijLinki(a.get());
+    EXPECT_TRUE(a->GetWskazania()->ListaPusta());
+    EXPECT_FALSE(f->MaRefOd(a->GetWskazania()));
+    EXPECT_FALSE(e->MaWartoscNr(4));
+    EXPECT_EQ(a->GetElementy()->GetIleObiektow(), 2);
+}
+
 // ---- sorting and the search by a function
 
 int16_t PoNr(const TObiektBazowy* a, const TObiektBazowy* b)
@@ -585,6 +601,32 @@ TEST(SortowanieList, SortsByFieldsWithDirectionsAndEmptyValues)
     EXPECT_EQ(MessageOf<QVException>([&] { m->PosortujWgPol({1.5}, rsRosnaco); }), u"PWP: Błędny typ indeksu"_qs);
 }
 
+TEST(SortowanieList, FieldValuesReadOnceSortAsTheFieldsCompare)
+{
+    // A field number sorts on values read once; a path compares the fields
+    // themselves. The same values must end in the same places, ties included.
+    for (const TVarRec& pole : {TVarRec(1), TVarRec(0)}) {
+        const TVarRec sciezka = pole.AsInteger() == 1 ? TVarRec(u"Nr"_qs) : TVarRec(u"Nazwa"_qs);
+        auto a = Utworz<TListaTest>();
+        auto b = Utworz<TListaTest>();
+        uint32_t los = 7;
+        for (int i = 0; i < 300; ++i) {
+            los = los * 1103515245u + 12345u;
+            const int32_t nr = 1 + static_cast<int32_t>((los >> 16) % 20);
+            for (TListaTest* l : {a.get(), b.get()}) {
+                auto* e = static_cast<TTestObiekt*>(l->DodajObiekt());
+                e->SetNr(nr);
+                e->SetNazwa(QString::number(nr * 7 % 20 + 10));
+                e->SetMoje_Pole(QString::number(i));
+            }
+        }
+        EXPECT_TRUE(a->PosortujWgPol({pole}, rsMalejaco));
+        EXPECT_TRUE(b->PosortujWgPol({sciezka}, rsMalejaco));
+        for (int32_t i = 0; i < 300; ++i)
+            ASSERT_EQ(a->Element(i)->GetWartString(8), b->Element(i)->GetWartString(8)) << i;
+    }
+}
+
 TEST(SortowanieList, AMillionEqualOrSortedElementsSortWithoutDeepRecursion)
 {
     auto w = Utworz<TListaWskObiektow>();
@@ -599,6 +641,13 @@ TEST(SortowanieList, AMillionEqualOrSortedElementsSortWithoutDeepRecursion)
     }));
     EXPECT_LT(porownania, int64_t(N) * 64);
     EXPECT_EQ(w->GetIleObiektow(), N);
+
+    // Sorted and all-equal values through the field values read once.
+    auto l = Utworz<TListaTest>();
+    l->SetPojemnoscListy(N / 5);
+    for (int32_t i = 0; i < N / 5; ++i) static_cast<TTestObiekt*>(l->DodajObiekt())->SetNr(i < N / 10 ? 5 : i);
+    EXPECT_TRUE(l->PosortujWgPol({1}, rsRosnaco));
+    EXPECT_TRUE(l->ListaMaPosortowanie({1}, {rsRosnaco}));
 }
 
 TEST(SzukanieWListach, BinarySearchGivesTheFirstMatchOrTheInsertionPlace)
