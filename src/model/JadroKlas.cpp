@@ -29,7 +29,13 @@ std::mutex GTworzenieJadra;
 
 }  // namespace
 
-QV_DEFINICJA_KLASY(TJadroKlas, "TypyPolBazowe");
+QV_DEFINICJA_KLASY(TJadroKlas, "TypyPolBazowe", QV_TABELA_POL(TJadroKlas_POLA));
+
+TOpisKlasy* TJadroKlas::OpisKlasy(const TKlasaPola* p_Klasa)
+{
+    qv::Blokada lock(this);
+    return GetOpisyKlas()->GetOpisKlasy(p_Klasa);
+}
 
 void TJadroKlas::AfterConstruction()
 {

@@ -6,6 +6,7 @@
 
 #include "KlasyModelu.h"
 #include "ObiektyTS.h"
+#include "OpisyKlas.h"
 #include "SysUtils.h"
 
 #include <QString>
@@ -37,12 +38,17 @@ using TFunEdycji = bool (*)(TPole* p_Pole, bool p_Podglad, TObiektBazowy* p_Para
 // has one; set at start-up by the window framework, none until then.
 extern TFunEdycji DomyslnaFunEdycji;
 
-// A guarded object: its registries are under its own re-entrant lock. Its
-// numbered field 0, the cache of class descriptions, comes with the lists
-// the descriptions are made of; until then the field tables answer.
+// The kernel's numbered field 0: the cache of class descriptions.
+#define TJadroKlas_POLA(P, O) O(0, OpisyKlas, TListaOpisowKlas)
+
+// A guarded object: its registries are under its own re-entrant lock.
 class TJadroKlas : public TObiektTS {
     QV_KLASA(TJadroKlas, TObiektTS)
 public:
+    QV_POLA(TJadroKlas_POLA)
+    // The description of a class (made on first request), under the lock.
+    TOpisKlasy* OpisKlasy(const TKlasaPola* p_Klasa);
+
     // The kernel's settings are filled before anything can read them.
     void AfterConstruction() override;
 

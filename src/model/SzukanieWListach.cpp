@@ -471,6 +471,8 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
 bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
                                  TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
 {
+    // A field list written {0} also reads as no object: say so at once.
+    QV_ASSERT(p_Obiekt, QStringLiteral("Assertion failure"));
     const auto c = [&](int32_t i) -> int16_t {
         const TObiektBazowy* e = GetObiekty(i);
         return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
