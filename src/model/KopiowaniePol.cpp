@@ -3,6 +3,7 @@
 // fields of given classes; conversion copies and moving field objects.
 #include "Obiekt.h"
 
+#include "Listy.h"
 #include "PolaLiczbowe.h"
 #include "QVFunUzytkowe.h"
 
@@ -446,5 +447,74 @@ void TObiekt::PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, const TArrayOfConst& 
         } else if (DajObiektIPoleWg(obCelu, idCelu, false, e)) {
             obCelu->UstawMaWartoscNr(idCelu, false);
         }
+    }
+}
+
+// ---- typed lists, element by element
+
+const TListaBazowa* TListaObiektow::ZrodloKopiiPol(const TPole* p_Pole, bool p_TylkoTypowana, bool p_Pokrewne) const
+{
+    if (p_Pole == this) return nullptr;
+    QV_ASSERT(p_Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
+    const auto* lista = dynamic_cast<const TListaBazowa*>(p_Pole);
+    const auto* typowana = dynamic_cast<const TListaObiektow*>(p_Pole);
+    QV_ASSERT(p_TylkoTypowana ? typowana != nullptr : lista != nullptr,
+              QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
+    if (!typowana) return lista;
+    const TKlasaPola* tu = TypObiektowListy();
+    const TKlasaPola* tam = typowana->TypObiektowListy();
+    const QString nazwaTu = tu ? tu->ClassName() : QString();
+    const QString nazwaTam = tam ? tam->ClassName() : QString();
+    QV_ASSERT(JestKlasaObiektu(tu) && JestKlasaObiektu(tam),
+              QStringLiteral("Błąd kopiowania w %1:\rtyp %2 lub %3 nie dziedziczy po TObiekt")
+                  .arg(ClassName(), nazwaTu, nazwaTam));
+    QV_ASSERT(!p_Pokrewne || tu->InheritsFrom(tam) || tam->InheritsFrom(tu),
+              QStringLiteral("Błąd kopiowania w %1:\rniezgodne typy danych %2 i %3").arg(ClassName(), nazwaTu, nazwaTam));
+    return lista;
+}
+
+void TListaObiektow::KopiujDanePol(const TPole* p_Pole, const TArrayOfConst& p_KtorePola, bool p_ZerujPozostale,
+                                   TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(p_Pole, false, true);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
+        TObiekt* e = Element(i);
+        if (p_ZerujPozostale) {
+            try {
+                e->ZerujDaneOprocz(p_KtorePola);
+            } catch (...) {
+                // A list the element refuses to keep by: nothing of it is kept.
+                e->ZerujDane();
+            }
+        }
+        e->KopiujDanePol(zrodlo->GetObiekty(i), p_KtorePola, p_TrybKopiowania, p_TrybPodobiektow);
+    }
+}
+
+void TListaObiektow::KopiujDaneOprocz(const TPole* p_Pole, const TArrayOfConst& p_PominPola,
+                                      TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(p_Pole, true, true);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i)
+        Element(i)->KopiujDaneOprocz(zrodlo->GetObiekty(i), p_PominPola, p_TrybKopiowania, p_TrybPodobiektow, nullptr);
+}
+
+void TListaObiektow::KopiujDaneKlas(const TPole* Pole, const std::vector<const TKlasaTObiekt*>& KtoreKlasy,
+                                    bool ZerujPozostale)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(Pole, true, false);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
+        TObiekt* e = Element(i);
+        if (ZerujPozostale) e->ZerujDane();
+        e->KopiujDaneKlas(zrodlo->GetObiekty(i), KtoreKlasy);
     }
 }
