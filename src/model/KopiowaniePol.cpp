@@ -31,11 +31,6 @@ void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo,
     if (wlasny) wlasny->PrzepnijReferencje();
 }
 
-[[noreturn]] void BladTypuIndeksu(const QString& p_Kod)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
-}
-
 bool JestZlozony(const TPole* p)
 {
     return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
@@ -125,7 +120,7 @@ void TObiekt::KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst&
                         continue;
                     }
                 } else {
-                    BladTypuIndeksu(kod);
+                    qv::BladTypuIndeksu(kod);
                 }
                 uzyte[i] = true;
             }
@@ -177,7 +172,7 @@ void TObiekt::KopiujDanePolWKontekscie(const TObiektBazowy* p_Zrodlo, const TArr
             KopiujPole(z, n, p_Tryb, p_Podob, p_Kopier);
             continue;
         }
-        if (!qv::SciezkaElementu(e, sciezka)) BladTypuIndeksu(QStringLiteral("KDP"));
+        if (!qv::SciezkaElementu(e, sciezka)) qv::BladTypuIndeksu(QStringLiteral("KDP"));
 
         int16_t idZrodla = -1;
         TObiektBazowy* obZrodla = zrodlo->ObiektIPole(sciezka, idZrodla, false);
@@ -311,7 +306,7 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
         } else if (qv::SciezkaElementu(p_ZPol[i], sciezka)) {
             obZrodla = zrodlo->ObiektIPole(sciezka, idZrodla, false);
         } else {
-            BladTypuIndeksu(QStringLiteral("PD"));
+            qv::BladTypuIndeksu(QStringLiteral("PD"));
         }
         TObiektBazowy* obCelu = nullptr;
         int16_t idCelu = -1;
@@ -321,7 +316,7 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
         } else if (qv::SciezkaElementu(p_DoPol[i], sciezka)) {
             DajObiektIPoleWg(obCelu, idCelu, obZrodla != nullptr, p_DoPol[i]);
         } else {
-            BladTypuIndeksu(QStringLiteral("PD"));
+            qv::BladTypuIndeksu(QStringLiteral("PD"));
         }
         if (!obCelu) continue;
         if (!obZrodla) {

@@ -227,7 +227,7 @@ TFunCzyZapisac TObiekt::FiltrPol(const TArrayOfConst& p_KtorePola, bool p_Wymien
     // The set is made once: the listed fields that have a value now.
     std::vector<int16_t> zbior;
     for (const TVarRec& e : p_KtorePola) {
-        if (e.Kind() != vtInteger) throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("OBW")));
+        if (e.Kind() != vtInteger) qv::BladTypuIndeksu(QStringLiteral("OBW"));
         const auto n = static_cast<int16_t>(e.AsInteger());
         if (MaWartoscNr(n)) zbior.push_back(n);
     }
