@@ -114,7 +114,7 @@ void TObiekt::KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst&
                         pominiete = true;
                     } else if (tekst[nazwa.size()] == u'.' || tekst[nazwa.size()] == u'[') {
                         if (!JestKlasaObiektu(klasa))
-                            throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"").arg(kod + nazwa, tekst));
+                            throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"").arg(kod, nazwa));
                         podwykluczenia.push_back(tekst.mid(nazwa.size() + 1));
                     } else {
                         continue;

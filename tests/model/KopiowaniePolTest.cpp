@@ -143,6 +143,15 @@ TEST(KopiowaniePol, ExclusionsByNumberNameAndSubPath)
     EXPECT_EQ(c->GetPod()->GetKod(), u"k"_qs);
     EXPECT_EQ(c->GetPod()->GetIle(), 2);
 
+    // Only into empty fields, nested objects entered: the excluded nested
+    // field stays empty, the others are filled.
+    auto c1 = Utworz<TTestObiekt>();
+    c1->GetPod()->SetKod(u"k"_qs);
+    c1->KopiujDaneOprocz(z.get(), {u"pod.ile"_qs}, tkpGdyCelPusty, topPodobiektySzczegolowo);
+    EXPECT_EQ(c1->GetPod()->GetKod(), u"k"_qs);
+    EXPECT_FALSE(c1->GetPod()->MaWartoscNr(1));
+    EXPECT_EQ(c1->GetNazwa(), u"s"_qs);
+
     // A name that begins like a field's but is longer excludes nothing and
     // names no field: the other fields are copied first.
     auto c2 = Utworz<TTestObiekt>();
@@ -158,7 +167,7 @@ TEST(KopiowaniePol, ExclusionsByNumberNameAndSubPath)
     EXPECT_EQ(MessageOf<QVException>([&] {
                   c2->KopiujDaneOprocz(z.get(), {u"Nazwa.X"_qs}, tkpZawsze, topPodobiektyJakoCalosc);
               }),
-              u"TTestObiekt.KDONazwa: Błędne podpole = \"Nazwa.X\""_qs);
+              u"TTestObiekt.KDO: Błędne podpole = \"Nazwa\""_qs);
     EXPECT_EQ(MessageOf<QVException>([&] {
                   c2->KopiujDaneOprocz(z.get(), {true}, tkpZawsze, topPodobiektyJakoCalosc);
               }),
