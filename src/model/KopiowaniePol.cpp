@@ -3,6 +3,7 @@
 // fields of given classes; conversion copies and moving field objects.
 #include "Obiekt.h"
 
+#include "Listy.h"
 #include "PolaLiczbowe.h"
 #include "QVFunUzytkowe.h"
 
@@ -28,11 +29,6 @@ void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo,
     qv::BlokadaDwoch b(p_Cel, p_Zrodlo);
     p_Cialo(p_Kopier);
     if (wlasny) wlasny->PrzepnijReferencje();
-}
-
-[[noreturn]] void BladTypuIndeksu(const QString& p_Kod)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
 }
 
 bool JestZlozony(const TPole* p)
@@ -118,13 +114,13 @@ void TObiekt::KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst&
                         pominiete = true;
                     } else if (tekst[nazwa.size()] == u'.' || tekst[nazwa.size()] == u'[') {
                         if (!JestKlasaObiektu(klasa))
-                            throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"").arg(kod + nazwa, tekst));
+                            throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"").arg(kod, nazwa));
                         podwykluczenia.push_back(tekst.mid(nazwa.size() + 1));
                     } else {
                         continue;
                     }
                 } else {
-                    BladTypuIndeksu(kod);
+                    qv::BladTypuIndeksu(kod);
                 }
                 uzyte[i] = true;
             }
@@ -176,7 +172,7 @@ void TObiekt::KopiujDanePolWKontekscie(const TObiektBazowy* p_Zrodlo, const TArr
             KopiujPole(z, n, p_Tryb, p_Podob, p_Kopier);
             continue;
         }
-        if (!qv::SciezkaElementu(e, sciezka)) BladTypuIndeksu(QStringLiteral("KDP"));
+        if (!qv::SciezkaElementu(e, sciezka)) qv::BladTypuIndeksu(QStringLiteral("KDP"));
 
         int16_t idZrodla = -1;
         TObiektBazowy* obZrodla = zrodlo->ObiektIPole(sciezka, idZrodla, false);
@@ -310,7 +306,7 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
         } else if (qv::SciezkaElementu(p_ZPol[i], sciezka)) {
             obZrodla = zrodlo->ObiektIPole(sciezka, idZrodla, false);
         } else {
-            BladTypuIndeksu(QStringLiteral("PD"));
+            qv::BladTypuIndeksu(QStringLiteral("PD"));
         }
         TObiektBazowy* obCelu = nullptr;
         int16_t idCelu = -1;
@@ -320,7 +316,7 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
         } else if (qv::SciezkaElementu(p_DoPol[i], sciezka)) {
             DajObiektIPoleWg(obCelu, idCelu, obZrodla != nullptr, p_DoPol[i]);
         } else {
-            BladTypuIndeksu(QStringLiteral("PD"));
+            qv::BladTypuIndeksu(QStringLiteral("PD"));
         }
         if (!obCelu) continue;
         if (!obZrodla) {
@@ -446,5 +442,74 @@ void TObiekt::PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, const TArrayOfConst& 
         } else if (DajObiektIPoleWg(obCelu, idCelu, false, e)) {
             obCelu->UstawMaWartoscNr(idCelu, false);
         }
+    }
+}
+
+// ---- typed lists, element by element
+
+const TListaBazowa* TListaObiektow::ZrodloKopiiPol(const TPole* p_Pole, bool p_TylkoTypowana, bool p_Pokrewne) const
+{
+    if (p_Pole == this) return nullptr;
+    QV_ASSERT(p_Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
+    const auto* lista = dynamic_cast<const TListaBazowa*>(p_Pole);
+    const auto* typowana = dynamic_cast<const TListaObiektow*>(p_Pole);
+    QV_ASSERT(p_TylkoTypowana ? typowana != nullptr : lista != nullptr,
+              QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
+    if (!typowana) return lista;
+    const TKlasaPola* tu = TypObiektowListy();
+    const TKlasaPola* tam = typowana->TypObiektowListy();
+    const QString nazwaTu = tu ? tu->ClassName() : QString();
+    const QString nazwaTam = tam ? tam->ClassName() : QString();
+    QV_ASSERT(JestKlasaObiektu(tu) && JestKlasaObiektu(tam),
+              QStringLiteral("Błąd kopiowania w %1:\rtyp %2 lub %3 nie dziedziczy po TObiekt")
+                  .arg(ClassName(), nazwaTu, nazwaTam));
+    QV_ASSERT(!p_Pokrewne || tu->InheritsFrom(tam) || tam->InheritsFrom(tu),
+              QStringLiteral("Błąd kopiowania w %1:\rniezgodne typy danych %2 i %3").arg(ClassName(), nazwaTu, nazwaTam));
+    return lista;
+}
+
+void TListaObiektow::KopiujDanePol(const TPole* p_Pole, const TArrayOfConst& p_KtorePola, bool p_ZerujPozostale,
+                                   TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(p_Pole, false, true);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
+        TObiekt* e = Element(i);
+        if (p_ZerujPozostale) {
+            try {
+                e->ZerujDaneOprocz(p_KtorePola);
+            } catch (...) {
+                // A list the element refuses to keep by: nothing of it is kept.
+                e->ZerujDane();
+            }
+        }
+        e->KopiujDanePol(zrodlo->GetObiekty(i), p_KtorePola, p_TrybKopiowania, p_TrybPodobiektow);
+    }
+}
+
+void TListaObiektow::KopiujDaneOprocz(const TPole* p_Pole, const TArrayOfConst& p_PominPola,
+                                      TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(p_Pole, true, true);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i)
+        Element(i)->KopiujDaneOprocz(zrodlo->GetObiekty(i), p_PominPola, p_TrybKopiowania, p_TrybPodobiektow, nullptr);
+}
+
+void TListaObiektow::KopiujDaneKlas(const TPole* Pole, const std::vector<const TKlasaTObiekt*>& KtoreKlasy,
+                                    bool ZerujPozostale)
+{
+    const TListaBazowa* zrodlo = ZrodloKopiiPol(Pole, true, false);
+    if (!zrodlo) return;
+    qv::BlokadaDwoch b(this, zrodlo);
+    WyrownajDoListy(zrodlo, false);
+    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
+        TObiekt* e = Element(i);
+        if (ZerujPozostale) e->ZerujDane();
+        e->KopiujDaneKlas(zrodlo->GetObiekty(i), KtoreKlasy);
     }
 }

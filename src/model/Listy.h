@@ -520,17 +520,17 @@ public:
     // Takes Dane's elements over when it has this element class, else
     // becomes a deep copy of it.
     virtual void PrzepnijLubKopiuj(TListaObiektow* Dane);
-    // Element by element from another list: the listed fields (clearing the
-    // others with p_ZerujPozostale), all but the listed ones, the fields of
-    // the listed classes.
-    void KopiujDanePol(const TListaBazowa* p_Pole, const TArrayOfConst& p_KtorePola, bool p_ZerujPozostale,
+    // Element by element (as many elements as the source): the listed fields,
+    // the others cleared first with p_ZerujPozostale.
+    void KopiujDanePol(const TPole* p_Pole, const TArrayOfConst& p_KtorePola, bool p_ZerujPozostale,
                        TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
                        TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
-    void KopiujDaneOprocz(const TListaBazowa* p_Pole, const TArrayOfConst& p_PominPola,
+    // Element by element: all but the listed fields.
+    void KopiujDaneOprocz(const TPole* p_Pole, const TArrayOfConst& p_PominPola,
                           TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
                           TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
-    void KopiujDaneKlas(const TListaBazowa* Pole, const std::vector<const TObiekt::TKlasa*>& KtoreKlasy,
-                        bool ZerujPozostale);
+    // Element by element: the fields the listed classes declare.
+    void KopiujDaneKlas(const TPole* Pole, const std::vector<const TKlasaTObiekt*>& KtoreKlasy, bool ZerujPozostale);
     bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu) const override;
     int16_t WykonajPorownanie(const TPole* Pole, TPorownywaczDanych* Porownywacz) const override;
     void WykonajKopiowanie(const TPole* Pole, TKopierDanych* Kopier) override;
@@ -538,9 +538,10 @@ public:
 private:
     // The class test of the moves from p_Dane ("Błąd przenoszenia ...").
     void SprawdzZrodloPrzeniesienia(const TListaBazowa* p_Dane, const char* p_Metoda) const;
-    // The checks of the element-wise copies; false: the source is this list.
-    bool SprawdzZrodloKopii(const TListaBazowa* p_Zrodlo, bool p_DowolnaLista, bool p_Pokrewne) const;
     TObiekt* NowyElement(int32_t p_Gdzie);
+    // The checks of the element-wise copies; the source list, or none for
+    // this very list.
+    const TListaBazowa* ZrodloKopiiPol(const TPole* p_Pole, bool p_TylkoTypowana, bool p_Pokrewne) const;
 };
 
 // Points at objects it does not own; removing never frees. Also a set of

@@ -3,11 +3,6 @@
 
 namespace {
 
-QString NazwaKlasy(const TKlasaPola* p_Klasa)
-{
-    return p_Klasa ? p_Klasa->ClassName() : QStringLiteral("nil");
-}
-
 // An object none of whose listed fields has a value (only objects with
 // numbered fields can be empty so).
 bool PolaPuste(TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola)
@@ -81,67 +76,3 @@ void TListaBazowa::PrzytnijPolaWgRozm(bool p_Trymuj, bool p_UsunObceZnaki, bool 
     }
 }
 
-// ---- element-wise copies of typed lists
-
-bool TListaObiektow::SprawdzZrodloKopii(const TListaBazowa* p_Zrodlo, bool p_DowolnaLista, bool p_Pokrewne) const
-{
-    if (p_Zrodlo == this) return false;
-    QV_ASSERT(p_Zrodlo, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
-    const auto* lista = dynamic_cast<const TListaObiektow*>(p_Zrodlo);
-    QV_ASSERT(lista || p_DowolnaLista, QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2")
-                                           .arg(ClassName(), p_Zrodlo->ClassName()));
-    if (!lista) return true;
-    const TKlasaPola* moja = TypObiektowListy();
-    const TKlasaPola* jej = lista->TypObiektowListy();
-    QV_ASSERT(moja && jej && moja->InheritsFrom(&TObiekt::Klasa) && jej->InheritsFrom(&TObiekt::Klasa),
-              QStringLiteral("Błąd kopiowania w %1:\rtyp %2 lub %3 nie dziedziczy po TObiekt")
-                  .arg(ClassName(), NazwaKlasy(moja), NazwaKlasy(jej)));
-    QV_ASSERT(!p_Pokrewne || moja->InheritsFrom(jej) || jej->InheritsFrom(moja),
-              QStringLiteral("Błąd kopiowania w %1:\rniezgodne typy danych %2 i %3")
-                  .arg(ClassName(), moja->ClassName(), jej->ClassName()));
-    return true;
-}
-
-void TListaObiektow::KopiujDanePol(const TListaBazowa* p_Pole, const TArrayOfConst& p_KtorePola,
-                                   bool p_ZerujPozostale, TTrybKopiowaniaPol p_TrybKopiowania,
-                                   TTrybObslugiPodob p_TrybPodobiektow)
-{
-    if (!SprawdzZrodloKopii(p_Pole, true, true)) return;
-    WyrownajDoListy(p_Pole, false);
-    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
-        auto* e = static_cast<TObiekt*>(GetObiekty(i));
-        if (p_ZerujPozostale) {
-            try {
-                e->ZerujDaneOprocz(p_KtorePola);
-            } catch (const Exception&) {
-                // A list of paths the clearing cannot take: the whole element
-                // is cleared instead and the copy goes on.
-                e->ZerujDane();
-            }
-        }
-        if (const TObiektBazowy* z = p_Pole->GetObiekty(i))
-            e->KopiujDanePol(z, p_KtorePola, p_TrybKopiowania, p_TrybPodobiektow);
-    }
-}
-
-void TListaObiektow::KopiujDaneOprocz(const TListaBazowa* p_Pole, const TArrayOfConst& p_PominPola,
-                                      TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow)
-{
-    if (!SprawdzZrodloKopii(p_Pole, false, true)) return;
-    WyrownajDoListy(p_Pole, false);
-    for (int32_t i = 0; i < GetIleObiektow(); ++i)
-        if (const TObiektBazowy* z = p_Pole->GetObiekty(i))
-            static_cast<TObiekt*>(GetObiekty(i))->KopiujDaneOprocz(z, p_PominPola, p_TrybKopiowania, p_TrybPodobiektow);
-}
-
-void TListaObiektow::KopiujDaneKlas(const TListaBazowa* Pole, const std::vector<const TObiekt::TKlasa*>& KtoreKlasy,
-                                    bool ZerujPozostale)
-{
-    if (!SprawdzZrodloKopii(Pole, false, false)) return;
-    WyrownajDoListy(Pole, false);
-    for (int32_t i = 0; i < GetIleObiektow(); ++i) {
-        auto* e = static_cast<TObiekt*>(GetObiekty(i));
-        if (ZerujPozostale) e->ZerujDane();
-        if (const TObiektBazowy* z = Pole->GetObiekty(i)) e->KopiujDaneKlas(z, KtoreKlasy);
-    }
-}

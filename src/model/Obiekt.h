@@ -337,7 +337,49 @@ public:
     int16_t WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
                                    TPorownywaczDanych* p_Porownywacz) const override;
 
+    // ---- plugged fields, descriptions and partial texts (WpinaniePol.cpp).
+    // Plugging takes no lock: callers sharing the object hold it.
+    // Puts p_Pole into slot p_NrPola; p_PoprzRodzic gets its former parent
+    // (owner of a reference field). The slot's former field is returned, or
+    // freed with p_ZwolnijCel.
+    TPole* WepnijPole(int16_t p_NrPola, TPole* p_Pole, bool p_ZwolnijCel, TObiektBazowy*& p_PoprzRodzic);
+    // Puts p_PoprzPole back and returns the plugged field, its parent (owner)
+    // and the slot's mark as they were.
+    TPole* WypnijPole(int16_t p_NrPola, TObiektBazowy* p_RodzicPola, bool p_PoprzMaWartosc, TPole* p_PoprzPole);
+    // Runs p_Proc with p_CoWpiac in field p_WKtorePole; the caller keeps
+    // owning p_CoWpiac.
+    void WykonajPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, const TProcPoWpieciu& p_Proc);
+    void WykonajPoWpieciu(const std::vector<int16_t>& p_PodKtorePola, const std::vector<TPole*>& p_CoWpiac,
+                          const TProcPoWpieciu& p_Proc);
+    // Runs p_Proc with the field taken out, then puts it back.
+    void WykonajPoWypieciu(int16_t p_KtoregoPola, const TProcPoWpieciu& p_Proc);
+    void WykonajPoWypieciu(const std::vector<int16_t>& p_KtorychPol, const TProcPoWpieciu& p_Proc);
+    QString JakoStringPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi);
+    QString JakoStringPoWpieciu(const std::vector<int16_t>& p_PodKtorePola, const std::vector<TPole*>& p_CoWpiac,
+                                bool p_ZChwilowymi);
+    QByteArray JakoQVAnsiStringPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi);
+    QByteArray JakoQVAnsiStringPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                         const std::vector<TPole*>& p_CoWpiac, bool p_ZChwilowymi);
+    // The text value (fingerprint of the binary form) with only the listed
+    // fields of this object, or all but them.
+    QByteArray JakoQVAnsiStringPol(const TArrayOfConst& p_KtorePola) const;
+    QByteArray JakoQVAnsiStringOprocz(const TArrayOfConst& p_KtorePola) const;
+    QString JakoStringPol(const TArrayOfConst& p_KtorePola) const;
+    QString JakoStringOprocz(const TArrayOfConst& p_KtorePola) const;
+    uint32_t DajWyroznikPol(const TArrayOfConst& p_KtorePola) const;
+    uint32_t DajWyroznikOprocz(const TArrayOfConst& p_KtorePola) const;
+    // "Caption: value" of the fields with values, joined by "; ".
+    QString OpisTekstowy() const override;
+    virtual QString OpisTekstowyPol(const std::vector<int16_t>& p_KtorePola) const;
+    virtual QString OpisTekstowyOprocz(const std::vector<int16_t>& p_PominPola) const;
+
 private:
+    // Appends "caption: value" of field n when it has a value.
+    void OpiszPole(int16_t n, QString& p_Opis) const;
+    // Which fields of this object the partial text and fingerprint write.
+    TFunCzyZapisac FiltrPol(const TArrayOfConst& p_KtorePola, bool p_Wymienione) const;
+    QByteArray TekstWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const;
+    uint32_t WyroznikWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const;
     // Trims (or strips control characters from) every text field with a value.
     void PoprawTekstyPol(bool p_PodobiektyTez, bool p_UsunZnaki);
     // Clips field n when it has a value.

@@ -60,9 +60,19 @@ ListaPominietych::ListaPominietych(const TArrayOfConst& p_Lista, const QString& 
                                       .arg(p_Kod, tekst.mid(tekst[k] == u'.' ? k + 1 : k)));
             FNazwy.push_back(tekst);
         } else {
-            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
+            BladTypuIndeksu(p_Kod);
         }
     }
+}
+
+void BladTypuIndeksu(const QString& p_Kod)
+{
+    throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
+}
+
+void BladTypuPola(const QString& p_Kod, const QString& p_Nazwa)
+{
+    throw QVException(QStringLiteral("%1: Błędny typ pola %2").arg(p_Kod, p_Nazwa));
 }
 
 bool ListaPominietych::Pomija(int16_t p_NrPola, const QString& p_NazwaPola) const
@@ -74,16 +84,6 @@ bool ListaPominietych::Pomija(int16_t p_NrPola, const QString& p_NazwaPola) cons
 }  // namespace qv
 
 namespace {
-
-[[noreturn]] void BladTypuIndeksu(const QString& p_Kod)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
-}
-
-[[noreturn]] void BladTypuPola(const QString& p_Kod, const QString& p_Nazwa)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ pola %2").arg(p_Kod, p_Nazwa));
-}
 
 bool JestZlozony(const TPole* p)
 {
@@ -149,7 +149,7 @@ void TObiekt::ZerujDanePol(const TArrayOfConst& p_KtorePola)
         else if (qv::SciezkaElementu(e, sciezka))
             ZerujPoleWgSciezki(sciezka);
         else
-            BladTypuIndeksu(QStringLiteral("ZDP"));
+            qv::BladTypuIndeksu(QStringLiteral("ZDP"));
     }
 }
 
@@ -173,7 +173,7 @@ void TObiekt::ZerujPoleWgSciezki(const QString& Sciezka)
         return;
     }
     auto* podobiekt = dynamic_cast<TObiektBazowy*>(FPola[static_cast<std::size_t>(n)]);
-    if (!podobiekt) BladTypuPola(QStringLiteral("ZP"), ClassType()->NazwaPolaNr(n));
+    if (!podobiekt) qv::BladTypuPola(QStringLiteral("ZP"), ClassType()->NazwaPolaNr(n));
     podobiekt->ZerujPoleWgSciezki(reszta);
 }
 
@@ -369,11 +369,11 @@ void TObiekt::ZaokraglPola(const TArrayOfConst& p_KtorePola, uint8_t p_IleMiejsc
 {
     qv::Blokada b(this);
     for (const TVarRec& e : p_KtorePola) {
-        if (e.Kind() != vtInteger) BladTypuIndeksu(QStringLiteral("ZP"));
+        if (e.Kind() != vtInteger) qv::BladTypuIndeksu(QStringLiteral("ZP"));
         const auto n = static_cast<int16_t>(e.AsInteger());
         if (!MaWartoscNr(n)) continue;
         auto* p = dynamic_cast<TPoleZmiennoprzecinkowe*>(FPola[static_cast<std::size_t>(n)]);
-        if (!p) BladTypuPola(QStringLiteral("ZP"), ClassType()->NazwaPolaNr(n));
+        if (!p) qv::BladTypuPola(QStringLiteral("ZP"), ClassType()->NazwaPolaNr(n));
         p->Zaokraglij(p_IleMiejscPoPrzecinku);
     }
 }
@@ -401,7 +401,7 @@ bool TObiekt::WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePo
         } else if (qv::SciezkaElementu(e, sciezka)) {
             obiekt = ObiektIPole(sciezka, id, false);
         } else {
-            BladTypuIndeksu(ClassName() + QStringLiteral(".WpiszDoStrings"));
+            qv::BladTypuIndeksu(ClassName() + QStringLiteral(".WpiszDoStrings"));
         }
         QString linia;
         if (obiekt && obiekt->MaWartoscNr(id)) {

@@ -39,6 +39,10 @@ bool SciezkaElementu(const TVarRec& p_Element, QString& p_Sciezka);
 // The text of an element of any text kind (the 8-bit ones from code page
 // 1250); false for any other kind.
 bool TekstElementu(const TVarRec& p_Element, QString& p_Tekst);
+// "<code>: Błędny typ indeksu" (a selector element of a kind the operation
+// refuses) and "<code>: Błędny typ pola <name>".
+[[noreturn]] void BladTypuIndeksu(const QString& p_Kod);
+[[noreturn]] void BladTypuPola(const QString& p_Kod, const QString& p_Nazwa);
 // Whether a value equals a criterion by the criterion-equality rules of the
 // object model ("błędny typ parametru: %d" for a kind without a rule).
 bool WartoscRownaCesze(const Variant& p_Wartosc, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter);

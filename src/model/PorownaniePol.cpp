@@ -26,11 +26,6 @@ bool RownaTekstowiAnsi(const Variant& p_Wartosc, const QString& p_Cecha, TRozmia
     return p_Wartosc == Variant(p_Cecha);
 }
 
-[[noreturn]] void BladTypuPola(const QString& p_Kod, const QString& p_Nazwa)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ pola %2").arg(p_Kod, p_Nazwa));
-}
-
 // The composite a path goes on into from field p (a nested object, or the
 // target of a pointer field); p_Wskaznik tells a pointer field.
 TObiektBazowy* DalszyObiekt(TPole* p, bool& p_Wskaznik)
@@ -173,7 +168,7 @@ bool TObiekt::MaCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha,
     TObiektBazowy* dalej = DalszyObiekt(const_cast<TObiekt*>(this)->DajPoleNr(n), wskaznik);
     if (dalej) return dalej->MaCecheWgSciezki(reszta, p_Cecha, p_RozmLiter, p_LocaleID);
     if (wskaznik) return false;   // a pointer without a target matches nothing
-    BladTypuPola(QStringLiteral("PMC"), glowa);
+    qv::BladTypuPola(QStringLiteral("PMC"), glowa);
 }
 
 int16_t TObiekt::PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha,
@@ -189,7 +184,7 @@ int16_t TObiekt::PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec&
     if (dalej) return dalej->PorownajCecheWgSciezki(reszta, p_Cecha, p_RozmLiter, p_LocaleID);
     // A pointer without a target orders as an empty value.
     if (wskaznik) return PorownajCecheZWartoscia(p_Cecha, Variant(), p_RozmLiter, p_LocaleID);
-    BladTypuPola(QStringLiteral("PPONZC"), glowa);
+    qv::BladTypuPola(QStringLiteral("PPONZC"), glowa);
 }
 
 // ---- lists of criteria
@@ -208,7 +203,7 @@ bool TObiekt::MaCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy,
         else if (qv::TekstElementu(e, sciezka))
             ma = MaCecheWgSciezki(sciezka, p_Cechy[i], p_RozmLiter, p_LocaleID);
         else
-            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("OMC")));
+            qv::BladTypuIndeksu(QStringLiteral("OMC"));
         if (!ma) return false;
     }
     return true;
@@ -229,7 +224,7 @@ int16_t TObiekt::PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst&
         else if (qv::TekstElementu(e, sciezka))
             r = PorownajCecheWgSciezki(sciezka, p_Cechy[i], p_RozmLiter, p_LocaleID);
         else
-            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("POC")));
+            qv::BladTypuIndeksu(QStringLiteral("POC"));
         if (r) return r;
     }
     return 0;
@@ -258,7 +253,7 @@ int16_t TObiekt::WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TArrayO
         } else if (qv::SciezkaElementu(e, sciezka)) {
             QV_ASSERT(spokrewnione || ten->SciezkaIstnieje(sciezka), bladTypu);
         } else {
-            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("PWP")));
+            qv::BladTypuIndeksu(QStringLiteral("PWP"));
         }
     }
     for (const TVarRec& e : p_JakiePola) {

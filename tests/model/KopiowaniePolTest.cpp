@@ -143,6 +143,15 @@ TEST(KopiowaniePol, ExclusionsByNumberNameAndSubPath)
     EXPECT_EQ(c->GetPod()->GetKod(), u"k"_qs);
     EXPECT_EQ(c->GetPod()->GetIle(), 2);
 
+    // Only into empty fields, nested objects entered: the excluded nested
+    // field stays empty, the others are filled.
+    auto c1 = Utworz<TTestObiekt>();
+    c1->GetPod()->SetKod(u"k"_qs);
+    c1->KopiujDaneOprocz(z.get(), {u"pod.ile"_qs}, tkpGdyCelPusty, topPodobiektySzczegolowo);
+    EXPECT_EQ(c1->GetPod()->GetKod(), u"k"_qs);
+    EXPECT_FALSE(c1->GetPod()->MaWartoscNr(1));
+    EXPECT_EQ(c1->GetNazwa(), u"s"_qs);
+
     // A name that begins like a field's but is longer excludes nothing and
     // names no field: the other fields are copied first.
     auto c2 = Utworz<TTestObiekt>();
@@ -158,7 +167,7 @@ TEST(KopiowaniePol, ExclusionsByNumberNameAndSubPath)
     EXPECT_EQ(MessageOf<QVException>([&] {
                   c2->KopiujDaneOprocz(z.get(), {u"Nazwa.X"_qs}, tkpZawsze, topPodobiektyJakoCalosc);
               }),
-              u"TTestObiekt.KDONazwa: Błędne podpole = \"Nazwa.X\""_qs);
+              u"TTestObiekt.KDO: Błędne podpole = \"Nazwa\""_qs);
     EXPECT_EQ(MessageOf<QVException>([&] {
                   c2->KopiujDaneOprocz(z.get(), {true}, tkpZawsze, topPodobiektyJakoCalosc);
               }),
@@ -371,6 +380,82 @@ TEST(KopiowaniePol, MovingWholeObjectsAndListedFields)
     EXPECT_FALSE(z2->MaWartoscNr(-1));
     EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(nullptr, TArrayOfConst{1}); }),
               u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj - pole źródłowe nie istnieje"_qs);
+}
+
+}  // namespace
+
+namespace {
+
+// A list of n elements with Nazwa "<prefix><i>" and Nr i.
+qv::Wlasny<TListaTest> Lista(int n, const QString& p_Przedrostek)
+{
+    auto l = Utworz<TListaTest>();
+    for (int i = 0; i < n; ++i) {
+        auto* e = static_cast<TTestObiekt*>(l->DodajObiekt());
+        e->SetNazwa(p_Przedrostek + QString::number(i));
+        e->SetNr(i + 1);
+    }
+    return l;
+}
+
+TEST(KopiowaniePol, TypedListsElementByElement)
+{
+    auto z = Lista(3, u"z"_qs);
+    auto c = Lista(1, u"c"_qs);
+    c->Element(0)->SetWartBoolean(2, true);
+    c->KopiujDanePol(z.get(), {0}, true);
+    ASSERT_EQ(c->GetIleObiektow(), 3);
+    EXPECT_EQ(c->Element(2)->GetWartString(0), u"z2"_qs);
+    EXPECT_FALSE(c->Element(0)->MaWartoscNr(2));   // cleared: not listed
+    EXPECT_FALSE(c->Element(1)->MaWartoscNr(1));
+
+    // A list the elements refuse to keep by clears them whole, then copies.
+    auto c2 = Lista(1, u"c"_qs);
+    c2->KopiujDanePol(z.get(), {0, u"Pod.Kod"_qs}, true);
+    EXPECT_FALSE(c2->Element(0)->MaWartoscNr(1));
+    EXPECT_EQ(c2->Element(0)->GetWartString(0), u"z0"_qs);
+
+    auto c3 = Lista(4, u"c"_qs);
+    c3->KopiujDaneOprocz(z.get(), {0});
+    ASSERT_EQ(c3->GetIleObiektow(), 3);   // shortened to the source
+    EXPECT_EQ(c3->Element(1)->GetWartString(0), u"c1"_qs);
+    EXPECT_EQ(c3->Element(1)->GetWartInteger(1), 2);
+
+    auto z2 = Utworz<TListaTest2>();
+    auto* e = static_cast<TTestObiekt2*>(z2->DodajObiekt());
+    e->SetExtra(u"e"_qs);
+    e->SetNazwa(u"n"_qs);
+    auto c4 = Lista(1, u"c"_qs);
+    c4->KopiujDaneKlas(z2.get(), {&TTestObiekt::Klasa}, true);
+    EXPECT_EQ(c4->Element(0)->GetWartString(0), u"n"_qs);
+    EXPECT_FALSE(c4->Element(0)->MaWartoscNr(1));
+
+    // Copying from itself does nothing.
+    c4->KopiujDanePol(c4.get(), {0}, true);
+    EXPECT_EQ(c4->Element(0)->GetWartString(0), u"n"_qs);
+}
+
+TEST(KopiowaniePol, TypedListSourceChecks)
+{
+    auto c = Lista(1, u"c"_qs);
+    auto pody = Utworz<TListaPod>();
+    auto obiekt = Utworz<TTestObiekt>();
+    EXPECT_EQ(Asercja([&] { c->KopiujDanePol(nullptr, {0}, false); }),
+              u"Błąd kopiowania w TListaTest:\rbrak danych do skopiowania"_qs);
+    EXPECT_EQ(Asercja([&] { c->KopiujDanePol(obiekt.get(), {0}, false); }),
+              u"Błąd kopiowania w TListaTest:\rźródło danych jest typu TTestObiekt"_qs);
+    EXPECT_EQ(Asercja([&] { c->KopiujDaneOprocz(pody.get(), {0}); }),
+              u"Błąd kopiowania w TListaTest:\rniezgodne typy danych TTestObiekt i TTestPod"_qs);
+    auto wsk = Utworz<TListaWskObiektow>();
+    EXPECT_EQ(Asercja([&] { c->KopiujDaneKlas(wsk.get(), {}, false); }),
+              u"Błąd kopiowania w TListaTest:\rźródło danych jest typu TListaWskObiektow"_qs);
+    // Any list for the listed fields; unrelated element classes for the classes.
+    wsk->DodajObiekt(c->Element(0));
+    auto c2 = Lista(0, u"c"_qs);
+    c2->KopiujDanePol(wsk.get(), {0}, false);
+    EXPECT_EQ(c2->Element(0)->GetWartString(0), u"c0"_qs);
+    c2->KopiujDaneKlas(pody.get(), {}, false);
+    EXPECT_EQ(c2->GetIleObiektow(), 0);
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST(ObiektBazowy, TextsOfAnEmptyObject)
     EXPECT_EQ(o->JakoStringZChwilowymi(true), u"object TTestObiekt end"_qs);
     EXPECT_EQ(o->JakoStringZChwilowymi(false), QString());
     EXPECT_EQ(o->DrzewoObiektu(0, 3), u"błędne użycie metody"_qs);
-    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), u"?"_qs);
+    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), QString());   // its description
     // Two empty objects are equal by any fields.
     auto inny = Utworz<TTestObiekt>();
     EXPECT_EQ(Pod(o.get())->PorownajWgPol(Pod(inny.get()), {0}, rlRozmLiterWazny, 0), 0);
