@@ -6,6 +6,8 @@
 #include "Currency.h"
 #include "DateTime.h"
 #include "ObiektBazowy.h"
+#include "OperacjePol.h"
+#include "StringList.h"
 
 #include <array>
 #include <span>
@@ -92,6 +94,13 @@ public:
         TObiekt* Create(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci,
                         TObiektBazowy* p_ObiektRodzic = nullptr) const;
         using TKlasaPola::Create;
+
+        // The sum of the declared lengths of the listed fields ({-1}: every
+        // declared field).
+        int32_t DajSumeRozmPol(const std::vector<int16_t>& p_KtorePola, const TObiekt* p_Obiekt) const;
+        // The dotted path of names that the numbers address through nested
+        // object classes.
+        QString DajSciezkeWgPol(const std::vector<int16_t>& p_IndeksyPol) const;
 
         // The nearest ancestor descriptor with numbered fields, or none.
         const TKlasa* PrzodekZPolami() const;
@@ -225,7 +234,140 @@ public:
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
 
+    // ---- operations over sets of fields (OperacjeNaPolach.cpp)
+    // Whether all (any) of the listed fields have a value; the single number
+    // -1 asks about every declared field.
+    bool PolaMajaWartosc(const TArrayOfConst& p_KtorePola, TKtorychPolDotyczy p_KtorychDotyczy);
+    // No field outside the listed numbers has a value.
+    bool PolaPusteOprocz(const std::vector<int16_t>& p_NryPol);
+    // Clearing keeps the field objects (only ZerujDane frees them).
+    void ZerujDanePol(const TArrayOfConst& p_KtorePola) override;
+    void ZerujDaneOprocz(const TArrayOfConst& p_PominPola) override;
+    void ZerujPoleWgSciezki(const QString& Sciezka) override;
+    // Clears the fields holding their type's default; true when there was one.
+    bool ZerujDanePolZDefWart();
+    void ZerujDaneBezZwalniania();
+    // Blanks (codes up to 32) off both ends of the listed fields' texts.
+    void TrymujPola(const TArrayOfConst& p_KtorePola);
+    void TrymujPolaTekstowe(bool p_PodobiektyTez) override;
+    void UsunZnakiSterujZPol(bool p_PodobiektyTez) override;
+    // Clips a text field to its declared length (-1: every field).
+    void PrzytnijPoleWgRozm(int16_t p_NrPola, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                            const TProcCoPrzycieto& p_CoPrzycieto = {});
+    void PrzytnijPolaWgRozm(const TArrayOfConst& p_KtorePola, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                            const TProcCoPrzycieto& p_CoPrzycieto = {});
+    virtual void PrzytnijPolaWgRozm(bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                                    const TProcCoPrzycieto& p_CoPrzycieto = {});
+    void ZaokraglPola(const TArrayOfConst& p_KtorePola, uint8_t p_IleMiejscPoPrzecinku);
+    // Appends the values of the listed fields as lines; true when the list grew.
+    bool WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePola, bool p_ZerujListe,
+                        bool p_PominPuste);
+
+    // ---- copying and moving fields (KopiowaniePol.cpp); the source is
+    // locked after this object
+    using TObiektBazowy::KopiujDane;
+    void KopiujDane(const TObiektBazowy* p_Pole, TTrybKopiowaniaPol p_TrybKopiowania,
+                    TTrybObslugiPodob p_TrybPodobiektow);
+    // Every field but the excluded ones (numbers, names, "Name.sub-path");
+    // p_Kopier none: a context is made and references re-pointed at the end.
+    void KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst& p_PominPola,
+                          TTrybKopiowaniaPol p_TrybKopiowania, TTrybObslugiPodob p_TrybPodobiektow,
+                          TKopierDanych* p_Kopier = nullptr);
+    // The listed fields and paths.
+    void KopiujDanePol(const TObiektBazowy* p_Pole, const TArrayOfConst& p_KtorePola,
+                       TTrybKopiowaniaPol p_TrybKopiowania = tkpZawsze,
+                       TTrybObslugiPodob p_TrybPodobiektow = topPodobiektyJakoCalosc);
+    // The fields each listed class itself declares, always copied.
+    void KopiujDaneKlas(const TObiektBazowy* p_Pole, const std::vector<const TKlasa*>& p_KtoreKlasy);
+    // Pairs: element i of p_ZPol in the source into element i of p_DoPol
+    // here, converting between field classes (not to narrower integers).
+    void PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_ZPol, const TArrayOfConst& p_DoPol,
+                      TTrybKopiowaniaPol p_TrybKopiowania);
+    // Moves the field object from the source (same class), else copies the
+    // value and clears the source; -1 is the whole object.
+    void PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, int16_t p_IDPolaSkad, int16_t p_IDPolaGdzie);
+    void PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, const TArrayOfConst& p_KtorePola);
+
+    // ---- comparing and criteria (PorownaniePol.cpp)
+    bool MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                   uint32_t p_LocaleID) const override;
+    bool MaCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID) const override;
+    // The criterion against the field (-1 when the criterion orders first).
+    int16_t PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                            uint32_t p_LocaleID) const override;
+    int16_t PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                   uint32_t p_LocaleID) const override;
+    bool MaCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                 uint32_t p_LocaleID) const override;
+    int16_t PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID) const override;
+    // Compares the listed fields and paths (all but the listed fields) as
+    // Variants, empty values first.
+    int16_t WykonajPorownWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
+                               TPorownywaczDanych* p_Porownywacz) const override;
+    int16_t WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
+                                   TPorownywaczDanych* p_Porownywacz) const override;
+
+    // ---- plugged fields, descriptions and partial texts (WpinaniePol.cpp).
+    // Plugging takes no lock: callers sharing the object hold it.
+    // Puts p_Pole into slot p_NrPola; p_PoprzRodzic gets its former parent
+    // (owner of a reference field). The slot's former field is returned, or
+    // freed with p_ZwolnijCel.
+    TPole* WepnijPole(int16_t p_NrPola, TPole* p_Pole, bool p_ZwolnijCel, TObiektBazowy*& p_PoprzRodzic);
+    // Puts p_PoprzPole back and returns the plugged field, its parent (owner)
+    // and the slot's mark as they were.
+    TPole* WypnijPole(int16_t p_NrPola, TObiektBazowy* p_RodzicPola, bool p_PoprzMaWartosc, TPole* p_PoprzPole);
+    // Runs p_Proc with p_CoWpiac in field p_WKtorePole; the caller keeps
+    // owning p_CoWpiac.
+    void WykonajPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, const TProcPoWpieciu& p_Proc);
+    void WykonajPoWpieciu(const std::vector<int16_t>& p_PodKtorePola, const std::vector<TPole*>& p_CoWpiac,
+                          const TProcPoWpieciu& p_Proc);
+    // Runs p_Proc with the field taken out, then puts it back.
+    void WykonajPoWypieciu(int16_t p_KtoregoPola, const TProcPoWpieciu& p_Proc);
+    void WykonajPoWypieciu(const std::vector<int16_t>& p_KtorychPol, const TProcPoWpieciu& p_Proc);
+    QString JakoStringPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi);
+    QString JakoStringPoWpieciu(const std::vector<int16_t>& p_PodKtorePola, const std::vector<TPole*>& p_CoWpiac,
+                                bool p_ZChwilowymi);
+    QByteArray JakoQVAnsiStringPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi);
+    QByteArray JakoQVAnsiStringPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                         const std::vector<TPole*>& p_CoWpiac, bool p_ZChwilowymi);
+    // The text value (fingerprint of the binary form) with only the listed
+    // fields of this object, or all but them.
+    QByteArray JakoQVAnsiStringPol(const TArrayOfConst& p_KtorePola) const;
+    QByteArray JakoQVAnsiStringOprocz(const TArrayOfConst& p_KtorePola) const;
+    QString JakoStringPol(const TArrayOfConst& p_KtorePola) const;
+    QString JakoStringOprocz(const TArrayOfConst& p_KtorePola) const;
+    uint32_t DajWyroznikPol(const TArrayOfConst& p_KtorePola) const;
+    uint32_t DajWyroznikOprocz(const TArrayOfConst& p_KtorePola) const;
+    // "Caption: value" of the fields with values, joined by "; ".
+    QString OpisTekstowy() const override;
+    virtual QString OpisTekstowyPol(const std::vector<int16_t>& p_KtorePola) const;
+    virtual QString OpisTekstowyOprocz(const std::vector<int16_t>& p_PominPola) const;
+
 private:
+    // Appends "caption: value" of field n when it has a value.
+    void OpiszPole(int16_t n, QString& p_Opis) const;
+    // Which fields of this object the partial text and fingerprint write.
+    TFunCzyZapisac FiltrPol(const TArrayOfConst& p_KtorePola, bool p_Wymienione) const;
+    QByteArray TekstWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const;
+    uint32_t WyroznikWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const;
+    // Trims (or strips control characters from) every text field with a value.
+    void PoprawTekstyPol(bool p_PodobiektyTez, bool p_UsunZnaki);
+    // Clips field n when it has a value.
+    void PrzytnijJednoPole(int16_t n, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                           const TProcCoPrzycieto& p_CoPrzycieto);
+    // The copy of one field n from p_Zrodlo by the copy modes.
+    void KopiujPole(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
+                    TKopierDanych* p_Kopier);
+    // The nested object of field n copies the source's nested object field by
+    // field, all but p_Podwykluczenia.
+    void KopiujPodobiekt(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
+                         TKopierDanych* p_Kopier, const TArrayOfConst& p_Podwykluczenia);
+    // The body of KopiujDanePol, inside its locks and context.
+    void KopiujDanePolWKontekscie(const TObiektBazowy* p_Zrodlo, const TArrayOfConst& p_KtorePola,
+                                  TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob, TKopierDanych* p_Kopier);
+
     // The existing field n as an F (contract break for another class), or none.
     template <class F>
     F* PoleTypu(int16_t NrPola) const;

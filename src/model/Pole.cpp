@@ -54,7 +54,8 @@ void TPole::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
     QV_ASSERT(Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const bool przodka = Kopier && Kopier->TrybKopiowania == tkdPolaPrzodka;
-    if (!przodka && !InheritsFrom(Pole->ClassType()) && !Pole->InheritsFrom(ClassType())) BladTypuKopii(Pole);
+    if (!przodka && !InheritsFrom(Pole->ClassType()) && !Pole->InheritsFrom(ClassType()) && !MoznaKopiowacZ(Pole))
+        BladTypuKopii(Pole);
     if (Kopier) Kopier->KopiowanoDane(Pole, this);
 }
 
@@ -73,11 +74,12 @@ bool TPole::MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDanych*) con
 void TPole::SprawdzPorownanie(const TPole* p_Pole, const TPorownywaczDanych* p_Porownywacz,
                               const char* p_NazwaMetody) const
 {
-    const QString metoda = QString::fromLatin1(p_NazwaMetody);
-    QV_ASSERT(p_Pole, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), metoda));
+    // The texts are made only on failure: compares run in sorts.
+    QV_ASSERT(p_Pole, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania")
+                          .arg(ClassName(), QString::fromLatin1(p_NazwaMetody)));
     QV_ASSERT(MoznaPorownywacZ(p_Pole, p_Porownywacz),
               QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
-                  .arg(ClassName(), metoda, p_Pole->ClassName()));
+                  .arg(ClassName(), QString::fromLatin1(p_NazwaMetody), p_Pole->ClassName()));
 }
 
 int16_t TPole::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
@@ -88,7 +90,12 @@ int16_t TPole::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) 
 
 int16_t TPole::PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const
 {
-    const Variant v = GetJakoVariant();
+    return PorownajCecheZWartoscia(p_Cecha, GetJakoVariant(), p_RozmLiter, p_LocaleID);
+}
+
+int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& v, TRozmiarLiter p_RozmLiter,
+                                uint32_t p_LocaleID)
+{
     const bool pusty = v.IsEmpty();
     switch (p_Cecha.Kind()) {
     case vtInteger:
@@ -96,7 +103,7 @@ int16_t TPole::PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
         return PorownajVarianty(Variant(p_Cecha.AsInt64()), pusty ? Variant(0) : v,
                                 p_RozmLiter, p_LocaleID);
     case vtBoolean:
-        return PorownajWartosci(p_Cecha.AsBoolean(), pusty ? false : v.AsBoolean());
+        return qv::PorownajWartosci(p_Cecha.AsBoolean(), pusty ? false : v.AsBoolean());
     case vtChar:
     case vtString:
     case vtPChar:
@@ -104,18 +111,18 @@ int16_t TPole::PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
         return PorownajTeksty(KonwertujPolskiAnsiNaUnicode(p_Cecha.Bytes()), pusty ? QString() : VarToStr(v),
                               p_RozmLiter, p_LocaleID);
     case vtExtended:
-        return PorownajWartosci(static_cast<long double>(p_Cecha.AsExtended()),
+        return qv::PorownajWartosci(static_cast<long double>(p_Cecha.AsExtended()),
                                pusty ? 0.0L : static_cast<long double>(v.AsDouble()));
     case vtPointer:
     case vtObject:
-        return PorownajWartosci(static_cast<int64_t>(reinterpret_cast<intptr_t>(p_Cecha.AsPointer())),
+        return qv::PorownajWartosci(static_cast<int64_t>(reinterpret_cast<intptr_t>(p_Cecha.AsPointer())),
                                pusty ? int64_t(0) : v.AsInt64());
     case vtWideChar:
     case vtPWideChar:
     case vtWideString:
         return PorownajTekstyWide(p_Cecha.Utf16(), pusty ? QString() : VarToStr(v), p_RozmLiter, p_LocaleID);
     case vtCurrency:
-        return PorownajWartosci(p_Cecha.AsCurrency(), pusty ? Currency() : v.AsCurrency());
+        return qv::PorownajWartosci(p_Cecha.AsCurrency(), pusty ? Currency() : v.AsCurrency());
     case vtVariant:
         return PorownajVarianty(p_Cecha.AsVariant(), v, p_RozmLiter, p_LocaleID);
     case vtUnicodeString:

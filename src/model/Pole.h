@@ -24,6 +24,16 @@ class TOdczytywaczXML;
 class TZapisywaczJSON;
 class TOdczytywaczJSON;
 
+namespace qv {
+// -1, 0 or 1; values that are not ordered (NaN) give 1.
+template <class T>
+int16_t PorownajWartosci(const T& a, const T& b)
+{
+    if (a < b) return -1;
+    return a == b ? 0 : 1;
+}
+}  // namespace qv
+
 class TPole : public TObject {
 public:
     using TKlasa = TKlasaPola;
@@ -65,6 +75,8 @@ public:
     virtual QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const;
     // Overrides call the base first (the checks), then take Pole's value.
     virtual void KopiujDane(const TPole* Pole, TKopierDanych* Kopier);
+    // A source of an unrelated class this value still copies (lists).
+    virtual bool MoznaKopiowacZ(const TPole*) const { return false; }
     virtual bool MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDanych* p_Porownywacz) const;
     // -1, 0 or 1. Overrides call the base first (the checks).
     virtual int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const;
@@ -112,11 +124,16 @@ protected:
     template <class T>
     static int16_t PorownajWartosci(const T& a, const T& b)
     {
-        if (a < b) return -1;
-        return a == b ? 0 : 1;
+        return qv::PorownajWartosci(a, b);
     }
 
 private:
     friend class TKlasaPola;
     void Zniszcz() { delete this; }
 };
+
+// The criterion against a value (-1 when the criterion orders first); an
+// empty value counts as the zero of the criterion's kind.
+int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& p_Wartosc, TRozmiarLiter p_RozmLiter,
+                                uint32_t p_LocaleID);
+

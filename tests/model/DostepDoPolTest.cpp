@@ -152,7 +152,7 @@ TEST(DostepDoPol, MasksAndPaths)
 
     o->GetPod()->SetIle(4);
     EXPECT_EQ(o->DajJakoVariant(u"Pod.Ile"_qs).AsInteger(), 4);
-    EXPECT_EQ(o->DajJakoVariant(u"Pod"_qs).AsString(), u"?"_qs);
+    EXPECT_EQ(o->DajJakoVariant(u"Pod"_qs).AsString(), u"Ile: 4"_qs);
     EXPECT_TRUE(o->DajJakoVariant(u"Brak"_qs).IsEmpty());
 }
 

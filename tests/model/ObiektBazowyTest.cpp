@@ -198,13 +198,11 @@ TEST(ObiektBazowy, TextsOfAnEmptyObject)
     EXPECT_EQ(o->JakoStringZChwilowymi(true), u"object TTestObiekt end"_qs);
     EXPECT_EQ(o->JakoStringZChwilowymi(false), QString());
     EXPECT_EQ(o->DrzewoObiektu(0, 3), u"błędne użycie metody"_qs);
-    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), u"?"_qs);
-    // Operations that later classes give name the object by its path.
+    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), QString());   // its description
+    // Two empty objects are equal by any fields.
     auto inny = Utworz<TTestObiekt>();
-    EXPECT_EQ(MessageOf<QVException>([&] { Pod(o.get())->PorownajWgPol(Pod(inny.get()), {}, rlRozmLiterWazny, 0); }),
-              u"Błędne wywołanie Pod.WykonajPorownWgPol"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] { o->PorownajOproczPol(inny.get(), {}, rlRozmLiterWazny, 0); }),
-              u"Błędne wywołanie TTestObiekt.WykonajPorownOproczPol"_qs);
+    EXPECT_EQ(Pod(o.get())->PorownajWgPol(Pod(inny.get()), {0}, rlRozmLiterWazny, 0), 0);
+    EXPECT_EQ(o->PorownajOproczPol(inny.get(), {}, rlRozmLiterWazny, 0), 0);
 }
 
 TEST(ObiektBazowy, DataOfATypeNameMayBeRead)

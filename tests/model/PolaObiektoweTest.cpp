@@ -147,7 +147,7 @@ TEST(PolaObiektowe, IdentitiesAreLiveObjectsOnly)
     EXPECT_THROW(wsk->SetJakoVariant(Variant(int64_t(0x1234))), QVException);
 
     wsk->UstawWartosc(x.get());
-    EXPECT_EQ(wsk->WartWgMaski(QString(), nullptr), u"?"_qs);
+    EXPECT_EQ(wsk->WartWgMaski(QString(), nullptr), QString());   // the empty target's description
     EXPECT_TRUE(TPoleWskObiektu::Klasa.PustyVariant().VarType() == varUString);
 }
 
