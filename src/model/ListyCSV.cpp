@@ -437,8 +437,10 @@ private:
     void UstawPole(TObiekt* p_Obiekt, int16_t p_NrPola, const QString& p_Tekst)
     {
         try {
-            if (auto* data = dynamic_cast<TPoleDateTimeBazowe*>(p_Obiekt->DajPoleNr(p_NrPola))) {
-                data->WczytajZTekstu(p_Tekst, FDaty.Daj());
+            // An undeclared number stores nothing, as SetTekstowo does.
+            const TKlasaPola* klasa = p_Obiekt->ClassType()->TypPolaNr(p_NrPola);
+            if (klasa && klasa->InheritsFrom(&TPoleDateTimeBazowe::Klasa)) {
+                static_cast<TPoleDateTimeBazowe*>(p_Obiekt->DajPoleNr(p_NrPola))->WczytajZTekstu(p_Tekst, FDaty.Daj());
                 p_Obiekt->UstawMaWartoscNr(p_NrPola, true);
             } else {
                 p_Obiekt->SetTekstowo(p_NrPola, p_Tekst);

@@ -299,6 +299,18 @@ TEST(ListyCSV, ReaderEncodings)
     }
 }
 
+TEST(ListyCSV, CellsGoToTheFieldsByPosition)
+{
+    auto l = Utworz<TListaTest>();
+    Odczyt o;
+    o.Pola = {};
+    // column 7 has no field; columns past the last field are left out
+    Wczytaj(*l, "n;5;;;;;2024-03-05;x;m;;;;;nadmiar\r\n", o);
+    ASSERT_EQ(l->GetIleObiektow(), 1);
+    EXPECT_EQ(Wiersze(*l, {0, 1, 8, 7}), QStringList{u"n|5|m|∅"_qs});
+    EXPECT_EQ(l->Element(0)->GetWartDateTime(6), DT(2024, 3, 5));
+}
+
 TEST(ListyCSV, ReadingReplacesTheElementsAndEmptyInputClears)
 {
     auto l = Utworz<TListaTest>();
