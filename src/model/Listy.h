@@ -26,6 +26,11 @@ enum TRodzajWyszukiwania : uint8_t { rwOdKonca, rwOdPoczatku };
 enum TRodzajSortowania : uint8_t { rsRosnaco, rsMalejaco };
 #endif
 using TListaSortowan = std::vector<TRodzajSortowania>;
+// Encodings of the CSV form (ListyCSV.cpp).
+enum TTypKodowaniaCSV : uint8_t { tkcDomyslny, tkcWin1250, tkcUTF8, tkcISO88592 };
+
+class TStream;
+struct TFormatSettings;
 
 // A position meaning "the end of the list" (or "from the natural start" in
 // the searches).
@@ -370,6 +375,56 @@ public:
                              TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
                              uint32_t p_LocaleID = LOCALE_DOMYSLNY) const;
 
+    // ---- CSV form (ListyCSV.cpp): one row per element; the columns are
+    // field numbers or paths (empty: every numbered field). Writes to
+    // p_Strumien at its position, else creates the file.
+    void ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TArrayOfConst& p_KtorePola,
+                         const TArrayOfConst& p_NazwyKolumn, char p_Separator = ';', bool p_ZapiszNaglowek = false,
+                         TTypKodowaniaCSV p_TypKodowania = tkcDomyslny, TStream* p_Strumien = nullptr,
+                         const TFormatSettings* p_FormatDaty = nullptr, bool p_ZawszeCudzyslow = false);
+
+    // ---- values of one field across the elements (WartosciList.cpp)
+    // The texts of the field over the index range, joined by p_Separator.
+    QString DajListeWartPola(int16_t p_NrPola, const QString& p_Separator, TDuplicates p_Duplikaty = dupAccept,
+                             TRozmiarLiter p_RozmLiter = rlRozmLiterWazny, bool p_Trymuj = false,
+                             bool p_PominPuste = false, bool p_Posortuj = false, int32_t p_ZacznijOd = 0,
+                             int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    QString DajListeWartPola(const QString& p_SciezkaPola, const QString& p_Separator,
+                             TDuplicates p_Duplikaty = dupAccept, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+                             bool p_Trymuj = false, bool p_PominPuste = false, bool p_Posortuj = false,
+                             int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    QString DajListeWartWgFun(const TFunTekstuIndeksu& p_Fun, const QString& p_Separator,
+                              TDuplicates p_Duplikaty = dupAccept, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+                              bool p_PominPuste = false, bool p_Posortuj = false, int32_t p_ZacznijOd = 0,
+                              int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    // Sums and extremes over the elements of the range that have a value;
+    // 0 (-1 for the place) when none has.
+    double DajSumeWartPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    double DajMinWartPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    double DajMaxWartPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    int32_t GdzieMaxWartPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    Currency DajSumeCurrency(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    Currency DajMinCurrency(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    Currency DajMaxCurrency(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    // The longest text of the field in the range (UTF-16 units).
+    int32_t DajMaxDlugPola(int16_t p_NrPola, int32_t p_ZacznijOd = 0, int32_t p_ZakonczNa = KONIEC_LISTY) const;
+    // Adds the field's text of each element, with the element as its object.
+    void WpiszDoStrings(TStrings& p_Strings, int16_t p_IDPola, bool p_BezObjects = false, bool p_ZerujListe = true,
+                        bool p_PominPuste = false) const;
+    // The same for the elements with the features; true when any was added.
+    bool WpiszDoStrings(TStrings& p_Strings, int16_t p_IDPola, const TArrayOfConst& p_KtorePola,
+                        const TArrayOfConst& p_JakieWartosci, bool p_BezObjects = false,
+                        bool p_ZerujListe = true) const;
+    // WpiszDane into every element / those with the features / those chosen.
+    void WpiszDaneDoPol(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci);
+    bool WpiszDoPolObiektowOCechach(const TArrayOfConst& p_DoPol, const TArrayOfConst& p_WpiszWartosci,
+                                    const TArrayOfConst& p_PolaCech, const TArrayOfConst& p_WartosciCech,
+                                    TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
+    void WpiszDaneDoPolWgFun(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci,
+                             const TFunIndeksu& p_Funkcja);
+    void WpiszDaneDoPolWgFun(const TArrayOfConst& p_KtorePola, const TArrayOfConst& p_JakieWartosci,
+                             const TFunElementu& p_Funkcja);
+
 protected:
     // After PrzeniesDane: the kind adopts the block p_Od..p_Od+p_Ile-1.
     virtual void PoPrzeniesieniuDanych(TListaBazowa* p_Zrodlo, int32_t p_Od, int32_t p_Ile) = 0;
@@ -534,6 +589,14 @@ public:
     bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu) const override;
     int16_t WykonajPorownanie(const TPole* Pole, TPorownywaczDanych* Porownywacz) const override;
     void WykonajKopiowanie(const TPole* Pole, TKopierDanych* Kopier) override;
+    // Replaces the elements by one per non-empty CSV row (ListyCSV.cpp):
+    // the cells go into the fields by position, or into p_KtorePola from
+    // the columns p_KtoreKolumny (numbers, or names with a header row).
+    void WczytajZPlikuCSV(const QString& p_NazwaPliku, const TArrayOfConst& p_KtorePola,
+                          const TArrayOfConst& p_KtoreKolumny, char p_Separator = ';', bool p_JestNaglowek = false,
+                          TTypKodowaniaCSV p_TypKodowania = tkcDomyslny, TStream* p_Strumien = nullptr,
+                          bool p_ZglosBrakKol = false, const TFormatSettings* p_FormatDaty = nullptr,
+                          bool p_IgnorujCudzyslow = false);
 
 private:
     // The class test of the moves from p_Dane ("Błąd przenoszenia ...").
