@@ -4,6 +4,7 @@
 
 #include <limits>
 
+QV_DEFINICJA_KLASY(TTestMiara, "Testy", QV_TABELA_POL(TTestMiara_POLA));
 QV_DEFINICJA_KLASY(TTestWszystko, "Testy", QV_TABELA_POL(TTestWszystko_POLA));
 
 namespace qv::test {
@@ -11,7 +12,7 @@ namespace qv::test {
 void RejestrujFormyTestowe()
 {
     RejestrujObiektyTestowe();
-    DajJadroKlas()->RejestrujKlasy({&TTestWszystko::Klasa});
+    DajJadroKlas()->RejestrujKlasy({&TTestMiara::Klasa, &TTestWszystko::Klasa});
 }
 
 void WypelnijTestObiekt(TTestObiekt* o, int i)
@@ -21,7 +22,7 @@ void WypelnijTestObiekt(TTestObiekt* o, int i)
     o->SetFlaga(i % 2 == 0);
     o->GetPod()->SetKod(QStringLiteral("kod \"%1\"").arg(i));
     o->GetPod()->SetIle(-i);
-    UstawPole<TPoleDouble>(o, 5, 0.1 * i);
+    UstawPole<TPoleDouble>(o, 5, 0.25 * i);
     o->SetData(EncodeDateTime(2024, 3, 15, 14, 5, 9, 0) + i);
     o->SetMoje_Pole(QStringLiteral("zażółć gęślą jaźń\r\n%1").arg(i));
     o->SetBajt(uint8_t(i));

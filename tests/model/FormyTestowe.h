@@ -7,6 +7,17 @@
 
 #include <gtest/gtest.h>
 
+// An object that stands for a simple value: the value in "_Value_".
+#define TTestMiara_POLA(P, O) \
+    P(0, _Value_, String)     \
+    P(1, Jednostka, String)
+
+class TTestMiara : public TObiekt {
+    QV_KLASA(TTestMiara, TObiekt)
+public:
+    QV_POLA(TTestMiara_POLA)
+};
+
 #define TTestWszystko_POLA(P, O) \
     P(0, Tekst, String)          \
     P(1, Surowy, RawByteString)  \
@@ -26,7 +37,8 @@
     P(15, Chwila, DateTime)      \
     O(16, Obiekt, TTestObiekt)   \
     P(17, Wsk, WskObiektu)       \
-    P(18, Ref, RefObiektu)
+    P(18, Ref, RefObiektu)       \
+    O(19, Miara, TTestMiara)
 
 class TTestWszystko : public TObiekt {
     QV_KLASA(TTestWszystko, TObiekt)
