@@ -15,6 +15,26 @@ public:
     QV_POLA(TFuzzPod_POLA)
 };
 
+class TFuzzDrzewa;
+// A tree: each node holds a list of nodes (nesting as deep as the input).
+class TFuzzWezly : public TListaObiektow {
+    QV_KLASA(TFuzzWezly, TListaObiektow)
+};
+#define TFuzzDrzewa_POLA(P, O) \
+    P(0, Nazwa, String)        \
+    O(1, Dzieci, TFuzzWezly)
+
+class TFuzzDrzewa : public TObiekt {
+    QV_KLASA(TFuzzDrzewa, TObiekt)
+public:
+    QV_POLA(TFuzzDrzewa_POLA)
+};
+
+// An owning list of TFuzzPod.
+class TFuzzLista : public TListaObiektow {
+    QV_KLASA(TFuzzLista, TListaObiektow)
+};
+
 #define TFuzzObiekt_POLA(P, O)  \
     P(0, Tekst, String)         \
     P(1, Surowy, RawByteString) \
@@ -35,7 +55,11 @@ public:
     O(16, Pod, TFuzzPod)        \
     P(17, Wsk, WskObiektu)      \
     P(18, Ref, RefObiektu)      \
-    O(19, Drugi, TFuzzPod)
+    O(19, Drugi, TFuzzPod)      \
+    O(20, Lista, TFuzzLista)    \
+    O(21, Wskazania, TListaWskObiektow) \
+    O(22, Referencje, TListaRefObiektow) \
+    O(23, Drzewo, TFuzzDrzewa)
 
 class TFuzzObiekt : public TObiekt {
     QV_KLASA(TFuzzObiekt, TObiekt)

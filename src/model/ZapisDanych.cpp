@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "JadroKlas.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "PolaObiektowe.h"
 #include "QVFunUTF8.h"
@@ -146,6 +147,14 @@ int32_t TZapisywaczDanych::NumerObiektu(const TObiektBazowy* p_Obiekt) const
 
 TOdczytywaczDanych::~TOdczytywaczDanych() = default;
 
+TOdczytywaczDanych::Poziom::Poziom(TOdczytywaczDanych& p_Odczytywacz) : FOdczytywacz(p_Odczytywacz)
+{
+    if (++FOdczytywacz.FZagniezdzenie > MaxZagniezdzenie) {
+        --FOdczytywacz.FZagniezdzenie;
+        qv::BladDanych(QStringLiteral("Zbyt głębokie zagnieżdżenie obiektów (ponad %1)").arg(MaxZagniezdzenie));
+    }
+}
+
 void TOdczytywaczDanych::OdczytywanoPole(TPole* p_Pole)
 {
     if (auto* o = dynamic_cast<TObiektBazowy*>(p_Pole)) OdczObiekty.push_back(o);
@@ -213,6 +222,13 @@ void TOdczytywaczDanych::UstawCele(TPole* p_Pole, const std::vector<TObiektBazow
                 const int16_t nr = r->GetRodzic()->NrTegoPola(r);
                 if (nr >= 0) r->GetRodzic()->UstawMaWartoscNr(nr, false);
             }
+        return;
+    }
+    if (auto* l = dynamic_cast<TListaWskObiektow*>(p_Pole)) {
+        // Entries without an object are left out.
+        l->ZerujDane();
+        for (TObiektBazowy* o : p_Cele)
+            if (o) l->DodajObiekt(o);
         return;
     }
     QV_ASSERT(false, QStringLiteral("Referencje pola %1 nie mają obsługi").arg(p_Pole->ClassName()));

@@ -153,11 +153,29 @@ public:
     TStringCache* FStringCache = nullptr;
     bool FOdczytANSI = false;   // binary strings in code page 1250 (else UTF-8)
 
+    // Composites nested deeper than this are a read error: the reading
+    // recurses, and a hostile document must not exhaust the stack.
+    static constexpr int MaxZagniezdzenie = 1000;
+    // Counts one level of nesting for a scope.
+    class Poziom {
+    public:
+        explicit Poziom(TOdczytywaczDanych& p_Odczytywacz);
+        ~Poziom() { --FOdczytywacz.FZagniezdzenie; }
+        Poziom(const Poziom&) = delete;
+        Poziom& operator=(const Poziom&) = delete;
+
+    private:
+        TOdczytywaczDanych& FOdczytywacz;
+    };
+
 protected:
     // The object of number p_Numer; none for 0; a read error outside the document.
     TObiektBazowy* ObiektNr(int32_t p_Numer) const;
-    // Sets a pointer value's targets. Pointer fields here; lists join when they exist.
+    // Sets a pointer value's targets (a pointer field, a pointer list).
     virtual void UstawCele(TPole* p_Pole, const std::vector<TObiektBazowy*>& p_Cele);
+
+private:
+    int FZagniezdzenie = 0;
 };
 
 namespace qv {

@@ -1,9 +1,12 @@
 #include "FormyTestowe.h"
 
 #include "DateTime.h"
+#include "Listy.h"
 
 #include <limits>
 
+QV_DEFINICJA_KLASY(TTestWezel, "Testy", QV_TABELA_POL(TTestWezel_POLA));
+QV_DEFINICJA_KLASY(TListaWezlow, "Testy", &TTestWezel::Klasa);
 QV_DEFINICJA_KLASY(TTestMiara, "Testy", QV_TABELA_POL(TTestMiara_POLA));
 QV_DEFINICJA_KLASY(TTestWszystko, "Testy", QV_TABELA_POL(TTestWszystko_POLA));
 
@@ -12,7 +15,7 @@ namespace qv::test {
 void RejestrujFormyTestowe()
 {
     RejestrujObiektyTestowe();
-    DajJadroKlas()->RejestrujKlasy({&TTestMiara::Klasa, &TTestWszystko::Klasa});
+    DajJadroKlas()->RejestrujKlasy({&TTestWezel::Klasa, &TListaWezlow::Klasa, &TTestMiara::Klasa, &TTestWszystko::Klasa});
 }
 
 void WypelnijTestObiekt(TTestObiekt* o, int i)
@@ -55,6 +58,13 @@ qv::Wlasny<TTestWszystko> PelnyObiekt()
     WypelnijTestObiekt(o->GetObiekt(), 7);
     o->SetWsk(o->GetObiekt()->GetPod());
     o->SetRef(o->GetObiekt());
+    for (int i = 0; i < 3; ++i) WypelnijTestObiekt(static_cast<TTestObiekt*>(o->GetLista()->DodajObiekt()), i);
+    o->GetLista()->DodajObiekt();   // an element without a value
+    o->GetWskazania()->DodajObiekt(o->GetLista()->GetObiekty(1));
+    o->GetWskazania()->DodajObiekt(o->GetObiekt()->GetPod());
+    o->GetWskazania()->DodajObiekt(o.get());
+    o->GetReferencje()->DodajObiekt(o->GetLista()->GetObiekty(2));
+    o->GetReferencje()->DodajObiekt(o->GetLista());
     return o;
 }
 
@@ -85,6 +95,25 @@ QString Cel(TObiekt* korzen, TPole* p)
         if (auto* oa = dynamic_cast<TObiekt*>(pa)) {
             auto r = Porownaj(ka, oa, kb, static_cast<TObiekt*>(pb), tu);
             if (!r) return r;
+        } else if (auto* la = dynamic_cast<TListaBazowa*>(pa)) {
+            auto* lb = static_cast<TListaBazowa*>(pb);
+            if (la->GetIleObiektow() != lb->GetIleObiektow())
+                return ::testing::AssertionFailure() << tu.toStdString() << ": " << la->GetIleObiektow() << " / "
+                                                     << lb->GetIleObiektow() << " elements";
+            for (int32_t i = 0; i < la->GetIleObiektow(); ++i) {
+                const QString el = tu + QStringLiteral("[%1]").arg(i);
+                if (dynamic_cast<TListaWskObiektow*>(la)) {
+                    const QString ca = la->GetObiekty(i)->DajSciezkeDoSiebie(ka);
+                    const QString cb = lb->GetObiekty(i)->DajSciezkeDoSiebie(kb);
+                    if (ca != cb)
+                        return ::testing::AssertionFailure() << el.toStdString() << ": " << ca.toStdString() << " / "
+                                                             << cb.toStdString();
+                    continue;
+                }
+                auto r = Porownaj(ka, static_cast<TObiekt*>(la->GetObiekty(i)), kb,
+                                  static_cast<TObiekt*>(lb->GetObiekty(i)), el);
+                if (!r) return r;
+            }
         } else if (dynamic_cast<TPoleWskObiektu*>(pa)) {
             if (Cel(ka, pa) != Cel(kb, pb))
                 return ::testing::AssertionFailure() << tu.toStdString() << ": " << Cel(ka, pa).toStdString() << " / "

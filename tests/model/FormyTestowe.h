@@ -18,6 +18,21 @@ public:
     QV_POLA(TTestMiara_POLA)
 };
 
+// A tree node: nesting as deep as a document makes it.
+class TTestWezel;
+class TListaWezlow : public TListaObiektow {
+    QV_KLASA(TListaWezlow, TListaObiektow)
+};
+#define TTestWezel_POLA(P, O) \
+    P(0, Nazwa, String)       \
+    O(1, Dzieci, TListaWezlow)
+
+class TTestWezel : public TObiekt {
+    QV_KLASA(TTestWezel, TObiekt)
+public:
+    QV_POLA(TTestWezel_POLA)
+};
+
 #define TTestWszystko_POLA(P, O) \
     P(0, Tekst, String)          \
     P(1, Surowy, RawByteString)  \
@@ -38,7 +53,10 @@ public:
     O(16, Obiekt, TTestObiekt)   \
     P(17, Wsk, WskObiektu)       \
     P(18, Ref, RefObiektu)       \
-    O(19, Miara, TTestMiara)
+    O(19, Miara, TTestMiara)     \
+    O(20, Lista, TListaTest)     \
+    O(21, Wskazania, TListaWskObiektow) \
+    O(22, Referencje, TListaRefObiektow)
 
 class TTestWszystko : public TObiekt {
     QV_KLASA(TTestWszystko, TObiekt)
