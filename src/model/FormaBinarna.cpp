@@ -29,10 +29,7 @@ T CzytajSurowo(TStream& s, int64_t p_Ile = sizeof(T))
     return v;
 }
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+using qv::JestZlozony;
 
 }  // namespace
 
@@ -96,8 +93,8 @@ namespace {
 // A pointer whose target this document does not hold is left out.
 bool WskaznikPozaZapisem(const TPole* p, const TZapisywaczDanych& z)
 {
-    const auto* w = dynamic_cast<const TPoleWskObiektu*>(p);
-    return w && z.NumerObiektu(w->GetWartosc()) == 0;
+    return p->InheritsFrom(&TPoleWskObiektu::Klasa) &&
+           z.NumerObiektu(static_cast<const TPoleWskObiektu*>(p)->GetWartosc()) == 0;
 }
 }  // namespace
 

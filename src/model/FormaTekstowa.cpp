@@ -24,10 +24,7 @@ constexpr int MaxZnakowListyWLinii = 64;
 const QByteArray SlowoObject = QByteArrayLiteral("object");
 const QByteArray SlowoEnd = QByteArrayLiteral("end");
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+using qv::JestZlozony;
 
 // Restores the writer's (reader's) current object and field on every exit.
 template <class O, class P>
@@ -473,7 +470,8 @@ void TObiekt::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zap
     for (int16_t i = 0; i <= OstUzywanePole(); ++i) {
         const TPole* p = FPola[std::size_t(i)];
         if (!p || !p_Zapisywacz.CzyZapisacPoleObiektu(i, this)) continue;
-        if (auto* w = dynamic_cast<const TPoleWskObiektu*>(p); w && p_Zapisywacz.NumerObiektu(w->GetWartosc()) == 0)
+        if (p->InheritsFrom(&TPoleWskObiektu::Klasa) &&
+            p_Zapisywacz.NumerObiektu(static_cast<const TPoleWskObiektu*>(p)->GetWartosc()) == 0)
             continue;
         p_Zapisywacz.ZapisPole = i;
         const QByteArray nazwa = KonwertujNaPolskiAnsi(ClassType()->NazwaPolaNr(i));

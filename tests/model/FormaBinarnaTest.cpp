@@ -146,6 +146,8 @@ TEST_F(FormaBinarna, DamagedDataGiveAReadError)
         {"0101ff3fffff61", "Stream read error"},
         // a link to object 9 of 2
         {"021000" "0900", "Nieprawidłowy numer obiektu 9 (obiektów w danych: 1)"},
+        // a link without a target (never written)
+        {"021000" "0000", "Nieprawidłowy numer obiektu 0"},
         // a bit for field 7, which the class lacks
         {"0180", "TTestObiekt: w danych jest pole nr 7, którego klasa nie ma"},
         // a bitmap longer than the data
