@@ -244,15 +244,7 @@ void TPoleRzeczywiste<T>::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDan
 #define QV_BINARNE_SZABLONU(Szablon, T)                                                            \
     template void Szablon<T>::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const;              \
     template void Szablon<T>::WczytajZeStrumienia(TStream&, TOdczytywaczDanych*);
-QV_BINARNE_SZABLONU(TPoleCalkowite, uint8_t)
-QV_BINARNE_SZABLONU(TPoleCalkowite, int16_t)
-QV_BINARNE_SZABLONU(TPoleCalkowite, uint16_t)
-QV_BINARNE_SZABLONU(TPoleCalkowite, int32_t)
-QV_BINARNE_SZABLONU(TPoleCalkowite, uint32_t)
-QV_BINARNE_SZABLONU(TPoleCalkowite, int64_t)
-QV_BINARNE_SZABLONU(TPoleRzeczywiste, double)
-QV_BINARNE_SZABLONU(TPoleRzeczywiste, long double)
-QV_BINARNE_SZABLONU(TPoleRzeczywiste, Currency)
+QV_SZABLONY_LICZBOWE(QV_BINARNE_SZABLONU)
 
 // ---- dates
 

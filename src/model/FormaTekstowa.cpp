@@ -753,15 +753,7 @@ bool TPoleRzeczywiste<T>::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu*
 #define QV_TEKSTOWE_SZABLONU(Szablon, T)                                                           \
     template void Szablon<T>::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const;                 \
     template bool Szablon<T>::WczytajTekstowo(TStream&, TOdczytywaczTekstu*);
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, uint8_t)
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, int16_t)
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, uint16_t)
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, int32_t)
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, uint32_t)
-QV_TEKSTOWE_SZABLONU(TPoleCalkowite, int64_t)
-QV_TEKSTOWE_SZABLONU(TPoleRzeczywiste, double)
-QV_TEKSTOWE_SZABLONU(TPoleRzeczywiste, long double)
-QV_TEKSTOWE_SZABLONU(TPoleRzeczywiste, Currency)
+QV_SZABLONY_LICZBOWE(QV_TEKSTOWE_SZABLONU)
 
 // ---- dates: "yyyy-MM-dd", "hh:mm:ss", both with a blank between
 

@@ -66,6 +66,19 @@ private:
     int64_t FKoniec = 0;
 };
 
+// M(template, type) for each numeric value template and its types: the forms
+// define the templates' overrides in their own files and instantiate them here.
+#define QV_SZABLONY_LICZBOWE(M)          \
+    M(TPoleCalkowite, uint8_t)           \
+    M(TPoleCalkowite, int16_t)           \
+    M(TPoleCalkowite, uint16_t)          \
+    M(TPoleCalkowite, int32_t)           \
+    M(TPoleCalkowite, uint32_t)          \
+    M(TPoleCalkowite, int64_t)           \
+    M(TPoleRzeczywiste, double)          \
+    M(TPoleRzeczywiste, long double)     \
+    M(TPoleRzeczywiste, Currency)
+
 // Text → text applied to every string a writer stores.
 using TFunNormalizuj = std::function<QString(const QString&)>;
 
