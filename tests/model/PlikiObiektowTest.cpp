@@ -133,6 +133,8 @@ TEST_F(PlikiObiektow, TextsChooseTheirForm)
     EXPECT_EQ(o->GetKod(), u"łódź"_qs);
     // The XML and JSON forms are not part of this library until they register.
     EXPECT_THROW(o->WczytajZTekstu(QByteArray("{}"), nullptr), QVException);
+    EXPECT_EQ(MessageOf<EReadError>([&] { o->WczytajStalaRES(QStringLiteral("BrakTakiejStalej")); }),
+              u"Resource BrakTakiejStalej not found"_qs);
 }
 
 }  // namespace
