@@ -372,6 +372,13 @@ public:
     QString OpisTekstowy() const override;
     virtual QString OpisTekstowyPol(const std::vector<int16_t>& p_KtorePola) const;
     virtual QString OpisTekstowyOprocz(const std::vector<int16_t>& p_PominPola) const;
+    // ---- binary form (FormaBinarna.cpp)
+    void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
 
 private:
     // Appends "caption: value" of field n when it has a value.

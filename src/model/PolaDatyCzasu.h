@@ -24,6 +24,12 @@ public:
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 
     TDateTime Wartosc = 0;
 

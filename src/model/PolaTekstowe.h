@@ -41,6 +41,12 @@ public:
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 };
 
 // 8-bit text in code page 1250, kept byte for byte.
@@ -64,6 +70,12 @@ public:
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 };
 
 // Text held as the platform's COM string. Its text face is its UTF-8 bytes,
@@ -87,6 +99,12 @@ public:
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 };
 
 class TPoleBoolean : public TPole {
@@ -110,6 +128,12 @@ public:
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 
     bool Wartosc = false;
 };
