@@ -3,6 +3,7 @@
 // element types; the four classes publish what each of them offers.
 #pragma once
 
+#include "Listy.h"
 #include "ListyWartosci.h"
 
 #include <functional>
@@ -11,8 +12,6 @@
 #include <span>
 #include <type_traits>
 #include <vector>
-
-enum TRodzajSortowania : uint8_t { rsRosnaco, rsMalejaco };
 
 template <class T>
 class TListaLiczb;

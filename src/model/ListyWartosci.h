@@ -29,6 +29,10 @@ public:
     bool DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_KtorePola, bool p_DuplikatyOk,
                         bool p_Posortowana);
 
+    // The text face in code page 1250 (strict), not the stored text form.
+    QByteArray GetJakoQVAnsiString() const override;
+    void SetJakoQVAnsiString(const QByteArray& p_Wartosc) override;
+
     // A value list has no marks of its own: it has a value when it holds at
     // least one, whatever the field number, and clearing the mark empties it.
     bool MaWartoscNr(int16_t NrPola) const override;
