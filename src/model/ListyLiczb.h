@@ -100,6 +100,11 @@ public:
     {
         return WyszukajIUsun(std::span<const T>(p_Wartosci.begin(), p_Wartosci.size()), p_DuplikatyTez);
     }
+    // One value per object of a list: field IDPola (or the path) of each,
+    // zero where an object has none; count and capacity exactly the number
+    // of objects. A field of a class the list cannot take is a copy error.
+    void KopiujZPola(TListaBazowa* Lista, int32_t IDPola);
+    void KopiujZPola(TListaBazowa* Lista, const QString& Sciezka);
     // Takes over the other list's storage; the other is left empty.
     void PrzepnijDane(TListaLiczb& p_Lista);
     // Wrapping for the integer lists.
@@ -187,6 +192,9 @@ protected:
                                int32_t p_DoPoz) const
         requires(!Calkowite);
 
+    // The value of one field into position p_Nr (the class must be one the list takes).
+    void KopiujElement(int32_t p_Nr, const TPole* p_Pole);
+    [[noreturn]] void BladKopiowania(const QString& p_Typ) const;
     // -1, 0 or 1 between two lists of the class.
     static int16_t Porownaj(const TListaLiczb& p_A, const TListaLiczb& p_B);
 
