@@ -4,6 +4,9 @@
 
 #include "ObiektyTestowe.h"
 
+#include <initializer_list>
+#include <vector>
+
 #define TTestListy_POLA(P, O)        \
     P(0, Maski, StrList)             \
     P(1, Linie, WideStrList)         \
@@ -23,3 +26,20 @@ class TTestListy : public TObiekt {
 public:
     QV_POLA(TTestListy_POLA)
 };
+
+namespace qv::test {
+
+// A number list holding the values (a root owned by the caller).
+template <class L = TPoleIntList>
+qv::Wlasny<L> Lista(std::initializer_list<typename L::TElement> p_Wartosci)
+{
+    return qv::Wlasny<L>(L::CreateAs(p_Wartosci));
+}
+
+template <class L>
+std::vector<typename L::TElement> Wartosci(const L& p_Lista)
+{
+    return {p_Lista.Wartosci().begin(), p_Lista.Wartosci().end()};
+}
+
+}  // namespace qv::test
