@@ -230,6 +230,106 @@ void TListaLiczb<T>::KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) cons
     }
 }
 
+// ---------------------------------------------------------------- a column of a list of objects
+
+template <class T>
+void TListaLiczb<T>::BladKopiowania(const QString& p_Typ) const
+{
+    throw QVException(QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Typ));
+}
+
+template <class T>
+void TListaLiczb<T>::KopiujElement(int32_t p_Nr, const TPole* p_Pole)
+{
+    if constexpr (Calkowite) {
+        const auto* c = dynamic_cast<const TPoleCalkowitoliczbowe*>(p_Pole);
+        if (!c) BladKopiowania(p_Pole->ClassName());
+        if constexpr (std::is_same_v<T, int32_t>)
+            FWartosci[p_Nr] = c->JakoInteger();
+        else
+            FWartosci[p_Nr] = c->JakoInt64();
+    } else {
+        const auto* n = dynamic_cast<const TPoleNumeryczne*>(p_Pole);
+        if (!n) BladKopiowania(p_Pole->ClassName());
+        if constexpr (std::is_same_v<T, double>)
+            FWartosci[p_Nr] = n->JakoDouble();
+        else
+            FWartosci[p_Nr] = n->JakoExtended();
+    }
+}
+
+namespace {
+
+// The declared field classes a number list reads straight from the objects
+// of an owning list.
+template <class T>
+bool KlasaCzytanaWprost(const TKlasaPola* k)
+{
+    if (!k) return false;
+    if constexpr (std::is_same_v<T, long double>) return k->InheritsFrom(&TPoleNumeryczne::Klasa);
+    for (const TKlasaPola* w : {&TPoleInteger::Klasa, &TPoleSmallint::Klasa, &TPoleWord::Klasa, &TPoleByte::Klasa})
+        if (k->InheritsFrom(w)) return true;
+    if constexpr (std::is_same_v<T, int64_t>) return k->InheritsFrom(&TPoleInt64::Klasa);
+    if constexpr (std::is_same_v<T, double>)
+        return k->InheritsFrom(&TPoleDouble::Klasa) || k->InheritsFrom(&TPoleCurrency::Klasa);
+    return false;
+}
+
+}  // namespace
+
+template <class T>
+void TListaLiczb<T>::KopiujZPola(TListaBazowa* Lista, int32_t IDPola)
+{
+    const int32_t n = Lista ? Lista->GetIleObiektow() : 0;
+    FRozmiar = 0;
+    Przydziel(n);
+    UstawRozmiar(n, true);
+    if (n == 0) return;
+    const bool numerPola = IDPola >= INT16_MIN && IDPola <= INT16_MAX;
+    if (const auto* lo = dynamic_cast<const TListaObiektow*>(Lista)) {
+        const auto* ko = dynamic_cast<const TObiekt::TKlasa*>(lo->TypObiektowListy());
+        const TKlasaPola* kp = ko && numerPola ? ko->TypPolaNr(static_cast<int16_t>(IDPola)) : nullptr;
+        if (!KlasaCzytanaWprost<T>(kp)) BladKopiowania(kp ? kp->ClassName() : QStringLiteral("nil"));
+        for (int32_t i = 0; i < n; ++i) {
+            TObiekt* o = lo->Element(i);
+            if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola))) KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
+        }
+        return;
+    }
+    if (!numerPola) return;
+    for (int32_t i = 0; i < n; ++i) {
+        auto* o = dynamic_cast<TObiekt*>(Lista->GetObiekty(i));
+        if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola))) KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
+    }
+}
+
+template <class T>
+void TListaLiczb<T>::KopiujZPola(TListaBazowa* Lista, const QString& Sciezka)
+{
+    const int32_t n = Lista ? Lista->GetIleObiektow() : 0;
+    if (const auto* lo = dynamic_cast<const TListaObiektow*>(Lista); lo && n > 0) {
+        if (const auto* ko = dynamic_cast<const TObiekt::TKlasa*>(lo->TypObiektowListy())) {
+            const int16_t nr = ko->NrPolaONazwie(Sciezka);
+            if (nr >= 0) {
+                KopiujZPola(Lista, nr);
+                return;
+            }
+        }
+    }
+    FRozmiar = 0;
+    Przydziel(n);
+    UstawRozmiar(n, true);
+    for (int32_t i = 0; i < n; ++i) {
+        TObiektBazowy* e = Lista->GetObiekty(i);
+        int16_t nr = -1;
+        TObiektBazowy* o = e ? e->ObiektIPole(Sciezka, nr, false) : nullptr;
+        if (!o) continue;
+        auto* obiekt = dynamic_cast<TObiekt*>(o);
+        if (nr < 0 || !obiekt) BladKopiowania(o->ClassName());
+        if (obiekt->MaWartoscNr(nr)) KopiujElement(i, obiekt->GetPola(nr));
+    }
+}
+
 // ---------------------------------------------------------------- searching
 
 template <class T>

@@ -3,6 +3,7 @@
 // element types; the four classes publish what each of them offers.
 #pragma once
 
+#include "Listy.h"
 #include "ListyWartosci.h"
 
 #include <functional>
@@ -11,12 +12,6 @@
 #include <span>
 #include <type_traits>
 #include <vector>
-
-// Declared by both list headers (object lists and number lists).
-#ifndef QV_TRODZAJ_SORTOWANIA
-#define QV_TRODZAJ_SORTOWANIA
-enum TRodzajSortowania : uint8_t { rsRosnaco, rsMalejaco };
-#endif
 
 template <class T>
 class TListaLiczb;
@@ -105,6 +100,11 @@ public:
     {
         return WyszukajIUsun(std::span<const T>(p_Wartosci.begin(), p_Wartosci.size()), p_DuplikatyTez);
     }
+    // One value per object of a list: field IDPola (or the path) of each,
+    // zero where an object has none; count and capacity exactly the number
+    // of objects. A field of a class the list cannot take is a copy error.
+    void KopiujZPola(TListaBazowa* Lista, int32_t IDPola);
+    void KopiujZPola(TListaBazowa* Lista, const QString& Sciezka);
     // Takes over the other list's storage; the other is left empty.
     void PrzepnijDane(TListaLiczb& p_Lista);
     // Wrapping for the integer lists.
@@ -151,6 +151,15 @@ public:
     void SetJakoString(const QString& p_Wartosc) override;
     QString OpisTekstowy() const override;
 
+    // ---- stored forms
+    // Binary body: the count, then the values as in memory, little-endian
+    // (10 bytes each for the extended list).
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    // Text form: the value text as one text.
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+
 protected:
     using TListaWartBazowa::TListaWartBazowa;
     ~TListaLiczb() override;
@@ -183,6 +192,9 @@ protected:
                                int32_t p_DoPoz) const
         requires(!Calkowite);
 
+    // The value of one field into position p_Nr (the class must be one the list takes).
+    void KopiujElement(int32_t p_Nr, const TPole* p_Pole);
+    [[noreturn]] void BladKopiowania(const QString& p_Typ) const;
     // -1, 0 or 1 between two lists of the class.
     static int16_t Porownaj(const TListaLiczb& p_A, const TListaLiczb& p_B);
 

@@ -10,19 +10,10 @@ using qv::Wlasny;
 using qv::test::Asercja;
 using qv::test::MessageOf;
 
+using qv::test::Lista;
+using qv::test::Wartosci;
+
 namespace {
-
-template <class L>
-Wlasny<L> Lista(std::initializer_list<typename L::TElement> p_Wartosci)
-{
-    return Wlasny<L>(L::CreateAs(p_Wartosci));
-}
-
-template <class L>
-std::vector<typename L::TElement> Wartosci(const L& p_Lista)
-{
-    return {p_Lista.Wartosci().begin(), p_Lista.Wartosci().end()};
-}
 
 using VI = std::vector<int32_t>;
 
@@ -343,6 +334,56 @@ TEST(ListyLiczb, AccessorsOfIntegerListFields)
     o->SetNumery(static_cast<const TPoleIntList*>(nullptr));
     EXPECT_FALSE(o->MaWartoscNr(6));
     EXPECT_THROW(o->GetWartIntList(3), EAssertionFailed);
+}
+
+TEST(ListyLiczb, ColumnOfAListOfObjects)
+{
+    auto lista = Utworz<TListaTest>();
+    for (int i = 0; i < 3; ++i) lista->DodajObiekt();
+    static_cast<TTestObiekt*>(lista->GetObiekty(0))->SetNr(4);
+    static_cast<TTestObiekt*>(lista->GetObiekty(2))->SetNr(6);
+    static_cast<TTestObiekt*>(lista->GetObiekty(2))->SetBajt(uint8_t(200));
+    static_cast<TTestObiekt*>(lista->GetObiekty(1))->GetPod()->SetIle(9);
+    static_cast<TTestObiekt*>(lista->GetObiekty(0))->SetTekstowo(5, u"1.25"_qs);
+
+    auto l = Lista<TPoleIntList>({7, 7, 7, 7, 7});
+    l->KopiujZPola(lista.get(), 1);
+    EXPECT_EQ(Wartosci(*l), (VI{4, 0, 6}));
+    EXPECT_EQ(l->GetPojemnosc(), 3);
+    l->KopiujZPola(lista.get(), u"Bajt"_qs);
+    EXPECT_EQ(Wartosci(*l), (VI{0, 0, 200}));
+    l->KopiujZPola(lista.get(), u"Pod.Ile"_qs);
+    EXPECT_EQ(Wartosci(*l), (VI{0, 9, 0}));
+    // A field the list cannot take is refused before any value is read.
+    EXPECT_EQ(MessageOf<QVException>([&] { l->KopiujZPola(lista.get(), 5); }),
+              u"Błąd kopiowania w TPoleIntList:\rźródło danych jest typu TPoleDouble"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { l->KopiujZPola(lista.get(), u"Pod"_qs); }),
+              u"Błąd kopiowania w TPoleIntList:\rźródło danych jest typu TTestPod"_qs);
+
+    auto d = Lista<TPoleDoubleList>({});
+    d->KopiujZPola(lista.get(), u"Kwota"_qs);
+    EXPECT_EQ(Wartosci(*d), (std::vector<double>{1.25, 0, 0}));
+    auto e = Lista<TPoleExtendedList>({});
+    e->KopiujZPola(lista.get(), 1);
+    EXPECT_EQ(Wartosci(*e), (std::vector<long double>{4, 0, 6}));
+
+    // Any other list: each object's field through the element copy.
+    auto wsk = Utworz<TListaWskObiektow>();
+    wsk->DodajObiekt(lista->GetObiekty(2));
+    wsk->DodajObiekt(lista->GetObiekty(0));
+    auto d64 = Lista<TPoleInt64List>({});
+    d64->KopiujZPola(wsk.get(), 1);
+    EXPECT_EQ(Wartosci(*d64), (std::vector<int64_t>{6, 4}));
+    d64->KopiujZPola(wsk.get(), 0);   // no object has a value there
+    EXPECT_EQ(Wartosci(*d64), (std::vector<int64_t>{0, 0}));
+    static_cast<TTestObiekt*>(lista->GetObiekty(0))->SetNazwa(u"x"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { d64->KopiujZPola(wsk.get(), 0); }),
+              u"Błąd kopiowania w TPoleInt64List:\rźródło danych jest typu TPoleString"_qs);
+
+    auto pusta = Utworz<TListaTest>();
+    l->KopiujZPola(pusta.get(), 1);
+    EXPECT_EQ(l->GetRozmiar(), 0);
+    EXPECT_EQ(l->GetPojemnosc(), 0);
 }
 
 }  // namespace

@@ -8,21 +8,12 @@
 
 using qv::Wlasny;
 
+using qv::test::Lista;
+using qv::test::Wartosci;
+
 namespace {
 
 using VI = std::vector<int32_t>;
-
-template <class L = TPoleIntList>
-Wlasny<L> Lista(std::initializer_list<typename L::TElement> p_Wartosci)
-{
-    return Wlasny<L>(L::CreateAs(p_Wartosci));
-}
-
-template <class L>
-std::vector<typename L::TElement> Wartosci(const L& p_Lista)
-{
-    return {p_Lista.Wartosci().begin(), p_Lista.Wartosci().end()};
-}
 
 TEST(ZbioryLiczb, BinarySearchGivesTheInsertionPoint)
 {
