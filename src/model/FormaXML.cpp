@@ -97,15 +97,14 @@ QString ZnakTokenu(TQVXMLParser& p_Parser)
 
 // ================================================================ writer
 
-TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi)
-    : Strumien(p_Stream), ZapisWszystkichPol(p_ZChwilowymi)
+TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi) : TZapisywaczTekstu(p_Stream, p_ZChwilowymi)
 {
 }
 
 TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
                                bool p_ZChwilowymi, const QString& p_SzablonXSL,
                                TFunDajPrzestrzenPref p_DajPrzestrzenPref)
-    : ZapisWszystkichPol(p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
+    : TZapisywaczTekstu(nullptr, p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
       TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
       KodowanieXML(p_TypKodowania == tkxDomyslny ? tkxUTF8 : p_TypKodowania), BezPomijanych(p_BezPolPomijanych),
       BooleanJako01(qv::JestDialektemCeliny(TypZapisuXML)), FDajPrzestrzenPref(std::move(p_DajPrzestrzenPref))
@@ -113,29 +112,6 @@ TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_Typ
 }
 
 TZapisywaczXML::~TZapisywaczXML() = default;
-
-void TZapisywaczXML::ZapiszTxt(QByteArrayView p_Tekst)
-{
-    FBufor.append(p_Tekst);
-    if (FBufor.size() >= RozmiarBuforaZapisu) Oproznij();
-}
-
-void TZapisywaczXML::Oproznij()
-{
-    if (FBufor.isEmpty()) return;
-    if (!Strumien) throw QVException(QStringLiteral("Brak strumienia zapisu XML"));
-    Strumien->WriteBuffer(FBufor.constData(), FBufor.size());
-    FBufor.clear();
-}
-
-void TZapisywaczXML::NowaLinia()
-{
-    if (PominKonceLinii) return;
-    ZapiszTxt("\r\n");
-    if (PominAkapity || Akapit <= 0) return;
-    if (FAkapitStr.size() < Akapit) FAkapitStr.fill(ZnakAkapitu, Akapit);
-    ZapiszTxt(QByteArrayView(FAkapitStr).first(Akapit));
-}
 
 QByteArray TZapisywaczXML::DajNaglowekXML() const
 {
@@ -172,9 +148,9 @@ void TZapisywaczXML::ZapiszBoolean(bool p_Wartosc)
     else ZapiszTxt(p_Wartosc ? "true" : "false");
 }
 
-void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu& p_Pole)
+void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu* p_Pole)
 {
-    ZapiszTxt(IDObiektu(p_Pole.GetWartosc()));
+    ZapiszTxt(IDObiektu(p_Pole->GetWartosc()));
 }
 
 QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
@@ -182,9 +158,8 @@ QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
     return p_Obiekt ? FIDObiektow.value(p_Obiekt) : QByteArray();
 }
 
-bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt)
+bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
 {
-    ZapisPole = p_NrPola;
     if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
     if (!p_Obiekt->MaWartoscNr(p_NrPola)) return false;
     const auto* klasa = p_Obiekt->ClassType();
@@ -221,8 +196,9 @@ void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
     PrzygotujIDWObiekcie(p_Korzen, p_Korzen);
 }
 
-void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy& p_Obiekt, const QByteArray& p_NazwaPola)
+void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray& p_NazwaPola)
 {
+    const TObiektBazowy& p_Obiekt = *p_Korzen;
     qv::Blokada blokada(&p_Obiekt);
     ZapiszNaglowekPliku(SzablonXSL);
     PrzygotujIDObiektow(p_Obiekt);
@@ -293,6 +269,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         ZapiszTxt(" ");
         ZapiszTxt(Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)));
         ZapiszTxt("=\"");
+        ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
         else p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("\"");
@@ -330,6 +307,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         ZapiszTxt("<");
         ZapiszTxt(alias);
         ZapiszTxt(">");
+        ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
         else p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("</");
@@ -359,17 +337,25 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
 // ================================================================ reader
 
 TOdczytywaczXML::TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
-                                 TBlednyUTF8Event p_OnBlednyUTF8)
-    : Strumien(p_Stream), TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)), KodowanieXML(p_TypKodowania),
-      OnBlednyUTF8(std::move(p_OnBlednyUTF8)), FParser(std::make_unique<TQVXMLParser>(p_Stream))
+                                 TBlednyUTF8Event p_OnBlednyUTF8, TStringCache* p_StringCache)
+    : TOdczytywaczTekstuZRef(&p_Stream, p_StringCache), TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
+      KodowanieXML(p_TypKodowania), OnBlednyUTF8(std::move(p_OnBlednyUTF8))
 {
+    TworzParser();
+}
+
+void TOdczytywaczXML::TworzParser()
+{
+    auto parser = std::make_unique<TQVXMLParser>(*Strumien);
+    FParserXML = parser.get();
+    Parser = std::move(parser);
 }
 
 TOdczytywaczXML::~TOdczytywaczXML() = default;
 
 void TOdczytywaczXML::Blad(const QString& p_Tresc)
 {
-    FParser->Error(p_Tresc);
+    FParserXML->Error(p_Tresc);
 }
 
 QString TOdczytywaczXML::Przekoduj(QByteArrayView p_Bajty)
@@ -400,41 +386,11 @@ QString TOdczytywaczXML::DekodujTrescXML()
     return DekodujTekstXML(tekst);
 }
 
-QString TOdczytywaczXML::KorygujTrescWyjatku(const QString& p_Tresc, const QString& p_NazwaPola)
-{
-    static const QString fraza = QStringLiteral("podczas odczytu pola \"");
-    const qsizetype gdzie = p_Tresc.indexOf(fraza);
-    if (gdzie < 0) return p_Tresc + u' ' + fraza + p_NazwaPola + u'"';
-    QString tresc = p_Tresc;
-    tresc.insert(gdzie + fraza.size(), p_NazwaPola + u'.');
-    return tresc;
-}
-
-void TOdczytywaczXML::PrzypiszObiektDoID(TObiektBazowy* p_Obiekt, const QByteArray& p_ID)
-{
-    TObiektBazowy*& obiekt = FObiektyWgID[p_ID];
-    if (obiekt) Blad(QStringLiteral("zdublowany ID=\"%1\"").arg(Przekoduj(p_ID)));
-    obiekt = p_Obiekt;
-}
-
-void TOdczytywaczXML::WczytajRef(TPoleWskObiektu& p_Pole)
+void TOdczytywaczXML::WczytajRef(TPoleWskObiektu* p_Pole)
 {
     const QByteArray id = FWartosc.trimmed();
-    if (TObiektBazowy* cel = FObiektyWgID.value(id)) {
-        p_Pole.UstawWartosc(cel);
-        return;
-    }
-    FRefDoKorekty.push_back({&p_Pole, OdczObiekt, OdczPole, id});
-}
-
-void TOdczytywaczXML::KorygujReferencje()
-{
-    for (const TRefDoKorekty& r : FRefDoKorekty) {
-        TObiektBazowy* cel = FObiektyWgID.value(r.ID);
-        r.Pole->UstawWartosc(cel);
-        if (!cel && r.Wlasciciel) r.Wlasciciel->UstawMaWartoscNr(r.NrPola, false);
-    }
-    FRefDoKorekty.clear();
+    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
+    else RejestrujIDRef(p_Pole, id);
 }
 
 void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa)
@@ -447,8 +403,8 @@ void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_
 
 void TOdczytywaczXML::PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole)
 {
-    FParser->NextToken();
-    const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParser);
+    FParserXML->NextToken();
+    const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
     if (p_Podpole == u"PozId" || p_Podpole == u"ItemId") {
         bool ok = false;
         FPozListy = wartosc.trimmed().toInt(&ok);
@@ -463,8 +419,8 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
     qv::Blokada blokada(&p_Obiekt);
     p_Obiekt.ZerujDane();
     try {
-        KodowanieXML = qv::WczytajNaglowekXML(*FParser, KodowanieXML);
-        const QByteArray nazwaB = FParser->TokenString();
+        KodowanieXML = qv::WczytajNaglowekXML(*FParserXML, KodowanieXML);
+        const QByteArray nazwaB = FParserXML->TokenString();
         const QString nazwa = Przekoduj(nazwaB);
         bool znany = p_Obiekt.MoznaCzytacDaneTypu(u'T' + nazwa) || p_Obiekt.MoznaCzytacDaneTypu(nazwa);
         if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt); obiekt && !znany) {
@@ -472,10 +428,10 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
                                                Qt::CaseInsensitive) == 0;
         }
         if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
-        p_Obiekt.WykonajOdczytXML(Strumien, *this, nazwaB);
+        p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
         KorygujReferencje();
     } catch (...) {
-        FRefDoKorekty.clear();
+        ZerujReferencje();
         throw;
     }
     return PominietoDane == 0 && !PrzerwijOdczyt;
@@ -490,30 +446,30 @@ void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray&
         OdczPole = poprzPole;
     });
     OdczObiekt = &p_Obiekt;
-    FParser->NextToken();
+    FParserXML->NextToken();
     CzytajAtrybuty(p_Obiekt);
     if (PrzerwijOdczyt) return;
-    if (FParser->Token() == '/') {
-        FParser->NextToken();
-        FParser->CheckToken('>');
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
         return;
     }
-    if (FParser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
-    if (FParser->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParser)));
+    if (FParserXML->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    if (FParserXML->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
     CzytajTresc(p_Obiekt, p_Nazwa);
 }
 
 void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
 {
-    while (FParser->Token() == toSymbol && !PrzerwijOdczyt) {
-        const QString nazwa = Przekoduj(FParser->TokenView());
+    while (FParserXML->Token() == toSymbol && !PrzerwijOdczyt) {
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
         bool tunel = false;
         int16_t nr = -1;
         if (p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
             OdczTunel = tunel;
             OdczPole = nr;
-            FParser->NextToken();
-            QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParser);
+            FParserXML->NextToken();
+            QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
             try {
                 CzytajWartoscPola(p_Obiekt, nr, std::move(wartosc));
             } catch (Exception& e) {
@@ -521,8 +477,8 @@ void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
                 throw;
             }
         } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
-            FParser->NextToken();
-            PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParser));
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParserXML));
         } else {
             p_Obiekt.NieznanyAtrybutXML(*this, nazwa);
         }
@@ -540,7 +496,7 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
         FWartosc = std::move(p_Wartosc);
         OdczObiekt = &p_Obiekt;
         OdczPole = p_NrPola;
-        pole->WczytajXMLowo(Strumien, *this);
+        pole->WczytajXMLowo(*Strumien, *this);
         p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
         return true;
     }
@@ -559,21 +515,21 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
 
 void TOdczytywaczXML::CzytajZnacznikKonca(const QByteArray& p_Nazwa)
 {
-    FParser->CheckToken('<');
-    FParser->NextToken();
-    FParser->CheckToken('/');
-    FParser->NextToken();
-    if (FParser->Token() != toSymbol || !TaSamaNazwa(FParser->TokenView(), p_Nazwa))
+    FParserXML->CheckToken('<');
+    FParserXML->NextToken();
+    FParserXML->CheckToken('/');
+    FParserXML->NextToken();
+    if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
         Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
-    FParser->NextToken();
-    FParser->CheckToken('>');
+    FParserXML->NextToken();
+    FParserXML->CheckToken('>');
 }
 
 void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
 {
     for (;;) {
         if (PrzerwijOdczyt) return;
-        const QByteArray tekst = FParser->ReadTextUpTo('<');
+        const QByteArray tekst = FParserXML->ReadTextUpTo('<');
         if (!TylkoOdstepy(tekst)) {
             const QByteArray tresc = WczytajTrescPodpola(p_Nazwa, BezOdstepowNaPoczatku(tekst));
             int16_t nr = -1;
@@ -585,23 +541,23 @@ void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
             }
             return;
         }
-        FParser->NextToken();
-        switch (FParser->NextToken()) {
+        FParserXML->NextToken();
+        switch (FParserXML->NextToken()) {
         case '!': {
             QByteArray cdata;
-            qv::CzytajPoWykrzykniku(*FParser, cdata);
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
             break;
         }
-        case '?': qv::WczytajInstrPrzetwarzania(*FParser); break;
+        case '?': qv::WczytajInstrPrzetwarzania(*FParserXML); break;
         case '/':
-            FParser->NextToken();
-            if (FParser->Token() != toSymbol || !TaSamaNazwa(FParser->TokenView(), p_Nazwa))
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
                 Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
-            FParser->NextToken();
-            FParser->CheckToken('>');
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
             return;
         case toSymbol: {
-            const QByteArray nazwaB = FParser->TokenString();
+            const QByteArray nazwaB = FParserXML->TokenString();
             const QString nazwa = Przekoduj(nazwaB);
             bool tunel = false;
             int16_t nr = -1;
@@ -619,7 +575,7 @@ void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
             }
             break;
         }
-        default: Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParser)));
+        default: Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
         }
     }
 }
@@ -630,19 +586,19 @@ void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, cons
     OdczPole = p_NrPola;
     TPole* pole = p_Obiekt.DajPoleNr(p_NrPola);
     if (JestZlozony(pole)) {
-        static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(Strumien, *this, p_Nazwa);
+        static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
         return;
     }
-    FParser->NextToken();
-    while (FParser->Token() == toSymbol) p_Obiekt.NieznanyAtrybutXML(*this, Przekoduj(FParser->TokenView()));
-    if (FParser->Token() == '/') {
-        FParser->NextToken();
-        FParser->CheckToken('>');
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) p_Obiekt.NieznanyAtrybutXML(*this, Przekoduj(FParserXML->TokenView()));
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
         return;
     }
-    FParser->CheckToken('>');
-    QByteArray tresc = FParser->ReadTextUpTo('<');
-    FParser->NextToken();
+    FParserXML->CheckToken('>');
+    QByteArray tresc = FParserXML->ReadTextUpTo('<');
+    FParserXML->NextToken();
     CzytajZnacznikKonca(p_Nazwa);
     OdczObiekt = &p_Obiekt;
     OdczPole = p_NrPola;
@@ -673,36 +629,36 @@ void TOdczytywaczXML::PominElement()
     int glebokosc = 0;
     for (;;) {
         // a start tag, its name current
-        FParser->NextToken();
-        while (FParser->Token() == toSymbol) {
-            FParser->NextToken();
-            qv::WczytajWartoscAtrybutu(*FParser);
+        FParserXML->NextToken();
+        while (FParserXML->Token() == toSymbol) {
+            FParserXML->NextToken();
+            qv::WczytajWartoscAtrybutu(*FParserXML);
         }
-        if (FParser->Token() == '/') {
-            FParser->NextToken();
-            FParser->CheckToken('>');
+        if (FParserXML->Token() == '/') {
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
             if (glebokosc == 0) return;
         } else {
-            FParser->CheckToken('>');
+            FParserXML->CheckToken('>');
             ++glebokosc;
         }
         for (;;) {
-            FParser->SkipTextUpTo('<');
-            FParser->NextToken();
-            const uint8_t t = FParser->NextToken();
+            FParserXML->SkipTextUpTo('<');
+            FParserXML->NextToken();
+            const uint8_t t = FParserXML->NextToken();
             if (t == '!') {
                 QByteArray cdata;
-                qv::CzytajPoWykrzykniku(*FParser, cdata);
+                qv::CzytajPoWykrzykniku(*FParserXML, cdata);
             } else if (t == '?') {
-                qv::WczytajInstrPrzetwarzania(*FParser);
+                qv::WczytajInstrPrzetwarzania(*FParserXML);
             } else if (t == '/') {
-                FParser->NextToken();
-                FParser->CheckToken(toSymbol);
-                FParser->NextToken();
-                FParser->CheckToken('>');
+                FParserXML->NextToken();
+                FParserXML->CheckToken(toSymbol);
+                FParserXML->NextToken();
+                FParserXML->CheckToken('>');
                 if (--glebokosc == 0) return;
             } else {
-                FParser->CheckToken(toSymbol);
+                FParserXML->CheckToken(toSymbol);
                 break;
             }
         }
@@ -714,14 +670,14 @@ QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QBy
     QByteArray wynik = std::move(p_Poczatek);
     int glebokosc = 0;
     for (;;) {
-        FParser->ReadNextChar();  // "<"
-        const uint8_t c = FParser->ReadNextChar();
+        FParserXML->ReadNextChar();  // "<"
+        const uint8_t c = FParserXML->ReadNextChar();
         if (c == '!') {
             QByteArray cdata;
-            if (qv::CzytajPoWykrzykniku(*FParser, cdata)) wynik += cdata;
+            if (qv::CzytajPoWykrzykniku(*FParserXML, cdata)) wynik += cdata;
         } else {
-            QByteArray znacznik = char(c) + FParser->ReadTextUpTo('>');
-            FParser->ReadNextChar();  // ">"
+            QByteArray znacznik = char(c) + FParserXML->ReadTextUpTo('>');
+            FParserXML->ReadNextChar();  // ">"
             if (c == '/') {
                 const bool taSama = TaSamaNazwa(NazwaZnacznika(QByteArrayView(znacznik).sliced(1)), p_NazPola);
                 if (taSama && glebokosc == 0) return wynik;
@@ -731,7 +687,7 @@ QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QBy
             }
             wynik += '<' + znacznik + '>';
         }
-        wynik += FParser->ReadTextUpTo('<');
+        wynik += FParserXML->ReadTextUpTo('<');
     }
 }
 
@@ -770,7 +726,7 @@ void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Na
 
 void TObiektBazowy::ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const
 {
-    p_Zapisywacz.ZapiszObiekt(*this);
+    p_Zapisywacz.ZapiszObiekt(this, {});
 }
 
 bool TObiektBazowy::WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz)
@@ -784,6 +740,7 @@ void TPoleString::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zap
 bool TPoleString::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
     Wartosc = Odczytywacz.WczytajTekst();
+    Odczytywacz.UzyjCache(Wartosc);
     return true;
 }
 
@@ -915,10 +872,10 @@ bool TPoleDateTimeBazowe::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
     return true;
 }
 
-void TPoleWskObiektu::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszRef(*this); }
+void TPoleWskObiektu::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszRef(this); }
 bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
-    Odczytywacz.WczytajRef(*this);
+    Odczytywacz.WczytajRef(this);
     return true;
 }
 
@@ -959,9 +916,15 @@ void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML&
 
 void TObiektBazowy::ZapiszWPlikuXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const
 {
-    TStream* poprzedni = p_Zapisywacz.Strumien;
-    const auto przywroc = qScopeGuard([&] { p_Zapisywacz.Strumien = poprzedni; });
-    p_Zapisywacz.Strumien = &p_Strumien;
+    p_Zapisywacz.UstawStrumien(&p_Strumien);
+    // The document ends with a flush: on success nothing is left to write
+    // here; after a failure the stream is dropped with what it holds.
+    const auto odlacz = qScopeGuard([&] {
+        try {
+            p_Zapisywacz.UstawStrumien(nullptr);
+        } catch (const Exception&) {
+        }
+    });
     ZapiszDokumentXML(p_Zapisywacz);
 }
 
@@ -996,10 +959,21 @@ QString MiejsceBledu(TStream& p_Strumien)
 
 namespace qv {
 
-bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
-                          const std::function<bool(TStream&)>& p_Czytaj)
+namespace {
+
+// Inputs above 30 MiB share their equal strings.
+constexpr int64_t ProgCacheNapisow = 31457280;
+
+std::unique_ptr<TStringCache> CacheDla(int64_t p_Rozmiar)
 {
-    if (p_Strumien) return p_Czytaj(*p_Strumien);
+    return p_Rozmiar > ProgCacheNapisow ? std::make_unique<TStringCache>() : nullptr;
+}
+
+}  // namespace
+
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj)
+{
+    if (p_Strumien) return p_Czytaj(*p_Strumien, CacheDla(p_Strumien->GetSize()).get());
     std::unique_ptr<TFileStream> plik;
     try {
         plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
@@ -1008,20 +982,19 @@ bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
         throw;
     }
     try {
-        return p_Czytaj(*plik);
+        return p_Czytaj(*plik, CacheDla(plik->GetSize()).get());
     } catch (Exception& e) {
         e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()) + MiejsceBledu(*plik));
         throw;
     }
 }
 
-bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
-                           const std::function<bool(TStream&)>& p_Czytaj)
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj)
 {
     TCustomMemoryStream strumien;
     strumien.SetPointer(const_cast<char*>(p_Zawartosc.constData()), p_Zawartosc.size());
     try {
-        return p_Czytaj(strumien);
+        return p_Czytaj(strumien, CacheDla(p_Zawartosc.size()).get());
     } catch (Exception& e) {
         e.SetMessage(QStringLiteral("Błąd odczytu napisu %1:\r%2").arg(p_Forma, e.Message()) + MiejsceBledu(strumien));
         throw;
@@ -1033,8 +1006,8 @@ bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma
 bool TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,
                                      TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
 {
-    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
         return WczytajDokumentXML(odczytywacz);
     });
     PoOdczyciePlikuXML();
@@ -1049,10 +1022,33 @@ bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
         ZerujDane();
         return true;
     }
-    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
         return WczytajDokumentXML(odczytywacz);
     });
     PoOdczyciePlikuXML();
     return wynik;
 }
+
+// ================================================================ start-up
+
+namespace qv {
+
+void InicjujFormeXML()
+{
+    TFormaDokumentu forma;
+    forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu,
+                      const QString& p_SzablonXSL) {
+        TZapisywaczXML zapisywacz((p_TypZapisu & tzXMLWierszowy) ? tzxWierszowy : tzxStandard, tkxDomyslny, false,
+                                  (p_TypZapisu & tzZChwilowymi) != 0, p_SzablonXSL);
+        p_Obiekt.ZapiszWPlikuXML(p_Strumien, zapisywacz);
+    };
+    forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML p_TypKodowania,
+                       TStringCache* p_StringCache) {
+        TOdczytywaczXML odczytywacz(p_Strumien, tzxDomyslny, p_TypKodowania, {}, p_StringCache);
+        return p_Obiekt.WczytajDokumentXML(odczytywacz);
+    };
+    RejestrujFormeDokumentu(tzXML, forma);
+}
+
+}  // namespace qv

@@ -3,6 +3,7 @@
 // encodings of SkladniaXML.h.
 #pragma once
 
+#include "FormaTekstowa.h"
 #include "Obiekt.h"
 #include "QVParser.h"
 #include "SkladniaXML.h"
@@ -18,57 +19,38 @@ class TPoleWskObiektu;
 // A namespace prefix → the namespace's URI.
 using TFunDajPrzestrzenPref = std::function<QString(const QByteArray& p_Prefiks)>;
 
-class TZapisywaczXML {
+class TZapisywaczXML : public TZapisywaczTekstu {
 public:
     // Default dialect and encoding.
     TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi);
     TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
                    bool p_ZChwilowymi, const QString& p_SzablonXSL = {},
                    TFunDajPrzestrzenPref p_DajPrzestrzenPref = {});
-    virtual ~TZapisywaczXML();
-    TZapisywaczXML(const TZapisywaczXML&) = delete;
-    TZapisywaczXML& operator=(const TZapisywaczXML&) = delete;
+    ~TZapisywaczXML() override;
 
-    // The pattern of the declaration, with %1 for the encoding's name.
+    // The pattern of the declaration, with %s for the encoding's name.
     virtual QByteArray DajNaglowekXML() const;
     void ZapiszNaglowekPliku(const QString& p_SzablonXSL);
     // Gives every pointer target inside the tree its ID ("1", "2", ... in the
     // order of discovery).
     void PrzygotujIDObiektow(const TObiektBazowy& p_Korzen);
     // The whole document of the object: declaration, stylesheet, root element.
-    void ZapiszObiekt(const TObiektBazowy& p_Obiekt, const QByteArray& p_NazwaPola = {});
+    void ZapiszObiekt(const TObiektBazowy* p_Obiekt, const QByteArray& p_NazwaPola) override;
     // One element of a numbered-field object, under the name given.
     void ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
-    void ZapiszTekst(const QByteArray& p_Tekst);   // code page 1250 bytes
-    void ZapiszTekst(const QString& p_Tekst);
-    void ZapiszBoolean(bool p_Wartosc);
-    void ZapiszRef(const TPoleWskObiektu& p_Pole);
-    // Whether field p_NrPola of p_Obiekt goes into the document.
-    virtual bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt);
+    void ZapiszTekst(const QByteArray& p_Tekst) override;   // code page 1250 bytes
+    void ZapiszTekst(const QString& p_Tekst) override;
+    void ZapiszBoolean(bool p_Wartosc) override;
+    void ZapiszRef(const TPoleWskObiektu* p_Pole) override;
+    // A filter decides alone; else the field needs a value, must be stored
+    // (or transient fields be asked for) and, with BezPomijanych, not left
+    // out of XML by its class.
+    bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
     // The object's ID text; empty when it is no registered target.
     QByteArray IDObiektu(const TObiektBazowy* p_Obiekt) const;
-
-    // ---- output
-    void ZapiszTxt(QByteArrayView p_Tekst);
-    void NowaLinia();
-    void ZwiekszAkapit() { Akapit = int16_t(Akapit + RozmAkapitu); }
-    void ZmniejszAkapit() { Akapit = int16_t(Akapit - RozmAkapitu); }
-    // Writes what the buffer holds to the stream.
-    void Oproznij();
-
-    TStream* Strumien = nullptr;
-    int16_t Akapit = 0;
-    bool PominAkapity = true;
-    char ZnakAkapitu = ' ';
-    uint8_t RozmAkapitu = 1;
-    bool PominKonceLinii = false;
-    bool ZapisWszystkichPol = false;   // transient fields too
-    TFunCzyZapisac CzyZapisacPole;     // decides alone when given
-    const TObiekt* ZapisObiekt = nullptr;
-    int16_t ZapisPole = -1;
 
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = tzxStandard;
@@ -82,25 +64,21 @@ public:
 private:
     void RejestrujCel(const TObiektBazowy* p_Cel, const TObiektBazowy& p_Korzen);
     void PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen);
-    // The value of a simple field (through the class's mask when it gives one).
-    void ZapiszWartoscPola(const TObiekt& p_Obiekt, int16_t p_NrPola, const TPole& p_Pole);
     // A composite field: its element(s), each after a line break.
     void ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa);
 
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
-    QByteArray FBufor;
-    QByteArray FAkapitStr;
 };
 
-class TOdczytywaczXML {
+class TOdczytywaczXML : public TOdczytywaczTekstuZRef {
 public:
     TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu = tzxDomyslny,
-                    TTypKodowaniaXML p_TypKodowania = tkxDomyslny, TBlednyUTF8Event p_OnBlednyUTF8 = {});
-    virtual ~TOdczytywaczXML();
-    TOdczytywaczXML(const TOdczytywaczXML&) = delete;
-    TOdczytywaczXML& operator=(const TOdczytywaczXML&) = delete;
+                    TTypKodowaniaXML p_TypKodowania = tkxDomyslny, TBlednyUTF8Event p_OnBlednyUTF8 = {},
+                    TStringCache* p_StringCache = nullptr);
+    ~TOdczytywaczXML() override;
 
+    void TworzParser() override;
     // The whole document into the object (its data cleared first); true when
     // nothing was skipped.
     bool WczytajObiekt(TObiektBazowy& p_Obiekt);
@@ -110,9 +88,9 @@ public:
 
     // ---- the value of the attribute or element being read
     // The value's bytes as they stand (the document's encoding, escaped).
-    QByteArray WczytajTekstAnsi() const { return FWartosc; }
+    QByteArray WczytajTekstAnsi() override { return FWartosc; }
     // Decoded from the document's encoding, entities replaced.
-    QString WczytajTekst();
+    QString WczytajTekst() override;
     // Decoded as the old program's wide-text fields: from code page 1250 or
     // the document's encoding, entities replaced.
     QString DekodujTrescXML();
@@ -125,26 +103,15 @@ public:
     // ("PozId" and "ItemId" keep their number for the list being read).
     void PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole);
     // Pointer field: the ID text, resolved at once or when the document ends.
-    void WczytajRef(TPoleWskObiektu& p_Pole);
-    void PrzypiszObiektDoID(TObiektBazowy* p_Obiekt, const QByteArray& p_ID);
-    // Gives the waiting pointer fields their targets (none for an unknown ID).
-    void KorygujReferencje();
-    // The message with the field's name put into its path.
-    static QString KorygujTrescWyjatku(const QString& p_Tresc, const QString& p_NazwaPola);
+    void WczytajRef(TPoleWskObiektu* p_Pole) override;
 
-    TQVXMLParser& Parser() { return *FParser; }
+    TQVXMLParser& ParserXML() { return *FParserXML; }
 
-    TStream& Strumien;
     TTypZapisuXML TypZapisuXML;
     TTypKodowaniaXML KodowanieXML;
     TBlednyUTF8Event OnBlednyUTF8;
     TStringList* CoPominieto = nullptr;   // the paths of what was skipped, when given
     int32_t FPozListy = 0;
-    TObiekt* OdczObiekt = nullptr;
-    int16_t OdczPole = -1;
-    bool OdczTunel = false;        // the field was matched by its former name
-    bool PrzerwijOdczyt = false;   // stops the read at the next check
-    int32_t PominietoDane = 0;
 
 private:
     // The start tag's name is read: attributes, then content to the end tag.
@@ -164,16 +131,8 @@ private:
     // A field given the value read; false when it keeps no value.
     bool CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QByteArray p_Wartosc);
 
-    std::unique_ptr<TQVXMLParser> FParser;
+    TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
-    QHash<QByteArray, TObiektBazowy*> FObiektyWgID;
-    struct TRefDoKorekty {
-        TPoleWskObiektu* Pole;
-        TObiekt* Wlasciciel;
-        int16_t NrPola;
-        QByteArray ID;
-    };
-    std::vector<TRefDoKorekty> FRefDoKorekty;
 };
 
 namespace qv {
@@ -184,12 +143,17 @@ namespace qv {
 void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis);
 // " at <position> / <size> (<percent>)" for the message of a failed read.
 QString MiejsceBledu(TStream& p_Strumien);
+// Reads the document of the stream (with a string cache for inputs above
+// 30 MiB).
+using TCzytajDokument = std::function<bool(TStream& p_Strumien, TStringCache* p_StringCache)>;
 // Reads a document from the stream, or from the file opened for reading
 // ("Błąd otwarcia pliku ...", "Błąd odczytu pliku ..." with the place).
-bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
-                          const std::function<bool(TStream&)>& p_Czytaj);
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj);
 // Reads a document from the bytes ("Błąd odczytu napisu <form>:..." with the place).
-bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
-                           const std::function<bool(TStream&)>& p_Czytaj);
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj);
+
+// Start-up: the XML form joins the file entry points (ZapiszWPliku,
+// WczytajZPliku, WczytajZTekstu).
+void InicjujFormeXML();
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 #include "Streams.h"
+#include "ZapisDanych.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -312,6 +313,23 @@ TEST_F(FormaXML, FilesAreWrittenWholeAndReadBack)
     EXPECT_TRUE(m.startsWith(QStringLiteral("Błąd odczytu pliku ") + plik + QStringLiteral(":\rSpodziewana liczba całkowita w linii 3")))
         << m.toStdString();
     EXPECT_TRUE(m.endsWith(u" %)")) << m.toStdString();
+}
+
+TEST_F(FormaXML, FileEntryPointsChooseTheForm)
+{
+    QTemporaryDir katalog;
+    const QString plik = katalog.filePath(QStringLiteral("k.xml"));
+    auto k = Konfiguracja();
+    k->ZapiszWPliku(plik, {}, qv::tzXML | qv::tzXMLWierszowy);
+    EXPECT_TRUE(qv::ReadFileBytes(plik).startsWith(Deklaracja + "<KonfigDalkom>\r\n<NazwaKonf>"));
+    auto w = Utworz<TKonfigDalkom>();
+    EXPECT_TRUE(w->WczytajZPliku(plik, {}, qv::tzXML));
+    EXPECT_TRUE(TeSameDane(*w, *k));
+    for (const QByteArray& tekst : {k->ZapiszWStringuXML(), k->ZapiszWStringuJSON()}) {
+        auto t = Utworz<TKonfigDalkom>();
+        EXPECT_TRUE(t->WczytajZTekstu(tekst, nullptr)) << tekst.constData();
+        EXPECT_TRUE(TeSameDane(*t, *k));
+    }
 }
 
 // Every prefix of a valid document ends in a clean refusal or a load, never

@@ -1,5 +1,7 @@
 #include "KonfiguracjaTestowa.h"
 
+#include "FormaJSON.h"
+#include "FormaXML.h"
 #include "ObiektyTestowe.h"
 
 QV_DEFINICJA_KLASY(TOpcjeProxyFTP, "Testy", QV_TABELA_POL(TOpcjeProxyFTP_POLA));
@@ -17,6 +19,8 @@ namespace qv::test {
 void RejestrujKonfiguracjeTestowa()
 {
     RejestrujObiektyTestowe();
+    InicjujFormeXML();
+    InicjujFormeJSON();
     DajJadroKlas()->RejestrujKlasy(
         {&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa, &TTestTresc::Klasa});
 }

@@ -79,6 +79,7 @@ public:
 };
 
 namespace qv::test {
-// Registers fixture K's classes (and fixture F's) with the class kernel.
+// Registers fixture K's classes (and fixture F's) with the class kernel, and
+// the XML and JSON forms with the file entry points.
 void RejestrujKonfiguracjeTestowa();
 }  // namespace qv::test
