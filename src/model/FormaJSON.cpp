@@ -62,32 +62,9 @@ bool TZapisywaczJSON::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_O
     return p_Obiekt->MaWartoscNr(p_NrPola) && (ZapisWszystkichPol || p_Obiekt->ClassType()->PoleZapisywane(p_NrPola));
 }
 
-void TZapisywaczJSON::PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen)
-{
-    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
-    if (!obiekt) return;
-    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
-        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
-        const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
-            const TObiektBazowy* cel = wsk->GetWartosc();
-            if (!cel || FIDObiektow.contains(cel)) continue;
-            for (const TObiektBazowy* o = cel; o; o = o->GetRodzic()) {
-                if (o == &p_Korzen) {
-                    FIDObiektow.insert(cel, QByteArray::number(FIDObiektow.size() + 1));
-                    break;
-                }
-            }
-        } else if (JestZlozony(pole)) {
-            PrzygotujIDWObiekcie(*static_cast<const TObiektBazowy*>(pole), p_Korzen);
-        }
-    }
-}
-
 void TZapisywaczJSON::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow.clear();
-    PrzygotujIDWObiekcie(p_Korzen, p_Korzen);
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
 }
 
 void TZapisywaczJSON::ZapiszPoczTypu(const TObiektBazowy& p_Obiekt)
@@ -168,6 +145,40 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
         NowaLinia();
         ZapiszTxt("}");
     }
+}
+
+void TZapisywaczJSON::ZapiszListe(const TListaBazowa& p_Lista, bool p_ZapisanoTyp)
+{
+    if (p_ZapisanoTyp) ZapiszPropValue();
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        ZapiszTxt("[");
+        int32_t ile = 0;
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            if (ile > 0) ZapiszTxt(",");
+            if (ile > 0 && ile % 32 == 0) NowaLinia();
+            ZapiszTxt(id);
+            ++ile;
+        }
+        ZapiszTxt("]");
+        return;
+    }
+    ZapiszTxt("[");
+    ZwiekszAkapit();
+    NowaLinia();
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) {
+            ZapiszTxt(",");
+            NowaLinia();
+        }
+        pierwszy = false;
+        element->WykonajZapisJSON(*Strumien, *this, false);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("]");
 }
 
 void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu* p_Pole)
@@ -306,6 +317,28 @@ void TOdczytywaczJSON::CzytajPropValue()
     Parser->NextToken();
 }
 
+void TOdczytywaczJSON::WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty)
+{
+    if (p_Otwarty) CzytajPropValue();
+    if (Parser->Token() == '{') {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+    } else {
+        if (Parser->Token() != '[') Parser->CharExpected('[');
+        Parser->NextToken();
+        while (Parser->Token() != ']' && !PrzerwijOdczyt) {
+            if (Parser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+            p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+            if (Parser->Token() == ',') Parser->NextToken();
+        }
+        if (PrzerwijOdczyt) return;
+        Parser->NextToken();
+    }
+    if (!p_Otwarty) return;
+    if (Parser->Token() == ',') Parser->NextToken();
+    Parser->CheckToken('}');
+    Parser->NextToken();
+}
+
 bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)
 {
     qv::Blokada blokada(&p_Obiekt);
@@ -377,6 +410,25 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
 }
 
 // ================================================================ objects
+
+void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
+{
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(this)) {
+        p_Zapisywacz.ZapiszListe(*lista, p_ZapisanoTyp);
+        return;
+    }
+    // Any other composite: its text form as a string.
+    if (p_ZapisanoTyp) p_Zapisywacz.ZapiszPropValue();
+    p_Zapisywacz.ZapiszTekst(GetJakoString());
+}
+
+bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
+    p_Odczytywacz.WczytajListe(*lista, p_OdczytanoTyp);
+    return true;
+}
 
 void TObiekt::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FormaTekstowa.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "QVParser.h"
 #include "SysUtils.h"
@@ -24,6 +25,8 @@ public:
     // The value of a numbered-field object; the root's braces are open when
     // p_ZapisanoTyp.
     void ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_ZapisanoTyp);
+    // A list's array (after "\"value\":" when the root's braces are open).
+    void ZapiszListe(const TListaBazowa& p_Lista, bool p_ZapisanoTyp);
     // With a filter the filter decides, a field without a value included.
     bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
     // "{\"_type_\":" and the class name.
@@ -45,8 +48,6 @@ public:
     bool FPominZapisTypu = false;
 
 private:
-    void PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen);
-
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
 };
 
@@ -66,6 +67,9 @@ public:
     QString OdczytajTypObiektu(bool p_WyjatekGdyBrak);
     // Within the root's braces: the member "value" and its ":".
     void CzytajPropValue();
+    // An array of objects, or one object, as the list's new items (the
+    // member "value" first and the root's "}" after when p_Otwarty).
+    void WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty);
 
     // ---- the value at the current token; the reader moves past it
     QByteArray WczytajTekstAnsi() override;   // the string's raw bytes (escapes kept)

@@ -167,33 +167,9 @@ bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Ob
     return !(BezPomijanych && klasa->PominPoleWXML(p_NrPola, this));
 }
 
-void TZapisywaczXML::RejestrujCel(const TObiektBazowy* p_Cel, const TObiektBazowy& p_Korzen)
-{
-    if (!p_Cel || FIDObiektow.contains(p_Cel)) return;
-    for (const TObiektBazowy* o = p_Cel; o; o = o->GetRodzic()) {
-        if (o == &p_Korzen) {
-            FIDObiektow.insert(p_Cel, QByteArray::number(FIDObiektow.size() + 1));
-            return;
-        }
-    }
-}
-
-void TZapisywaczXML::PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen)
-{
-    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
-    if (!obiekt) return;
-    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
-        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
-        const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) RejestrujCel(wsk->GetWartosc(), p_Korzen);
-        else if (JestZlozony(pole)) PrzygotujIDWObiekcie(*static_cast<const TObiektBazowy*>(pole), p_Korzen);
-    }
-}
-
 void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow.clear();
-    PrzygotujIDWObiekcie(p_Korzen, p_Korzen);
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
 }
 
 void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray& p_NazwaPola)
@@ -203,13 +179,67 @@ void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArra
     ZapiszNaglowekPliku(SzablonXSL);
     PrzygotujIDObiektow(p_Obiekt);
     QByteArray nazwa = p_NazwaPola;
+    const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt);
     if (nazwa.isEmpty()) {
         if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt))
             nazwa = Przekoduj(obiekt->ClassType()->AliasXMLPolaNr(-1, obiekt));
+        else if (lista && TypZapisuXML == tzxWierszowy && lista->KlasaElementow())
+            nazwa = "ArrayOf" + NazwaKlasyTypuAnsi(lista->KlasaElementow());
         if (nazwa.isEmpty()) nazwa = NazwaElementuKlasy(p_Obiekt);
     }
-    p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
+    if (lista) ZapiszKorzenListy(*lista, nazwa);
+    else p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
     Oproznij();
+}
+
+void TZapisywaczXML::ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
+    int32_t nr = 0;
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            NowaLinia();
+            ZapiszTxt("<" + p_Nazwa);
+            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(++nr) + "\"");
+            ZapiszTxt(" Ref=\"" + id + "\"/>");
+        }
+        return;
+    }
+    for (TObiektBazowy* element : p_Lista) {
+        ++nr;
+        if (!atrybutPozycji.isEmpty()) {
+            const auto* obiekt = dynamic_cast<const TObiekt*>(element);
+            QV_ASSERT(obiekt, QStringLiteral("Element listy %1 w zapisie XML z numerami pozycji").arg(p_Lista.ClassName()));
+            if (obiekt->ClassType()->NrPolaONazwie(QString::fromLatin1(atrybutPozycji)) < 0)
+                PozIdObiektu = " " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"";
+        }
+        NowaLinia();
+        element->WykonajZapisXML(*Strumien, *this, p_Nazwa);
+    }
+}
+
+void TZapisywaczXML::ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    ZapiszTxt("<" + p_Nazwa);
+    const QByteArray id = IDObiektu(&p_Lista);
+    if (!id.isEmpty()) ZapiszTxt(" ID=\"" + id + "\"");
+    ZapiszTxt(">");
+    ZwiekszAkapit();
+    NowaLinia();
+    const QByteArray nazwaElementu = TypZapisuXML == tzxWierszowy && p_Lista.KlasaElementow()
+                                         ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow())
+                                         : QByteArrayLiteral("Item");
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) NowaLinia();
+        pierwszy = false;
+        element->WykonajZapisXML(*Strumien, *this, nazwaElementu);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("</" + p_Nazwa + ">");
 }
 
 void TZapisywaczXML::ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa)
@@ -428,7 +458,8 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
                                                Qt::CaseInsensitive) == 0;
         }
         if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
-        p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
+        if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt)) CzytajKorzenListy(*lista, nazwaB);
+        else p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
         KorygujReferencje();
     } catch (...) {
         ZerujReferencje();
@@ -437,7 +468,7 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
     return PominietoDane == 0 && !PrzerwijOdczyt;
 }
 
-void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
+void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa)
 {
     TObiekt* poprzObiekt = OdczObiekt;
     const int16_t poprzPole = OdczPole;
@@ -446,7 +477,7 @@ void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray&
         OdczPole = poprzPole;
     });
     OdczObiekt = &p_Obiekt;
-    FParserXML->NextToken();
+    if (p_ZaNazwa) FParserXML->NextToken();
     CzytajAtrybuty(p_Obiekt);
     if (PrzerwijOdczyt) return;
     if (FParserXML->Token() == '/') {
@@ -457,6 +488,116 @@ void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray&
     if (FParserXML->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
     if (FParserXML->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
     CzytajTresc(p_Obiekt, p_Nazwa);
+}
+
+void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa)
+{
+    // Item numbers from a file may place an item a little way beyond the
+    // end (the gap filled with new items), never make a huge list.
+    constexpr int32_t NajwiekszaLuka = 1024;
+    auto bladPozycji = [this](int64_t p_Nr) {
+        Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(p_Nr));
+    };
+    FPozListy = 0;
+    if (TypZapisuXML != tzxCelina && TypZapisuXML != tzxOSOZ) {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
+        FPozListy = 0;
+        return;
+    }
+    const QByteArray atrybut = qv::AtrybutPozycjiXML(TypZapisuXML);
+    const auto* klasa = dynamic_cast<const TObiekt::TKlasa*>(p_Lista.TypObiektowListy());
+    if (!klasa) Blad(QStringLiteral("Nieznany typ zapisu XML"));
+    FParserXML->NextToken();
+    if (FParserXML->Token() == toSymbol && FParserXML->TokenView() == atrybut &&
+        klasa->NrPolaONazwie(QString::fromLatin1(atrybut)) < 0) {
+        // The first attribute places the item: n > 0 is item n (the list
+        // grown up to it), 0 a new item of an empty list.
+        FParserXML->NextToken();
+        bool ok = false;
+        const int64_t n = qv::WczytajWartoscAtrybutu(*FParserXML).trimmed().toLongLong(&ok);
+        if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        TObiektBazowy* element = nullptr;
+        if (n > 0) {
+            if (n - p_Lista.GetIleObiektow() > NajwiekszaLuka) bladPozycji(n);
+            while (p_Lista.GetIleObiektow() < n) p_Lista.DodajObiekt(nullptr);
+            element = p_Lista.GetObiekty(int32_t(n - 1));
+        } else {
+            if (n < 0) bladPozycji(n);
+            if (!p_Lista.ListaPusta()) Blad(QStringLiteral("Zero w polu \"%1\"").arg(QString::fromLatin1(atrybut)));
+            element = p_Lista.DodajObiekt(nullptr);
+        }
+        WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+        return;
+    }
+    TObiektBazowy* element = p_Lista.DodajObiekt(nullptr);
+    WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+    const int32_t pozycja = FPozListy - 1;
+    FPozListy = 0;
+    int32_t gdzie = p_Lista.IndeksElementu(element);
+    if (pozycja < 0 || pozycja == gdzie || gdzie < 0) return;
+    if (pozycja > gdzie) {
+        if (pozycja - gdzie > NajwiekszaLuka) bladPozycji(int64_t(pozycja) + 1);
+        while (gdzie < pozycja) p_Lista.DodajObiekt(nullptr, gdzie++);
+        return;
+    }
+    for (; gdzie > pozycja; --gdzie) p_Lista.ZamienObiekty(gdzie, gdzie - 1);
+}
+
+void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) {
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Lista, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else {
+            PominAtrybutXML(p_Lista, nazwa);
+        }
+    }
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    FParserXML->CheckToken('>');
+    auto* obiekty = dynamic_cast<TListaObiektow*>(&p_Lista);
+    QByteArray nazwaElementu;
+    for (;;) {
+        if (PrzerwijOdczyt) return;
+        FParserXML->SkipTextUpTo('<');
+        FParserXML->NextToken();
+        const uint8_t t = FParserXML->NextToken();
+        if (t == '!') {
+            QByteArray cdata;
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+            continue;
+        }
+        if (t == '?') {
+            qv::WczytajInstrPrzetwarzania(*FParserXML);
+            continue;
+        }
+        if (t == '/') {
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
+            return;
+        }
+        FParserXML->CheckToken(toSymbol);
+        const QByteArray nazwa = FParserXML->TokenString();
+        if (nazwaElementu.isEmpty()) {
+            const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
+            if (!TaSamaNazwa(nazwa, "Item") && !TaSamaNazwa(nazwa, klasa))
+                throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
+            nazwaElementu = nazwa;
+        } else if (!TaSamaNazwa(nazwa, nazwaElementu)) {
+            throw EQVObcyTypError(Przekoduj(nazwa), Przekoduj(nazwaElementu));
+        }
+        if (!obiekty) Blad(QStringLiteral("Błędne wywołanie %1.WykonajOdczytXML").arg(p_Lista.ClassName()));
+        WczytajElementListy(*obiekty, nazwa);
+    }
 }
 
 void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
@@ -500,7 +641,12 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
         p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
         return true;
     }
-    if (auto* pod = dynamic_cast<TObiekt*>(pole)) {
+    TObiekt* pod = dynamic_cast<TObiekt*>(pole);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole);
+        lista && lista->TypObiektowListy() && lista->TypObiektowListy()->InheritsFrom(&TObiekt::Klasa)) {
+        pod = static_cast<TObiekt*>(lista->DodajObiekt(nullptr));
+    }
+    if (pod) {
         int16_t nr = -1;
         if (pod->JestPoleWgNazwy(NazwaPolaTekstu, nr, true) || pod->JestPoleWgPoprzNazwy(NazwaPolaTekstu, nr, true)) {
             TObiekt* poprzObiekt = OdczObiekt;
@@ -585,6 +731,10 @@ void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, cons
     OdczObiekt = &p_Obiekt;
     OdczPole = p_NrPola;
     TPole* pole = p_Obiekt.DajPoleNr(p_NrPola);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole)) {
+        WczytajElementListy(*lista, p_Nazwa);
+        return;
+    }
     if (JestZlozony(pole)) {
         static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
         return;
@@ -692,6 +842,21 @@ QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QBy
 }
 
 // ================================================================ objects
+
+void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
+{
+    const auto* lista = dynamic_cast<const TListaBazowa*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
+    p_Zapisywacz.ZapiszListe(*lista, p_NazwaObiektu);
+}
+
+bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
+    p_Odczytywacz.WczytajElementListy(*lista, p_NazwaObiektu);
+    return true;
+}
 
 void TObiekt::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
 {
@@ -1029,6 +1194,54 @@ bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
     PoOdczyciePlikuXML();
     return wynik;
 }
+
+// ================================================================ IDs
+
+namespace qv {
+
+namespace {
+
+void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, const TFunCzyZapisacPole& p_CzyZapisac,
+                QHash<const TObiektBazowy*, QByteArray>& p_ID)
+{
+    auto rejestruj = [&](const TObiektBazowy* p_Cel) {
+        if (!p_Cel || p_ID.contains(p_Cel)) return;
+        for (const TObiektBazowy* o = p_Cel; o; o = o->GetRodzic()) {
+            if (o == &p_Korzen) {
+                p_ID.insert(p_Cel, QByteArray::number(p_ID.size() + 1));
+                return;
+            }
+        }
+    };
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt)) {
+        const bool wskazniki = dynamic_cast<const TListaWskObiektow*>(lista) != nullptr;
+        for (TObiektBazowy* e : *lista) {
+            if (wskazniki) rejestruj(e);
+            else if (e) ZbierzCele(*e, p_Korzen, p_CzyZapisac, p_ID);
+        }
+        return;
+    }
+    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
+    if (!obiekt) return;
+    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+        if (!p_CzyZapisac(n, obiekt)) continue;
+        const TPole* pole = IstniejacePole(*obiekt, n);
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) rejestruj(wsk->GetWartosc());
+        else if (JestZlozony(pole)) ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
+    }
+}
+
+}  // namespace
+
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac)
+{
+    QHash<const TObiektBazowy*, QByteArray> id;
+    ZbierzCele(p_Korzen, p_Korzen, p_CzyZapisac, id);
+    return id;
+}
+
+}  // namespace qv
 
 // ================================================================ start-up
 

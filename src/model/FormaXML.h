@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FormaTekstowa.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "QVParser.h"
 #include "SkladniaXML.h"
@@ -38,6 +39,9 @@ public:
     void ZapiszObiekt(const TObiektBazowy* p_Obiekt, const QByteArray& p_NazwaPola) override;
     // One element of a numbered-field object, under the name given.
     void ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // A list standing as a field: its items (or the IDs of its targets), each
+    // an element of the field's name after a line break.
+    void ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
@@ -62,10 +66,10 @@ public:
     bool BooleanJako01 = false;
 
 private:
-    void RejestrujCel(const TObiektBazowy* p_Cel, const TObiektBazowy& p_Korzen);
-    void PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen);
     // A composite field: its element(s), each after a line break.
     void ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa);
+    // A list as the root: wrapped in its own element, the items inside.
+    void ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
@@ -83,8 +87,11 @@ public:
     // nothing was skipped.
     bool WczytajObiekt(TObiektBazowy& p_Obiekt);
     // One element of a numbered-field object; the start tag's name is the
-    // current token.
-    void WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // current token (with p_ZaNazwa; else the token after it).
+    void WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa = true);
+    // One occurrence of a list's element: a new item, read and placed by its
+    // item number when it carries one.
+    void WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa);
 
     // ---- the value of the attribute or element being read
     // The value's bytes as they stand (the document's encoding, escaped).
@@ -126,6 +133,8 @@ private:
     QByteArray WczytajTrescPodpola(const QByteArray& p_NazPola, QByteArray p_Poczatek);
     // The end tag of p_Nazwa, "<" already current.
     void CzytajZnacznikKonca(const QByteArray& p_Nazwa);
+    // A list as the root: its attributes, then its items up to its end tag.
+    void CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
     // Counts a skipped attribute or element and notes its path.
     void Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa);
     // A field given the value read; false when it keeps no value.
@@ -151,6 +160,14 @@ using TCzytajDokument = std::function<bool(TStream& p_Strumien, TStringCache* p_
 bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj);
 // Reads a document from the bytes ("Błąd odczytu napisu <form>:..." with the place).
 bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj);
+
+// Whether a field of an object is written (the writer's field selection).
+using TFunCzyZapisacPole = std::function<bool(int16_t p_NrPola, const TObiekt* p_Obiekt)>;
+// The IDs of the targets of the pointer fields and pointer lists written in
+// the tree ("1", "2", ... in the order of discovery, depth first); targets
+// outside the tree get none.
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac);
 
 // Start-up: the XML form joins the file entry points (ZapiszWPliku,
 // WczytajZPliku, WczytajZTekstu).

@@ -90,6 +90,62 @@ TEST_F(FormaXML, DocumentsOfTheConfigurationClasses)
     EXPECT_FALSE(wczytany->MaWartoscNr(7));
 }
 
+Wlasny<TOpcjeGlowneDalkom> OpcjeGlowne()
+{
+    auto g = Utworz<TOpcjeGlowneDalkom>();
+    g->SetCoIlePolaczZFTP(60);
+    auto* a = static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr));
+    a->SetNazwaKonf(QStringLiteral("A"));
+    auto* b = static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr));
+    b->SetNazwaKonf(QStringLiteral("B"));
+    return g;
+}
+
+TEST_F(FormaXML, ListsOfObjects)
+{
+    auto g = OpcjeGlowne();
+    const QByteArray dokument = g->ZapiszWStringuXML();
+    EXPECT_EQ(dokument, Deklaracja + "<OpcjeGlowneDalkom CoIlePolaczZFTP=\"60\">\r\n<ListaKonfDalkom NazwaKonf=\"A\"/>\r\n"
+                                     "<ListaKonfDalkom NazwaKonf=\"B\"/>\r\n</OpcjeGlowneDalkom>");
+    EXPECT_TRUE(PoprawnyXML(dokument));
+    auto w = Utworz<TOpcjeGlowneDalkom>();
+    EXPECT_TRUE(w->WczytajZeStringuXML(dokument));
+    EXPECT_TRUE(TeSameDane(*w, *g));
+
+    // The list as the root.
+    const TListaKonfigDalkom& lista = *g->GetListaKonfDalkom();
+    EXPECT_EQ(lista.ZapiszWStringuXML(), Deklaracja + "<ListaKonfigDalkom>\r\n<Item NazwaKonf=\"A\"/>\r\n"
+                                                      "<Item NazwaKonf=\"B\"/>\r\n</ListaKonfigDalkom>");
+    const QByteArray wierszowy = lista.ZapiszWStringuXML(tzxWierszowy);
+    EXPECT_TRUE(wierszowy.startsWith(Deklaracja + "<ArrayOfTKonfigDalkom>\r\n<TKonfigDalkom>\r\n<NazwaKonf>A"))
+        << wierszowy.constData();
+    for (const QByteArray& d : {lista.ZapiszWStringuXML(), wierszowy}) {
+        auto l = Utworz<TListaKonfigDalkom>();
+        EXPECT_TRUE(l->WczytajZeStringuXML(d)) << d.constData();
+        EXPECT_TRUE(TeSameDane(*l, lista));
+    }
+    auto l = Utworz<TListaKonfigDalkom>();
+    EXPECT_TRUE(MessageOf<EQVObcyTypError>([&] { l->WczytajZeStringuXML("<ListaKonfigDalkom><Item/><Inny/></ListaKonfigDalkom>"); })
+                    .contains(QStringLiteral("Obcy typ Inny, spodziewany Item")));
+
+    // Numbered items: written in order, read back into their places.
+    const QByteArray celina = g->ZapiszWStringuXML(tzxCelina);
+    EXPECT_TRUE(celina.contains("<ListaKonfDalkom PozId=\"2\" NazwaKonf=\"B\"/>")) << celina.constData();
+    EXPECT_TRUE(w->WczytajZeStringuXML(celina, tzxCelina));
+    EXPECT_TRUE(TeSameDane(*w, *g));
+    EXPECT_TRUE(w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"3\" NazwaKonf=\"C\"/>"
+                                       "<ListaKonfDalkom PozId=\"1\" NazwaKonf=\"A\"/></OpcjeGlowneDalkom>",
+                                       tzxCelina));
+    ASSERT_EQ(w->GetListaKonfDalkom()->GetIleObiektow(), 3);
+    EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(0))->GetNazwaKonf(), u"A"_qs);
+    EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(2))->GetNazwaKonf(), u"C"_qs);
+    // A hostile number cannot make a huge list.
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"2000000000\"/></OpcjeGlowneDalkom>",
+                                           tzxCelina);
+                }).contains(QStringLiteral("Nieprawidłowa pozycja elementu listy = 2000000000")));
+}
+
 TEST_F(FormaXML, ConfigurationRoundTripInEveryDialectAndEncoding)
 {
     auto k = Konfiguracja();

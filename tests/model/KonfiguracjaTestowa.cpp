@@ -7,6 +7,8 @@
 QV_DEFINICJA_KLASY(TOpcjeProxyFTP, "Testy", QV_TABELA_POL(TOpcjeProxyFTP_POLA));
 QV_DEFINICJA_KLASY(TOpcjeLogowFTP, "Testy", QV_TABELA_POL(TOpcjeLogowFTP_POLA));
 QV_DEFINICJA_KLASY(TKonfigDalkom, "Testy", QV_TABELA_POL(TKonfigDalkom_POLA));
+QV_DEFINICJA_KLASY(TListaKonfigDalkom, "Testy", &TKonfigDalkom::Klasa);
+QV_DEFINICJA_KLASY(TOpcjeGlowneDalkom, "Testy", QV_TABELA_POL(TOpcjeGlowneDalkom_POLA));
 QV_DEFINICJA_KLASY(TTestTresc, "Testy", QV_TABELA_POL(TTestTresc_POLA));
 
 QString TTestTresc::TKlasa::MaskaZapisuPolaNr(int16_t NrPola) const
@@ -22,7 +24,8 @@ void RejestrujKonfiguracjeTestowa()
     InicjujFormeXML();
     InicjujFormeJSON();
     DajJadroKlas()->RejestrujKlasy(
-        {&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa, &TTestTresc::Klasa});
+        {&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa, &TListaKonfigDalkom::Klasa,
+         &TOpcjeGlowneDalkom::Klasa, &TTestTresc::Klasa});
 }
 
 }  // namespace qv::test
