@@ -134,8 +134,9 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
         if (poprzedni) ZapiszTxt(",");
         poprzedni = true;
         NowaLinia();
-        ZapiszTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8());
-        ZapiszTxt(":");
+        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] {
+            return '"' + KodujTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8()) + "\":";
+        }));
         ZapisPole = n;
         if (pole) p_Obiekt.ZapiszPoleJSON(*pole, *this);
         else ZapiszTxt("null");
@@ -373,13 +374,17 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
     while (Parser->Token() != '}' && !PrzerwijOdczyt) {
         if (Parser->Token() == toEOF) Blad(koniecPliku);
         Parser->CheckToken(toWString);
-        const QString nazwa = WczytajTekst();
+        const QByteArray nazwaB = Parser->TokenString();
+        bool tunel = false;
+        const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), nazwaB, tunel, [&](int16_t& n, bool& t) {
+            return p_Obiekt.JestPoleWgAliasuJSON(DekodujTekstJSON(TekstUTF8(nazwaB)), t, true, n);
+        });
+        Parser->NextToken();
         Parser->CheckToken(':');
         Parser->NextToken();
         if (Parser->Token() == toEOF) Blad(koniecPliku);
-        bool tunel = false;
-        int16_t nr = -1;
-        if (p_Obiekt.JestPoleWgAliasuJSON(nazwa, tunel, true, nr)) {
+        if (nr >= 0) {
+            p_Obiekt.JestPoleNr(nr, nullptr, true);
             const bool pusty = (Parser->Token() == toWString && Parser->TokenStringLength() == 0) ||
                                (Parser->Token() == toSymbol && Parser->TokenView() == "null");
             if (pusty) {
@@ -393,11 +398,11 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
                     pole->WczytajJSON(*Strumien, *this);
                     if (!JestZlozony(pole)) p_Obiekt.UstawMaWartoscNr(nr, true);
                 } catch (Exception& e) {
-                    e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                    e.SetMessage(KorygujTrescWyjatku(e.Message(), DekodujTekstJSON(TekstUTF8(nazwaB))));
                     throw;
                 }
             }
-        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+        } else if (nazwaB.compare("ID", Qt::CaseInsensitive) == 0) {
             PrzypiszObiektDoID(&p_Obiekt, Parser->TokenString());
             Parser->NextToken();
         } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FormaTekstowa.h"
+#include "FormaXML.h"
 #include "Listy.h"
 #include "Obiekt.h"
 #include "QVParser.h"
@@ -49,6 +50,7 @@ public:
 
 private:
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
+    qv::TPamiecNazwPol FNazwy;
 };
 
 class TOdczytywaczJSON : public TOdczytywaczTekstuZRef {
@@ -82,6 +84,9 @@ public:
     [[noreturn]] void Blad(const QString& p_Tresc);
 
     TFormatSettings FFormatSettingsJSON;
+
+private:
+    qv::TPamiecNazwPol FNazwy;
 };
 
 namespace qv {

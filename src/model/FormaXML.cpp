@@ -275,10 +275,13 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     }
 
     const TTabKolPol kolejnosc = KolejnoscPol(p_Obiekt);
+    auto it = FPoleTekstu.constFind(klasa);
+    if (it == FPoleTekstu.cend()) it = FPoleTekstu.insert(klasa, klasa->NrPolaONazwie(NazwaPolaTekstu));
+    const int16_t nrPolaTekstu = *it;
     int16_t poleTekstu = -1;
     bool saElementy = wierszowy;
     for (const int16_t n : kolejnosc) {
-        const bool tekst = klasa->NazwaPolaNr(n) == NazwaPolaTekstu;
+        const bool tekst = n == nrPolaTekstu;
         if (!tekst && wierszowy && !klasa->JestAtrybutem(n)) continue;
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
@@ -297,7 +300,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
             if (wartoscID.isEmpty()) continue;
         }
         ZapiszTxt(" ");
-        ZapiszTxt(Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)));
+        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); }));
         ZapiszTxt("=\"");
         ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
@@ -316,11 +319,11 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     };
     ZwiekszAkapit();
     for (const int16_t n : kolejnosc) {
-        if (n == poleTekstu || klasa->JestAtrybutem(n) || klasa->NazwaPolaNr(n) == NazwaPolaTekstu) continue;
+        if (n == nrPolaTekstu || klasa->JestAtrybutem(n)) continue;
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
         if (!pole) continue;
-        const QByteArray alias = Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt));
+        const QByteArray& alias = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
         if (JestZlozony(pole)) {
             otworz();
             ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), alias);
@@ -600,24 +603,34 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
     }
 }
 
+int16_t TOdczytywaczXML::PoleWgNazwy(TObiekt& p_Obiekt, QByteArrayView p_Nazwa)
+{
+    const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), p_Nazwa, OdczTunel, [&](int16_t& n, bool& t) {
+        return p_Obiekt.JestPoleWgAliasuXML(Przekoduj(p_Nazwa), t, true, n);
+    });
+    if (nr >= 0) p_Obiekt.JestPoleNr(nr, nullptr, true);
+    return nr;
+}
+
 void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
 {
     while (FParserXML->Token() == toSymbol && !PrzerwijOdczyt) {
-        const QString nazwa = Przekoduj(FParserXML->TokenView());
-        bool tunel = false;
-        int16_t nr = -1;
-        if (p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
-            OdczTunel = tunel;
+        const int16_t nr = PoleWgNazwy(p_Obiekt, FParserXML->TokenView());
+        if (nr >= 0) {
+            const QByteArray nazwaB = FParserXML->TokenString();
             OdczPole = nr;
             FParserXML->NextToken();
             QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
             try {
                 CzytajWartoscPola(p_Obiekt, nr, std::move(wartosc));
             } catch (Exception& e) {
-                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), Przekoduj(nazwaB)));
                 throw;
             }
-        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
             FParserXML->NextToken();
             PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParserXML));
         } else {
@@ -704,19 +717,16 @@ void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
             return;
         case toSymbol: {
             const QByteArray nazwaB = FParserXML->TokenString();
-            const QString nazwa = Przekoduj(nazwaB);
-            bool tunel = false;
-            int16_t nr = -1;
-            if (!p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
+            const int16_t nr = PoleWgNazwy(p_Obiekt, nazwaB);
+            if (nr < 0) {
                 PominElement();
-                Pominieto(p_Obiekt, nazwa);
+                Pominieto(p_Obiekt, Przekoduj(nazwaB));
                 break;
             }
-            OdczTunel = tunel;
             try {
                 CzytajPodelement(p_Obiekt, nr, nazwaB);
             } catch (Exception& e) {
-                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), Przekoduj(nazwaB)));
                 throw;
             }
             break;

@@ -20,6 +20,50 @@ class TPoleWskObiektu;
 // A namespace prefix → the namespace's URI.
 using TFunDajPrzestrzenPref = std::function<QString(const QByteArray& p_Prefiks)>;
 
+namespace qv {
+
+// The fields that names read from documents stand for, and the names written
+// for fields, remembered per class: a class's declarations give the same
+// answers for the whole run.
+class TPamiecNazwPol {
+public:
+    // The field named p_Nazwa in objects of the class (p_Szukaj(nr, tunel)
+    // answers the first time); -1 when none.
+    template <class F>
+    int16_t Pole(const TKlasaPola* p_Klasa, QByteArrayView p_Nazwa, bool& p_Tunel, F p_Szukaj)
+    {
+        const auto klucz = std::make_pair(p_Klasa, p_Nazwa.toByteArray());
+        auto it = FPola.constFind(klucz);
+        if (it == FPola.cend()) {
+            int16_t nr = -1;
+            bool tunel = false;
+            if (!p_Szukaj(nr, tunel)) nr = -1;
+            it = FPola.insert(klucz, {nr, tunel});
+        }
+        p_Tunel = it->Tunel;
+        return it->Nr;
+    }
+    // The name written for field p_NrPola (p_Tworz() makes it the first time).
+    template <class F>
+    const QByteArray& Nazwa(const TKlasaPola* p_Klasa, int16_t p_NrPola, F p_Tworz)
+    {
+        const auto klucz = std::make_pair(p_Klasa, p_NrPola);
+        auto it = FNazwy.constFind(klucz);
+        if (it == FNazwy.cend()) it = FNazwy.insert(klucz, p_Tworz());
+        return *it;
+    }
+
+private:
+    struct TWpis {
+        int16_t Nr;
+        bool Tunel;
+    };
+    QHash<std::pair<const TKlasaPola*, QByteArray>, TWpis> FPola;
+    QHash<std::pair<const TKlasaPola*, int16_t>, QByteArray> FNazwy;
+};
+
+}  // namespace qv
+
 class TZapisywaczXML : public TZapisywaczTekstu {
 public:
     // Default dialect and encoding.
@@ -73,6 +117,8 @@ private:
 
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
+    qv::TPamiecNazwPol FNazwy;
+    QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1
 };
 
 class TOdczytywaczXML : public TOdczytywaczTekstuZRef {
@@ -140,8 +186,13 @@ private:
     // A field given the value read; false when it keeps no value.
     bool CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QByteArray p_Wartosc);
 
+    // The field of the object that the name at the current token stands
+    // for, made when found; -1 when none.
+    int16_t PoleWgNazwy(TObiekt& p_Obiekt, QByteArrayView p_Nazwa);
+
     TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
+    qv::TPamiecNazwPol FNazwy;
 };
 
 namespace qv {
