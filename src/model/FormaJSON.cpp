@@ -453,11 +453,7 @@ void TObiekt::ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) con
         Pole.ZapiszJSON(*Zapisywacz.Strumien, Zapisywacz);
         return;
     }
-    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
-    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
-        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
-                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
-    }
+    const QString tekst = qv::TekstWgMaskiZapisu(*this, Pole, maska);
     if (Pole.InheritsFrom(&TPoleNumeryczne::Klasa) && !Pole.InheritsFrom(&TPoleDateTimeBazowe::Klasa))
         Zapisywacz.ZapiszTekstBezCudzyslowu(tekst);
     else Zapisywacz.ZapiszTekst(tekst);
@@ -527,11 +523,7 @@ template <class T>
 bool TPoleCalkowite<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
     const int64_t v = p_Odczytywacz.WczytajLiczbeCalkowita();
-    if constexpr (!std::is_same_v<T, uint32_t> && !std::is_same_v<T, int64_t>) {
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            p_Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
-    }
-    Wartosc = static_cast<T>(v);
+    Wartosc = qv::CalkowitaWZakresie<T>(v, *this, [&](const QString& m) { p_Odczytywacz.Blad(m); });
     return true;
 }
 

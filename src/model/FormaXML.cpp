@@ -568,19 +568,7 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
     QByteArray nazwaElementu;
     for (;;) {
         if (PrzerwijOdczyt) return;
-        FParserXML->SkipTextUpTo('<');
-        FParserXML->NextToken();
-        const uint8_t t = FParserXML->NextToken();
-        if (t == '!') {
-            QByteArray cdata;
-            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
-            continue;
-        }
-        if (t == '?') {
-            qv::WczytajInstrPrzetwarzania(*FParserXML);
-            continue;
-        }
-        if (t == '/') {
+        if (NastepnyZnacznik() == '/') {
             FParserXML->NextToken();
             if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
                 Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
@@ -784,6 +772,23 @@ void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, cons
     if (!wartosc.isEmpty()) p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
 }
 
+uint8_t TOdczytywaczXML::NastepnyZnacznik()
+{
+    for (;;) {
+        FParserXML->SkipTextUpTo('<');
+        FParserXML->NextToken();
+        const uint8_t t = FParserXML->NextToken();
+        if (t == '!') {
+            QByteArray cdata;
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+        } else if (t == '?') {
+            qv::WczytajInstrPrzetwarzania(*FParserXML);
+        } else {
+            return t;
+        }
+    }
+}
+
 void TOdczytywaczXML::PominElement()
 {
     int glebokosc = 0;
@@ -803,15 +808,7 @@ void TOdczytywaczXML::PominElement()
             ++glebokosc;
         }
         for (;;) {
-            FParserXML->SkipTextUpTo('<');
-            FParserXML->NextToken();
-            const uint8_t t = FParserXML->NextToken();
-            if (t == '!') {
-                QByteArray cdata;
-                qv::CzytajPoWykrzykniku(*FParserXML, cdata);
-            } else if (t == '?') {
-                qv::WczytajInstrPrzetwarzania(*FParserXML);
-            } else if (t == '/') {
+            if (NastepnyZnacznik() == '/') {
                 FParserXML->NextToken();
                 FParserXML->CheckToken(toSymbol);
                 FParserXML->NextToken();
@@ -886,12 +883,7 @@ void TObiekt::ZapiszPoleXML(const TPole& Pole, TZapisywaczXML& Zapisywacz) const
         Pole.ZapiszXMLowo(*Zapisywacz.Strumien, Zapisywacz);
         return;
     }
-    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
-    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
-        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
-                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
-    }
-    Zapisywacz.ZapiszTekst(tekst);
+    Zapisywacz.ZapiszTekst(qv::TekstWgMaskiZapisu(*this, Pole, maska));
 }
 
 void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Nazwa)
@@ -981,13 +973,7 @@ template <class T>
 bool TPoleCalkowite<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
     const int64_t v = qv::LiczbaCalkowitaXML(Odczytywacz, Odczytywacz.WczytajTekst());
-    if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t>) {
-        Wartosc = static_cast<T>(v);  // the low 32 bits of a Cardinal, as the text form keeps them
-    } else {
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
-        Wartosc = static_cast<T>(v);
-    }
+    Wartosc = qv::CalkowitaWZakresie<T>(v, *this, [&](const QString& m) { Odczytywacz.Blad(m); });
     return true;
 }
 
@@ -1208,6 +1194,16 @@ bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
 // ================================================================ IDs
 
 namespace qv {
+
+QString TekstWgMaskiZapisu(const TObiekt& p_Obiekt, const TPole& p_Pole, const QString& p_Maska)
+{
+    const QString tekst = p_Pole.WartWgMaski(p_Maska, &FormatKernela());
+    if (p_Maska.startsWith(u'#') && tekst.size() > p_Maska.size()) {
+        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
+                              .arg(tekst, p_Maska, p_Obiekt.GetRodzic() ? p_Obiekt.DajSciezkeDoSiebie() : p_Obiekt.ClassName()));
+    }
+    return tekst;
+}
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "StringList.h"
 
 #include <QHash>
+#include <limits>
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -172,6 +174,9 @@ private:
     void CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
     // A child element that names field p_NrPola of the object.
     void CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, const QByteArray& p_Nazwa);
+    // Passes text, comments, CDATA and instructions up to the next tag: the
+    // token after its "<" ("/" or a name).
+    uint8_t NastepnyZnacznik();
     // An element's attributes and content skipped (its name is the current
     // token); the current token is then its last ">".
     void PominElement();
@@ -219,6 +224,22 @@ using TFunCzyZapisacPole = std::function<bool(int16_t p_NrPola, const TObiekt* p
 // outside the tree get none.
 QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
                                                         const TFunCzyZapisacPole& p_CzyZapisac);
+
+// The field's value by the class's save mask; a value longer than a "#" mask
+// fails with "błąd zapisu wg maski: ...".
+QString TekstWgMaskiZapisu(const TObiekt& p_Obiekt, const TPole& p_Pole, const QString& p_Maska);
+
+// The integer read for a field of type T, or p_Blad's refusal "<class>:
+// wartość poza zakresem = <n>" (Cardinal keeps the low 32 bits unchecked).
+template <class T, class B>
+T CalkowitaWZakresie(int64_t p_Wartosc, const TPole& p_Pole, B p_Blad)
+{
+    if constexpr (!std::is_same_v<T, uint32_t> && !std::is_same_v<T, int64_t>) {
+        if (p_Wartosc < std::numeric_limits<T>::min() || p_Wartosc > std::numeric_limits<T>::max())
+            p_Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(p_Pole.ClassName()).arg(p_Wartosc));
+    }
+    return static_cast<T>(p_Wartosc);
+}
 
 // Start-up: the XML form joins the file entry points (ZapiszWPliku,
 // WczytajZPliku, WczytajZTekstu).
