@@ -16,6 +16,7 @@ using qv::Utworz;
 using qv::Wlasny;
 using qv::test::DT;
 using qv::test::MessageOf;
+using qv::test::TeSameDane;
 
 namespace {
 
@@ -32,14 +33,6 @@ QJsonObject JSONQt(const QByteArray& p_Dokument)
     EXPECT_EQ(blad.error, QJsonParseError::NoError) << blad.errorString().toStdString() << " in "
                                                     << p_Dokument.constData();
     return d.object();
-}
-
-::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b)
-{
-    if (a.PorownajZObiektem(&b, rpBezChwilowych, rlRozmLiterWazny, 0, tprRefJakoSciezki) == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.ZapiszWStringuJSON().constData() << "\n<>\n"
-                                         << b.ZapiszWStringuJSON().constData();
 }
 
 TEST_F(FormaJSON, DocumentText)

@@ -17,6 +17,7 @@ using qv::Utworz;
 using qv::Wlasny;
 using qv::test::DT;
 using qv::test::MessageOf;
+using qv::test::TeSameDane;
 
 namespace {
 
@@ -35,15 +36,6 @@ const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
     if (czytnik.hasError())
         return ::testing::AssertionFailure() << czytnik.errorString().toStdString() << " in " << p_Dokument.constData();
     return ::testing::AssertionSuccess();
-}
-
-// Equal data (pointers compared by their paths).
-::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b)
-{
-    if (a.PorownajZObiektem(&b, rpBezChwilowych, rlRozmLiterWazny, 0, tprRefJakoSciezki) == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.ZapiszWStringuXML().constData() << "\n<>\n"
-                                         << b.ZapiszWStringuXML().constData();
 }
 
 Wlasny<TKonfigDalkom> Konfiguracja()

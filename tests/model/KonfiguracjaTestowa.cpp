@@ -18,6 +18,14 @@ QString TTestTresc::TKlasa::MaskaZapisuPolaNr(int16_t NrPola) const
 
 namespace qv::test {
 
+::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b)
+{
+    if (a.PorownajZObiektem(&b, rpBezChwilowych, rlRozmLiterWazny, 0, tprRefJakoSciezki) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.ZapiszWStringuJSON().constData() << "\n<>\n"
+                                         << b.ZapiszWStringuJSON().constData();
+}
+
 void RejestrujKonfiguracjeTestowa()
 {
     RejestrujObiektyTestowe();

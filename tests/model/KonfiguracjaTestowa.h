@@ -92,7 +92,12 @@ public:
     QV_POLA(TTestTresc_POLA)
 };
 
+#include <gtest/gtest.h>
+
 namespace qv::test {
+// The same data (pointers compared by their paths); the two documents
+// (JSON) otherwise.
+::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b);
 // Registers fixture K's classes (and fixture F's) with the class kernel, and
 // the XML and JSON forms with the file entry points.
 void RejestrujKonfiguracjeTestowa();
