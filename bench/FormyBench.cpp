@@ -1,153 +1,126 @@
-// The XML and JSON forms against the plain cost of the text: 100,000 records
-// written and read as XML and as JSON, beside a pass of QXmlStreamReader
-// over the same XML and QJsonDocument's parse and write of the same JSON.
-#include "FormaJSON.h"
-#include "FormaXML.h"
-#include "TypyPolBazowe.h"
+// Megabytes and objects per second of the binary and text forms: a list of
+// 100,000 fixture F records with a nested object and links, written and
+// read in memory and through a file.
+#include "FormaTekstowa.h"
+#include "KlasyForm.h"
+#include "ZapisDanych.h"
 
-#include <QJsonDocument>
-#include <QXmlStreamReader>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#define TBenchRekord_POLA(P, O)  \
-    P(0, Nazwa, String)          \
-    P(1, Interwal, Integer)      \
-    P(2, Katalog, String)        \
-    P(3, Wlaczony, Boolean)      \
-    P(4, Port, Word)             \
-    P(5, Kwota, Double)          \
-    P(6, Opis, String)
-
-class TBenchRekord : public TObiekt {
-    QV_KLASA(TBenchRekord, TObiekt)
-public:
-    QV_POLA(TBenchRekord_POLA)
-};
-
-class TBenchLista : public TListaObiektow {
-    QV_KLASA(TBenchLista, TListaObiektow)
-};
-
-#define TBenchKorzen_POLA(P, O) \
-    P(0, Wersja, Integer)       \
-    O(1, Rekordy, TBenchLista)
-
-class TBenchKorzen : public TObiekt {
-    QV_KLASA(TBenchKorzen, TObiekt)
-public:
-    QV_POLA(TBenchKorzen_POLA)
-};
-
-QV_DEFINICJA_KLASY(TBenchRekord, "Bench", QV_TABELA_POL(TBenchRekord_POLA));
-QV_DEFINICJA_KLASY(TBenchLista, "Bench", &TBenchRekord::Klasa);
-QV_DEFINICJA_KLASY(TBenchKorzen, "Bench", QV_TABELA_POL(TBenchKorzen_POLA));
 
 namespace {
 
-constexpr int IleRekordow = 100000;
+constexpr int IleObiektow = 100000;
 
-const TBenchKorzen& Korzen()
+// A root whose list holds the records (fixture F objects, each with its
+// nested object, a pointer and a reference to it).
+TTestWszystko& Korzen()
 {
-    static qv::Wlasny<TBenchKorzen> korzen = [] {
-        DajJadroKlas()->RejestrujKlasy({&TBenchRekord::Klasa, &TBenchLista::Klasa, &TBenchKorzen::Klasa});
-        auto k = qv::Utworz<TBenchKorzen>();
-        k->SetWersja(3);
-        for (int i = 0; i < IleRekordow; ++i) {
-            auto* r = static_cast<TBenchRekord*>(k->GetRekordy()->DodajObiekt(nullptr));
-            r->SetNazwa(QStringLiteral("Połączenie %1").arg(i));
-            r->SetInterwal(30 + i % 600);
-            r->SetKatalog(QStringLiteral("/srv/wymiana/klient-%1/do_pobrania/").arg(i));
-            r->SetWlaczony(i % 2 == 0);
-            r->SetPort(uint16_t(20 + i % 1000));
-            static_cast<TPoleDouble*>(r->DajPoleNr(5))->Wartosc = i * 0.25;
-            r->UstawMaWartoscNr(5, true);
-            r->SetOpis(QStringLiteral("Opis \"%1\" & <więcej>").arg(i));
-        }
-        return k;
+    static qv::Wlasny<TTestWszystko> k = [] {
+        qv::test::RejestrujFormyTestowe();
+        auto korzen = qv::Utworz<TTestWszystko>();
+        for (int i = 0; i < IleObiektow; ++i)
+            qv::test::WypelnijTestObiekt(static_cast<TTestObiekt*>(korzen->GetLista()->DodajObiekt()), i);
+        return korzen;
     }();
-    return *korzen;
+    return *k;
 }
 
-const QByteArray& DokumentXML()
+QTemporaryDir& Katalog()
 {
-    static const QByteArray d = Korzen().ZapiszWStringuXML();
-    return d;
+    static QTemporaryDir dir;
+    return dir;
 }
 
-const QByteArray& DokumentJSON()
+QByteArray Zapisz(int16_t p_Forma)
 {
-    static const QByteArray d = Korzen().ZapiszWStringuJSON();
-    return d;
-}
-
-void Bajty(benchmark::State& p_Stan, const QByteArray& p_Dokument)
-{
-    p_Stan.SetBytesProcessed(int64_t(p_Stan.iterations()) * p_Dokument.size());
-}
-
-void XMLZapis(benchmark::State& p_Stan)
-{
-    for (auto _ : p_Stan) benchmark::DoNotOptimize(Korzen().ZapiszWStringuXML());
-    Bajty(p_Stan, DokumentXML());
-}
-
-void XMLOdczyt(benchmark::State& p_Stan)
-{
-    for (auto _ : p_Stan) {
-        auto k = qv::Utworz<TBenchKorzen>();
-        benchmark::DoNotOptimize(k->WczytajZeStringuXML(DokumentXML()));
+    TMemoryStream s;
+    if (p_Forma == qv::tzBinarny) {
+        Korzen().ZapiszWStrumieniu(s);
+    } else {
+        TZapisywaczTekstu z(&s, false);
+        z.ZapiszObiekt(&Korzen(), {});
     }
-    Bajty(p_Stan, DokumentXML());
+    return s.ToBytes();
 }
 
-void QXmlStreamReaderPrzebieg(benchmark::State& p_Stan)
+// Reads into k (the caller frees it outside the timing).
+void Wczytaj(int16_t p_Forma, const QByteArray& p_Dane, qv::Wlasny<TTestWszystko>& k)
 {
-    for (auto _ : p_Stan) {
-        QXmlStreamReader czytnik(DokumentXML());
-        int64_t atrybuty = 0;
-        while (!czytnik.atEnd()) {
-            if (czytnik.readNext() == QXmlStreamReader::StartElement) atrybuty += czytnik.attributes().size();
-        }
-        benchmark::DoNotOptimize(atrybuty);
+    TCustomMemoryStream s;
+    s.SetPointer(const_cast<char*>(p_Dane.constData()), p_Dane.size());
+    k = qv::Utworz<TTestWszystko>();
+    if (p_Forma == qv::tzBinarny) {
+        TOdczytywaczDanych o;
+        k->WczytajDrzewoZeStrumienia(s, o);
+    } else {
+        TOdczytywaczTekstu o(&s, nullptr);
+        o.WczytajDokument(*k);
     }
-    Bajty(p_Stan, DokumentXML());
+    if (k->GetLista()->GetIleObiektow() != IleObiektow) std::abort();
 }
 
-void JSONZapis(benchmark::State& p_Stan)
+void Wyniki(benchmark::State& state, int64_t p_Bajty)
 {
-    for (auto _ : p_Stan) benchmark::DoNotOptimize(Korzen().ZapiszWStringuJSON());
-    Bajty(p_Stan, DokumentJSON());
+    state.SetBytesProcessed(int64_t(state.iterations()) * p_Bajty);
+    state.SetItemsProcessed(int64_t(state.iterations()) * IleObiektow);
+    state.counters["bytes"] = double(p_Bajty);
 }
 
-void JSONOdczyt(benchmark::State& p_Stan)
+void BM_ZapisWPamieci(benchmark::State& state)
 {
-    for (auto _ : p_Stan) {
-        auto k = qv::Utworz<TBenchKorzen>();
-        benchmark::DoNotOptimize(k->WczytajZeStringuJSON(DokumentJSON()));
+    const auto forma = int16_t(state.range(0));
+    Korzen();
+    int64_t bajty = 0;
+    for (auto _ : state) bajty = Zapisz(forma).size();
+    Wyniki(state, bajty);
+}
+
+void BM_OdczytZPamieci(benchmark::State& state)
+{
+    const auto forma = int16_t(state.range(0));
+    const QByteArray dane = Zapisz(forma);
+    for (auto _ : state) {
+        qv::Wlasny<TTestWszystko> k;
+        Wczytaj(forma, dane, k);
+        state.PauseTiming();
+        k.reset();
+        state.ResumeTiming();
     }
-    Bajty(p_Stan, DokumentJSON());
+    Wyniki(state, dane.size());
 }
 
-void QJsonDocumentParsowanie(benchmark::State& p_Stan)
+void BM_ZapisDoPliku(benchmark::State& state)
 {
-    for (auto _ : p_Stan) benchmark::DoNotOptimize(QJsonDocument::fromJson(DokumentJSON()));
-    Bajty(p_Stan, DokumentJSON());
+    const auto forma = int16_t(state.range(0));
+    const QString plik = Katalog().filePath(QStringLiteral("zapis%1").arg(forma));
+    Korzen();
+    for (auto _ : state) Korzen().ZapiszWPliku(plik, QStringLiteral("BENCH"), forma);
+    Wyniki(state, QFileInfo(plik).size());
 }
 
-void QJsonDocumentZapis(benchmark::State& p_Stan)
+void BM_OdczytZPliku(benchmark::State& state)
 {
-    const QJsonDocument d = QJsonDocument::fromJson(DokumentJSON());
-    for (auto _ : p_Stan) benchmark::DoNotOptimize(d.toJson(QJsonDocument::Compact));
-    Bajty(p_Stan, DokumentJSON());
+    const auto forma = int16_t(state.range(0));
+    const QString plik = Katalog().filePath(QStringLiteral("odczyt%1").arg(forma));
+    Korzen().ZapiszWPliku(plik, QStringLiteral("BENCH"), forma);
+    for (auto _ : state) {
+        auto k = qv::Utworz<TTestWszystko>();
+        k->WczytajZPliku(plik, QStringLiteral("BENCH"), forma);
+        state.PauseTiming();
+        k.reset();
+        state.ResumeTiming();
+    }
+    Wyniki(state, QFileInfo(plik).size());
 }
+
+// Argument: the form (0 binary, 1 text).
+BENCHMARK(BM_ZapisWPamieci)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OdczytZPamieci)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZapisDoPliku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OdczytZPliku)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK(XMLZapis)->Unit(benchmark::kMillisecond);
-BENCHMARK(XMLOdczyt)->Unit(benchmark::kMillisecond);
-BENCHMARK(QXmlStreamReaderPrzebieg)->Unit(benchmark::kMillisecond);
-BENCHMARK(JSONZapis)->Unit(benchmark::kMillisecond);
-BENCHMARK(JSONOdczyt)->Unit(benchmark::kMillisecond);
-BENCHMARK(QJsonDocumentParsowanie)->Unit(benchmark::kMillisecond);
-BENCHMARK(QJsonDocumentZapis)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

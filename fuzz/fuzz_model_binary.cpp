@@ -2,7 +2,7 @@
 // code page 1250) and whether the body is zlib-compressed (bit 1); the rest
 // is the body. A body that reads must write back to the same bytes after a
 // second read (the form keeps everything it reads).
-#include "FuzzModelKlasy.h"
+#include "KlasyForm.h"
 #include "ZLibStreams.h"
 #include "ZapisDanych.h"
 
@@ -28,15 +28,24 @@ void Wczytaj(TObiektBazowy& o, TStream& s, bool p_Ansi)
 
 }  // namespace
 
+namespace {
+// The kernel lives for the whole run; the classes are registered once.
+void RejestrujRaz()
+{
+    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
+    (void)zrobione;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    qv::fuzz::RejestrujKlasyFuzz();
+    RejestrujRaz();
     const bool ansi = data[0] & 1;
     const bool zlib = data[0] & 2;
     TCustomMemoryStream s;
     s.SetPointer(const_cast<uint8_t*>(data + 1), int64_t(size - 1));
-    auto o = qv::Utworz<TFuzzObiekt>();
+    auto o = qv::Utworz<TTestWszystko>();
     try {
         if (zlib) {
             TZDecompressionStream z(s);
@@ -52,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray raz = Zapisz(*o, false);
         TCustomMemoryStream s2;
         s2.SetPointer(const_cast<char*>(raz.constData()), raz.size());
-        auto w = qv::Utworz<TFuzzObiekt>();
+        auto w = qv::Utworz<TTestWszystko>();
         Wczytaj(*w, s2, false);
         if (Zapisz(*w, false) != raz) std::abort();
     } catch (const Exception&) {

@@ -1,16 +1,25 @@
 // The text-form reader. The input is a document; one that reads must write
 // a text that reads again.
 #include "FormaTekstowa.h"
-#include "FuzzModelKlasy.h"
+#include "KlasyForm.h"
 
 #include <cstdlib>
 
+namespace {
+// The kernel lives for the whole run; the classes are registered once.
+void RejestrujRaz()
+{
+    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
+    (void)zrobione;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    qv::fuzz::RejestrujKlasyFuzz();
+    RejestrujRaz();
     TCustomMemoryStream s;
     s.SetPointer(const_cast<uint8_t*>(data), int64_t(size));
-    auto o = qv::Utworz<TFuzzObiekt>();
+    auto o = qv::Utworz<TTestWszystko>();
     TStringCache cache;
     try {
         TOdczytywaczTekstu r(&s, &cache);
@@ -22,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TMemoryStream t;
         o->ZapiszTekstowo(t);
         t.SetPosition(0);
-        auto w = qv::Utworz<TFuzzObiekt>();
+        auto w = qv::Utworz<TTestWszystko>();
         TOdczytywaczTekstu r(&t, nullptr);
         if (!r.WczytajDokument(*w)) std::abort();
     } catch (const Exception&) {

@@ -1,6 +1,7 @@
 // The compact binary form: the root entry points of composites, the body of
 // an object with numbered fields (a bitmap of the fields that follow), and
 // each value type's bytes.
+#include "Listy.h"
 #include "Obiekt.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
@@ -28,10 +29,7 @@ T CzytajSurowo(TStream& s, int64_t p_Ile = sizeof(T))
     return v;
 }
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+using qv::JestZlozony;
 
 }  // namespace
 
@@ -95,8 +93,8 @@ namespace {
 // A pointer whose target this document does not hold is left out.
 bool WskaznikPozaZapisem(const TPole* p, const TZapisywaczDanych& z)
 {
-    const auto* w = dynamic_cast<const TPoleWskObiektu*>(p);
-    return w && z.NumerObiektu(w->GetWartosc()) == 0;
+    return p->InheritsFrom(&TPoleWskObiektu::Klasa) &&
+           z.NumerObiektu(static_cast<const TPoleWskObiektu*>(p)->GetWartosc()) == 0;
 }
 }  // namespace
 
@@ -151,6 +149,7 @@ void TObiektBazowy::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* O
         WczytajDrzewoZeStrumienia(Strumien, o);
         return;
     }
+    TOdczytywaczDanych::Poziom poziom(*Odczytywacz);
     TPole::WczytajZeStrumienia(Strumien, Odczytywacz);
     WykonajOdczyt(Strumien, Odczytywacz);
 }
@@ -281,4 +280,45 @@ void TPoleWskObiektu::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych*
     TPole::WczytajZeStrumienia(Strumien, Odczytywacz);
     const int32_t n = qv::CzytajLiczbe31(Strumien);
     if (Odczytywacz) Odczytywacz->DodajNumerRef(this, n);
+}
+
+// ---- lists
+
+void TListaZObiektami::DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const
+{
+    p_Zapisywacz.DodajObiekt(this);
+    for (TObiektBazowy* e : *this) e->DajObiektyDoZapisu(p_Zapisywacz);
+}
+
+void TListaZObiektami::WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const
+{
+    qv::ZapiszLiczbe31(p_Strumien, GetIleObiektow());
+    for (TObiektBazowy* e : *this) e->ZapiszWStrumieniu(p_Strumien, p_Zapisywacz);
+}
+
+void TListaObiektow::WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
+{
+    ZerujDane();
+    // The count does not reserve: elements come as their bytes arrive.
+    const int32_t ile = qv::CzytajLiczbe31(p_Strumien);
+    for (int32_t i = 0; i < ile; ++i) DodajObiekt(nullptr)->WczytajZeStrumienia(p_Strumien, p_Odczytywacz);
+}
+
+void TListaWskObiektow::WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const
+{
+    std::vector<int32_t> numery;
+    for (TObiektBazowy* e : *this)
+        if (const int32_t n = p_Zapisywacz.NumerObiektu(e)) numery.push_back(n);
+    qv::ZapiszLiczbe31(p_Strumien, int32_t(numery.size()));
+    for (int32_t n : numery) qv::ZapiszLiczbe31(p_Strumien, n);
+}
+
+void TListaWskObiektow::WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz)
+{
+    ZerujDane();
+    const int32_t ile = qv::CzytajLiczbe31(p_Strumien);
+    for (int32_t i = 0; i < ile; ++i) {
+        const int32_t n = qv::CzytajLiczbe31(p_Strumien);
+        if (p_Odczytywacz) p_Odczytywacz->DodajNumerRef(this, n);
+    }
 }

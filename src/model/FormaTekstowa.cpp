@@ -3,6 +3,7 @@
 #include "FormaTekstowa.h"
 
 #include "JadroKlas.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
@@ -23,10 +24,7 @@ constexpr int MaxZnakowListyWLinii = 64;
 const QByteArray SlowoObject = QByteArrayLiteral("object");
 const QByteArray SlowoEnd = QByteArrayLiteral("end");
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+using qv::JestZlozony;
 
 // Restores the writer's (reader's) current object and field on every exit.
 template <class O, class P>
@@ -459,6 +457,7 @@ bool TObiektBazowy::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczy
         TOdczytywaczTekstu o(&Strumien, nullptr);
         return o.WczytajDokument(*this);
     }
+    TOdczytywaczDanych::Poziom poziom(*Odczytywacz);
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
     return WykonajOdczytTekstowy(Strumien, Odczytywacz);
 }
@@ -471,7 +470,8 @@ void TObiekt::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zap
     for (int16_t i = 0; i <= OstUzywanePole(); ++i) {
         const TPole* p = FPola[std::size_t(i)];
         if (!p || !p_Zapisywacz.CzyZapisacPoleObiektu(i, this)) continue;
-        if (auto* w = dynamic_cast<const TPoleWskObiektu*>(p); w && p_Zapisywacz.NumerObiektu(w->GetWartosc()) == 0)
+        if (p->InheritsFrom(&TPoleWskObiektu::Klasa) &&
+            p_Zapisywacz.NumerObiektu(static_cast<const TPoleWskObiektu*>(p)->GetWartosc()) == 0)
             continue;
         p_Zapisywacz.ZapisPole = i;
         const QByteArray nazwa = KonwertujNaPolskiAnsi(ClassType()->NazwaPolaNr(i));
@@ -805,5 +805,93 @@ bool TPoleWskObiektu::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odc
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
     Odczytywacz->WczytajRef(this);
+    return true;
+}
+
+// ---- lists
+
+void TListaZObiektami::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const
+{
+    p_Zapisywacz.ZwiekszAkapit();
+    for (TObiektBazowy* e : *this) {
+        p_Zapisywacz.NowaLinia();
+        p_Zapisywacz.ZapiszTxt(SlowoObject);
+        e->WykonajZapisTekstowy(p_Strumien, p_Zapisywacz);
+        p_Zapisywacz.NowaLinia();
+        p_Zapisywacz.ZapiszTxt(SlowoEnd);
+    }
+    p_Zapisywacz.ZmniejszAkapit();
+}
+
+bool TListaObiektow::WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz)
+{
+    QV_ASSERT(p_Odczytywacz, QStringLiteral("%1.WykonajOdczytTekstowy bez czytnika").arg(ClassName()));
+    TOdczytywaczTekstu& o = *p_Odczytywacz;
+    TQVParser& parser = *o.Parser;
+    if (o.PoleProste) parser.Error(QStringLiteral("próba odczytu pola prostego obiektem"));
+    ZerujDane();
+    if (parser.Token() == toSymbol && !parser.TokenSymbolIs(SlowoObject) && !parser.TokenSymbolIs(SlowoEnd)) {
+        // One element written without its block: it takes the list's number.
+        TObiektBazowy* e = DodajObiekt(nullptr);
+        if (!o.OdczObiekty.empty() && o.OdczObiekty.back() == this) o.OdczObiekty.back() = e;
+        return e->WykonajOdczytTekstowy(p_Strumien, p_Odczytywacz);
+    }
+    while (!o.PrzerwijOdczyt) {
+        if (parser.Token() == toEOF) parser.Error(QStringLiteral("Nieoczekiwany koniec pliku"));
+        if (parser.Token() == toSymbol && parser.TokenSymbolIs(SlowoEnd)) break;
+        parser.CheckTokenSymbol(SlowoObject);
+        parser.NextToken();
+        DodajObiekt(nullptr)->WczytajTekstowo(p_Strumien, p_Odczytywacz);
+        if (o.PrzerwijOdczyt) break;
+        parser.CheckTokenSymbol(SlowoEnd);
+        parser.NextToken();
+    }
+    return true;
+}
+
+void TListaWskObiektow::WykonajZapisTekstowy(TStream&, TZapisywaczTekstu& p_Zapisywacz) const
+{
+    p_Zapisywacz.NowaLinia();
+    p_Zapisywacz.ZapiszTxt("(");
+    int wLinii = 1;
+    bool pierwszy = true;
+    for (TObiektBazowy* e : *this) {
+        const int32_t n = p_Zapisywacz.NumerObiektu(e);
+        if (!n) continue;
+        if (!pierwszy) {
+            p_Zapisywacz.ZapiszTxt(",");
+            ++wLinii;
+        }
+        pierwszy = false;
+        if (wLinii > MaxZnakowListyWLinii) {
+            p_Zapisywacz.NowaLinia();
+            wLinii = 0;
+        }
+        const QByteArray t = IntegerNaTekstAnsi(n);
+        p_Zapisywacz.ZapiszTxt(t);
+        wLinii += int(t.size());
+    }
+    p_Zapisywacz.ZapiszTxt(")");
+}
+
+bool TListaWskObiektow::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu* p_Odczytywacz)
+{
+    QV_ASSERT(p_Odczytywacz, QStringLiteral("%1.WykonajOdczytTekstowy bez czytnika").arg(ClassName()));
+    TOdczytywaczTekstu& o = *p_Odczytywacz;
+    TQVParser& parser = *o.Parser;
+    if (o.PoleProste) parser.Error(QStringLiteral("próba odczytu pola prostego obiektem"));
+    ZerujDane();
+    parser.CheckToken('(');
+    if (parser.NextToken() != ')') {
+        for (;;) {
+            const int64_t n = parser.TokenInt();
+            if (n < 0 || n > INT32_MAX) parser.Error(QStringLiteral("Nieprawidłowy numer obiektu %1").arg(n));
+            o.DodajNumerRef(this, int32_t(n));
+            if (parser.NextToken() == ')') break;
+            parser.CheckToken(',');
+            parser.NextToken();
+        }
+    }
+    parser.NextToken();
     return true;
 }

@@ -131,15 +131,54 @@ QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
     return qv::TekstWKodowaniuXML(p_Tekst, KodowanieXML);
 }
 
+namespace {
+
+// XML 1.0 has no way to hold control characters other than TAB, LF and CR
+// (not even as references), nor U+FFFE, U+FFFF and unpaired surrogates:
+// they are left out, so that any XML parser takes the document.
+bool ZnakXML(char16_t c)
+{
+    return c >= 0x20 ? c < 0xFFFE : c == 9 || c == 10 || c == 13;
+}
+
+QString BezZnakowSpozaXML(const QString& p_Tekst)
+{
+    qsizetype i = 0;
+    const qsizetype n = p_Tekst.size();
+    while (i < n && ZnakXML(p_Tekst[i].unicode()) && !p_Tekst[i].isSurrogate()) ++i;
+    if (i == n) return p_Tekst;
+    QString wynik = p_Tekst.left(i);
+    for (; i < n; ++i) {
+        const QChar c = p_Tekst[i];
+        if (c.isHighSurrogate() && i + 1 < n && p_Tekst[i + 1].isLowSurrogate()) {
+            wynik += c;
+            wynik += p_Tekst[++i];
+        } else if (!c.isSurrogate() && ZnakXML(c.unicode())) {
+            wynik += c;
+        }
+    }
+    return wynik;
+}
+
+QByteArray BezBajtowSpozaXML(const QByteArray& p_Tekst)
+{
+    QByteArray wynik = p_Tekst;
+    wynik.removeIf([](char c) { return uint8_t(c) < 0x20 && !ZnakXML(uint8_t(c)); });
+    return wynik;
+}
+
+}  // namespace
+
 void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
 {
-    ZapiszTxt(KodujTekstXML(qv::AnsiWKodowaniuXML(p_Tekst, KodowanieXML), Znormalizowany,
+    ZapiszTxt(KodujTekstXML(qv::AnsiWKodowaniuXML(BezBajtowSpozaXML(p_Tekst), KodowanieXML), Znormalizowany,
                             qv::JestDialektemCeliny(TypZapisuXML)));
 }
 
 void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
 {
-    ZapiszTxt(KodujTekstXML(Przekoduj(p_Tekst), Znormalizowany, qv::JestDialektemCeliny(TypZapisuXML)));
+    ZapiszTxt(KodujTekstXML(Przekoduj(BezZnakowSpozaXML(p_Tekst)), Znormalizowany,
+                            qv::JestDialektemCeliny(TypZapisuXML)));
 }
 
 void TZapisywaczXML::ZapiszBoolean(bool p_Wartosc)

@@ -412,6 +412,10 @@ public:
     void SkrocListe(int32_t NowyRozm, bool ZachowajPojemnosc = false) override;
     void ZerujDane() override;
     int64_t ZajmowanaPamiec() const override;
+    // ---- stored forms: the elements in order (FormaBinarna.cpp, FormaTekstowa.cpp)
+    void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
 
     // Plugs a foreign object in for a while: parent link set, appended,
     // nothing checked or registered.
@@ -504,6 +508,9 @@ public:
     bool MoznaCzytacDaneTypu(const QString& p_NazwaTypu) const override;
     int16_t WykonajPorownanie(const TPole* Pole, TPorownywaczDanych* Porownywacz) const override;
     void WykonajKopiowanie(const TPole* Pole, TKopierDanych* Kopier) override;
+    // ---- stored forms: new elements read in order (FormaBinarna.cpp, FormaTekstowa.cpp)
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
 
 private:
     // The class test of the moves from p_Dane ("Błąd przenoszenia ...").
@@ -547,6 +554,12 @@ public:
     void WyrownajDoListy(const TListaBazowa* Lista, bool ZachowajPojemnosc = false) override;
     int16_t WykonajPorownanie(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     void WykonajKopiowanie(const TPole* Pole, TKopierDanych* Kopier) override;
+    // ---- stored forms: the numbers of the targets written
+    // (FormaBinarna.cpp, FormaTekstowa.cpp)
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
 
 protected:
     void PoPrzeniesieniuDanych(TListaBazowa* p_Zrodlo, int32_t p_Od, int32_t p_Ile) override;

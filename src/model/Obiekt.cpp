@@ -13,7 +13,8 @@ namespace {
 
 bool JestZlozony(const TPole* p)
 {
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
+    // A descriptor test: the stored forms ask it of every field.
+    return p && p->InheritsFrom(&TObiektBazowy::Klasa);
 }
 
 [[noreturn]] void BladSciezkiKlasy(const QString& p_Kod, const QString& p_Sciezka)

@@ -170,7 +170,10 @@ void TObiektBazowy::ZapiszWPliku(const QString& p_NazwaPliku, const QString& p_I
             }
             // The resource header needs the body's size: the body goes to memory first.
             if (!szyfruj && !kompresuj && forma != qv::tzZasob) {
-                tresc(p_Plik);
+                // Small binary writes gather in a buffer (the text writer has its own).
+                TBuforZapisu bufor(p_Plik);
+                tresc(forma == qv::tzBinarny ? static_cast<TStream&>(bufor) : p_Plik);
+                bufor.Flush();
                 return;
             }
             TMemoryStream pamiec;
@@ -258,7 +261,8 @@ bool TObiektBazowy::WczytajZPliku(const QString& p_NazwaPliku, const QString& p_
         case qv::tzBinarny: {
             TOdczytywaczDanych o;
             o.FOdczytANSI = ansi;
-            WczytajDrzewoZeStrumienia(*zrodlo, o);
+            TBuforOdczytu bufor(*zrodlo);
+            WczytajDrzewoZeStrumienia(bufor, o);
             return true;
         }
         case qv::tzTekstowy:

@@ -2,12 +2,14 @@
 
 #include "Crc32.h"
 #include "JadroKlas.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "PolaObiektowe.h"
 #include "QVFunUTF8.h"
 #include "StringList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 
 // ---- string cache
@@ -64,6 +66,65 @@ void TStringCache::Przytnij()
     std::map<QString, int> nowe;
     for (std::size_t i = 0; i < zostaw; ++i) nowe.emplace(*wg[i].second, wg[i].first);
     FWpisy = std::move(nowe);
+}
+
+// ---- read buffer
+
+TBuforOdczytu::TBuforOdczytu(TStream& p_Zrodlo, int64_t p_Rozmiar) : FZrodlo(&p_Zrodlo), FBufor(std::size_t(p_Rozmiar)) {}
+
+TBuforOdczytu::~TBuforOdczytu()
+{
+    try {
+        Oddaj();
+    } catch (...) {
+        // A source that cannot seek back keeps its position.
+    }
+}
+
+void TBuforOdczytu::Oddaj()
+{
+    if (FKoniec > FPoz) FZrodlo->Seek(FPoz - FKoniec, soCurrent);
+    FPoz = FKoniec = 0;
+}
+
+int64_t TBuforOdczytu::Read(void* buffer, int64_t count)
+{
+    auto* cel = static_cast<char*>(buffer);
+    int64_t mam = 0;
+    while (mam < count) {
+        if (FPoz == FKoniec) {
+            // A large read goes straight to the source.
+            if (count - mam >= int64_t(FBufor.size())) {
+                const int64_t n = FZrodlo->Read(cel + mam, count - mam);
+                if (n <= 0) break;
+                mam += n;
+                continue;
+            }
+            FPoz = 0;
+            FKoniec = FZrodlo->Read(FBufor.data(), int64_t(FBufor.size()));
+            if (FKoniec <= 0) {
+                FKoniec = 0;
+                break;
+            }
+        }
+        const int64_t n = std::min(count - mam, FKoniec - FPoz);
+        std::memcpy(cel + mam, FBufor.data() + FPoz, std::size_t(n));
+        FPoz += n;
+        mam += n;
+    }
+    return mam;
+}
+
+int64_t TBuforOdczytu::Write(const void*, int64_t)
+{
+    throw EStreamError(QStringLiteral("Unexpected call to Write method"));
+}
+
+int64_t TBuforOdczytu::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (offset == 0 && origin == soCurrent) return FZrodlo->Seek(0, soCurrent) - (FKoniec - FPoz);
+    Oddaj();
+    return FZrodlo->Seek(offset, origin);
 }
 
 // ---- CRC stream
@@ -146,14 +207,23 @@ int32_t TZapisywaczDanych::NumerObiektu(const TObiektBazowy* p_Obiekt) const
 
 TOdczytywaczDanych::~TOdczytywaczDanych() = default;
 
+TOdczytywaczDanych::Poziom::Poziom(TOdczytywaczDanych& p_Odczytywacz) : FOdczytywacz(p_Odczytywacz)
+{
+    if (++FOdczytywacz.FZagniezdzenie > MaxZagniezdzenie) {
+        --FOdczytywacz.FZagniezdzenie;
+        qv::BladDanych(QStringLiteral("Zbyt głębokie zagnieżdżenie obiektów (ponad %1)").arg(MaxZagniezdzenie));
+    }
+}
+
 void TOdczytywaczDanych::OdczytywanoPole(TPole* p_Pole)
 {
-    if (auto* o = dynamic_cast<TObiektBazowy*>(p_Pole)) OdczObiekty.push_back(o);
+    if (qv::JestZlozony(p_Pole)) OdczObiekty.push_back(static_cast<TObiektBazowy*>(p_Pole));
 }
 
 void TOdczytywaczDanych::DodajNumerRef(TPole* p_Pole, int32_t p_Numer)
 {
-    if (p_Numer < 0) qv::BladDanych(QStringLiteral("Nieprawidłowy numer obiektu %1").arg(p_Numer));
+    // Writers never store a link without its target, so 0 is damage too.
+    if (p_Numer <= 0) qv::BladDanych(QStringLiteral("Nieprawidłowy numer obiektu %1").arg(p_Numer));
     if (OdczRef.empty() || OdczRef.back().Pole != p_Pole) OdczRef.push_back({p_Pole, {}});
     OdczRef.back().Numery.push_back(p_Numer);
 }
@@ -213,6 +283,13 @@ void TOdczytywaczDanych::UstawCele(TPole* p_Pole, const std::vector<TObiektBazow
                 const int16_t nr = r->GetRodzic()->NrTegoPola(r);
                 if (nr >= 0) r->GetRodzic()->UstawMaWartoscNr(nr, false);
             }
+        return;
+    }
+    if (auto* l = dynamic_cast<TListaWskObiektow*>(p_Pole)) {
+        // Entries without an object are left out.
+        l->ZerujDane();
+        for (TObiektBazowy* o : p_Cele)
+            if (o) l->DodajObiekt(o);
         return;
     }
     QV_ASSERT(false, QStringLiteral("Referencje pola %1 nie mają obsługi").arg(p_Pole->ClassName()));

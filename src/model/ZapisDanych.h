@@ -38,6 +38,34 @@ constexpr int16_t tzMaskaOpcji = 0x1F0;
 inline int16_t FormaZapisu(int16_t p_TypZapisu) { return static_cast<int16_t>(p_TypZapisu & tzMaskaFormy); }
 }  // namespace qv
 
+namespace qv {
+// A composite (a class test on the descriptors: the forms ask it of every field).
+inline bool JestZlozony(const TPole* p)
+{
+    return p && p->InheritsFrom(&TObiektBazowy::Klasa);
+}
+}  // namespace qv
+
+// A read buffer in front of a stream read in small pieces (a file); when it
+// goes, the bytes it read ahead are given back to the source.
+class TBuforOdczytu : public TStream {
+public:
+    explicit TBuforOdczytu(TStream& p_Zrodlo, int64_t p_Rozmiar = 65536);
+    ~TBuforOdczytu() override;
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    // The position can be asked; other seeks go to the source.
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    QString ClassName() const override { return QStringLiteral("TBuforOdczytu"); }
+
+private:
+    void Oddaj();
+    TStream* FZrodlo;
+    std::vector<char> FBufor;
+    int64_t FPoz = 0;
+    int64_t FKoniec = 0;
+};
+
 // Text → text applied to every string a writer stores.
 using TFunNormalizuj = std::function<QString(const QString&)>;
 
@@ -132,7 +160,7 @@ public:
     // A value is being read: composites are numbered here.
     virtual void OdczytywanoPole(TPole* p_Pole);
     // A pointer field or list will get the object of number p_Numer (from
-    // 1; 0: none) when the document is read. Numbers stay in the reader,
+    // 1) when the document is read. Numbers stay in the reader,
     // never in the field.
     void DodajNumerRef(TPole* p_Pole, int32_t p_Numer);
     void UzyjCache(QString& p_Wartosc) const;
@@ -153,11 +181,29 @@ public:
     TStringCache* FStringCache = nullptr;
     bool FOdczytANSI = false;   // binary strings in code page 1250 (else UTF-8)
 
+    // Composites nested deeper than this are a read error: the reading
+    // recurses, and a hostile document must not exhaust the stack.
+    static constexpr int MaxZagniezdzenie = 1000;
+    // Counts one level of nesting for a scope.
+    class Poziom {
+    public:
+        explicit Poziom(TOdczytywaczDanych& p_Odczytywacz);
+        ~Poziom() { --FOdczytywacz.FZagniezdzenie; }
+        Poziom(const Poziom&) = delete;
+        Poziom& operator=(const Poziom&) = delete;
+
+    private:
+        TOdczytywaczDanych& FOdczytywacz;
+    };
+
 protected:
     // The object of number p_Numer; none for 0; a read error outside the document.
     TObiektBazowy* ObiektNr(int32_t p_Numer) const;
-    // Sets a pointer value's targets. Pointer fields here; lists join when they exist.
+    // Sets a pointer value's targets (a pointer field, a pointer list).
     virtual void UstawCele(TPole* p_Pole, const std::vector<TObiektBazowy*>& p_Cele);
+
+private:
+    int FZagniezdzenie = 0;
 };
 
 namespace qv {

@@ -185,6 +185,30 @@ TEST_F(FormaTekstowa, ErrorsNameTheProblem)
     EXPECT_THROW(Wczytaj(*o, "object TInna end"), EQVObcyTypError);
 }
 
+TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
+{
+    auto o = Utworz<TTestWszystko>();
+    static_cast<TTestObiekt*>(o->GetLista()->DodajObiekt())->SetNr(1);
+    auto* drugi = static_cast<TTestObiekt*>(o->GetLista()->DodajObiekt());
+    drugi->SetNr(2);
+    o->GetWskazania()->DodajObiekt(drugi);
+    o->GetWskazania()->DodajObiekt(o.get());
+    EXPECT_EQ(Tekstowo(*o), "object TTestWszystko\r\n"
+                            "object Lista\r\nobject\r\nNr=1\r\nend\r\nobject\r\nNr=2\r\nend\r\nend\r\n"
+                            "object Wskazania\r\n(4,1)\r\nend\r\nend");
+
+    // One element may stand without its block; it takes the list's place.
+    auto w = Utworz<TTestWszystko>();
+    EXPECT_TRUE(Wczytaj(*w, "object TTestWszystko object Lista Nr=7 end object Wskazania (2) end end"));
+    ASSERT_EQ(w->GetLista()->GetIleObiektow(), 1);
+    EXPECT_EQ(w->GetLista()->Element(0)->GetVariantowo(1).AsInteger(), 7);
+    EXPECT_EQ(w->GetWskazania()->GetObiekty(0), w->GetLista()->Element(0));
+    EXPECT_EQ(MessageOf<EReadError>([&] { Wczytaj(*w, "object TTestWszystko object Wskazania (1, 99) end end"); }),
+              u"Nieprawidłowy numer obiektu 99 (obiektów w danych: 2)"_qs);
+    EXPECT_TRUE(MessageOf<EQVParserError>([&] { Wczytaj(*w, "object TTestWszystko Lista=5 end"); })
+                    .startsWith(u"Lista: próba odczytu pola prostego obiektem"_qs));
+}
+
 TEST_F(FormaTekstowa, ASimpleValueForAnObjectGoesToItsValueField)
 {
     auto o = Utworz<TTestWszystko>();
@@ -194,6 +218,20 @@ TEST_F(FormaTekstowa, ASimpleValueForAnObjectGoesToItsValueField)
     // Without such a field the value cannot be read.
     EXPECT_EQ(MessageOf<Exception>([&] { Wczytaj(*o, "object TTestWszystko Obiekt=1 end"); }).section(u" w linii"_qs, 0, 0),
               u"Obiekt: próba odczytu pola prostego obiektem"_qs);
+}
+
+TEST_F(FormaTekstowa, NestingHasALimit)
+{
+    // A chain of nodes: each one the only element of its parent's list.
+    auto Lancuch = [](int p_Glebokosc) {
+        QByteArray t = "object TTestWezel ";
+        for (int i = 0; i < p_Glebokosc; ++i) t += "object Dzieci object ";
+        for (int i = 0; i < p_Glebokosc; ++i) t += "end end ";
+        return t + "end";
+    };
+    auto o = Utworz<TTestWezel>();
+    EXPECT_TRUE(Wczytaj(*o, Lancuch(300)));
+    EXPECT_TRUE(MessageOf<EReadError>([&] { Wczytaj(*o, Lancuch(100000)); }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
 }
 
 TEST_F(FormaTekstowa, EveryPrefixOfADocumentFailsCleanly)

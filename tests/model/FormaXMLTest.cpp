@@ -176,7 +176,12 @@ TEST_F(FormaXML, DialectsEncodingsAndStylesheet)
     o->SetNazwa(QStringLiteral("x\r\ny\x01"));
     o->SetFlaga(true);
     EXPECT_EQ(o->ZapiszWStringuXML(tzxCelina), Deklaracja + "<TestObiekt Nazwa=\"x&#10;y\" Flaga=\"1\"/>");
-    EXPECT_EQ(o->ZapiszWStringuXML(tzxStandard), Deklaracja + "<TestObiekt Nazwa=\"x&#13;&#10;y&#1;\" Flaga=\"true\"/>");
+    // Characters XML cannot hold are left out, so any parser takes the document.
+    EXPECT_EQ(o->ZapiszWStringuXML(tzxStandard), Deklaracja + "<TestObiekt Nazwa=\"x&#13;&#10;y\" Flaga=\"true\"/>");
+    o->SetNazwa(QStringLiteral("a\x02\t") + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("b😀"));
+    const QByteArray bezSterujacych = o->ZapiszWStringuXML(tzxStandard);
+    EXPECT_TRUE(bezSterujacych.contains("Nazwa=\"a&#9;b\xF0\x9F\x98\x80\"")) << bezSterujacych.constData();
+    EXPECT_TRUE(PoprawnyXML(bezSterujacych));
 
     o->SetNazwa(QStringLiteral("ą"));
     EXPECT_EQ(o->ZapiszWStringuXML(tzxStandard, tkxWin1250),

@@ -1,62 +1,8 @@
 #include "FormyTestowe.h"
 
-#include "DateTime.h"
-
-#include <limits>
-
-QV_DEFINICJA_KLASY(TTestMiara, "Testy", QV_TABELA_POL(TTestMiara_POLA));
-QV_DEFINICJA_KLASY(TTestWszystko, "Testy", QV_TABELA_POL(TTestWszystko_POLA));
+#include "Listy.h"
 
 namespace qv::test {
-
-void RejestrujFormyTestowe()
-{
-    RejestrujObiektyTestowe();
-    DajJadroKlas()->RejestrujKlasy({&TTestMiara::Klasa, &TTestWszystko::Klasa});
-}
-
-void WypelnijTestObiekt(TTestObiekt* o, int i)
-{
-    o->SetNazwa(QStringLiteral("N%1").arg(i % 1000));
-    o->SetNr(i);
-    o->SetFlaga(i % 2 == 0);
-    o->GetPod()->SetKod(QStringLiteral("kod \"%1\"").arg(i));
-    o->GetPod()->SetIle(-i);
-    UstawPole<TPoleDouble>(o, 5, 0.25 * i);
-    o->SetData(EncodeDateTime(2024, 3, 15, 14, 5, 9, 0) + i);
-    o->SetMoje_Pole(QStringLiteral("zażółć gęślą jaźń\r\n%1").arg(i));
-    o->SetBajt(uint8_t(i));
-    o->SetChwilowe(QStringLiteral("nie zapisywane"));
-    o->SetSzeroki(QStringLiteral("wide ą €"));
-    o->SetWsk(o->GetPod());
-    o->SetRef(o->GetPod());
-}
-
-qv::Wlasny<TTestWszystko> PelnyObiekt()
-{
-    auto o = qv::Utworz<TTestWszystko>();
-    TObiekt* w = o.get();
-    o->SetTekst(QStringLiteral("ąę \"cudzysłów\" 'apostrof'\r\n\ttab + plus"));
-    o->SetSurowy(QByteArray("surowe \xB9\xEA '\x01\x7F"));
-    o->SetSzeroki(QStringLiteral("wide ✓ 𝄞"));
-    o->SetFlaga(true);
-    o->SetBajt(uint8_t(255));
-    o->SetMaly(int16_t(-32768));
-    o->SetSlowo(uint16_t(65535));
-    o->SetCalk(std::numeric_limits<int32_t>::min());
-    UstawPole<TPoleCardinal>(w, 8, 4294967295u);
-    UstawPole<TPoleInt64>(w, 9, std::numeric_limits<int64_t>::min());
-    UstawPole<TPoleDouble>(w, 10, 0.1);
-    UstawPole<TPoleExtended>(w, 11, 1.25L);
-    UstawPole<TPoleCurrency>(w, 12, Currency::FromRaw(-922337203685477580LL));
-    UstawPole<TPoleDate>(w, 13, EncodeDateTime(2024, 2, 29, 0, 0, 0, 0));
-    UstawPole<TPoleTime>(w, 14, EncodeDateTime(1899, 12, 30, 23, 59, 58, 0));
-    UstawPole<TPoleDateTime>(w, 15, EncodeDateTime(2024, 3, 15, 14, 5, 9, 0));
-    WypelnijTestObiekt(o->GetObiekt(), 7);
-    o->SetWsk(o->GetObiekt()->GetPod());
-    o->SetRef(o->GetObiekt());
-    return o;
-}
 
 namespace {
 // The path of a link's target from its tree's root ("" for none).
@@ -85,6 +31,25 @@ QString Cel(TObiekt* korzen, TPole* p)
         if (auto* oa = dynamic_cast<TObiekt*>(pa)) {
             auto r = Porownaj(ka, oa, kb, static_cast<TObiekt*>(pb), tu);
             if (!r) return r;
+        } else if (auto* la = dynamic_cast<TListaBazowa*>(pa)) {
+            auto* lb = static_cast<TListaBazowa*>(pb);
+            if (la->GetIleObiektow() != lb->GetIleObiektow())
+                return ::testing::AssertionFailure() << tu.toStdString() << ": " << la->GetIleObiektow() << " / "
+                                                     << lb->GetIleObiektow() << " elements";
+            for (int32_t i = 0; i < la->GetIleObiektow(); ++i) {
+                const QString el = tu + QStringLiteral("[%1]").arg(i);
+                if (dynamic_cast<TListaWskObiektow*>(la)) {
+                    const QString ca = la->GetObiekty(i)->DajSciezkeDoSiebie(ka);
+                    const QString cb = lb->GetObiekty(i)->DajSciezkeDoSiebie(kb);
+                    if (ca != cb)
+                        return ::testing::AssertionFailure() << el.toStdString() << ": " << ca.toStdString() << " / "
+                                                             << cb.toStdString();
+                    continue;
+                }
+                auto r = Porownaj(ka, static_cast<TObiekt*>(la->GetObiekty(i)), kb,
+                                  static_cast<TObiekt*>(lb->GetObiekty(i)), el);
+                if (!r) return r;
+            }
         } else if (dynamic_cast<TPoleWskObiektu*>(pa)) {
             if (Cel(ka, pa) != Cel(kb, pb))
                 return ::testing::AssertionFailure() << tu.toStdString() << ": " << Cel(ka, pa).toStdString() << " / "
