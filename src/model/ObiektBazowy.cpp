@@ -890,19 +890,3 @@ bool TObiektBazowy::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu*)
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytTekstowy"));
 }
-void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML&, const QByteArray&) const
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
-}
-bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML&, const QByteArray&)
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
-}
-void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON&, bool) const
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisJSON"));
-}
-bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&, bool)
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
-}

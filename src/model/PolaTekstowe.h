@@ -36,17 +36,17 @@ public:
     // The code-page-1250 order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
-    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
-    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
-    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
-    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
-    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // ---- binary form (FormaBinarna.cpp)
     void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
     void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 // 8-bit text in code page 1250, kept byte for byte.
@@ -65,17 +65,17 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Byte order; a to z folded unless the comparer asks for case.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
-    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
-    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
-    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
-    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
-    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // ---- binary form (FormaBinarna.cpp)
     void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
     void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 // Text held as the platform's COM string. Its text face is its UTF-8 bytes,
@@ -94,17 +94,17 @@ public:
     // Ordinal order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
-    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
-    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
-    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
-    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
-    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // ---- binary form (FormaBinarna.cpp)
     void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
     void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 class TPoleBoolean : public TPole {
@@ -123,17 +123,17 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // False orders before True.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
-    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
-    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
-    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
-    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
-    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // ---- binary form (FormaBinarna.cpp)
     void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
     void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 
     bool Wartosc = false;
 };

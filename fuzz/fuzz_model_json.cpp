@@ -1,0 +1,41 @@
+// The JSON reader. The input is a document; one that reads must write a
+// document that a standard JSON parser accepts and that reads again.
+#include "FormaJSON.h"
+#include "KlasyForm.h"
+
+#include <QJsonDocument>
+#include <cstdlib>
+
+namespace {
+// The kernel lives for the whole run; the classes are registered once.
+void RejestrujRaz()
+{
+    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
+    (void)zrobione;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RejestrujRaz();
+    TCustomMemoryStream s;
+    s.SetPointer(const_cast<uint8_t*>(data), int64_t(size));
+    auto o = qv::Utworz<TTestWszystko>();
+    try {
+        TOdczytywaczJSON r(s);
+        r.WczytajObiekt(*o);
+    } catch (const Exception&) {
+        return 0;
+    }
+    try {
+        const QByteArray dokument = o->ZapiszWStringuJSON();
+        QJsonParseError blad{};
+        QJsonDocument::fromJson(dokument, &blad);
+        if (blad.error != QJsonParseError::NoError) std::abort();
+        auto w = qv::Utworz<TTestWszystko>();
+        w->WczytajZeStringuJSON(dokument);
+    } catch (const Exception&) {
+        std::abort();
+    }
+    return 0;
+}
