@@ -1,6 +1,7 @@
 #include "JadroKlas.h"
 
 #include "Obiekt.h"
+#include "Parametry.h"
 #include "PolaObiektowe.h"
 #include "QVException.h"
 #include "QVFunIO.h"
@@ -289,6 +290,11 @@ void TJadroKlas::ZwolnijLinki(TObiektBazowy* p_ObiektBazowy)
     if (auto* o = dynamic_cast<TObiekt*>(p_ObiektBazowy)) ZwolnijLinkiPol(o);
 }
 
+int32_t TJadroKlas::UstawRefCount(TQVParamBazowy* p_Parametry, int32_t p_RefCount)
+{
+    return p_Parametry->FRefCount.exchange(p_RefCount);
+}
+
 void TJadroKlas::InicjalizujFormatSettingsJSON(TFormatSettings& p_FormatSettings) const
 {
     p_FormatSettings = FormatSettings;
@@ -303,6 +309,7 @@ TJadroKlas* DajJadroKlas()
     j = GJadro.load(std::memory_order_relaxed);
     if (!j) {
         j = static_cast<TJadroKlas*>(TJadroKlas::Klasa.Create());
+        j->RejestrujKlase(&TQVParam::Klasa);
         GJadro.store(j, std::memory_order_release);
     }
     return j;

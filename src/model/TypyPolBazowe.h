@@ -8,6 +8,7 @@
 #include "Obiekt.h"
 #include "ObiektBazowy.h"
 #include "ObiektyTS.h"
+#include "Parametry.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
