@@ -6,6 +6,7 @@
 #include "QVException.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
+#include "SledzeniePamieci.h"
 #include "UslugiUI.h"
 
 #include <QFileInfo>
@@ -320,7 +321,9 @@ const TFormatSettings& FormatKernela()
     return DajJadroKlas()->FormatSettings;
 }
 
-void ZakonczTypyPolBazowe()
+namespace {
+
+void ZwolnijJadro()
 {
     std::lock_guard lock(GTworzenieJadra);
     TJadroKlas* j = GJadro.exchange(nullptr);
@@ -339,4 +342,13 @@ void ZakonczTypyPolBazowe()
         qv::UserInterface().PokazOknoKomunikatu(
             QStringLiteral("UWAGA!\rWyjątek przy zwalnianiu jądra:\r%1").arg(e.Message()), tytul, mtWarning);
     }
+}
+
+}  // namespace
+
+void ZakonczTypyPolBazowe()
+{
+    ZwolnijJadro();
+    // The tracer reports last: the kernel's objects are freed by then.
+    ZwolnijSledzeniePamieci();
 }

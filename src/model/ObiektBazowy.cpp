@@ -5,6 +5,7 @@
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "QVFunUzytkowe.h"
+#include "SledzeniePamieci.h"
 
 #include <algorithm>
 #include <mutex>
@@ -138,6 +139,7 @@ void TObiektBazowy::AfterConstruction()
         r.Obiekty.insert(this);
     }
     PoUtworzeniu();
+    if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->UtworzonoObiekt(this);
 }
 
 void TObiektBazowy::BeforeDestruction()
@@ -157,6 +159,7 @@ void TObiektBazowy::BeforeDestruction()
         throw;
     }
     PrzedZwolnieniem();
+    if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->ZwolnionoObiekt(this);
     auto& r = RejestrZywych();
     std::lock_guard lock(r.Sekcja);
     r.Obiekty.erase(this);

@@ -16,4 +16,5 @@
 #include "Pole.h"
 #include "PorownanieTekstow.h"
 #include "QVException.h"
+#include "SledzeniePamieci.h"
 #include "WartosciWgMaski.h"
