@@ -482,6 +482,71 @@ TObiektBazowy* TArrayOfConstObiekt::DopiszObiektOTypie(const QString& p_NazwaKla
     return obiekt;
 }
 
+QString TArrayOfConstObiekt::NazwaRodzaju(TVarRecKind p_Rodzaj)
+{
+    return p_Rodzaj <= vtUnicodeString ? QString::fromLatin1(NazwyRodzajow[p_Rodzaj]) : QString();
+}
+
+int TArrayOfConstObiekt::RodzajONazwie(const QString& p_Nazwa)
+{
+    for (int k = vtInteger; k <= vtUnicodeString; ++k)
+        if (p_Nazwa == QLatin1String(NazwyRodzajow[k])) return k;
+    return -1;
+}
+
+bool TArrayOfConstObiekt::DopiszParam(const QString& p_NazwaRodzaju, const QByteArray& p_Wartosc,
+                                      int32_t p_TypVariantu, const QString& p_Operacja)
+{
+    const int rodzaj = RodzajONazwie(p_NazwaRodzaju);
+    if (rodzaj < 0) return false;
+    // The element is there before it is filled: a value that fails leaves
+    // an integer 0, as the other elements not read.
+    FParametry.emplace_back();
+    TVarRec& e = FParametry.back();
+    const QString tekst = QString::fromUtf8(p_Wartosc);
+    const QString ascii = QString::fromLatin1(p_Wartosc);
+    switch (rodzaj) {
+    case vtInteger: e = TVarRec(StrToInt(ascii)); break;
+    case vtPointer: e = TVarRec::Pointer(nullptr); break;
+    case vtInterface: e = TVarRec::Interface(nullptr); break;
+    case vtBoolean: e = TVarRec(p_Wartosc == "T" || p_Wartosc == "true" || p_Wartosc == "1"); break;
+    case vtChar: e = TVarRec::Char(p_Wartosc.isEmpty() ? '\0' : p_Wartosc[0]); break;
+    case vtExtended: e = TVarRec(TekstNaExtended(ascii)); break;
+    case vtString: e = TVarRec::ShortString(p_Wartosc.left(255)); break;
+    case vtPChar: e = TVarRec::PChar(p_Wartosc); break;
+    case vtObject:
+        if (p_Wartosc != "nil")
+            throw QVException(QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("DopiszParam"), tekst));
+        e = TVarRec(static_cast<TObject*>(nullptr));
+        break;
+    case vtClass: {
+        const TKlasaPola* klasa = nullptr;
+        if (p_Wartosc != "nil" && !DajJadroKlas()->JestKlasaONazwie(tekst, klasa))
+            throw QVException(QStringLiteral("%1.%2: nieznana klasa %3").arg(ClassName(), p_Operacja, tekst));
+        e = TVarRec::Class(klasa);
+        break;
+    }
+    case vtWideChar: e = TVarRec::WideChar(tekst.isEmpty() ? u'\0' : tekst[0].unicode()); break;
+    case vtPWideChar: e = TVarRec::PWideChar(tekst); break;
+    case vtAnsiString: e = TVarRec(p_Wartosc); break;
+    case vtCurrency: e = TVarRec(TekstNaCurrency(ascii)); break;
+    case vtVariant: {
+        Variant v = Variant::FromOleStr(tekst);
+        if (p_TypVariantu >= 0 && !TekstNaVariant(v, tekst, static_cast<TVarType>(p_TypVariantu)))
+            throw QVException(QStringLiteral("%1.%2: nieznany Variant %3 = %4")
+                                  .arg(ClassName(), QStringLiteral("DopiszParam"))
+                                  .arg(p_TypVariantu)
+                                  .arg(tekst));
+        e = TVarRec(v);
+        break;
+    }
+    case vtWideString: e = TVarRec::WideString(tekst); break;
+    case vtInt64: e = TVarRec(static_cast<long long>(StrToInt64(ascii))); break;
+    default: e = TVarRec(tekst); break;
+    }
+    return true;
+}
+
 // ---- search
 
 bool TArrayOfConstObiekt::RowneElementy(const TVarRec& p_A, const TVarRec& p_B) const
@@ -647,7 +712,7 @@ namespace {
 
 QString OpisElementu(const TVarRec& e, const QString& p_Prefiks)
 {
-    QString s = QString::fromLatin1(NazwyRodzajow[e.Kind()] + 2) + QStringLiteral(": ");
+    QString s = TArrayOfConstObiekt::NazwaRodzaju(e.Kind()).mid(2) + QStringLiteral(": ");
     const QChar cudz = QLatin1Char('"');
     switch (e.Kind()) {
     case vtChar: return s + cudz + ZamienVarRecNaTekst(e) + cudz + QStringLiteral(" (%1)").arg(KodZnaku(e));

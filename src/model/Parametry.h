@@ -125,6 +125,19 @@ public:
     // ignored); it must be a composite class. The readers of the stored
     // forms make object elements with it.
     TObiektBazowy* DopiszObiektOTypie(const QString& p_NazwaKlasy);
+    // Appends an element of the named kind ("vtInteger", ...; letter case
+    // counts) read from its stored text, as the readers of the text, XML
+    // and JSON forms give it (UTF-8 for the 16-bit kinds). False, with
+    // nothing appended, when no kind bears the name: the reader reports
+    // "Błędny token = <name>". p_TypVariantu is the stored type code of a
+    // variant, -1 when none; p_Operacja names the reader in the unknown-class
+    // message. Addresses and interfaces cannot be restored and read empty.
+    bool DopiszParam(const QString& p_NazwaRodzaju, const QByteArray& p_Wartosc, int32_t p_TypVariantu = -1,
+                     const QString& p_Operacja = QStringLiteral("WykonajOdczytTekstowy"));
+
+    // The kinds' names in the stored forms, and back (-1 for none).
+    static QString NazwaRodzaju(TVarRecKind p_Rodzaj);
+    static int RodzajONazwie(const QString& p_Nazwa);
 
     // Two elements of the same kind holding equal values.
     bool RowneElementy(const TVarRec& p_A, const TVarRec& p_B) const;

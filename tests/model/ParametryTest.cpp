@@ -425,3 +425,68 @@ TEST(Parametry, EditingPacksTheValuesIntoABagForTheCall)
     EXPECT_FALSE(qv::JestZywymObiektem(worek));
     DajJadroKlas()->RejestrujFunEdycji(&TPoleWord::Klasa, nullptr, false);
 }
+
+TEST(Parametry, ElementsMadeFromStoredTexts)
+{
+    const struct {
+        const char* Rodzaj;
+        QByteArray Tekst;
+        int32_t TypVariantu;
+        TVarRecKind Wynik;
+        const char* JakoTekst;
+    } przypadki[] = {
+        {"vtInteger", "-5", -1, vtInteger, "-5"},
+        {"vtBoolean", "T", -1, vtBoolean, "True"},
+        {"vtBoolean", "true", -1, vtBoolean, "True"},
+        {"vtBoolean", "N", -1, vtBoolean, "False"},
+        {"vtChar", "\xA3x", -1, vtChar, "Ł"},
+        {"vtExtended", "2.5", -1, vtExtended, "2,5"},
+        {"vtString", QByteArray(300, 'a'), -1, vtString, nullptr},
+        {"vtPChar", "p", -1, vtPChar, "p"},
+        {"vtObject", "nil", -1, vtObject, "nil"},
+        {"vtClass", "TQVParam", -1, vtClass, "TQVParam"},
+        {"vtClass", "nil", -1, vtClass, "nil"},
+        {"vtWideChar", "\xC5\xBB", -1, vtWideChar, "Ż"},
+        {"vtPWideChar", "\xC5\xBB" "a", -1, vtPWideChar, "Ża"},
+        {"vtAnsiString", "\xA3", -1, vtAnsiString, "Ł"},
+        {"vtCurrency", "1.25", -1, vtCurrency, nullptr},
+        {"vtVariant", "12", 3, vtVariant, "12"},
+        {"vtVariant", "abc", -1, vtVariant, "abc"},
+        {"vtWideString", "w", -1, vtWideString, "w"},
+        {"vtInt64", "4294967296", -1, vtInt64, "4294967296"},
+        {"vtUnicodeString", "\xC5\x81", -1, vtUnicodeString, "Ł"},
+        {"vtPointer", "1234", -1, vtPointer, "nil"},   // an address read back would point anywhere
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Rodzaj);
+        auto k = Utworz<TArrayOfConstObiekt>();
+        ASSERT_TRUE(k->DopiszParam(QString::fromLatin1(p.Rodzaj), p.Tekst, p.TypVariantu));
+        ASSERT_EQ(k->GetIleParam(), 1);
+        EXPECT_EQ(k->GetTypParametru(0), p.Wynik);
+        if (p.JakoTekst) {
+            EXPECT_EQ(k->GetParamString(0), QString::fromUtf8(p.JakoTekst));
+        }
+    }
+    auto k = Utworz<TArrayOfConstObiekt>();
+    k->DopiszParam(u"vtString"_qs, QByteArray(300, 'a'));
+    EXPECT_EQ(k->GetParamString(0).size(), 255);
+    k->DopiszParam(u"vtCurrency"_qs, "1.25");
+    EXPECT_EQ(k->GetParamCurrency(1).Raw, 12500);
+    k->DopiszParam(u"vtVariant"_qs, "12", varInteger);
+    EXPECT_EQ(k->GetParamVariant(2).VarType(), varInteger);
+
+    // Unknown kinds are the reader's to report; nothing is appended.
+    EXPECT_FALSE(k->DopiszParam(u"vtFoo"_qs, "1"));
+    EXPECT_FALSE(k->DopiszParam(u"vtinteger"_qs, "1"));
+    EXPECT_EQ(k->GetIleParam(), 3);
+    EXPECT_EQ(MessageOf<QVException>([&] { k->DopiszParam(u"vtObject"_qs, "TTestPod"); }),
+              u"TArrayOfConst.DopiszParam: błędna klasa TTestPod"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { k->DopiszParam(u"vtClass"_qs, "TNieMa", -1, u"WykonajOdczyt"_qs); }),
+              u"TArrayOfConst.WykonajOdczyt: nieznana klasa TNieMa"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { k->DopiszParam(u"vtVariant"_qs, "x", 9999); }),
+              u"TArrayOfConst.DopiszParam: nieznany Variant 9999 = x"_qs);
+    // A value that fails leaves an integer 0 in its place.
+    EXPECT_EQ(k->GetIleParam(), 6);
+    EXPECT_EQ(k->GetTypParametru(5), vtInteger);
+    EXPECT_EQ(TArrayOfConstObiekt::NazwaRodzaju(vtUnicodeString), u"vtUnicodeString"_qs);
+}
