@@ -1,5 +1,6 @@
 #include "JadroKlas.h"
 
+#include "Listy.h"
 #include "Obiekt.h"
 #include "Parametry.h"
 #include "PolaObiektowe.h"
@@ -222,9 +223,9 @@ const TKlasaPola* TJadroKlas::TypPolaKlasy(const TKlasaPola* Klasa, int16_t NrPo
     return k ? k->TypPolaNr(NrPola) : nullptr;
 }
 
-const TKlasaPola* TJadroKlas::TypObiektowListy(const TKlasaPola*) const
+const TKlasaPola* TJadroKlas::TypObiektowListy(const TKlasaPola* Klasa) const
 {
-    return nullptr;
+    return TListaObiektow::TypObiektowListy(Klasa);
 }
 
 QString TJadroKlas::NazwaPolaNaEkran(const QString& NazPola)
@@ -270,12 +271,31 @@ void TJadroKlas::UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool
 
 namespace {
 
-void ZwolnijLinkiPol(TObiekt* p_Obiekt)
+void ZwolnijLinkiPol(TObiektBazowy* p_Obiekt);
+
+// Pointer lists are emptied; owning lists pass the walk to their elements.
+void ZwolnijLinkiListy(TListaBazowa* p_Lista)
 {
+    if (dynamic_cast<TListaWskObiektow*>(p_Lista)) {
+        p_Lista->SkrocListe(0, false);
+        return;
+    }
+    for (int32_t i = 0; i < p_Lista->GetIleObiektow(); ++i)
+        if (TObiektBazowy* e = p_Lista->GetObiekty(i)) ZwolnijLinkiPol(e);
+}
+
+void ZwolnijLinkiPol(TObiektBazowy* p_ObiektBazowy)
+{
+    if (auto* l = dynamic_cast<TListaBazowa*>(p_ObiektBazowy)) {
+        ZwolnijLinkiListy(l);
+        return;
+    }
+    auto* p_Obiekt = dynamic_cast<TObiekt*>(p_ObiektBazowy);
+    if (!p_Obiekt) return;
     for (int16_t n = 0; n <= p_Obiekt->OstUzywanePole(); ++n) {
         if (!p_Obiekt->JestPoleNr(n, nullptr, false)) continue;
         TPole* p = p_Obiekt->DajPoleNr(n);
-        if (auto* o = dynamic_cast<TObiekt*>(p))
+        if (auto* o = dynamic_cast<TObiektBazowy*>(p))
             ZwolnijLinkiPol(o);
         else if (dynamic_cast<TPoleWskObiektu*>(p))
             p_Obiekt->UstawMaWartoscNr(n, false);
@@ -286,9 +306,8 @@ void ZwolnijLinkiPol(TObiekt* p_Obiekt)
 
 void TJadroKlas::ZwolnijLinki(TObiektBazowy* p_ObiektBazowy)
 {
-    // Lists join this walk (their elements, the pointer lists) when they exist.
     p_ObiektBazowy->ZwolnijReferencjeObiektu();
-    if (auto* o = dynamic_cast<TObiekt*>(p_ObiektBazowy)) ZwolnijLinkiPol(o);
+    ZwolnijLinkiPol(p_ObiektBazowy);
 }
 
 int32_t TJadroKlas::UstawRefCount(TQVParamBazowy* p_Parametry, int32_t p_RefCount)

@@ -90,8 +90,7 @@ public:
     // ---- classes' fields
     // The field class of field NrPola of a class with numbered fields, or none.
     const TKlasaPola* TypPolaKlasy(const TKlasaPola* Klasa, int16_t NrPola) const;
-    // The element class of a list class; none for other classes (lists
-    // answer it when they exist).
+    // The element class of a list class; none for other classes.
     const TKlasaPola* TypObiektowListy(const TKlasaPola* Klasa) const;
     // The on-screen caption of a field name: "_" as a blank, and a blank
     // before a capital that follows no capital ("NazwaPliku" is "Nazwa

@@ -1,5 +1,6 @@
 #include "KontekstyDanych.h"
 
+#include "Listy.h"
 #include "PolaObiektowe.h"
 
 #include <algorithm>
@@ -51,6 +52,12 @@ void TKopierDanych::PrzepnijReferencje()
         TObiektBazowy* kopia = nullptr;
         if (wsk->GetWartosc() && JestKopia(wsk->GetWartosc(), kopia)) wsk->PrzepnijRef(wsk->GetWartosc(), kopia);
     }
+    for (TListaWskObiektow* lista : FListyWsk) {
+        for (int32_t i = 0; i < lista->GetIleObiektow(); ++i) {
+            TObiektBazowy* kopia = nullptr;
+            if (TObiektBazowy* o = lista->GetObiekty(i); o && JestKopia(o, kopia)) lista->UstawObiekt(i, kopia);
+        }
+    }
 }
 
 void TKopierDanych::ZerujListyRef()
@@ -58,4 +65,5 @@ void TKopierDanych::ZerujListyRef()
     FSkad.clear();
     FDokad.clear();
     FRef.clear();
+    FListyWsk.clear();
 }

@@ -12,6 +12,7 @@
 
 class TObiektBazowy;
 class TPole;
+class TListaWskObiektow;
 
 enum TRodzajPorownPol : uint8_t { rpWszystkiePola, rpBezChwilowych };
 enum TRozmiarLiter : uint8_t { rlRozmLiterWazny, rlRozmLiterNiewazny };
@@ -66,6 +67,8 @@ public:
     // the copies (references leave the source and register on the copy).
     void PrzepnijReferencje();
     void ZerujListyRef();
+    // A pointer list copied: its entries are re-pointed with the rest.
+    void KopiowanoListeWsk(TListaWskObiektow* p_Lista) { FListyWsk.push_back(p_Lista); }
 
     TTrybKopiowaniaDanych TrybKopiowania;
 
@@ -73,4 +76,5 @@ private:
     std::vector<const TObiektBazowy*> FSkad;
     std::vector<TObiektBazowy*> FDokad;
     std::vector<TPole*> FRef;
+    std::vector<TListaWskObiektow*> FListyWsk;
 };

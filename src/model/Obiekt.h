@@ -228,6 +228,14 @@ public:
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
 
+    // ---- binary form (FormaBinarna.cpp)
+    void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+
 private:
     // The existing field n as an F (contract break for another class), or none.
     template <class F>

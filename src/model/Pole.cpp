@@ -55,7 +55,8 @@ void TPole::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
     QV_ASSERT(Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const bool przodka = Kopier && Kopier->TrybKopiowania == tkdPolaPrzodka;
-    if (!przodka && !InheritsFrom(Pole->ClassType()) && !Pole->InheritsFrom(ClassType())) BladTypuKopii(Pole);
+    if (!przodka && !InheritsFrom(Pole->ClassType()) && !Pole->InheritsFrom(ClassType()) && !MoznaKopiowacZ(Pole))
+        BladTypuKopii(Pole);
     if (Kopier) Kopier->KopiowanoDane(Pole, this);
 }
 
@@ -74,11 +75,12 @@ bool TPole::MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDanych*) con
 void TPole::SprawdzPorownanie(const TPole* p_Pole, const TPorownywaczDanych* p_Porownywacz,
                               const char* p_NazwaMetody) const
 {
-    const QString metoda = QString::fromLatin1(p_NazwaMetody);
-    QV_ASSERT(p_Pole, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), metoda));
+    // The texts are made only on failure: compares run in sorts.
+    QV_ASSERT(p_Pole, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania")
+                          .arg(ClassName(), QString::fromLatin1(p_NazwaMetody)));
     QV_ASSERT(MoznaPorownywacZ(p_Pole, p_Porownywacz),
               QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
-                  .arg(ClassName(), metoda, p_Pole->ClassName()));
+                  .arg(ClassName(), QString::fromLatin1(p_NazwaMetody), p_Pole->ClassName()));
 }
 
 int16_t TPole::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
@@ -143,13 +145,6 @@ bool TPole::EdytujDane(const TArrayOfConst& ParamEdycji, bool Podglad)
 }
 
 void TPole::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const { BledneWywolanie(QStringLiteral("ZapiszWStrumieniu")); }
-void TPole::WczytajZeStrumienia(TStream&, TOdczytywaczDanych*) { BledneWywolanie(QStringLiteral("WczytajZeStrumienia")); }
-void TPole::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const { BledneWywolanie(QStringLiteral("ZapiszTekstowo")); }
-bool TPole::WczytajTekstowo(TStream&, TOdczytywaczTekstu*)
-{
-    BledneWywolanie(QStringLiteral("WczytajTekstowo"));
-    return false;
-}
 void TPole::ZapiszXMLowo(TStream&, TZapisywaczXML&) const { BledneWywolanie(QStringLiteral("ZapiszXMLowo")); }
 bool TPole::WczytajXMLowo(TStream&, TOdczytywaczXML&)
 {

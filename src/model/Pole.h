@@ -65,6 +65,8 @@ public:
     virtual QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const;
     // Overrides call the base first (the checks), then take Pole's value.
     virtual void KopiujDane(const TPole* Pole, TKopierDanych* Kopier);
+    // A source of an unrelated class this value still copies (lists).
+    virtual bool MoznaKopiowacZ(const TPole*) const { return false; }
     virtual bool MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDanych* p_Porownywacz) const;
     // -1, 0 or 1. Overrides call the base first (the checks).
     virtual int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const;

@@ -5,6 +5,7 @@
 #include "KlasyModelu.h"
 #include "KodowanieTekstu.h"
 #include "KontekstyDanych.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "ObiektBazowy.h"
 #include "ObiektyTS.h"

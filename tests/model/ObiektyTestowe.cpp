@@ -7,6 +7,9 @@ QV_DEFINICJA_KLASY(TTestObiekt, "Testy", QV_TABELA_POL(TTestObiekt_POLA));
 QV_DEFINICJA_KLASY(TTestObiekt2, "Testy", QV_TABELA_POL(TTestObiekt2_POLA));
 QV_DEFINICJA_KLASY(TTestObiektITS, "Testy", QV_TABELA_POL(TTestObiektITS_POLA));
 QV_DEFINICJA_KLASY(TTestObiektTS, "Testy", QV_TABELA_POL(TTestObiektTS_POLA));
+QV_DEFINICJA_KLASY(TListaTest, "Testy", &TTestObiekt::Klasa);
+QV_DEFINICJA_KLASY(TListaTest2, "Testy", &TTestObiekt2::Klasa);
+QV_DEFINICJA_KLASY(TListaPod, "Testy", &TTestPod::Klasa);
 
 int32_t TTestObiekt::TKlasa::RozmPolaNr(int16_t NrPola) const
 {
@@ -39,7 +42,8 @@ void RejestrujObiektyTestowe()
 {
     DajJadroKlas()->RejestrujKlasy({&TObiektBazowy::Klasa, &TObiekt::Klasa, &TObiektTS::Klasa, &TObiektITS::Klasa,
                                     &TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa,
-                                    &TTestObiektITS::Klasa, &TTestObiektTS::Klasa});
+                                    &TTestObiektITS::Klasa, &TTestObiektTS::Klasa, &TListaTest::Klasa,
+                                    &TListaTest2::Klasa, &TListaPod::Klasa});
 }
 
 }  // namespace qv::test

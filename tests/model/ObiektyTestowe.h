@@ -85,6 +85,17 @@ public:
     std::function<void(int16_t)> PoZmianie;
 };
 
+// Typed lists: of TTestObiekt, of its descendant, and of the nested class.
+class TListaTest : public TListaObiektow {
+    QV_KLASA(TListaTest, TListaObiektow)
+};
+class TListaTest2 : public TListaObiektow {
+    QV_KLASA(TListaTest2, TListaObiektow)
+};
+class TListaPod : public TListaObiektow {
+    QV_KLASA(TListaPod, TListaObiektow)
+};
+
 namespace qv::test {
 // Registers the fixture's classes with the class kernel.
 void RejestrujObiektyTestowe();

@@ -1,0 +1,462 @@
+// Searching and sorting object lists.
+#include "Listy.h"
+
+#include "QVFunUTF8.h"
+
+#include <algorithm>
+
+namespace {
+
+bool JestTekstem(TVarRecKind p_Rodzaj)
+{
+    return p_Rodzaj == vtString || p_Rodzaj == vtAnsiString || p_Rodzaj == vtWideString ||
+           p_Rodzaj == vtUnicodeString;
+}
+
+QString TekstElementu(const TVarRec& p_Element)
+{
+    if (p_Element.Kind() == vtString || p_Element.Kind() == vtAnsiString)
+        return KonwertujPolskiAnsiNaUnicode(p_Element.Bytes());
+    return p_Element.Utf16();
+}
+
+// The walk of the linear searches: from the start in the direction, the
+// count read at every step; the first index p_Pasuje accepts ends it.
+template <class F>
+bool Przejdz(const TListaBazowa& p_Lista, int32_t& p_Gdzie, TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd,
+             F p_Pasuje)
+{
+    if (p_JakSzukac == rwOdKonca) {
+        int32_t i = p_ZacznijOd == KONIEC_LISTY ? p_Lista.GetIleObiektow() - 1 : p_ZacznijOd;
+        for (; i >= 0; --i)
+            if (p_Pasuje(i, p_Lista.GetObiekty(i))) {
+                p_Gdzie = i;
+                return true;
+            }
+        p_Gdzie = -1;
+        return false;
+    }
+    QV_ASSERT(p_JakSzukac == rwOdPoczatku, QStringLiteral("Assertion failure"));
+    int32_t i = p_ZacznijOd == KONIEC_LISTY ? 0 : p_ZacznijOd;
+    for (; i < p_Lista.GetIleObiektow(); ++i)
+        if (p_Pasuje(i, p_Lista.GetObiekty(i))) {
+            p_Gdzie = i;
+            return true;
+        }
+    p_Gdzie = p_Lista.GetIleObiektow();
+    return false;
+}
+
+// The binary search: p_C(i) is the order of the sought value against
+// element i; p_Test(i) decides the final match.
+template <class C, class T>
+bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test, int32_t& p_Gdzie, bool p_WgFun)
+{
+    if (p_Ile == 0) {
+        p_Gdzie = 0;
+        return false;
+    }
+    if (p_Ile == 1) {
+        p_Gdzie = 0;
+        const int16_t c = p_C(0);
+        if (c == 0) return true;
+        if ((p_Sortowanie == rsRosnaco && c > 0) || (p_Sortowanie == rsMalejaco && c < 0)) p_Gdzie = 1;
+        return false;
+    }
+    uint32_t lo = 0, hi = static_cast<uint32_t>(p_Ile - 1);
+    if (p_Sortowanie == rsRosnaco) {
+        if (p_C(0) < 0) {
+            p_Gdzie = 0;
+            return false;
+        }
+        if (p_WgFun ? p_C(p_Ile - 1) >= 1 : p_C(p_Ile - 1) > 0) {
+            p_Gdzie = p_Ile;
+            return false;
+        }
+        while (lo < hi) {
+            const uint32_t mid = (lo + hi) / 2;
+            if (p_C(static_cast<int32_t>(mid)) <= 0)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+    } else {
+        if (p_C(0) > 0) {
+            p_Gdzie = 0;
+            return false;
+        }
+        if (p_C(p_Ile - 1) < 0) {
+            p_Gdzie = p_Ile;
+            return false;
+        }
+        while (lo < hi) {
+            const uint32_t mid = (lo + hi) / 2;
+            if (p_C(static_cast<int32_t>(mid)) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+    }
+    p_Gdzie = static_cast<int32_t>(hi);
+    return p_Test(p_Gdzie);
+}
+
+// The order of sorting by fields: one context for the whole sort, pointed
+// at each pair in turn.
+class TPorownanieWgPol {
+public:
+    TPorownanieWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie, TRozmiarLiter p_RozmLiter,
+                     uint32_t p_LocaleID)
+        : FPola(p_JakiePola), FKontekst(nullptr, nullptr, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn)
+    {
+        FKierunki.reserve(p_JakiePola.size());
+        for (std::size_t k = 0; k < p_JakiePola.size(); ++k)
+            FKierunki.push_back(k < p_Sortowanie.size()  ? p_Sortowanie[k]
+                                : p_Sortowanie.empty() ? rsRosnaco
+                                                       : p_Sortowanie.back());
+    }
+
+    int16_t operator()(TObiektBazowy* A, TObiektBazowy* B)
+    {
+        if (!A || !B) return A == B ? 0 : (A ? 1 : -1);
+        auto* a = dynamic_cast<TObiekt*>(A);
+        if (!a) {
+            Wskaz(A, B);
+            return A->Porownaj(B, &FKontekst);
+        }
+        auto* b = dynamic_cast<TObiekt*>(B);
+        for (std::size_t k = 0; k < FPola.size(); ++k) {
+            int16_t r = PorownajPole(a, b, B, FPola[k]);
+            if (r != 0) return FKierunki[k] == rsMalejaco ? static_cast<int16_t>(-r) : r;
+        }
+        return 0;
+    }
+
+private:
+    void Wskaz(const TObiektBazowy* A, const TObiektBazowy* B)
+    {
+        FKontekst.ObiektCo = A;
+        FKontekst.ObiektZCzym = B;
+        FKontekst.ZerujListy();
+    }
+
+    int16_t PorownajPole(TObiekt* a, TObiekt* b, TObiektBazowy* B, const TVarRec& p_Pole)
+    {
+        if (p_Pole.Kind() == vtInteger) {
+            const auto n = static_cast<int16_t>(p_Pole.AsInteger());
+            const bool ta = a->MaWartoscNr(n);
+            const bool tb = b && b->MaWartoscNr(n);
+            if (!ta) return tb && !b->DajPoleNr(n)->MaDefWartosc() ? -1 : 0;
+            const TPole* fa = a->DajPoleNr(n);
+            if (!tb) return fa->MaDefWartosc() ? 0 : 1;
+            Wskaz(a, b);
+            return fa->Porownaj(b->DajPoleNr(n), &FKontekst);
+        }
+        if (JestTekstem(p_Pole.Kind())) {
+            const QString sciezka = TekstElementu(p_Pole);
+            const TPole* fa = a->PoleONazwie(sciezka, false);
+            const TPole* fb = B->PoleONazwie(sciezka, false);
+            if (!fa || !fb) return fa == fb ? 0 : (fa ? 1 : -1);
+            Wskaz(a, B);
+            return fa->Porownaj(fb, &FKontekst);
+        }
+        throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("PWP")));
+    }
+
+    const TArrayOfConst& FPola;
+    TListaSortowan FKierunki;
+    TPorownywaczDanych FKontekst;
+};
+
+}  // namespace
+
+// ---- linear searches
+
+bool TListaBazowa::JestObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                              int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+                              int32_t p_ZacznijOd) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
+        return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, LOCALE_DOMYSLNY);
+    });
+}
+
+bool TListaBazowa::JestObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                              TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    return JestObiekt(p_JakiePola, p_JakieWartosci, gdzie, p_RozmLiter, p_JakSzukac, p_ZacznijOd);
+}
+
+bool TListaBazowa::JestInnyObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                  int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+                                  int32_t p_ZacznijOd) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
+        return e && !e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, LOCALE_DOMYSLNY);
+    });
+}
+
+bool TListaBazowa::JestInnyObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                  TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+                                  int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    return JestInnyObiekt(p_JakiePola, p_JakieWartosci, gdzie, p_RozmLiter, p_JakSzukac, p_ZacznijOd);
+}
+
+bool TListaBazowa::JestObiektTakiJak(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
+                                     int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+                                     int32_t p_ZacznijOd) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
+        return e && p_Obiekt && e->PorownajWgPol(p_Obiekt, p_JakiePola, p_RozmLiter, LOCALE_DOMYSLNY, nullptr) == 0;
+    });
+}
+
+bool TListaBazowa::JestObiektTakiJak(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
+                                     TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+                                     int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    return JestObiektTakiJak(p_Obiekt, p_JakiePola, gdzie, p_RozmLiter, p_JakSzukac, p_ZacznijOd);
+}
+
+bool TListaBazowa::JestTakiObiekt(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie, TRodzajWyszukiwania p_JakSzukac,
+                                  int32_t p_ZacznijOd, TPorownywaczDanych* p_Porownywacz) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
+        return e && p_Obiekt && e->Porownaj(p_Obiekt, p_Porownywacz) == 0;
+    });
+}
+
+bool TListaBazowa::JestTakiObiekt(const TObiektBazowy* p_Obiekt, TRodzajWyszukiwania p_JakSzukac,
+                                  int32_t p_ZacznijOd, TPorownywaczDanych* p_Porownywacz) const
+{
+    int32_t gdzie = -1;
+    return JestTakiObiekt(p_Obiekt, gdzie, p_JakSzukac, p_ZacznijOd, p_Porownywacz);
+}
+
+bool TListaBazowa::JestObiektWgFun(const TFunIndeksu& p_Funkcja, int32_t& p_Gdzie, TRodzajWyszukiwania p_JakSzukac,
+                                   int32_t p_ZacznijOd) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd,
+                   [&](int32_t i, const TObiektBazowy*) { return p_Funkcja(i); });
+}
+
+bool TListaBazowa::JestObiektWgFun(const TFunIndeksu& p_Funkcja, TRodzajWyszukiwania p_JakSzukac,
+                                   int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    return JestObiektWgFun(p_Funkcja, gdzie, p_JakSzukac, p_ZacznijOd);
+}
+
+bool TListaBazowa::JestObiektWgFun(const TFunElementu& p_Funkcja, int32_t& p_Gdzie,
+                                   TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd) const
+{
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd,
+                   [&](int32_t, TObiektBazowy* e) { return p_Funkcja(e); });
+}
+
+bool TListaBazowa::JestObiektWgFun(const TFunElementu& p_Funkcja, TRodzajWyszukiwania p_JakSzukac,
+                                   int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    return JestObiektWgFun(p_Funkcja, gdzie, p_JakSzukac, p_ZacznijOd);
+}
+
+int32_t TListaBazowa::ZnajdzObiekt(const TObiektBazowy* p_Obiekt) const
+{
+    for (int32_t i = FIleObiektow - 1; i >= 0; --i)
+        if (FObiekty[static_cast<std::size_t>(i)] == p_Obiekt) return i;
+    return -1;
+}
+
+int32_t TListaBazowa::ZnajdzObiekt(const TObiektBazowy* p_Obiekt, TRodzajWyszukiwania p_JakSzukac,
+                                   int32_t p_ZacznijOd) const
+{
+    int32_t gdzie = -1;
+    const bool jest = Przejdz(*this, gdzie, p_JakSzukac, p_ZacznijOd,
+                              [&](int32_t, const TObiektBazowy* e) { return e == p_Obiekt; });
+    return jest ? gdzie : -1;
+}
+
+int32_t TListaBazowa::IleJestObiektow(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                      TRozmiarLiter p_RozmLiter, int32_t p_ZacznijOd, int32_t p_ZakonczNa) const
+{
+    int32_t krok = 1;
+    if (!UstalZakres(p_ZacznijOd, p_ZakonczNa, krok)) return 0;
+    int32_t ile = 0;
+    for (int32_t i = p_ZacznijOd;; i += krok) {
+        const TObiektBazowy* e = GetObiekty(i);
+        if (e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, LOCALE_DOMYSLNY)) ++ile;
+        if (i == p_ZakonczNa) break;
+    }
+    return ile;
+}
+
+// ---- binary searches
+
+bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                 int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie,
+                                 uint32_t p_LocaleID) const
+{
+    const auto c = [&](int32_t i) -> int16_t {
+        const TObiektBazowy* e = GetObiekty(i);
+        return e ? e->PorownajCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID) : int16_t(1);
+    };
+    const auto test = [&](int32_t i) {
+        const TObiektBazowy* e = GetObiekty(i);
+        return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID);
+    };
+    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
+}
+
+bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                 int32_t& p_Gdzie, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
+{
+    return WyszukajWgPol(p_JakiePola, p_JakieWartosci, p_Gdzie, rlRozmLiterWazny, p_Sortowanie, p_LocaleID);
+}
+
+bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                 TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
+{
+    int32_t gdzie = -1;
+    return WyszukajWgPol(p_JakiePola, p_JakieWartosci, gdzie, p_RozmLiter, p_Sortowanie, p_LocaleID);
+}
+
+bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
+                                 TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
+{
+    const auto c = [&](int32_t i) -> int16_t {
+        const TObiektBazowy* e = GetObiekty(i);
+        return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
+    };
+    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, false);
+}
+
+bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
+                                 TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
+{
+    return WyszukajWgPol(p_Obiekt, p_JakiePola, p_Gdzie, rlRozmLiterWazny, p_Sortowanie, p_LocaleID);
+}
+
+bool TListaBazowa::WyszukajZakres(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                  int32_t& p_GdziePocz, int32_t& p_GdzieKon, TRozmiarLiter p_RozmLiter,
+                                  TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID) const
+{
+    const bool jest = WyszukajWgPol(p_JakiePola, p_JakieWartosci, p_GdziePocz, p_RozmLiter, p_Sortowanie, p_LocaleID);
+    p_GdzieKon = p_GdziePocz;
+    if (!jest) return false;
+    const auto ma = [&](int32_t i) {
+        const TObiektBazowy* e = GetObiekty(i);
+        return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID);
+    };
+    while (p_GdziePocz > 0 && ma(p_GdziePocz - 1)) --p_GdziePocz;
+    while (p_GdzieKon < FIleObiektow - 1 && ma(p_GdzieKon + 1)) ++p_GdzieKon;
+    return true;
+}
+
+bool TListaBazowa::WyszukajIUsun(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
+                                 TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID)
+{
+    int32_t pocz = 0, kon = 0;
+    if (!WyszukajZakres(p_JakiePola, p_JakieWartosci, pocz, kon, p_RozmLiter, p_Sortowanie, p_LocaleID)) return false;
+    for (int32_t i = kon; i >= pocz; --i) UsunObiekt(i, true, false);
+    return true;
+}
+
+bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorownania& p_FunPorownania,
+                                 int32_t& p_Gdzie) const
+{
+    QV_ASSERT(p_FunPorownania, QStringLiteral("brak funkcji porównującej"));
+    const auto c = [&](int32_t i) { return p_FunPorownania(p_Obiekt, GetObiekty(i)); };
+    return SzukajBinarnie(FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, true);
+}
+
+// ---- sorting
+
+bool TListaBazowa::SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj)
+{
+    if (FIleObiektow < 2) return false;
+    bool zamiana = false;
+    TObiektBazowy** t = FObiekty.data();
+    // Partitions [L, R] around the middle element and gives the two sides
+    // [L, J] and [I, R].
+    const auto podziel = [&](int32_t L, int32_t R, int32_t& I, int32_t& J) {
+        I = L;
+        J = R;
+        TObiektBazowy* P = t[static_cast<uint32_t>(L + R) / 2];
+        do {
+            // The bounds never stop a consistent order early; they keep an
+            // inconsistent one inside the range.
+            while (I < R && p_Porownaj(t[I], P) < 0) ++I;
+            while (J > L && p_Porownaj(t[J], P) > 0) --J;
+            if (I <= J) {
+                if (I != J) {
+                    std::swap(t[I], t[J]);
+                    zamiana = true;
+                }
+                ++I;
+                --J;
+            }
+        } while (I <= J);
+    };
+    // The smaller side is sorted by a nested call and the larger one by
+    // the loop, so that the depth stays logarithmic.
+    std::function<void(int32_t, int32_t)> sortuj = [&](int32_t L, int32_t R) {
+        while (L < R) {
+            int32_t I = 0, J = 0;
+            podziel(L, R, I, J);
+            if (J - L < R - I) {
+                if (L < J) sortuj(L, J);
+                L = I;
+            } else {
+                if (I < R) sortuj(I, R);
+                R = J;
+            }
+        }
+    };
+    sortuj(0, FIleObiektow - 1);
+    return zamiana;
+}
+
+bool TListaBazowa::PosortujWgFun(const TFunPorownania& p_FunPorownania)
+{
+    if (p_FunPorownania)
+        return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) { return p_FunPorownania(a, b); });
+    return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) -> int16_t {
+        if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
+        return PorownajObiekty(a, b);
+    });
+}
+
+bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie,
+                                 TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID)
+{
+    if (FIleObiektow < 2) return false;
+    TPorownanieWgPol porownanie(p_JakiePola, p_Sortowanie, p_RozmLiter, p_LocaleID);
+    return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) { return porownanie(a, b); });
+}
+
+bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, TRozmiarLiter p_RozmLiter,
+                                 TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID)
+{
+    return PosortujWgPol(p_JakiePola, TListaSortowan{p_Sortowanie}, p_RozmLiter, p_LocaleID);
+}
+
+bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, TRodzajSortowania p_Sortowanie,
+                                 uint32_t p_LocaleID)
+{
+    return PosortujWgPol(p_JakiePola, TListaSortowan{p_Sortowanie}, rlRozmLiterWazny, p_LocaleID);
+}
+
+bool TListaBazowa::ListaMaPosortowanie(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie,
+                                       TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const
+{
+    if (FIleObiektow < 2) return true;
+    TPorownanieWgPol porownanie(p_JakiePola, p_Sortowanie, p_RozmLiter, p_LocaleID);
+    for (int32_t i = 0; i + 1 < FIleObiektow; ++i)
+        if (porownanie(GetObiekty(i), GetObiekty(i + 1)) > 0) return false;
+    return true;
+}
