@@ -467,18 +467,24 @@ void TArrayOfConstObiekt::WypakujDo(TArrayOfVariant& p_Params) const
     p_Params = std::move(wynik);
 }
 
-TObiektBazowy* TArrayOfConstObiekt::DopiszObiektOTypie(const QString& p_NazwaKlasy)
+TObiektBazowy* TArrayOfConstObiekt::NowyObiektElementu(const QString& p_NazwaKlasy, const QString& p_Kto,
+                                                       const QString& p_Operacja)
 {
     const TKlasaPola* klasa = nullptr;
     for (const TKlasaPola* k = ClassType(); k && !klasa; k = k->ClassParent())
         if (k->ClassName() == p_NazwaKlasy) klasa = k;
     if (!klasa) DajJadroKlas()->JestKlasaONazwie(p_NazwaKlasy, klasa);
     if (!klasa || !klasa->InheritsFrom(&TObiektBazowy::Klasa) || klasa->Abstrakcyjna())
-        throw QVException(QStringLiteral("%1.%2: błędna klasa %3")
-                              .arg(ClassName(), QStringLiteral("DopiszObiektOTypie"), p_NazwaKlasy));
+        throw QVException(QStringLiteral("%1.%2: błędna klasa %3").arg(p_Kto, p_Operacja, p_NazwaKlasy));
     auto* obiekt = static_cast<TObiektBazowy*>(klasa->Create(this));
-    FParametry.emplace_back(static_cast<TObject*>(obiekt));
     if (auto* w = dynamic_cast<TQVParamBazowy*>(obiekt)) w->_AddRef();
+    return obiekt;
+}
+
+TObiektBazowy* TArrayOfConstObiekt::DopiszObiektOTypie(const QString& p_NazwaKlasy)
+{
+    TObiektBazowy* obiekt = NowyObiektElementu(p_NazwaKlasy, ClassName(), QStringLiteral("DopiszObiektOTypie"));
+    FParametry.emplace_back(static_cast<TObject*>(obiekt));
     return obiekt;
 }
 

@@ -157,7 +157,21 @@ public:
     // The description with element lines after p_Prefiks (nested bags).
     QString OpisZPrefiksem(const QString& p_Prefiks) const;
 
+    // ---- stored forms (ParametryFormy.cpp); the container is the body of
+    // its field. Objects of the elements are written in the documents'
+    // numbering too.
+    void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const override;
+    // At most 32767 elements; addresses and interfaces are written as 0.
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+
 private:
+    // A new object of the named class owned by the container (a bag counted
+    // once), not yet in the list; "<p_Kto>.<p_Operacja>: błędna klasa <name>"
+    // for a class that is unknown or no composite.
+    TObiektBazowy* NowyObiektElementu(const QString& p_NazwaKlasy, const QString& p_Kto, const QString& p_Operacja);
     // Grows the list so that the index exists; a negative index is a contract break.
     void ZrobMiejsce(int32_t p_NrParam);
     // Puts a value of the setter's kind into the element.

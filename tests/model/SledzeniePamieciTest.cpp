@@ -215,6 +215,7 @@ TEST_F(SledzeniePamieci, ReportOfUnfreedObjectsAndErrors)
         EXPECT_TRUE(linie.contains(l)) << l.toStdString();
     EXPECT_EQ(linie.filter(QRegularExpression(u"^\\d+\\. TTestHaslo$"_qs)).size(), 1);
     EXPECT_FALSE(raport.contains(u"tajne123"_qs));
+    EXPECT_TRUE(raport.contains(u"Haslo=\"*****\""_qs));
 
     konto.reset();
     // With only errors left the file is still written.
