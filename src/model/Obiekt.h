@@ -235,6 +235,20 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
     bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+    // ---- XML form (FormaXML.cpp)
+    void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                         const QByteArray& p_NazwaObiektu) const override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                          const QByteArray& p_NazwaObiektu) override;
+    // The value of the writer's current field (by the class's mask when it gives one).
+    virtual void ZapiszPoleXML(const TPole& Pole, TZapisywaczXML& Zapisywacz) const;
+    // An attribute that names no field: skipped and counted here.
+    virtual void NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Nazwa);
+    // ---- JSON form (FormaJSON.cpp)
+    void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
+    bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
+    // The value of the writer's current field (by the class's mask when it gives one).
+    virtual void ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) const;
 
 private:
     // The existing field n as an F (contract break for another class), or none.

@@ -866,19 +866,21 @@ void TObiektBazowy::BledneWywolanie(const QString& NazwaMetody) const
 
 void TObiektBazowy::ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const
 {
-    WykonajZapisXML(Strumien, Zapisywacz);
+    WykonajZapisXML(Strumien, Zapisywacz, NazwaKlasyAnsi(this));
 }
 bool TObiektBazowy::WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz)
 {
-    return WykonajOdczytXML(Strumien, Odczytywacz);
+    QByteArray nazwa = NazwaKlasyAnsi(this).mid(1);
+    while (nazwa.startsWith('_')) nazwa.remove(0, 1);
+    return WykonajOdczytXML(Strumien, Odczytywacz, nazwa);
 }
 void TObiektBazowy::ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const
 {
-    WykonajZapisJSON(p_Strumien, p_Zapisywacz);
+    WykonajZapisJSON(p_Strumien, p_Zapisywacz, false);
 }
 bool TObiektBazowy::WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz)
 {
-    return WykonajOdczytJSON(p_Strumien, p_Odczytywacz);
+    return WykonajOdczytJSON(p_Strumien, p_Odczytywacz, false);
 }
 
 void TObiektBazowy::WykonajZapis(TStream&, TZapisywaczDanych&) const { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapis")); }
@@ -891,10 +893,3 @@ bool TObiektBazowy::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu*)
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytTekstowy"));
 }
-void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML&) const { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML")); }
-bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML&) { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML")); }
-void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON&) const
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisJSON"));
-}
-bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&) { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON")); }

@@ -5,6 +5,7 @@
 
 #include "KodowanieTekstu.h"
 #include "Pole.h"
+#include "SkladniaXML.h"
 
 #include <functional>
 #include <vector>
@@ -206,10 +207,45 @@ public:
     virtual void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz);
     virtual void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const;
     virtual bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz);
-    virtual void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const;
-    virtual bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz);
-    virtual void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const;
-    virtual bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz);
+    // One element named p_NazwaObiektu (XML); the value, within the root's
+    // braces already opened when p_ZapisanoTyp / p_OdczytanoTyp (JSON).
+    virtual void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                                 const QByteArray& p_NazwaObiektu) const;
+    virtual bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                                  const QByteArray& p_NazwaObiektu);
+    virtual void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const;
+    virtual bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp);
+    // ---- XML documents (FormaXML.cpp). A file is replaced only once the new
+    // content is complete; reads answer false when something was skipped.
+    void ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL = {},
+                         TTypZapisuXML p_TypZapisu = tzxDomyslny, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                         TStream* p_Strumien = nullptr, bool p_BezPolPomijanych = false,
+                         bool p_ZChwilowymi = false) const;
+    void ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML& p_Zapisywacz) const;
+    void ZapiszWPlikuXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const;
+    QByteArray ZapiszWStringuXML(TTypZapisuXML p_TypZapisu = tzxDomyslny, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                 bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
+                                 const QString& p_SzablonXSL = {}) const;
+    QByteArray ZapiszWStringuXML(TZapisywaczXML& p_Zapisywacz) const;
+    virtual bool WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                                  TStream* p_Strumien = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                  const TBlednyUTF8Event& p_OnBlednyUTF8 = {});
+    bool WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                             TTypKodowaniaXML p_TypKodowania = tkxDomyslny, const TBlednyUTF8Event& p_OnBlednyUTF8 = {});
+    // The whole document of this root.
+    virtual void ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const;
+    virtual bool WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz);
+    // ---- JSON documents (FormaJSON.cpp)
+    void ZapiszWPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien = nullptr, bool p_ZChwilowymi = false,
+                          bool p_PominZapisTypu = false, const TFunCzyZapisac& p_CzyZapisacPole = {}) const;
+    // UTF-8 bytes.
+    QByteArray ZapiszWStringuJSON(bool p_ZChwilowymi = false, bool p_PominZapisTypu = false,
+                                  const TFunCzyZapisac& p_CzyZapisacPole = {}) const;
+    // True; unknown members are skipped silently.
+    virtual bool WczytajZPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien = nullptr);
+    bool WczytajZeStringuJSON(const QByteArray& p_Zawartosc);
+    virtual void ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const;
+    virtual bool WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz);
     // Hook after an XML load (empty).
     virtual void PoOdczyciePlikuXML() {}
 

@@ -25,6 +25,11 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 
     TDateTime Wartosc = 0;
 

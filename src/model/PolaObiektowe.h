@@ -30,6 +30,11 @@ public:
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
     // The one way to set the target (a reference registers through it).
     virtual void UstawWartosc(TObiektBazowy* p_Wartosc);
     TObiektBazowy* GetWartosc() const { return Wartosc; }

@@ -42,6 +42,11 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 // 8-bit text in code page 1250, kept byte for byte.
@@ -66,6 +71,11 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 // Text held as the platform's COM string. Its text face is its UTF-8 bytes,
@@ -90,6 +100,11 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 };
 
 class TPoleBoolean : public TPole {
@@ -114,6 +129,11 @@ public:
     // ---- text form (FormaTekstowa.cpp)
     void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
     bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
+    // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
+    void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
+    bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
+    void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
+    bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 
     bool Wartosc = false;
 };

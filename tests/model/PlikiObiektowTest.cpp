@@ -1,5 +1,6 @@
 // Files in every form: the identifier header, compression and enciphering,
 // the safe replace of the old file, resource headers and texts.
+#include "FormaJSON.h"
 #include "FormyTestowe.h"
 #include "PomocTestowModelu.h"
 #include "ZLibStreams.h"
@@ -131,8 +132,10 @@ TEST_F(PlikiObiektow, TextsChooseTheirForm)
     // A text of characters: one byte each, code page 1250 above 255.
     EXPECT_TRUE(o->WczytajZTekstu(QStringLiteral("object TTestPod Kod='łódź' end"), false));
     EXPECT_EQ(o->GetKod(), u"łódź"_qs);
-    // The XML and JSON forms are not part of this library until they register.
-    EXPECT_THROW(o->WczytajZTekstu(QByteArray("{}"), nullptr), QVException);
+    // The JSON form once it has registered (its start-up routine).
+    qv::InicjujFormeJSON();
+    EXPECT_TRUE(o->WczytajZTekstu(QByteArray("{\"Kod\":\"j\"}"), nullptr));
+    EXPECT_EQ(o->GetKod(), u"j"_qs);
 }
 
 }  // namespace

@@ -1,0 +1,664 @@
+#include "FormaJSON.h"
+
+#include "CodePages.h"
+#include "FormaXML.h"
+#include "JadroKlas.h"
+#include "PolaDatyCzasu.h"
+#include "PolaLiczbowe.h"
+#include "PolaObiektowe.h"
+#include "PolaTekstowe.h"
+#include "QVException.h"
+#include "Streams.h"
+#include "WartosciWgMaski.h"
+
+#include <QScopeGuard>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+constexpr qsizetype RozmiarBuforaZapisu = 65536;
+
+bool JestZlozony(const TPole* p_Pole)
+{
+    return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa);
+}
+
+TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
+{
+    auto& o = const_cast<TObiekt&>(p_Obiekt);
+    return o.JestPoleNr(p_NrPola, nullptr, false) ? o.DajPoleNr(p_NrPola) : nullptr;
+}
+
+// UTF-8, or code page 1250 when the bytes are no UTF-8.
+QString TekstUTF8(QByteArrayView p_Bajty)
+{
+    QString tekst;
+    if (!qv::DekodujUTF8(p_Bajty, tekst)) tekst = qv::DecodeCodePage(p_Bajty.data(), p_Bajty.size(), qv::CP_POLISH);
+    return tekst;
+}
+
+}  // namespace
+
+// ================================================================ writer
+
+TZapisywaczJSON::TZapisywaczJSON(TStream* p_Stream, bool p_ZChwilowymi, bool p_PominZapisTypu)
+    : TZapisywaczTekstu(p_Stream, p_ZChwilowymi), FPominZapisTypu(p_PominZapisTypu)
+{
+    DajJadroKlas()->InicjalizujFormatSettingsJSON(FFormatSettingsJSON);
+}
+
+TZapisywaczJSON::~TZapisywaczJSON() = default;
+
+QByteArray TZapisywaczJSON::IDObiektu(const TObiektBazowy* p_Obiekt) const
+{
+    return p_Obiekt ? FIDObiektow.value(p_Obiekt) : QByteArray();
+}
+
+bool TZapisywaczJSON::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
+{
+    if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
+    return p_Obiekt->MaWartoscNr(p_NrPola) && (ZapisWszystkichPol || p_Obiekt->ClassType()->PoleZapisywane(p_NrPola));
+}
+
+void TZapisywaczJSON::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
+{
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
+}
+
+void TZapisywaczJSON::ZapiszPoczTypu(const TObiektBazowy& p_Obiekt)
+{
+    ZapiszTxt("{\"_type_\":");
+    ZapiszTekstJSON(NazwaKlasyAnsi(&p_Obiekt));
+}
+
+void TZapisywaczJSON::ZapiszPropValue()
+{
+    ZapiszTxt(",");
+    NowaLinia();
+    ZapiszTxt("\"value\":");
+}
+
+void TZapisywaczJSON::ZapiszKonTypu()
+{
+    NowaLinia();
+    ZapiszTxt("}");
+}
+
+void TZapisywaczJSON::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray&)
+{
+    const TObiektBazowy& p_Obiekt = *p_Korzen;
+    qv::Blokada blokada(&p_Obiekt);
+    PrzygotujIDObiektow(p_Obiekt);
+    if (!FPominZapisTypu) {
+        ZapiszPoczTypu(p_Obiekt);
+        ZwiekszAkapit();
+    }
+    p_Obiekt.WykonajZapisJSON(*Strumien, *this, !FPominZapisTypu);
+    if (!FPominZapisTypu) {
+        ZmniejszAkapit();
+        ZapiszKonTypu();
+    }
+    Oproznij();
+}
+
+void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_ZapisanoTyp)
+{
+    const TObiekt* poprzObiekt = ZapisObiekt;
+    const int16_t poprzPole = ZapisPole;
+    const auto przywroc = qScopeGuard([&] {
+        ZapisObiekt = poprzObiekt;
+        ZapisPole = poprzPole;
+    });
+    ZapisObiekt = &p_Obiekt;
+    if (!p_ZapisanoTyp) {
+        ZapiszTxt("{");
+        ZwiekszAkapit();
+    }
+    // Something (the type, the ID, a member) stands before the next member.
+    bool poprzedni = p_ZapisanoTyp;
+    const QByteArray id = IDObiektu(&p_Obiekt);
+    if (!id.isEmpty()) {
+        if (poprzedni) ZapiszTxt(",");
+        ZapiszTxt("\"ID\":");
+        ZapiszTxt(id);
+        poprzedni = true;
+    }
+    const auto* klasa = p_Obiekt.ClassType();
+    for (int16_t n = 0; n <= p_Obiekt.OstUzywanePole(); ++n) {
+        if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
+        const TPole* pole = p_Obiekt.MaWartoscNr(n) ? IstniejacePole(p_Obiekt, n) : nullptr;
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole); wsk && IDObiektu(wsk->GetWartosc()).isEmpty())
+            continue;
+        if (poprzedni) ZapiszTxt(",");
+        poprzedni = true;
+        NowaLinia();
+        ZapiszTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8());
+        ZapiszTxt(":");
+        ZapisPole = n;
+        if (pole) p_Obiekt.ZapiszPoleJSON(*pole, *this);
+        else ZapiszTxt("null");
+    }
+    if (!p_ZapisanoTyp) {
+        ZmniejszAkapit();
+        NowaLinia();
+        ZapiszTxt("}");
+    }
+}
+
+void TZapisywaczJSON::ZapiszListe(const TListaBazowa& p_Lista, bool p_ZapisanoTyp)
+{
+    if (p_ZapisanoTyp) ZapiszPropValue();
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        ZapiszTxt("[");
+        int32_t ile = 0;
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            if (ile > 0) ZapiszTxt(",");
+            if (ile > 0 && ile % 32 == 0) NowaLinia();
+            ZapiszTxt(id);
+            ++ile;
+        }
+        ZapiszTxt("]");
+        return;
+    }
+    ZapiszTxt("[");
+    ZwiekszAkapit();
+    NowaLinia();
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) {
+            ZapiszTxt(",");
+            NowaLinia();
+        }
+        pierwszy = false;
+        element->WykonajZapisJSON(*Strumien, *this, false);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("]");
+}
+
+void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu* p_Pole)
+{
+    const QByteArray id = IDObiektu(p_Pole->GetWartosc());
+    ZapiszTxt(id.isEmpty() ? QByteArrayLiteral("null") : id);
+}
+
+void TZapisywaczJSON::ZapiszTekstJSON(const QByteArray& p_Utf8)
+{
+    ZapiszTxt("\"");
+    ZapiszTxt(KodujTekstJSON(p_Utf8));
+    ZapiszTxt("\"");
+}
+
+void TZapisywaczJSON::ZapiszTekst(const QByteArray& p_Tekst)
+{
+    ZapiszTekstJSON(qv::AnsiWKodowaniuXML(p_Tekst, tkxUTF8));
+}
+
+void TZapisywaczJSON::ZapiszTekst(const QString& p_Tekst)
+{
+    ZapiszTekstJSON(p_Tekst.toUtf8());
+}
+
+void TZapisywaczJSON::ZapiszTekstBezCudzyslowu(const QString& p_Tekst)
+{
+    ZapiszTxt(KodujTekstJSON(p_Tekst.toUtf8()));
+}
+
+void TZapisywaczJSON::ZapiszBoolean(bool p_Wartosc)
+{
+    ZapiszTxt(p_Wartosc ? "true" : "false");
+}
+
+// ================================================================ reader
+
+TOdczytywaczJSON::TOdczytywaczJSON(TStream& p_Stream, TStringCache* p_StringCache)
+    : TOdczytywaczTekstuZRef(&p_Stream, p_StringCache)
+{
+    DajJadroKlas()->InicjalizujFormatSettingsJSON(FFormatSettingsJSON);
+    TworzParser();
+}
+
+void TOdczytywaczJSON::TworzParser()
+{
+    Parser = std::make_unique<TQVJSONParser>(*Strumien);
+}
+
+TOdczytywaczJSON::~TOdczytywaczJSON() = default;
+
+void TOdczytywaczJSON::Blad(const QString& p_Tresc)
+{
+    Parser->Error(p_Tresc);
+}
+
+QByteArray TOdczytywaczJSON::WczytajTekstAnsi()
+{
+    const QByteArray tekst = Parser->TokenString();
+    Parser->NextToken();
+    return tekst;
+}
+
+QString TOdczytywaczJSON::WczytajTekst()
+{
+    const bool napis = Parser->Token() == toWString;
+    const QString tekst = TekstUTF8(Parser->TokenView());
+    Parser->NextToken();
+    return napis ? DekodujTekstJSON(tekst) : tekst;
+}
+
+int64_t TOdczytywaczJSON::WczytajLiczbeCalkowita()
+{
+    const int64_t v = Parser->TokenInt();
+    Parser->NextToken();
+    return v;
+}
+
+long double TOdczytywaczJSON::WczytajLiczbe()
+{
+    long double v = 0;
+    if ((Parser->Token() != toInteger && Parser->Token() != toFloat) ||
+        !SprobujTekstNaExtended(QString::fromLatin1(Parser->TokenView()), v, &FFormatSettingsJSON))
+        Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+    Parser->NextToken();
+    return v;
+}
+
+void TOdczytywaczJSON::PominWartosc()
+{
+    int glebokosc = 0;
+    do {
+        switch (Parser->Token()) {
+        case '{':
+        case '[': ++glebokosc; break;
+        case '}':
+        case ']':
+            if (--glebokosc < 0) Blad(QStringLiteral("Spodziewana wartość"));
+            break;
+        case toEOF: Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+        default: break;
+        }
+        Parser->NextToken();
+    } while (glebokosc > 0);
+}
+
+void TOdczytywaczJSON::WczytajRef(TPoleWskObiektu* p_Pole)
+{
+    const QByteArray id = Parser->TokenString();
+    Parser->NextToken();
+    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
+    else RejestrujIDRef(p_Pole, id);
+}
+
+QString TOdczytywaczJSON::OdczytajTypObiektu(bool p_WyjatekGdyBrak)
+{
+    if (Parser->Token() != toWString || Parser->TokenView() != "_type_") {
+        if (p_WyjatekGdyBrak) Parser->CheckTokenSymbol("_type_");
+        return {};
+    }
+    Parser->NextToken();
+    Parser->CheckToken(':');
+    Parser->NextToken();
+    Parser->CheckToken(toWString);
+    const QString typ = WczytajTekst();
+    if (Parser->Token() == ',') Parser->NextToken();
+    return typ;
+}
+
+void TOdczytywaczJSON::CzytajPropValue()
+{
+    if (Parser->Token() != toWString || Parser->TokenView() != "value")
+        Blad(QStringLiteral("Spodziewany symbol %1").arg(u"value"));
+    Parser->NextToken();
+    Parser->CheckToken(':');
+    Parser->NextToken();
+}
+
+void TOdczytywaczJSON::WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty)
+{
+    if (p_Otwarty) CzytajPropValue();
+    if (Parser->Token() == '{') {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+    } else {
+        if (Parser->Token() != '[') Parser->CharExpected('[');
+        Parser->NextToken();
+        while (Parser->Token() != ']' && !PrzerwijOdczyt) {
+            if (Parser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+            p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+            if (Parser->Token() == ',') Parser->NextToken();
+        }
+        if (PrzerwijOdczyt) return;
+        Parser->NextToken();
+    }
+    if (!p_Otwarty) return;
+    if (Parser->Token() == ',') Parser->NextToken();
+    Parser->CheckToken('}');
+    Parser->NextToken();
+}
+
+bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)
+{
+    qv::Blokada blokada(&p_Obiekt);
+    p_Obiekt.ZerujDane();
+    try {
+        Parser->CheckToken('{');
+        Parser->NextToken();
+        const QString typ = OdczytajTypObiektu(false);
+        if (!typ.isEmpty() && !p_Obiekt.MoznaCzytacDaneTypu(typ)) throw EQVObcyTypError(typ, p_Obiekt.ClassName());
+        p_Obiekt.WykonajOdczytJSON(*Strumien, *this, true);
+        KorygujReferencje();
+    } catch (...) {
+        ZerujReferencje();
+        throw;
+    }
+    return !PrzerwijOdczyt;
+}
+
+void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
+{
+    TObiekt* poprzObiekt = OdczObiekt;
+    const int16_t poprzPole = OdczPole;
+    const auto przywroc = qScopeGuard([&] {
+        OdczObiekt = poprzObiekt;
+        OdczPole = poprzPole;
+    });
+    if (!p_Otwarty) {
+        Parser->CheckToken('{');
+        Parser->NextToken();
+    }
+    const QString koniecPliku = QStringLiteral("Nieoczekiwany koniec pliku");
+    while (Parser->Token() != '}' && !PrzerwijOdczyt) {
+        if (Parser->Token() == toEOF) Blad(koniecPliku);
+        Parser->CheckToken(toWString);
+        const QString nazwa = WczytajTekst();
+        Parser->CheckToken(':');
+        Parser->NextToken();
+        if (Parser->Token() == toEOF) Blad(koniecPliku);
+        bool tunel = false;
+        int16_t nr = -1;
+        if (p_Obiekt.JestPoleWgAliasuJSON(nazwa, tunel, true, nr)) {
+            const bool pusty = (Parser->Token() == toWString && Parser->TokenStringLength() == 0) ||
+                               (Parser->Token() == toSymbol && Parser->TokenView() == "null");
+            if (pusty) {
+                Parser->NextToken();
+            } else {
+                OdczObiekt = &p_Obiekt;
+                OdczPole = nr;
+                OdczTunel = tunel;
+                try {
+                    TPole* pole = p_Obiekt.DajPoleNr(nr);
+                    pole->WczytajJSON(*Strumien, *this);
+                    if (!JestZlozony(pole)) p_Obiekt.UstawMaWartoscNr(nr, true);
+                } catch (Exception& e) {
+                    e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                    throw;
+                }
+            }
+        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            PrzypiszObiektDoID(&p_Obiekt, Parser->TokenString());
+            Parser->NextToken();
+        } else {
+            PominWartosc();
+        }
+        if (Parser->Token() == ',') Parser->NextToken();
+    }
+    if (PrzerwijOdczyt) return;
+    Parser->NextToken();
+}
+
+// ================================================================ objects
+
+void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
+{
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(this)) {
+        p_Zapisywacz.ZapiszListe(*lista, p_ZapisanoTyp);
+        return;
+    }
+    // Any other composite: its text form as a string.
+    if (p_ZapisanoTyp) p_Zapisywacz.ZapiszPropValue();
+    p_Zapisywacz.ZapiszTekst(GetJakoString());
+}
+
+bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
+    p_Odczytywacz.WczytajListe(*lista, p_OdczytanoTyp);
+    return true;
+}
+
+void TObiekt::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
+{
+    p_Zapisywacz.ZapiszWartoscObiektu(*this, p_ZapisanoTyp);
+}
+
+bool TObiekt::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
+{
+    p_Odczytywacz.WczytajWartoscObiektu(*this, p_OdczytanoTyp);
+    return true;
+}
+
+void TObiekt::ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) const
+{
+    const QString maska = ClassType()->MaskaZapisuPolaNr(Zapisywacz.ZapisPole);
+    if (maska.isEmpty()) {
+        Pole.ZapiszJSON(*Zapisywacz.Strumien, Zapisywacz);
+        return;
+    }
+    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
+    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
+        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
+                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
+    }
+    if (Pole.InheritsFrom(&TPoleNumeryczne::Klasa) && !Pole.InheritsFrom(&TPoleDateTimeBazowe::Klasa))
+        Zapisywacz.ZapiszTekstBezCudzyslowu(tekst);
+    else Zapisywacz.ZapiszTekst(tekst);
+}
+
+void TObiektBazowy::ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const
+{
+    p_Zapisywacz.ZapiszObiekt(this, {});
+}
+
+bool TObiektBazowy::WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz)
+{
+    return p_Odczytywacz.WczytajObiekt(*this);
+}
+
+// ================================================================ values
+
+void TPoleString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    TQVParser& parser = *p_Odczytywacz.Parser;
+    if (parser.Token() != '[') {
+        Wartosc = p_Odczytywacz.WczytajTekst();
+        p_Odczytywacz.UzyjCache(Wartosc);
+        return true;
+    }
+    // An array of strings: the last one stands.
+    Wartosc.clear();
+    parser.NextToken();
+    while (parser.Token() != ']') {
+        parser.CheckToken(toWString);
+        Wartosc = p_Odczytywacz.WczytajTekst();
+        if (parser.Token() == ',') parser.NextToken();
+    }
+    parser.NextToken();
+    return true;
+}
+
+void TPoleRawByteString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleRawByteString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    SetJakoString(p_Odczytywacz.WczytajTekst());
+    return true;
+}
+
+void TPoleWideString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleWideString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    Wartosc = p_Odczytywacz.WczytajTekst();
+    return true;
+}
+
+void TPoleBoolean::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszBoolean(Wartosc); }
+bool TPoleBoolean::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    Wartosc = KonwertujTekstNaBoolean(p_Odczytywacz.WczytajTekst());
+    return true;
+}
+
+template <class T>
+void TPoleCalkowite<T>::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const
+{
+    p_Zapisywacz.ZapiszTxt(QByteArray::number(Wartosc));
+}
+
+template <class T>
+bool TPoleCalkowite<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    const int64_t v = p_Odczytywacz.WczytajLiczbeCalkowita();
+    if constexpr (!std::is_same_v<T, uint32_t> && !std::is_same_v<T, int64_t>) {
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            p_Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
+    }
+    Wartosc = static_cast<T>(v);
+    return true;
+}
+
+template <class T>
+void TPoleRzeczywiste<T>::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const
+{
+    const TFormatSettings& fs = p_Zapisywacz.FFormatSettingsJSON;
+    if constexpr (std::is_same_v<T, Currency>) {
+        p_Zapisywacz.ZapiszTxt(CurrencyNaTekst(Wartosc, fs).toLatin1());
+    } else if (!std::isfinite(Wartosc)) {
+        p_Zapisywacz.ZapiszTxt("null");  // JSON has no NaN or infinity
+    } else if constexpr (std::is_same_v<T, double>) {
+        p_Zapisywacz.ZapiszTxt(DoubleNaTekst(Wartosc, fs).toLatin1());
+    } else {
+        p_Zapisywacz.ZapiszTxt(ExtendedNaTekst(Wartosc, fs).toLatin1());
+    }
+}
+
+template <class T>
+bool TPoleRzeczywiste<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    const long double v = p_Odczytywacz.WczytajLiczbe();
+    if constexpr (std::is_same_v<T, Currency>) {
+        const long double skala = std::nearbyint(v * 10000.0L);  // ties to even
+        if (!(std::fabs(skala) < 9.2e18L)) p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+        Wartosc = Currency::FromRaw(static_cast<int64_t>(skala));
+    } else {
+        Wartosc = static_cast<T>(v);
+    }
+    return true;
+}
+
+#define QV_FORMA_JSON_TYPU(Szablon, T)                                           \
+    template void Szablon<T>::ZapiszJSON(TStream&, TZapisywaczJSON&) const;     \
+    template bool Szablon<T>::WczytajJSON(TStream&, TOdczytywaczJSON&);
+QV_FORMA_JSON_TYPU(TPoleCalkowite, uint8_t)
+QV_FORMA_JSON_TYPU(TPoleCalkowite, int16_t)
+QV_FORMA_JSON_TYPU(TPoleCalkowite, uint16_t)
+QV_FORMA_JSON_TYPU(TPoleCalkowite, int32_t)
+QV_FORMA_JSON_TYPU(TPoleCalkowite, uint32_t)
+QV_FORMA_JSON_TYPU(TPoleCalkowite, int64_t)
+QV_FORMA_JSON_TYPU(TPoleRzeczywiste, double)
+QV_FORMA_JSON_TYPU(TPoleRzeczywiste, long double)
+QV_FORMA_JSON_TYPU(TPoleRzeczywiste, Currency)
+#undef QV_FORMA_JSON_TYPU
+
+void TPoleDateTimeBazowe::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const
+{
+    QString tekst;
+    if (InheritsFrom(&TPoleTime::Klasa)) tekst = CzasWgKernela(Wartosc);
+    else if (InheritsFrom(&TPoleDate::Klasa)) tekst = DateWgKernela(Wartosc);
+    else tekst = DateWgKernela(Wartosc) + u'T' + CzasWgKernela(Wartosc);
+    p_Zapisywacz.ZapiszTekst(tekst);
+}
+
+bool TPoleDateTimeBazowe::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    QString tekst = p_Odczytywacz.WczytajTekst();
+    // A date or a time alone: the part before (after) the first blank.
+    const qsizetype odstep = tekst.indexOf(u' ');
+    if (odstep >= 0 && InheritsFrom(&TPoleDate::Klasa)) tekst = tekst.left(odstep);
+    else if (odstep >= 0 && InheritsFrom(&TPoleTime::Klasa)) tekst = tekst.mid(odstep + 1);
+    WczytajZTekstu(tekst, nullptr);
+    return true;
+}
+
+void TPoleWskObiektu::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszRef(this); }
+bool TPoleWskObiektu::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
+{
+    p_Odczytywacz.WczytajRef(this);
+    return true;
+}
+
+// ================================================================ documents
+
+void TObiektBazowy::ZapiszWPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien, bool p_ZChwilowymi,
+                                     bool p_PominZapisTypu, const TFunCzyZapisac& p_CzyZapisacPole) const
+{
+    auto zapisz = [&](TStream& s) {
+        TZapisywaczJSON zapisywacz(&s, p_ZChwilowymi, p_PominZapisTypu);
+        zapisywacz.CzyZapisacPole = p_CzyZapisacPole;
+        ZapiszDokumentJSON(zapisywacz);
+    };
+    if (p_Strumien) zapisz(*p_Strumien);
+    else qv::ZapiszPlikDokumentu(p_NazwaPliku, zapisz);
+}
+
+QByteArray TObiektBazowy::ZapiszWStringuJSON(bool p_ZChwilowymi, bool p_PominZapisTypu,
+                                             const TFunCzyZapisac& p_CzyZapisacPole) const
+{
+    TMemoryStream strumien;
+    ZapiszWPlikuJSON({}, &strumien, p_ZChwilowymi, p_PominZapisTypu, p_CzyZapisacPole);
+    return strumien.ToBytes();
+}
+
+bool TObiektBazowy::WczytajZPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien)
+{
+    return qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
+        TOdczytywaczJSON odczytywacz(s, c);
+        return WczytajDokumentJSON(odczytywacz);
+    });
+}
+
+bool TObiektBazowy::WczytajZeStringuJSON(const QByteArray& p_Zawartosc)
+{
+    if (p_Zawartosc.isEmpty()) {
+        qv::Blokada blokada(this);
+        ZerujDane();
+        return true;
+    }
+    return qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("JSON"), [&](TStream& s, TStringCache* c) {
+        TOdczytywaczJSON odczytywacz(s, c);
+        return WczytajDokumentJSON(odczytywacz);
+    });
+}
+
+// ================================================================ start-up
+
+namespace qv {
+
+void InicjujFormeJSON()
+{
+    TFormaDokumentu forma;
+    forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu, const QString&) {
+        p_Obiekt.ZapiszWPlikuJSON({}, &p_Strumien, (p_TypZapisu & tzZChwilowymi) != 0);
+    };
+    forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML,
+                       TStringCache* p_StringCache) {
+        TOdczytywaczJSON odczytywacz(p_Strumien, p_StringCache);
+        return p_Obiekt.WczytajDokumentJSON(odczytywacz);
+    };
+    RejestrujFormeDokumentu(tzJSON, forma);
+}
+
+}  // namespace qv

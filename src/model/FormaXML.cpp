@@ -1,0 +1,1267 @@
+#include "FormaXML.h"
+
+#include "CodePages.h"
+#include "JadroKlas.h"
+#include "PolaDatyCzasu.h"
+#include "PolaLiczbowe.h"
+#include "PolaObiektowe.h"
+#include "PolaTekstowe.h"
+#include "QVException.h"
+#include "Streams.h"
+#include "WartosciWgMaski.h"
+
+#include <QScopeGuard>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+const QString NazwaPolaTekstu = QStringLiteral("_Value_");
+constexpr qsizetype RozmiarBuforaZapisu = 65536;
+
+bool JestZlozony(const TPole* p_Pole)
+{
+    return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa);
+}
+
+// Field n of the object when it exists; never made here.
+TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
+{
+    auto& o = const_cast<TObiekt&>(p_Obiekt);
+    return o.JestPoleNr(p_NrPola, nullptr, false) ? o.DajPoleNr(p_NrPola) : nullptr;
+}
+
+// The fields in the document's order: the class's own order (numbers beyond
+// the last used field left out), else every number up to the last used one.
+TTabKolPol KolejnoscPol(const TObiekt& p_Obiekt)
+{
+    const int16_t ost = p_Obiekt.OstUzywanePole();
+    TTabKolPol kolejnosc = p_Obiekt.ClassType()->DajKolejnoscPolXML();
+    if (kolejnosc.empty()) {
+        for (int16_t n = 0; n <= ost; ++n) kolejnosc.push_back(n);
+    } else {
+        std::erase_if(kolejnosc, [ost](int16_t n) { return n < 0 || n > ost; });
+    }
+    return kolejnosc;
+}
+
+// The element name of a root of that class: the class name without its first
+// letter and leading "_".
+QByteArray NazwaElementuKlasy(const TObiektBazowy& p_Obiekt)
+{
+    QByteArray nazwa = NazwaKlasyAnsi(&p_Obiekt).mid(1);
+    while (nazwa.startsWith('_')) nazwa.remove(0, 1);
+    return nazwa;
+}
+
+QString PoDwukropku(const QString& p_Nazwa)
+{
+    return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1);
+}
+
+bool TylkoOdstepy(QByteArrayView p_Tekst)
+{
+    for (const char c : p_Tekst)
+        if (uint8_t(c) > 32) return false;
+    return true;
+}
+
+QByteArray BezOdstepowNaPoczatku(const QByteArray& p_Tekst)
+{
+    qsizetype i = 0;
+    while (i < p_Tekst.size() && uint8_t(p_Tekst[i]) <= 32) ++i;
+    return p_Tekst.mid(i);
+}
+
+// The name of a tag's text ("a b='1'/" → "a").
+QByteArrayView NazwaZnacznika(QByteArrayView p_Znacznik)
+{
+    qsizetype i = 0;
+    while (i < p_Znacznik.size() && uint8_t(p_Znacznik[i]) > 32 && p_Znacznik[i] != '/' && p_Znacznik[i] != '>') ++i;
+    return p_Znacznik.first(i);
+}
+
+bool TaSamaNazwa(QByteArrayView a, QByteArrayView b)
+{
+    return QByteArrayView(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString ZnakTokenu(TQVXMLParser& p_Parser)
+{
+    if (p_Parser.Token() == toEOF) return QStringLiteral("EOF");
+    if (p_Parser.Token() <= toInt64) return QString::fromLatin1(p_Parser.TokenString());
+    return QString(QChar(p_Parser.Token()));
+}
+
+}  // namespace
+
+// ================================================================ writer
+
+TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi) : TZapisywaczTekstu(p_Stream, p_ZChwilowymi)
+{
+}
+
+TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                               bool p_ZChwilowymi, const QString& p_SzablonXSL,
+                               TFunDajPrzestrzenPref p_DajPrzestrzenPref)
+    : TZapisywaczTekstu(nullptr, p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
+      TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
+      KodowanieXML(p_TypKodowania == tkxDomyslny ? tkxUTF8 : p_TypKodowania), BezPomijanych(p_BezPolPomijanych),
+      BooleanJako01(qv::JestDialektemCeliny(TypZapisuXML)), FDajPrzestrzenPref(std::move(p_DajPrzestrzenPref))
+{
+}
+
+TZapisywaczXML::~TZapisywaczXML() = default;
+
+QByteArray TZapisywaczXML::DajNaglowekXML() const
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"%s\" ?>\r\n");
+}
+
+void TZapisywaczXML::ZapiszNaglowekPliku(const QString& p_SzablonXSL)
+{
+    QByteArray naglowek = DajNaglowekXML();
+    naglowek.replace("%s", NazwaKodowaniaXML(KodowanieXML));
+    ZapiszTxt(naglowek);
+    ZapiszTxt(qv::LiniaSzablonuXSL(p_SzablonXSL));
+}
+
+QByteArray TZapisywaczXML::Przekoduj(const QString& p_Tekst) const
+{
+    return qv::TekstWKodowaniuXML(p_Tekst, KodowanieXML);
+}
+
+void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
+{
+    ZapiszTxt(KodujTekstXML(qv::AnsiWKodowaniuXML(p_Tekst, KodowanieXML), Znormalizowany,
+                            qv::JestDialektemCeliny(TypZapisuXML)));
+}
+
+void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
+{
+    ZapiszTxt(KodujTekstXML(Przekoduj(p_Tekst), Znormalizowany, qv::JestDialektemCeliny(TypZapisuXML)));
+}
+
+void TZapisywaczXML::ZapiszBoolean(bool p_Wartosc)
+{
+    if (BooleanJako01) ZapiszTxt(p_Wartosc ? "1" : "0");
+    else ZapiszTxt(p_Wartosc ? "true" : "false");
+}
+
+void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu* p_Pole)
+{
+    ZapiszTxt(IDObiektu(p_Pole->GetWartosc()));
+}
+
+QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
+{
+    return p_Obiekt ? FIDObiektow.value(p_Obiekt) : QByteArray();
+}
+
+bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
+{
+    if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
+    if (!p_Obiekt->MaWartoscNr(p_NrPola)) return false;
+    const auto* klasa = p_Obiekt->ClassType();
+    if (!ZapisWszystkichPol && !klasa->PoleZapisywane(p_NrPola)) return false;
+    return !(BezPomijanych && klasa->PominPoleWXML(p_NrPola, this));
+}
+
+void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
+{
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
+}
+
+void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray& p_NazwaPola)
+{
+    const TObiektBazowy& p_Obiekt = *p_Korzen;
+    qv::Blokada blokada(&p_Obiekt);
+    ZapiszNaglowekPliku(SzablonXSL);
+    PrzygotujIDObiektow(p_Obiekt);
+    QByteArray nazwa = p_NazwaPola;
+    const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt);
+    if (nazwa.isEmpty()) {
+        if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt))
+            nazwa = Przekoduj(obiekt->ClassType()->AliasXMLPolaNr(-1, obiekt));
+        else if (lista && TypZapisuXML == tzxWierszowy && lista->KlasaElementow())
+            nazwa = "ArrayOf" + NazwaKlasyTypuAnsi(lista->KlasaElementow());
+        if (nazwa.isEmpty()) nazwa = NazwaElementuKlasy(p_Obiekt);
+    }
+    if (lista) ZapiszKorzenListy(*lista, nazwa);
+    else p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
+    Oproznij();
+}
+
+void TZapisywaczXML::ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
+    int32_t nr = 0;
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            NowaLinia();
+            ZapiszTxt("<" + p_Nazwa);
+            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(++nr) + "\"");
+            ZapiszTxt(" Ref=\"" + id + "\"/>");
+        }
+        return;
+    }
+    for (TObiektBazowy* element : p_Lista) {
+        ++nr;
+        if (!atrybutPozycji.isEmpty()) {
+            const auto* obiekt = dynamic_cast<const TObiekt*>(element);
+            QV_ASSERT(obiekt, QStringLiteral("Element listy %1 w zapisie XML z numerami pozycji").arg(p_Lista.ClassName()));
+            if (obiekt->ClassType()->NrPolaONazwie(QString::fromLatin1(atrybutPozycji)) < 0)
+                PozIdObiektu = " " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"";
+        }
+        NowaLinia();
+        element->WykonajZapisXML(*Strumien, *this, p_Nazwa);
+    }
+}
+
+void TZapisywaczXML::ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    ZapiszTxt("<" + p_Nazwa);
+    const QByteArray id = IDObiektu(&p_Lista);
+    if (!id.isEmpty()) ZapiszTxt(" ID=\"" + id + "\"");
+    ZapiszTxt(">");
+    ZwiekszAkapit();
+    NowaLinia();
+    const QByteArray nazwaElementu = TypZapisuXML == tzxWierszowy && p_Lista.KlasaElementow()
+                                         ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow())
+                                         : QByteArrayLiteral("Item");
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) NowaLinia();
+        pierwszy = false;
+        element->WykonajZapisXML(*Strumien, *this, nazwaElementu);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("</" + p_Nazwa + ">");
+}
+
+void TZapisywaczXML::ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa)
+{
+    // A list writes its items, each after a line break, itself.
+    if (dynamic_cast<const TObiekt*>(&p_Pole)) NowaLinia();
+    p_Pole.WykonajZapisXML(*Strumien, *this, p_Nazwa);
+}
+
+void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
+{
+    const TObiekt* poprzObiekt = ZapisObiekt;
+    const int16_t poprzPole = ZapisPole;
+    const auto przywroc = qScopeGuard([&] {
+        ZapisObiekt = poprzObiekt;
+        ZapisPole = poprzPole;
+    });
+    ZapisObiekt = &p_Obiekt;
+    const auto* klasa = p_Obiekt.ClassType();
+    const bool wierszowy = TypZapisuXML == tzxWierszowy;
+
+    ZapiszTxt("<");
+    ZapiszTxt(p_Nazwa);
+    if (!PozIdObiektu.isEmpty()) {
+        ZapiszTxt(PozIdObiektu);
+        PozIdObiektu.clear();
+    }
+    const QByteArray id = IDObiektu(&p_Obiekt);
+    if (!id.isEmpty()) {
+        ZapiszTxt(" ID=\"");
+        ZapiszTxt(id);
+        ZapiszTxt("\"");
+    }
+
+    const TTabKolPol kolejnosc = KolejnoscPol(p_Obiekt);
+    int16_t poleTekstu = -1;
+    bool saElementy = wierszowy;
+    for (const int16_t n : kolejnosc) {
+        const bool tekst = klasa->NazwaPolaNr(n) == NazwaPolaTekstu;
+        if (!tekst && wierszowy && !klasa->JestAtrybutem(n)) continue;
+        if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
+        const TPole* pole = IstniejacePole(p_Obiekt, n);
+        if (!pole) continue;
+        if (tekst) {
+            poleTekstu = n;
+            continue;
+        }
+        if (JestZlozony(pole)) {
+            saElementy = true;
+            continue;
+        }
+        QByteArray wartoscID;
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+            wartoscID = IDObiektu(wsk->GetWartosc());
+            if (wartoscID.isEmpty()) continue;
+        }
+        ZapiszTxt(" ");
+        ZapiszTxt(Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)));
+        ZapiszTxt("=\"");
+        ZapisPole = n;
+        if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
+        else p_Obiekt.ZapiszPoleXML(*pole, *this);
+        ZapiszTxt("\"");
+    }
+    if (!saElementy && poleTekstu < 0) {
+        ZapiszTxt("/>");
+        return;
+    }
+
+    bool otwarty = false;
+    auto otworz = [&] {
+        if (!otwarty) ZapiszTxt(">");
+        otwarty = true;
+    };
+    ZwiekszAkapit();
+    for (const int16_t n : kolejnosc) {
+        if (n == poleTekstu || klasa->JestAtrybutem(n) || klasa->NazwaPolaNr(n) == NazwaPolaTekstu) continue;
+        if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
+        const TPole* pole = IstniejacePole(p_Obiekt, n);
+        if (!pole) continue;
+        const QByteArray alias = Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt));
+        if (JestZlozony(pole)) {
+            otworz();
+            ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), alias);
+            continue;
+        }
+        if (!wierszowy) continue;
+        QByteArray wartoscID;
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+            wartoscID = IDObiektu(wsk->GetWartosc());
+            if (wartoscID.isEmpty()) continue;
+        }
+        otworz();
+        NowaLinia();
+        ZapiszTxt("<");
+        ZapiszTxt(alias);
+        ZapiszTxt(">");
+        ZapisPole = n;
+        if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
+        else p_Obiekt.ZapiszPoleXML(*pole, *this);
+        ZapiszTxt("</");
+        ZapiszTxt(alias);
+        ZapiszTxt(">");
+    }
+    ZmniejszAkapit();
+
+    const TPole* tekst = poleTekstu >= 0 ? IstniejacePole(p_Obiekt, poleTekstu) : nullptr;
+    if (otwarty) {
+        NowaLinia();
+    } else if (!tekst) {
+        ZapiszTxt("/>");
+        return;
+    } else {
+        ZapiszTxt(">");
+    }
+    if (tekst) {
+        ZapisPole = poleTekstu;
+        p_Obiekt.ZapiszPoleXML(*tekst, *this);
+    }
+    ZapiszTxt("</");
+    ZapiszTxt(p_Nazwa);
+    ZapiszTxt(">");
+}
+
+// ================================================================ reader
+
+TOdczytywaczXML::TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
+                                 TBlednyUTF8Event p_OnBlednyUTF8, TStringCache* p_StringCache)
+    : TOdczytywaczTekstuZRef(&p_Stream, p_StringCache), TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
+      KodowanieXML(p_TypKodowania), OnBlednyUTF8(std::move(p_OnBlednyUTF8))
+{
+    TworzParser();
+}
+
+void TOdczytywaczXML::TworzParser()
+{
+    auto parser = std::make_unique<TQVXMLParser>(*Strumien);
+    FParserXML = parser.get();
+    Parser = std::move(parser);
+}
+
+TOdczytywaczXML::~TOdczytywaczXML() = default;
+
+void TOdczytywaczXML::Blad(const QString& p_Tresc)
+{
+    FParserXML->Error(p_Tresc);
+}
+
+QString TOdczytywaczXML::Przekoduj(QByteArrayView p_Bajty)
+{
+    QString tekst;
+    if (qv::TekstZKodowaniaXML(p_Bajty, KodowanieXML, tekst)) return tekst;
+    bool obsluzone = false;
+    if (OnBlednyUTF8) OnBlednyUTF8(*this, p_Bajty.toByteArray(), obsluzone, tekst);
+    if (!obsluzone) {
+        Blad(QStringLiteral("błędna wartość UTF-8: \"%1\"")
+                 .arg(qv::DecodeCodePage(p_Bajty.data(), p_Bajty.size(), qv::CP_POLISH)));
+    }
+    return tekst;
+}
+
+QString TOdczytywaczXML::WczytajTekst()
+{
+    return DekodujTekstXML(Przekoduj(FWartosc));
+}
+
+QString TOdczytywaczXML::DekodujTrescXML()
+{
+    bool ascii = true;
+    for (const char c : FWartosc) ascii = ascii && uint8_t(c) < 128;
+    QString tekst;
+    if (!ascii && OdczObiekt && OdczObiekt->ClassType()->PoleByloTekstowe(OdczPole, false)) tekst = Przekoduj(FWartosc);
+    else if (!qv::DekodujUTF8(FWartosc, tekst)) tekst = qv::DecodeCodePage(FWartosc, qv::CP_POLISH);
+    return DekodujTekstXML(tekst);
+}
+
+void TOdczytywaczXML::WczytajRef(TPoleWskObiektu* p_Pole)
+{
+    const QByteArray id = FWartosc.trimmed();
+    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
+    else RejestrujIDRef(p_Pole, id);
+}
+
+void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa)
+{
+    ++PominietoDane;
+    if (!CoPominieto) return;
+    const QString sciezka = p_Obiekt.GetRodzic() ? p_Obiekt.DajSciezkeDoSiebie() : p_Obiekt.ClassName();
+    CoPominieto->Add(sciezka + u'.' + p_Nazwa);
+}
+
+void TOdczytywaczXML::PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole)
+{
+    FParserXML->NextToken();
+    const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
+    if (p_Podpole == u"PozId" || p_Podpole == u"ItemId") {
+        bool ok = false;
+        FPozListy = wartosc.trimmed().toInt(&ok);
+        if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        return;
+    }
+    Pominieto(p_Obiekt, p_Podpole);
+}
+
+bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
+{
+    qv::Blokada blokada(&p_Obiekt);
+    p_Obiekt.ZerujDane();
+    try {
+        KodowanieXML = qv::WczytajNaglowekXML(*FParserXML, KodowanieXML);
+        const QByteArray nazwaB = FParserXML->TokenString();
+        const QString nazwa = Przekoduj(nazwaB);
+        bool znany = p_Obiekt.MoznaCzytacDaneTypu(u'T' + nazwa) || p_Obiekt.MoznaCzytacDaneTypu(nazwa);
+        if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt); obiekt && !znany) {
+            znany = PoDwukropku(nazwa).compare(PoDwukropku(obiekt->ClassType()->AliasXMLPolaNr(-1, obiekt)),
+                                               Qt::CaseInsensitive) == 0;
+        }
+        if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
+        if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt)) CzytajKorzenListy(*lista, nazwaB);
+        else p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
+        KorygujReferencje();
+    } catch (...) {
+        ZerujReferencje();
+        throw;
+    }
+    return PominietoDane == 0 && !PrzerwijOdczyt;
+}
+
+void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa)
+{
+    TObiekt* poprzObiekt = OdczObiekt;
+    const int16_t poprzPole = OdczPole;
+    const auto przywroc = qScopeGuard([&] {
+        OdczObiekt = poprzObiekt;
+        OdczPole = poprzPole;
+    });
+    OdczObiekt = &p_Obiekt;
+    if (p_ZaNazwa) FParserXML->NextToken();
+    CzytajAtrybuty(p_Obiekt);
+    if (PrzerwijOdczyt) return;
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    if (FParserXML->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    if (FParserXML->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
+    CzytajTresc(p_Obiekt, p_Nazwa);
+}
+
+void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa)
+{
+    // Item numbers from a file may place an item a little way beyond the
+    // end (the gap filled with new items), never make a huge list.
+    constexpr int32_t NajwiekszaLuka = 1024;
+    auto bladPozycji = [this](int64_t p_Nr) {
+        Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(p_Nr));
+    };
+    FPozListy = 0;
+    if (TypZapisuXML != tzxCelina && TypZapisuXML != tzxOSOZ) {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
+        FPozListy = 0;
+        return;
+    }
+    const QByteArray atrybut = qv::AtrybutPozycjiXML(TypZapisuXML);
+    const auto* klasa = dynamic_cast<const TObiekt::TKlasa*>(p_Lista.TypObiektowListy());
+    if (!klasa) Blad(QStringLiteral("Nieznany typ zapisu XML"));
+    FParserXML->NextToken();
+    if (FParserXML->Token() == toSymbol && FParserXML->TokenView() == atrybut &&
+        klasa->NrPolaONazwie(QString::fromLatin1(atrybut)) < 0) {
+        // The first attribute places the item: n > 0 is item n (the list
+        // grown up to it), 0 a new item of an empty list.
+        FParserXML->NextToken();
+        bool ok = false;
+        const int64_t n = qv::WczytajWartoscAtrybutu(*FParserXML).trimmed().toLongLong(&ok);
+        if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        TObiektBazowy* element = nullptr;
+        if (n > 0) {
+            if (n - p_Lista.GetIleObiektow() > NajwiekszaLuka) bladPozycji(n);
+            while (p_Lista.GetIleObiektow() < n) p_Lista.DodajObiekt(nullptr);
+            element = p_Lista.GetObiekty(int32_t(n - 1));
+        } else {
+            if (n < 0) bladPozycji(n);
+            if (!p_Lista.ListaPusta()) Blad(QStringLiteral("Zero w polu \"%1\"").arg(QString::fromLatin1(atrybut)));
+            element = p_Lista.DodajObiekt(nullptr);
+        }
+        WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+        return;
+    }
+    TObiektBazowy* element = p_Lista.DodajObiekt(nullptr);
+    WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+    const int32_t pozycja = FPozListy - 1;
+    FPozListy = 0;
+    int32_t gdzie = p_Lista.IndeksElementu(element);
+    if (pozycja < 0 || pozycja == gdzie || gdzie < 0) return;
+    if (pozycja > gdzie) {
+        if (pozycja - gdzie > NajwiekszaLuka) bladPozycji(int64_t(pozycja) + 1);
+        while (gdzie < pozycja) p_Lista.DodajObiekt(nullptr, gdzie++);
+        return;
+    }
+    for (; gdzie > pozycja; --gdzie) p_Lista.ZamienObiekty(gdzie, gdzie - 1);
+}
+
+void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) {
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Lista, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else {
+            PominAtrybutXML(p_Lista, nazwa);
+        }
+    }
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    FParserXML->CheckToken('>');
+    auto* obiekty = dynamic_cast<TListaObiektow*>(&p_Lista);
+    QByteArray nazwaElementu;
+    for (;;) {
+        if (PrzerwijOdczyt) return;
+        FParserXML->SkipTextUpTo('<');
+        FParserXML->NextToken();
+        const uint8_t t = FParserXML->NextToken();
+        if (t == '!') {
+            QByteArray cdata;
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+            continue;
+        }
+        if (t == '?') {
+            qv::WczytajInstrPrzetwarzania(*FParserXML);
+            continue;
+        }
+        if (t == '/') {
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
+            return;
+        }
+        FParserXML->CheckToken(toSymbol);
+        const QByteArray nazwa = FParserXML->TokenString();
+        if (nazwaElementu.isEmpty()) {
+            const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
+            if (!TaSamaNazwa(nazwa, "Item") && !TaSamaNazwa(nazwa, klasa))
+                throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
+            nazwaElementu = nazwa;
+        } else if (!TaSamaNazwa(nazwa, nazwaElementu)) {
+            throw EQVObcyTypError(Przekoduj(nazwa), Przekoduj(nazwaElementu));
+        }
+        if (!obiekty) Blad(QStringLiteral("Błędne wywołanie %1.WykonajOdczytXML").arg(p_Lista.ClassName()));
+        WczytajElementListy(*obiekty, nazwa);
+    }
+}
+
+void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
+{
+    while (FParserXML->Token() == toSymbol && !PrzerwijOdczyt) {
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        bool tunel = false;
+        int16_t nr = -1;
+        if (p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
+            OdczTunel = tunel;
+            OdczPole = nr;
+            FParserXML->NextToken();
+            QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
+            try {
+                CzytajWartoscPola(p_Obiekt, nr, std::move(wartosc));
+            } catch (Exception& e) {
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                throw;
+            }
+        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else {
+            p_Obiekt.NieznanyAtrybutXML(*this, nazwa);
+        }
+    }
+}
+
+bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QByteArray p_Wartosc)
+{
+    TPole* pole = p_Obiekt.DajPoleNr(p_NrPola);
+    if (p_Wartosc.isEmpty()) {
+        p_Obiekt.UstawMaWartoscNr(p_NrPola, false);
+        return false;
+    }
+    if (!JestZlozony(pole)) {
+        FWartosc = std::move(p_Wartosc);
+        OdczObiekt = &p_Obiekt;
+        OdczPole = p_NrPola;
+        pole->WczytajXMLowo(*Strumien, *this);
+        p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
+        return true;
+    }
+    TObiekt* pod = dynamic_cast<TObiekt*>(pole);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole);
+        lista && lista->TypObiektowListy() && lista->TypObiektowListy()->InheritsFrom(&TObiekt::Klasa)) {
+        pod = static_cast<TObiekt*>(lista->DodajObiekt(nullptr));
+    }
+    if (pod) {
+        int16_t nr = -1;
+        if (pod->JestPoleWgNazwy(NazwaPolaTekstu, nr, true) || pod->JestPoleWgPoprzNazwy(NazwaPolaTekstu, nr, true)) {
+            TObiekt* poprzObiekt = OdczObiekt;
+            const auto przywroc = qScopeGuard([&] { OdczObiekt = poprzObiekt; });
+            return CzytajWartoscPola(*pod, nr, std::move(p_Wartosc));
+        }
+    }
+    QString tresc = Przekoduj(p_Wartosc);
+    if (tresc.size() > 255) tresc = tresc.left(255) + QStringLiteral("(...)");
+    throw QVException(QStringLiteral("Błędna treść \"%1\", spodziewany typ %2").arg(tresc, pole->ClassName()));
+}
+
+void TOdczytywaczXML::CzytajZnacznikKonca(const QByteArray& p_Nazwa)
+{
+    FParserXML->CheckToken('<');
+    FParserXML->NextToken();
+    FParserXML->CheckToken('/');
+    FParserXML->NextToken();
+    if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+        Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
+    FParserXML->NextToken();
+    FParserXML->CheckToken('>');
+}
+
+void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
+{
+    for (;;) {
+        if (PrzerwijOdczyt) return;
+        const QByteArray tekst = FParserXML->ReadTextUpTo('<');
+        if (!TylkoOdstepy(tekst)) {
+            const QByteArray tresc = WczytajTrescPodpola(p_Nazwa, BezOdstepowNaPoczatku(tekst));
+            int16_t nr = -1;
+            if (p_Obiekt.JestPoleWgNazwy(NazwaPolaTekstu, nr, true) ||
+                p_Obiekt.JestPoleWgPoprzNazwy(NazwaPolaTekstu, nr, true)) {
+                CzytajWartoscPola(p_Obiekt, nr, tresc);
+            } else {
+                Pominieto(p_Obiekt, NazwaPolaTekstu);
+            }
+            return;
+        }
+        FParserXML->NextToken();
+        switch (FParserXML->NextToken()) {
+        case '!': {
+            QByteArray cdata;
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+            break;
+        }
+        case '?': qv::WczytajInstrPrzetwarzania(*FParserXML); break;
+        case '/':
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+                Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
+            return;
+        case toSymbol: {
+            const QByteArray nazwaB = FParserXML->TokenString();
+            const QString nazwa = Przekoduj(nazwaB);
+            bool tunel = false;
+            int16_t nr = -1;
+            if (!p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
+                PominElement();
+                Pominieto(p_Obiekt, nazwa);
+                break;
+            }
+            OdczTunel = tunel;
+            try {
+                CzytajPodelement(p_Obiekt, nr, nazwaB);
+            } catch (Exception& e) {
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                throw;
+            }
+            break;
+        }
+        default: Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
+        }
+    }
+}
+
+void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, const QByteArray& p_Nazwa)
+{
+    OdczObiekt = &p_Obiekt;
+    OdczPole = p_NrPola;
+    TPole* pole = p_Obiekt.DajPoleNr(p_NrPola);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole)) {
+        WczytajElementListy(*lista, p_Nazwa);
+        return;
+    }
+    if (JestZlozony(pole)) {
+        static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
+        return;
+    }
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) p_Obiekt.NieznanyAtrybutXML(*this, Przekoduj(FParserXML->TokenView()));
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    FParserXML->CheckToken('>');
+    QByteArray tresc = FParserXML->ReadTextUpTo('<');
+    FParserXML->NextToken();
+    CzytajZnacznikKonca(p_Nazwa);
+    OdczObiekt = &p_Obiekt;
+    OdczPole = p_NrPola;
+    if (tresc.isEmpty()) {
+        p_Obiekt.UstawMaWartoscNr(p_NrPola, false);
+        return;
+    }
+    auto* tekstowe = dynamic_cast<TPoleTekstowe<QString>*>(pole);
+    if (!tekstowe) {
+        CzytajWartoscPola(p_Obiekt, p_NrPola, std::move(tresc));
+        return;
+    }
+    // Each occurrence is one more line of a text.
+    FWartosc = std::move(tresc);
+    const QString linia = dynamic_cast<TPoleWideString*>(pole) ? DekodujTrescXML() : WczytajTekst();
+    QString& wartosc = tekstowe->Wartosc;
+    if (!p_Obiekt.MaWartoscNr(p_NrPola) || wartosc.isEmpty()) {
+        wartosc = linia;
+    } else {
+        if (!wartosc.endsWith(u"\r\n")) wartosc += u"\r\n";
+        wartosc += linia + QStringLiteral("\r\n");
+    }
+    if (!wartosc.isEmpty()) p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
+}
+
+void TOdczytywaczXML::PominElement()
+{
+    int glebokosc = 0;
+    for (;;) {
+        // a start tag, its name current
+        FParserXML->NextToken();
+        while (FParserXML->Token() == toSymbol) {
+            FParserXML->NextToken();
+            qv::WczytajWartoscAtrybutu(*FParserXML);
+        }
+        if (FParserXML->Token() == '/') {
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
+            if (glebokosc == 0) return;
+        } else {
+            FParserXML->CheckToken('>');
+            ++glebokosc;
+        }
+        for (;;) {
+            FParserXML->SkipTextUpTo('<');
+            FParserXML->NextToken();
+            const uint8_t t = FParserXML->NextToken();
+            if (t == '!') {
+                QByteArray cdata;
+                qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+            } else if (t == '?') {
+                qv::WczytajInstrPrzetwarzania(*FParserXML);
+            } else if (t == '/') {
+                FParserXML->NextToken();
+                FParserXML->CheckToken(toSymbol);
+                FParserXML->NextToken();
+                FParserXML->CheckToken('>');
+                if (--glebokosc == 0) return;
+            } else {
+                FParserXML->CheckToken(toSymbol);
+                break;
+            }
+        }
+    }
+}
+
+QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QByteArray p_Poczatek)
+{
+    QByteArray wynik = std::move(p_Poczatek);
+    int glebokosc = 0;
+    for (;;) {
+        FParserXML->ReadNextChar();  // "<"
+        const uint8_t c = FParserXML->ReadNextChar();
+        if (c == '!') {
+            QByteArray cdata;
+            if (qv::CzytajPoWykrzykniku(*FParserXML, cdata)) wynik += cdata;
+        } else {
+            QByteArray znacznik = char(c) + FParserXML->ReadTextUpTo('>');
+            FParserXML->ReadNextChar();  // ">"
+            if (c == '/') {
+                const bool taSama = TaSamaNazwa(NazwaZnacznika(QByteArrayView(znacznik).sliced(1)), p_NazPola);
+                if (taSama && glebokosc == 0) return wynik;
+                if (taSama) --glebokosc;
+            } else if (c != '?' && !znacznik.endsWith('/') && TaSamaNazwa(NazwaZnacznika(znacznik), p_NazPola)) {
+                ++glebokosc;
+            }
+            wynik += '<' + znacznik + '>';
+        }
+        wynik += FParserXML->ReadTextUpTo('<');
+    }
+}
+
+// ================================================================ objects
+
+void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
+{
+    const auto* lista = dynamic_cast<const TListaBazowa*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
+    p_Zapisywacz.ZapiszListe(*lista, p_NazwaObiektu);
+}
+
+bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
+    p_Odczytywacz.WczytajElementListy(*lista, p_NazwaObiektu);
+    return true;
+}
+
+void TObiekt::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
+{
+    p_Zapisywacz.ZapiszElementObiektu(*this, p_NazwaObiektu);
+}
+
+bool TObiekt::WykonajOdczytXML(TStream&, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu)
+{
+    p_Odczytywacz.WczytajElementObiektu(*this, p_NazwaObiektu);
+    return true;
+}
+
+void TObiekt::ZapiszPoleXML(const TPole& Pole, TZapisywaczXML& Zapisywacz) const
+{
+    const QString maska = ClassType()->MaskaZapisuPolaNr(Zapisywacz.ZapisPole);
+    if (maska.isEmpty()) {
+        Pole.ZapiszXMLowo(*Zapisywacz.Strumien, Zapisywacz);
+        return;
+    }
+    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
+    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
+        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
+                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
+    }
+    Zapisywacz.ZapiszTekst(tekst);
+}
+
+void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Nazwa)
+{
+    Odczytywacz.PominAtrybutXML(*this, Nazwa);
+}
+
+void TObiektBazowy::ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const
+{
+    p_Zapisywacz.ZapiszObiekt(this, {});
+}
+
+bool TObiektBazowy::WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz)
+{
+    return p_Odczytywacz.WczytajObiekt(*this);
+}
+
+// ================================================================ values
+
+void TPoleString::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleString::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    Wartosc = Odczytywacz.WczytajTekst();
+    Odczytywacz.UzyjCache(Wartosc);
+    return true;
+}
+
+void TPoleRawByteString::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleRawByteString::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    SetJakoString(Odczytywacz.WczytajTekst());
+    return true;
+}
+
+void TPoleWideString::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszTekst(Wartosc); }
+bool TPoleWideString::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    Wartosc = Odczytywacz.DekodujTrescXML();
+    return true;
+}
+
+void TPoleBoolean::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszBoolean(Wartosc); }
+bool TPoleBoolean::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    Wartosc = KonwertujTekstNaBoolean(Odczytywacz.WczytajTekst().trimmed());
+    return true;
+}
+
+namespace qv {
+
+// An integer of a stored text: decimal, "$" and hexadecimal digits, or the
+// first letter of a Boolean word; else a parser error at the reader's place.
+int64_t LiczbaCalkowitaXML(TOdczytywaczXML& p_Odczytywacz, const QString& p_Tekst)
+{
+    const QString t = p_Tekst.trimmed();
+    bool ok = false;
+    int64_t v = t.toLongLong(&ok, 10);
+    if (ok) return v;
+    if (t.startsWith(u'$')) {
+        v = t.mid(1).toLongLong(&ok, 16);
+        if (ok) return v;
+    }
+    if (t == u"T") return 1;
+    if (t == u"N") return 0;
+    p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba całkowita"));
+}
+
+// A fraction with "." or "," as its decimal mark.
+long double LiczbaUlamkowaXML(TOdczytywaczXML& p_Odczytywacz, QString p_Tekst)
+{
+    p_Tekst = p_Tekst.trimmed().replace(u',', u'.');
+    long double v = 0;
+    if (!SprobujTekstNaExtended(p_Tekst, v, &FormatKernela()))
+        p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+    return v;
+}
+
+}  // namespace qv
+
+template <class T>
+void TPoleCalkowite<T>::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const
+{
+    Zapisywacz.ZapiszTxt(QByteArray::number(Wartosc));
+}
+
+template <class T>
+bool TPoleCalkowite<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    const int64_t v = qv::LiczbaCalkowitaXML(Odczytywacz, Odczytywacz.WczytajTekst());
+    if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t>) {
+        Wartosc = static_cast<T>(v);  // the low 32 bits of a Cardinal, as the text form keeps them
+    } else {
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+            Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
+        Wartosc = static_cast<T>(v);
+    }
+    return true;
+}
+
+template <class T>
+void TPoleRzeczywiste<T>::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const
+{
+    if constexpr (std::is_same_v<T, double>) Zapisywacz.ZapiszTxt(DoubleWgKernela(Wartosc).toLatin1());
+    else if constexpr (std::is_same_v<T, long double>) Zapisywacz.ZapiszTxt(ExtendedWgKernela(Wartosc).toLatin1());
+    else Zapisywacz.ZapiszTxt(CurrencyWgKernela(Wartosc).toLatin1());
+}
+
+template <class T>
+bool TPoleRzeczywiste<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    if constexpr (std::is_same_v<T, Currency>) {
+        Currency c;
+        const QString t = Odczytywacz.WczytajTekst().trimmed().replace(u',', u'.');
+        if (!SprobujTekstNaCurrency(t, c, &FormatKernela())) Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+        Wartosc = c;
+    } else {
+        Wartosc = static_cast<T>(qv::LiczbaUlamkowaXML(Odczytywacz, Odczytywacz.WczytajTekst()));
+    }
+    return true;
+}
+
+#define QV_FORMA_XML_TYPU(Szablon, T)                                                   \
+    template void Szablon<T>::ZapiszXMLowo(TStream&, TZapisywaczXML&) const;           \
+    template bool Szablon<T>::WczytajXMLowo(TStream&, TOdczytywaczXML&);
+QV_FORMA_XML_TYPU(TPoleCalkowite, uint8_t)
+QV_FORMA_XML_TYPU(TPoleCalkowite, int16_t)
+QV_FORMA_XML_TYPU(TPoleCalkowite, uint16_t)
+QV_FORMA_XML_TYPU(TPoleCalkowite, int32_t)
+QV_FORMA_XML_TYPU(TPoleCalkowite, uint32_t)
+QV_FORMA_XML_TYPU(TPoleCalkowite, int64_t)
+QV_FORMA_XML_TYPU(TPoleRzeczywiste, double)
+QV_FORMA_XML_TYPU(TPoleRzeczywiste, long double)
+QV_FORMA_XML_TYPU(TPoleRzeczywiste, Currency)
+#undef QV_FORMA_XML_TYPU
+
+void TPoleDateTimeBazowe::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const
+{
+    QString tekst;
+    if (InheritsFrom(&TPoleTime::Klasa)) {
+        tekst = CzasWgKernela(Wartosc);
+    } else {
+        tekst = DateWgKernela(Wartosc);
+        const bool czas = InheritsFrom(&TPoleDateTime::Klasa) && (Wartosc - std::trunc(Wartosc) != 0 ||
+                                                                  Zapisywacz.ZapisujPustyCzas);
+        if (czas) tekst += u'T' + CzasWgKernela(Wartosc);
+    }
+    Zapisywacz.ZapiszTxt(tekst.toLatin1());
+}
+
+bool TPoleDateTimeBazowe::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    WczytajZTekstu(Odczytywacz.WczytajTekst().trimmed(), nullptr);
+    return true;
+}
+
+void TPoleWskObiektu::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszRef(this); }
+bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
+{
+    Odczytywacz.WczytajRef(this);
+    return true;
+}
+
+// ================================================================ documents
+
+namespace qv {
+
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis)
+{
+    try {
+        qv::SaveFileAtomically(p_NazwaPliku, p_Zapis);
+    } catch (EFCreateError& e) {
+        const qsizetype cudzyslow = e.Message().indexOf(u'"');
+        e.SetMessage(QStringLiteral("Błąd utworzenia pliku") +
+                     (cudzyslow >= 0 ? u' ' + e.Message().mid(cudzyslow) : QString()));
+        throw;
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd zapisu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()));
+        throw;
+    }
+}
+
+}  // namespace qv
+
+void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL,
+                                    TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien,
+                                    bool p_BezPolPomijanych, bool p_ZChwilowymi) const
+{
+    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    if (p_Strumien) ZapiszWPlikuXML(*p_Strumien, zapisywacz);
+    else ZapiszWPlikuXML(p_NazwaPliku, zapisywacz);
+}
+
+void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML& p_Zapisywacz) const
+{
+    qv::ZapiszPlikDokumentu(p_NazwaPliku, [&](TStream& s) { ZapiszWPlikuXML(s, p_Zapisywacz); });
+}
+
+void TObiektBazowy::ZapiszWPlikuXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const
+{
+    p_Zapisywacz.UstawStrumien(&p_Strumien);
+    // The document ends with a flush: on success nothing is left to write
+    // here; after a failure the stream is dropped with what it holds.
+    const auto odlacz = qScopeGuard([&] {
+        try {
+            p_Zapisywacz.UstawStrumien(nullptr);
+        } catch (const Exception&) {
+        }
+    });
+    ZapiszDokumentXML(p_Zapisywacz);
+}
+
+QByteArray TObiektBazowy::ZapiszWStringuXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
+                                            bool p_BezPolPomijanych, bool p_ZChwilowymi,
+                                            const QString& p_SzablonXSL) const
+{
+    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    return ZapiszWStringuXML(zapisywacz);
+}
+
+QByteArray TObiektBazowy::ZapiszWStringuXML(TZapisywaczXML& p_Zapisywacz) const
+{
+    TMemoryStream strumien;
+    ZapiszWPlikuXML(strumien, p_Zapisywacz);
+    return strumien.ToBytes();
+}
+
+namespace qv {
+
+QString MiejsceBledu(TStream& p_Strumien)
+{
+    const int64_t pozycja = p_Strumien.GetPosition();
+    const int64_t rozmiar = p_Strumien.GetSize();
+    const QString procent =
+        rozmiar > 0 ? QString::number(100.0 * double(pozycja) / double(rozmiar), 'f', 1).replace(u'.', u',') + QStringLiteral(" %")
+                    : QString();
+    return QStringLiteral(" at %1 / %2 (%3)").arg(pozycja).arg(rozmiar).arg(procent);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+namespace {
+
+// Inputs above 30 MiB share their equal strings.
+constexpr int64_t ProgCacheNapisow = 31457280;
+
+std::unique_ptr<TStringCache> CacheDla(int64_t p_Rozmiar)
+{
+    return p_Rozmiar > ProgCacheNapisow ? std::make_unique<TStringCache>() : nullptr;
+}
+
+}  // namespace
+
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj)
+{
+    if (p_Strumien) return p_Czytaj(*p_Strumien, CacheDla(p_Strumien->GetSize()).get());
+    std::unique_ptr<TFileStream> plik;
+    try {
+        plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd otwarcia pliku %1:\r%2").arg(p_NazwaPliku, e.Message()));
+        throw;
+    }
+    try {
+        return p_Czytaj(*plik, CacheDla(plik->GetSize()).get());
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()) + MiejsceBledu(*plik));
+        throw;
+    }
+}
+
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj)
+{
+    TCustomMemoryStream strumien;
+    strumien.SetPointer(const_cast<char*>(p_Zawartosc.constData()), p_Zawartosc.size());
+    try {
+        return p_Czytaj(strumien, CacheDla(p_Zawartosc.size()).get());
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd odczytu napisu %1:\r%2").arg(p_Forma, e.Message()) + MiejsceBledu(strumien));
+        throw;
+    }
+}
+
+}  // namespace qv
+
+bool TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,
+                                     TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
+{
+    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
+        return WczytajDokumentXML(odczytywacz);
+    });
+    PoOdczyciePlikuXML();
+    return wynik;
+}
+
+bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu,
+                                        TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
+{
+    if (p_Zawartosc.isEmpty()) {
+        qv::Blokada blokada(this);
+        ZerujDane();
+        return true;
+    }
+    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
+        return WczytajDokumentXML(odczytywacz);
+    });
+    PoOdczyciePlikuXML();
+    return wynik;
+}
+
+// ================================================================ IDs
+
+namespace qv {
+
+namespace {
+
+void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, const TFunCzyZapisacPole& p_CzyZapisac,
+                QHash<const TObiektBazowy*, QByteArray>& p_ID)
+{
+    auto rejestruj = [&](const TObiektBazowy* p_Cel) {
+        if (!p_Cel || p_ID.contains(p_Cel)) return;
+        for (const TObiektBazowy* o = p_Cel; o; o = o->GetRodzic()) {
+            if (o == &p_Korzen) {
+                p_ID.insert(p_Cel, QByteArray::number(p_ID.size() + 1));
+                return;
+            }
+        }
+    };
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt)) {
+        const bool wskazniki = dynamic_cast<const TListaWskObiektow*>(lista) != nullptr;
+        for (TObiektBazowy* e : *lista) {
+            if (wskazniki) rejestruj(e);
+            else if (e) ZbierzCele(*e, p_Korzen, p_CzyZapisac, p_ID);
+        }
+        return;
+    }
+    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
+    if (!obiekt) return;
+    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+        if (!p_CzyZapisac(n, obiekt)) continue;
+        const TPole* pole = IstniejacePole(*obiekt, n);
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) rejestruj(wsk->GetWartosc());
+        else if (JestZlozony(pole)) ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
+    }
+}
+
+}  // namespace
+
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac)
+{
+    QHash<const TObiektBazowy*, QByteArray> id;
+    ZbierzCele(p_Korzen, p_Korzen, p_CzyZapisac, id);
+    return id;
+}
+
+}  // namespace qv
+
+// ================================================================ start-up
+
+namespace qv {
+
+void InicjujFormeXML()
+{
+    TFormaDokumentu forma;
+    forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu,
+                      const QString& p_SzablonXSL) {
+        TZapisywaczXML zapisywacz((p_TypZapisu & tzXMLWierszowy) ? tzxWierszowy : tzxStandard, tkxDomyslny, false,
+                                  (p_TypZapisu & tzZChwilowymi) != 0, p_SzablonXSL);
+        p_Obiekt.ZapiszWPlikuXML(p_Strumien, zapisywacz);
+    };
+    forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML p_TypKodowania,
+                       TStringCache* p_StringCache) {
+        TOdczytywaczXML odczytywacz(p_Strumien, tzxDomyslny, p_TypKodowania, {}, p_StringCache);
+        return p_Obiekt.WczytajDokumentXML(odczytywacz);
+    };
+    RejestrujFormeDokumentu(tzXML, forma);
+}
+
+}  // namespace qv

@@ -1,0 +1,176 @@
+// The XML form: the writer and the reader of documents that hold a tree of
+// model objects ("KonfigDalkom.xml" among them), in the dialects and
+// encodings of SkladniaXML.h.
+#pragma once
+
+#include "FormaTekstowa.h"
+#include "Listy.h"
+#include "Obiekt.h"
+#include "QVParser.h"
+#include "SkladniaXML.h"
+#include "StringList.h"
+
+#include <QHash>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TPoleWskObiektu;
+
+// A namespace prefix → the namespace's URI.
+using TFunDajPrzestrzenPref = std::function<QString(const QByteArray& p_Prefiks)>;
+
+class TZapisywaczXML : public TZapisywaczTekstu {
+public:
+    // Default dialect and encoding.
+    TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi);
+    TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                   bool p_ZChwilowymi, const QString& p_SzablonXSL = {},
+                   TFunDajPrzestrzenPref p_DajPrzestrzenPref = {});
+    ~TZapisywaczXML() override;
+
+    // The pattern of the declaration, with %s for the encoding's name.
+    virtual QByteArray DajNaglowekXML() const;
+    void ZapiszNaglowekPliku(const QString& p_SzablonXSL);
+    // Gives every pointer target inside the tree its ID ("1", "2", ... in the
+    // order of discovery).
+    void PrzygotujIDObiektow(const TObiektBazowy& p_Korzen);
+    // The whole document of the object: declaration, stylesheet, root element.
+    void ZapiszObiekt(const TObiektBazowy* p_Obiekt, const QByteArray& p_NazwaPola) override;
+    // One element of a numbered-field object, under the name given.
+    void ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // A list standing as a field: its items (or the IDs of its targets), each
+    // an element of the field's name after a line break.
+    void ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+
+    // Values, encoded and escaped.
+    QByteArray Przekoduj(const QString& p_Tekst) const;
+    void ZapiszTekst(const QByteArray& p_Tekst) override;   // code page 1250 bytes
+    void ZapiszTekst(const QString& p_Tekst) override;
+    void ZapiszBoolean(bool p_Wartosc) override;
+    void ZapiszRef(const TPoleWskObiektu* p_Pole) override;
+    // A filter decides alone; else the field needs a value, must be stored
+    // (or transient fields be asked for) and, with BezPomijanych, not left
+    // out of XML by its class.
+    bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
+    // The object's ID text; empty when it is no registered target.
+    QByteArray IDObiektu(const TObiektBazowy* p_Obiekt) const;
+
+    QString SzablonXSL;
+    TTypZapisuXML TypZapisuXML = tzxStandard;
+    TTypKodowaniaXML KodowanieXML = tkxUTF8;
+    QByteArray PozIdObiektu;   // written right after the next element's name
+    bool Znormalizowany = false;
+    bool BezPomijanych = false;
+    bool ZapisujPustyCzas = false;
+    bool BooleanJako01 = false;
+
+private:
+    // A composite field: its element(s), each after a line break.
+    void ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa);
+    // A list as the root: wrapped in its own element, the items inside.
+    void ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+
+    TFunDajPrzestrzenPref FDajPrzestrzenPref;
+    QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
+};
+
+class TOdczytywaczXML : public TOdczytywaczTekstuZRef {
+public:
+    TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                    TTypKodowaniaXML p_TypKodowania = tkxDomyslny, TBlednyUTF8Event p_OnBlednyUTF8 = {},
+                    TStringCache* p_StringCache = nullptr);
+    ~TOdczytywaczXML() override;
+
+    void TworzParser() override;
+    // The whole document into the object (its data cleared first); true when
+    // nothing was skipped.
+    bool WczytajObiekt(TObiektBazowy& p_Obiekt);
+    // One element of a numbered-field object; the start tag's name is the
+    // current token (with p_ZaNazwa; else the token after it).
+    void WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa = true);
+    // One occurrence of a list's element: a new item, read and placed by its
+    // item number when it carries one.
+    void WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa);
+
+    // ---- the value of the attribute or element being read
+    // The value's bytes as they stand (the document's encoding, escaped).
+    QByteArray WczytajTekstAnsi() override { return FWartosc; }
+    // Decoded from the document's encoding, entities replaced.
+    QString WczytajTekst() override;
+    // Decoded as the old program's wide-text fields: from code page 1250 or
+    // the document's encoding, entities replaced.
+    QString DekodujTrescXML();
+    // Bytes of the document to text (the OnBlednyUTF8 hook for bad UTF-8).
+    QString Przekoduj(QByteArrayView p_Bajty);
+    // Refuses a value at the current place (with line and position).
+    [[noreturn]] void Blad(const QString& p_Tresc);
+
+    // An attribute that names no field: its value is passed over and counted
+    // ("PozId" and "ItemId" keep their number for the list being read).
+    void PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole);
+    // Pointer field: the ID text, resolved at once or when the document ends.
+    void WczytajRef(TPoleWskObiektu* p_Pole) override;
+
+    TQVXMLParser& ParserXML() { return *FParserXML; }
+
+    TTypZapisuXML TypZapisuXML;
+    TTypKodowaniaXML KodowanieXML;
+    TBlednyUTF8Event OnBlednyUTF8;
+    TStringList* CoPominieto = nullptr;   // the paths of what was skipped, when given
+    int32_t FPozListy = 0;
+
+private:
+    // The start tag's name is read: attributes, then content to the end tag.
+    void CzytajAtrybuty(TObiekt& p_Obiekt);
+    void CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // A child element that names field p_NrPola of the object.
+    void CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, const QByteArray& p_Nazwa);
+    // An element's attributes and content skipped (its name is the current
+    // token); the current token is then its last ">".
+    void PominElement();
+    // Text of an element from here to its end tag, nested markup kept.
+    QByteArray WczytajTrescPodpola(const QByteArray& p_NazPola, QByteArray p_Poczatek);
+    // The end tag of p_Nazwa, "<" already current.
+    void CzytajZnacznikKonca(const QByteArray& p_Nazwa);
+    // A list as the root: its attributes, then its items up to its end tag.
+    void CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+    // Counts a skipped attribute or element and notes its path.
+    void Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa);
+    // A field given the value read; false when it keeps no value.
+    bool CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QByteArray p_Wartosc);
+
+    TQVXMLParser* FParserXML = nullptr;   // the base's parser
+    QByteArray FWartosc;
+};
+
+namespace qv {
+
+// Shared by the document forms (XML, JSON). Writes a file through a
+// temporary one renamed over it; failures become "Błąd utworzenia pliku" and
+// the message from its first quote, or "Błąd zapisu pliku <name>:\r<message>".
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis);
+// " at <position> / <size> (<percent>)" for the message of a failed read.
+QString MiejsceBledu(TStream& p_Strumien);
+// Reads the document of the stream (with a string cache for inputs above
+// 30 MiB).
+using TCzytajDokument = std::function<bool(TStream& p_Strumien, TStringCache* p_StringCache)>;
+// Reads a document from the stream, or from the file opened for reading
+// ("Błąd otwarcia pliku ...", "Błąd odczytu pliku ..." with the place).
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj);
+// Reads a document from the bytes ("Błąd odczytu napisu <form>:..." with the place).
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj);
+
+// Whether a field of an object is written (the writer's field selection).
+using TFunCzyZapisacPole = std::function<bool(int16_t p_NrPola, const TObiekt* p_Obiekt)>;
+// The IDs of the targets of the pointer fields and pointer lists written in
+// the tree ("1", "2", ... in the order of discovery, depth first); targets
+// outside the tree get none.
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac);
+
+// Start-up: the XML form joins the file entry points (ZapiszWPliku,
+// WczytajZPliku, WczytajZTekstu).
+void InicjujFormeXML();
+
+}  // namespace qv
