@@ -168,13 +168,6 @@ int32_t TArrayOfConstObiekt::GetParamInteger(int32_t p_NrParam) const
         if (v == std::trunc(v) && v >= MIN && v <= MAX) return static_cast<int32_t>(v);
         BlednyTyp(*e);
     }
-    case vtString:
-    case vtPChar:
-    case vtWideChar:
-    case vtPWideChar:
-    case vtAnsiString:
-    case vtWideString:
-    case vtUnicodeString: return StrToInt(ZamienVarRecNaTekst(*e));
     case vtPointer:
         // A 64-bit address that does not fit is refused rather than cut.
         if (Adres(*e) <= static_cast<uintptr_t>(MAX)) return static_cast<int32_t>(Adres(*e));
@@ -189,7 +182,9 @@ int32_t TArrayOfConstObiekt::GetParamInteger(int32_t p_NrParam) const
     case vtInt64:
         if (e->AsInt64() >= MIN && e->AsInt64() <= MAX) return static_cast<int32_t>(e->AsInt64());
         BlednyTyp(*e);
-    default: BlednyTyp(*e);
+    default:
+        if (e->IsTextKind()) return StrToInt(ZamienVarRecNaTekst(*e));
+        BlednyTyp(*e);
     }
 }
 
@@ -207,20 +202,15 @@ int64_t TArrayOfConstObiekt::GetParamInt64(int32_t p_NrParam) const
         if (v == std::trunc(v) && v >= -0x1p63L && v < 0x1p63L) return static_cast<int64_t>(v);
         BlednyTyp(*e);
     }
-    case vtString:
-    case vtPChar:
-    case vtWideChar:
-    case vtPWideChar:
-    case vtAnsiString:
-    case vtWideString:
-    case vtUnicodeString: return StrToInt64(ZamienVarRecNaTekst(*e));
     case vtPointer: return static_cast<int64_t>(Adres(*e));
     case vtCurrency:
         if (e->AsInt64() % Currency::Scale == 0) return e->AsInt64() / Currency::Scale;
         BlednyTyp(*e);
     case vtVariant: return e->AsVariant().AsInt64();
     case vtInt64: return e->AsInt64();
-    default: BlednyTyp(*e);
+    default:
+        if (e->IsTextKind()) return StrToInt64(ZamienVarRecNaTekst(*e));
+        BlednyTyp(*e);
     }
 }
 
@@ -235,15 +225,10 @@ bool TArrayOfConstObiekt::GetParamBoolean(int32_t p_NrParam) const
     case vtBoolean: return e->AsBoolean();
     case vtChar: return KodZnaku(*e) != 0;
     case vtPointer: return (Adres(*e) & 0xFF) != 0;
-    case vtString:
-    case vtPChar:
-    case vtWideChar:
-    case vtPWideChar:
-    case vtAnsiString:
-    case vtWideString:
-    case vtUnicodeString: return KonwertujTekstNaBoolean(ZamienVarRecNaTekst(*e));
     case vtVariant: return e->AsVariant().AsBoolean();
-    default: BlednyTyp(*e);
+    default:
+        if (e->IsTextKind()) return KonwertujTekstNaBoolean(ZamienVarRecNaTekst(*e));
+        BlednyTyp(*e);
     }
 }
 
@@ -257,15 +242,9 @@ long double TArrayOfConstObiekt::GetParamExtended(int32_t p_NrParam) const
     case vtCurrency: return static_cast<long double>(e->AsInt64()) / Currency::Scale;
     case vtInt64: return static_cast<long double>(e->AsInt64());
     case vtVariant: return e->AsVariant().AsDouble();
-    case vtChar:
-    case vtString:
-    case vtPChar:
-    case vtWideChar:
-    case vtPWideChar:
-    case vtAnsiString:
-    case vtWideString:
-    case vtUnicodeString: return TekstNaExtended(ZamienVarRecNaTekst(*e));
-    default: BlednyTyp(*e);
+    default:
+        if (e->IsTextKind()) return TekstNaExtended(ZamienVarRecNaTekst(*e));
+        BlednyTyp(*e);
     }
 }
 
@@ -290,15 +269,9 @@ Currency TArrayOfConstObiekt::GetParamCurrency(int32_t p_NrParam) const
         return Currency::FromRaw(static_cast<int64_t>(raw));
     }
     case vtVariant: return e->AsVariant().AsCurrency();
-    case vtChar:
-    case vtString:
-    case vtPChar:
-    case vtWideChar:
-    case vtPWideChar:
-    case vtAnsiString:
-    case vtWideString:
-    case vtUnicodeString: return TekstNaCurrency(ZamienVarRecNaTekst(*e));
-    default: BlednyTyp(*e);
+    default:
+        if (e->IsTextKind()) return TekstNaCurrency(ZamienVarRecNaTekst(*e));
+        BlednyTyp(*e);
     }
 }
 
@@ -579,63 +552,46 @@ bool TArrayOfConstObiekt::RowneElementy(const TVarRec& p_A, const TVarRec& p_B) 
     }
 }
 
+namespace {
+
+// The last element that matches, from the end down; Gdzie -1 when none.
+template <class P>
+bool SzukajOdKonca(const TArrayOfConst& p_Elementy, int32_t& Gdzie, P p_Pasuje)
+{
+    for (Gdzie = static_cast<int32_t>(p_Elementy.size()) - 1; Gdzie >= 0; --Gdzie)
+        if (p_Pasuje(p_Elementy[static_cast<std::size_t>(Gdzie)])) return true;
+    return false;
+}
+
+}  // namespace
+
 bool TArrayOfConstObiekt::JestTakiParam(const TVarRec& Param, int32_t& Gdzie) const
 {
-    for (Gdzie = GetIleParam() - 1; Gdzie >= 0; --Gdzie)
-        if (RowneElementy(FParametry[static_cast<std::size_t>(Gdzie)], Param)) return true;
-    return false;
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& e) { return RowneElementy(e, Param); });
 }
 
 bool TArrayOfConstObiekt::JestTakiParam(const QString& Param, int32_t& Gdzie) const
 {
-    for (Gdzie = GetIleParam() - 1; Gdzie >= 0; --Gdzie) {
-        const TVarRec& e = FParametry[static_cast<std::size_t>(Gdzie)];
-        switch (e.Kind()) {
-        case vtChar:
-        case vtString:
-        case vtPChar:
-        case vtAnsiString:
-        case vtWideChar:
-        case vtUnicodeString:
-            if (ZamienVarRecNaTekst(e) == Param) return true;
-            break;
-        case vtPWideChar:
-            if (PorownajTekstyLocale(DoZera(e.Utf16()), Param, LOCALE_INVARIANT) == 0) return true;
-            break;
-        default: break;
-        }
-    }
-    return false;
+    // The wide string is never found by the text form.
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& e) {
+        if (e.Kind() == vtPWideChar) return PorownajTekstyLocale(DoZera(e.Utf16()), Param, LOCALE_INVARIANT) == 0;
+        return e.IsTextKind() && e.Kind() != vtWideString && ZamienVarRecNaTekst(e) == Param;
+    });
 }
 
 bool TArrayOfConstObiekt::JestTakiParamWide(const QString& Param, int32_t& Gdzie) const
 {
-    for (Gdzie = GetIleParam() - 1; Gdzie >= 0; --Gdzie) {
-        const TVarRec& e = FParametry[static_cast<std::size_t>(Gdzie)];
-        switch (e.Kind()) {
-        case vtChar:
-        case vtPChar:
-        case vtWideChar:
-        case vtWideString:
-        case vtUnicodeString:
-            if (ZamienVarRecNaTekst(e) == Param) return true;
-            break;
-        case vtPWideChar:
-            if (DoZera(e.Utf16()) == Param) return true;
-            break;
-        default: break;
-        }
-    }
-    return false;
+    // The short and the counted 8-bit strings are never found by the wide form.
+    return SzukajOdKonca(FParametry, Gdzie, [&](const TVarRec& e) {
+        if (e.Kind() == vtPWideChar) return DoZera(e.Utf16()) == Param;
+        return e.IsTextKind() && e.Kind() != vtString && e.Kind() != vtAnsiString && ZamienVarRecNaTekst(e) == Param;
+    });
 }
 
 bool TArrayOfConstObiekt::JestTakiParam(int32_t Param, int32_t& Gdzie) const
 {
-    for (Gdzie = GetIleParam() - 1; Gdzie >= 0; --Gdzie) {
-        const TVarRec& e = FParametry[static_cast<std::size_t>(Gdzie)];
-        if (e.Kind() == vtInteger && e.AsInteger() == Param) return true;
-    }
-    return false;
+    return SzukajOdKonca(FParametry, Gdzie,
+                         [&](const TVarRec& e) { return e.Kind() == vtInteger && e.AsInteger() == Param; });
 }
 
 // ---- the composite value
