@@ -1,4 +1,5 @@
-// The parameter container in the compact binary and text forms.
+// The parameter container in the compact binary, text and JSON forms.
+#include "FormaJSON.h"
 #include "FormaTekstowa.h"
 #include "JadroKlas.h"
 #include "Parametry.h"
@@ -49,6 +50,37 @@ const TKlasaPola* KlasaElementu(const TVarRec& e)
     const auto* k = static_cast<const TKlasaPola*>(e.AsPointer());
     if (k) DajJadroKlas()->RejestrujKlase(k);
     return k;
+}
+
+// A value other than an object's, as the text form writes it, or as JSON
+// (Booleans as true and false, nothing as null). The writer encodes texts.
+void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, bool p_JSON)
+{
+    const QByteArray nic = p_JSON ? QByteArrayLiteral("null") : Nil;
+    switch (e.Kind()) {
+    case vtInteger: z.ZapiszInt(e.AsInteger()); break;
+    case vtPointer:
+    case vtInterface: z.ZapiszInt(0); break;
+    case vtInt64: z.ZapiszInt64(e.AsInt64()); break;
+    case vtBoolean:
+        z.ZapiszTxt(p_JSON ? QByteArray(e.AsBoolean() ? "true" : "false") : LiteraBoolean(e.AsBoolean()));
+        break;
+    case vtExtended: z.ZapiszTxt(ExtendedWgKernela(e.AsExtended()).toLatin1()); break;
+    case vtCurrency: z.ZapiszTxt(CurrencyWgKernela(e.AsCurrency()).toLatin1()); break;
+    case vtChar:
+    case vtString:
+    case vtPChar:
+    case vtAnsiString: z.ZapiszTekst(e.Bytes()); break;
+    case vtObject: z.ZapiszTxt(nic); break;   // an object with a value is written as an object
+    case vtClass:
+        if (const TKlasaPola* k = KlasaElementu(e))
+            z.ZapiszTekst(QByteArray(k->ClassNameLatin1()));
+        else
+            z.ZapiszTxt(nic);
+        break;
+    case vtVariant: z.ZapiszTekst(VariantNaTekst(e.AsVariant())); break;
+    default: z.ZapiszTekst(e.Utf16()); break;   // the 16-bit kinds
+    }
 }
 
 }  // namespace
@@ -201,30 +233,7 @@ void TArrayOfConstObiekt::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczT
         }
         p_Zapisywacz.ZapiszTxt(NazwaRodzaju(e.Kind()).toLatin1());
         p_Zapisywacz.ZapiszTxt("=");
-        switch (e.Kind()) {
-        case vtInteger: p_Zapisywacz.ZapiszInt(e.AsInteger()); break;
-        case vtPointer:
-        case vtInterface: p_Zapisywacz.ZapiszInt(0); break;
-        case vtInt64: p_Zapisywacz.ZapiszInt64(e.AsInt64()); break;
-        case vtBoolean: p_Zapisywacz.ZapiszTxt(LiteraBoolean(e.AsBoolean())); break;
-        case vtExtended: p_Zapisywacz.ZapiszTxt(ExtendedWgKernela(e.AsExtended()).toLatin1()); break;
-        case vtCurrency: p_Zapisywacz.ZapiszTxt(CurrencyWgKernela(e.AsCurrency()).toLatin1()); break;
-        case vtChar:
-        case vtString:
-        case vtPChar:
-        case vtAnsiString: p_Zapisywacz.ZapiszTekst(e.Bytes()); break;
-        case vtObject: p_Zapisywacz.ZapiszTxt(Nil); break;
-        case vtClass: {
-            const TKlasaPola* k = KlasaElementu(e);
-            if (k)
-                p_Zapisywacz.ZapiszTekst(QByteArray(k->ClassNameLatin1()));
-            else
-                p_Zapisywacz.ZapiszTxt(Nil);
-            break;
-        }
-        case vtVariant: p_Zapisywacz.ZapiszTekst(VariantNaTekst(e.AsVariant())); break;
-        default: p_Zapisywacz.ZapiszTekst(e.Utf16()); break;   // the 16-bit kinds
-        }
+        ZapiszWartosc(p_Zapisywacz, e, false);
         p_Zapisywacz.ZmniejszAkapit();
         p_Zapisywacz.NowaLinia();
         p_Zapisywacz.ZapiszTxt("end");
@@ -271,6 +280,118 @@ bool TArrayOfConstObiekt::WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywac
             o->WczytajTekstowo(p_Strumien, p_Odczytywacz);
         }
         parser.CheckTokenSymbol("end");
+        parser.NextToken();
+    }
+    return true;
+}
+
+// ---- JSON form
+
+void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz,
+                                           bool p_ZapisanoTyp) const
+{
+    const QString kto = QStringLiteral("TZapisywaczJSON");
+    if (p_ZapisanoTyp) p_Zapisywacz.ZapiszPropValue();
+    p_Zapisywacz.ZapiszTxt("[");
+    if (FParametry.empty()) {
+        p_Zapisywacz.ZapiszTxt("]");
+        return;
+    }
+    const bool wieleLinii = FParametry.size() > 1 || dynamic_cast<const TObiektBazowy*>(FParametry[0].AsObject());
+    if (wieleLinii) {
+        p_Zapisywacz.ZwiekszAkapit();
+        p_Zapisywacz.NowaLinia();
+    }
+    bool pierwszy = true;
+    for (const TVarRec& e : FParametry) {
+        if (!pierwszy) {
+            p_Zapisywacz.ZapiszTxt(",");
+            p_Zapisywacz.NowaLinia();
+        }
+        pierwszy = false;
+        p_Zapisywacz.ZapiszTxt("{");
+        if (e.Kind() == vtVariant) {
+            p_Zapisywacz.NowaLinia();
+            p_Zapisywacz.ZapiszTxt("\"vtVarType\":");
+            p_Zapisywacz.ZapiszInt(e.AsVariant().VarType());
+            p_Zapisywacz.ZapiszTxt(",");
+            p_Zapisywacz.NowaLinia();
+        }
+        p_Zapisywacz.ZapiszTekstJSON(NazwaRodzaju(e.Kind()).toLatin1());
+        p_Zapisywacz.ZapiszTxt(":");
+        const TObiektBazowy* o = e.Kind() == vtObject ? ObiektDoZapisu(e, kto, "WykonajZapisJSON") : nullptr;
+        if (o) {
+            p_Zapisywacz.ZapiszPoczTypu(*o);
+            p_Zapisywacz.ZwiekszAkapit();
+            o->WykonajZapisJSON(p_Strumien, p_Zapisywacz, true);
+            p_Zapisywacz.ZmniejszAkapit();
+            p_Zapisywacz.ZapiszKonTypu();
+        } else {
+            ZapiszWartosc(p_Zapisywacz, e, true);
+        }
+        if (e.Kind() == vtVariant) p_Zapisywacz.NowaLinia();
+        p_Zapisywacz.ZapiszTxt("}");
+    }
+    if (wieleLinii) {
+        p_Zapisywacz.ZmniejszAkapit();
+        p_Zapisywacz.NowaLinia();
+    }
+    p_Zapisywacz.ZapiszTxt("]");
+}
+
+bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz,
+                                            bool p_OdczytanoTyp)
+{
+    ZerujDane();
+    TQVParser& parser = *p_Odczytywacz.Parser;
+    if (p_OdczytanoTyp) p_Odczytywacz.CzytajPropValue();
+    parser.CheckToken('[');
+    parser.NextToken();
+    while (parser.Token() != ']') {
+        if (parser.Token() == toEOF) p_Odczytywacz.Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+        parser.CheckToken('{');
+        parser.NextToken();
+        parser.CheckToken(toWString);
+        QString rodzaj = p_Odczytywacz.WczytajTekst();
+        int32_t typ = -1;
+        if (rodzaj == QLatin1String("vtVarType")) {
+            parser.CheckToken(':');
+            parser.NextToken();
+            typ = static_cast<int32_t>(p_Odczytywacz.WczytajLiczbeCalkowita());
+            if (parser.Token() == ',') parser.NextToken();
+            parser.CheckToken(toWString);
+            rodzaj = p_Odczytywacz.WczytajTekst();
+        }
+        parser.CheckToken(':');
+        parser.NextToken();
+        const int kod = RodzajONazwie(rodzaj);
+        if (kod < 0) p_Odczytywacz.Blad(QStringLiteral("Błędny token = %1").arg(rodzaj));
+        if (parser.Token() == '{') {
+            // A typed object: its class makes the element's object.
+            parser.NextToken();
+            const QString klasa = p_Odczytywacz.OdczytajTypObiektu(true);
+            TObiektBazowy* o = NowyObiektElementu(klasa, ClassName(), QStringLiteral("DopiszObiektOTypie"));
+            FParametry.emplace_back(static_cast<TObject*>(o));
+            o->WykonajOdczytJSON(p_Strumien, p_Odczytywacz, true);
+        } else if (parser.Token() == toSymbol && parser.TokenView() == "null") {
+            parser.NextToken();
+            DopiszParam(rodzaj, Nil, typ, QStringLiteral("WykonajOdczytJSON"));
+        } else {
+            const bool napis = parser.Token() == toWString;
+            const QString tekst = p_Odczytywacz.WczytajTekst();
+            // 8-bit kinds keep their code page; the rest travel as UTF-8.
+            const bool ansi = kod == vtChar || kod == vtString || kod == vtPChar || kod == vtAnsiString;
+            DopiszParam(rodzaj, napis && ansi ? KonwertujNaPolskiAnsi(tekst) : tekst.toUtf8(), typ,
+                        QStringLiteral("WykonajOdczytJSON"));
+        }
+        parser.CheckToken('}');
+        parser.NextToken();
+        if (parser.Token() == ',') parser.NextToken();
+    }
+    parser.NextToken();
+    if (p_OdczytanoTyp) {
+        if (parser.Token() == ',') parser.NextToken();
+        parser.CheckToken('}');
         parser.NextToken();
     }
     return true;

@@ -159,3 +159,35 @@ TEST_F(ParametryFormy, ReadingRefusesWhatItCannotMake)
     // An unknown kind byte in the binary form.
     EXPECT_FALSE(MessageOf<EReadError>([&] { Wczytaj(*w, QByteArray::fromHex("01010112")); }).isEmpty());
 }
+
+TEST_F(ParametryFormy, JSONLayoutAndRoundTrips)
+{
+    qv::Licznik<TQVParam> jeden(TQVParam::Create(TArrayOfConst{5}));
+    EXPECT_TRUE(jeden->ZapiszWStringuJSON().contains("\"Parametry\":[{\"vtInteger\":5}]"))
+        << jeden->ZapiszWStringuJSON().constData();
+    qv::Licznik<TQVParam> dwa(TQVParam::Create(TArrayOfConst{5, true}));
+    EXPECT_TRUE(dwa->ZapiszWStringuJSON().contains("\"Parametry\":[\r\n{\"vtInteger\":5},\r\n{\"vtBoolean\":true}\r\n]"))
+        << dwa->ZapiszWStringuJSON().constData();
+
+    TArrayOfConst wartosci = WszystkieRodzaje();
+    wartosci.push_back(Variant(12));
+    qv::Licznik<TQVParam> zrodlo(TQVParam::Create(wartosci));
+    auto* pod = static_cast<TTestPod*>(zrodlo->GetParametry()->DopiszObiektOTypie(u"TTestPod"_qs));
+    pod->SetKod(u"k"_qs);
+    const QByteArray dokument = zrodlo->ZapiszWStringuJSON();
+    auto wczytany = Utworz<TQVParam>();
+    ASSERT_TRUE(wczytany->WczytajZeStringuJSON(dokument)) << dokument.constData();
+    ASSERT_EQ(wczytany->IleParam(), zrodlo->IleParam()) << dokument.constData();
+    for (int32_t i = 0; i + 1 < zrodlo->IleParam(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(zrodlo->GetParametry()->RowneElementy(wczytany->GetParamNr(i), zrodlo->GetParamNr(i)));
+    }
+    EXPECT_EQ(wczytany->GetParametry()->GetParamVariant(zrodlo->IleParam() - 2).VarType(), varInteger);
+    auto* podWcz = dynamic_cast<TTestPod*>(wczytany->GetParamNr(zrodlo->IleParam() - 1).AsObject());
+    ASSERT_NE(podWcz, nullptr);
+    EXPECT_EQ(podWcz->GetKod(), u"k"_qs);
+
+    const QString blad = MessageOf<Exception>(
+        [&] { wczytany->WczytajZeStringuJSON("{\"_type_\":\"TQVParam\",\"Parametry\":[{\"vtFoo\":1}]}"); });
+    EXPECT_TRUE(blad.contains(u"Błędny token = vtFoo"_qs)) << blad.toStdString();
+}
