@@ -2,10 +2,12 @@
 
 #include "Listy.h"
 #include "Obiekt.h"
+#include "Parametry.h"
 #include "PolaObiektowe.h"
 #include "QVException.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
+#include "SledzeniePamieci.h"
 #include "UslugiUI.h"
 
 #include <QFileInfo>
@@ -314,6 +316,11 @@ void TJadroKlas::ZwolnijLinki(TObiektBazowy* p_ObiektBazowy)
     ZwolnijLinkiPol(p_ObiektBazowy);
 }
 
+int32_t TJadroKlas::UstawRefCount(TQVParamBazowy* p_Parametry, int32_t p_RefCount)
+{
+    return p_Parametry->FRefCount.exchange(p_RefCount);
+}
+
 void TJadroKlas::InicjalizujFormatSettingsJSON(TFormatSettings& p_FormatSettings) const
 {
     p_FormatSettings = FormatSettings;
@@ -328,6 +335,7 @@ TJadroKlas* DajJadroKlas()
     j = GJadro.load(std::memory_order_relaxed);
     if (!j) {
         j = static_cast<TJadroKlas*>(TJadroKlas::Klasa.Create());
+        j->RejestrujKlase(&TQVParam::Klasa);
         GJadro.store(j, std::memory_order_release);
     }
     return j;
@@ -338,7 +346,9 @@ const TFormatSettings& FormatKernela()
     return DajJadroKlas()->FormatSettings;
 }
 
-void ZakonczTypyPolBazowe()
+namespace {
+
+void ZwolnijJadro()
 {
     std::lock_guard lock(GTworzenieJadra);
     TJadroKlas* j = GJadro.exchange(nullptr);
@@ -357,4 +367,13 @@ void ZakonczTypyPolBazowe()
         qv::UserInterface().PokazOknoKomunikatu(
             QStringLiteral("UWAGA!\rWyjątek przy zwalnianiu jądra:\r%1").arg(e.Message()), tytul, mtWarning);
     }
+}
+
+}  // namespace
+
+void ZakonczTypyPolBazowe()
+{
+    ZwolnijJadro();
+    // The tracer reports last: the kernel's objects are freed by then.
+    ZwolnijSledzeniePamieci();
 }

@@ -18,6 +18,8 @@
 #include <vector>
 
 
+class TQVParamBazowy;
+
 // A service registered with the kernel: it answers the interfaces it
 // implements by identifier.
 class IQVUsluga {
@@ -109,6 +111,8 @@ public:
     // Cuts every link that owns nothing in a tree: the object's references
     // are released and the pointer fields of the tree emptied.
     static void ZwolnijLinki(TObiektBazowy* p_ObiektBazowy);
+    // Replaces a parameter bag's reference count; gives the previous one.
+    static int32_t UstawRefCount(TQVParamBazowy* p_Parametry, int32_t p_RefCount);
 
     // Fills p_FS, or the kernel's own settings when none, with the defaults.
     void UstawDefFormatDatyICzasu(TFormatSettings* p_FS = nullptr);
@@ -133,7 +137,8 @@ private:
     TFormatSettings FDefFormatDatyCSV;
 };
 
-// The one kernel, made on first call.
+// The one kernel, made on first call; the parameter bag's class is
+// registered in it at once.
 TJadroKlas* DajJadroKlas();
 // The kernel's format settings (the fixed settings of stored texts).
 const TFormatSettings& FormatKernela();

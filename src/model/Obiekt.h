@@ -71,6 +71,9 @@ public:
         virtual int16_t NrPolaOAliasieJSON(const QString&, const TObiekt*) const { return -1; }
         // False: a transient field, which the stored forms leave out.
         virtual bool PoleZapisywane(int16_t) const { return true; }
+        // True: the field holds a secret (a login password); diagnostics
+        // (the memory tracer's report) show it masked.
+        virtual bool PoleTajne(int16_t) const { return false; }
         virtual bool JestWymagane(int16_t) const { return false; }
         virtual bool PominPoleWXML(int16_t, const TZapisywaczXML*) const { return false; }
         virtual bool JestAtrybutem(int16_t) const { return false; }

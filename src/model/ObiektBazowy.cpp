@@ -7,6 +7,7 @@
 #include "PolaObiektowe.h"
 #include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
+#include "SledzeniePamieci.h"
 #include "WartosciWgMaski.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ void TObiektBazowy::AfterConstruction()
         r.Obiekty.insert(this);
     }
     PoUtworzeniu();
+    if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->UtworzonoObiekt(this);
 }
 
 void TObiektBazowy::BeforeDestruction()
@@ -160,6 +162,7 @@ void TObiektBazowy::BeforeDestruction()
         throw;
     }
     PrzedZwolnieniem();
+    if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->ZwolnionoObiekt(this);
     auto& r = RejestrZywych();
     std::lock_guard lock(r.Sekcja);
     r.Obiekty.erase(this);

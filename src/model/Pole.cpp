@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "JadroKlas.h"
+#include "Parametry.h"
 #include "PorownanieTekstow.h"
 #include "QVFunUTF8.h"
 
@@ -134,12 +135,18 @@ int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& v, TRozmi
 
 bool TPole::EdytujDane(TObiektBazowy* ParamEdycji, bool Podglad)
 {
+    const qv::Licznik<TQVParamBazowy> worek(dynamic_cast<TQVParamBazowy*>(ParamEdycji));
     TFunEdycji fun = nullptr;
     for (const TKlasaPola* k = ClassType(); k && !fun; k = k->ClassParent())
         DajJadroKlas()->JestFunEdycji(k, fun);
     if (!fun) fun = DomyslnaFunEdycji;
     QV_ASSERT(fun, QStringLiteral("Brak funkcji edycji typu %1").arg(ClassName()));
     return fun(this, Podglad, ParamEdycji);
+}
+
+bool TPole::EdytujDane(const TArrayOfConst& ParamEdycji, bool Podglad)
+{
+    return EdytujDane(UtworzParametry(ParamEdycji), Podglad);
 }
 
 void TPole::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const { BledneWywolanie(QStringLiteral("ZapiszWStrumieniu")); }

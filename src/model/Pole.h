@@ -84,9 +84,13 @@ public:
     virtual int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const;
 
     // Opens the editing routine of the field's class, or of the nearest
-    // ancestor class that has one, else the default editing routine.
+    // ancestor class that has one, else the default editing routine. A
+    // parameter bag given is counted for the call (a bag nobody else counts
+    // is freed when the call ends).
     virtual bool EdytujDane(TObiektBazowy* ParamEdycji, bool Podglad);
     bool EdytujDane(bool Podglad) { return EdytujDane(nullptr, Podglad); }
+    // The values packed into a new parameter bag for the call.
+    bool EdytujDane(const TArrayOfConst& ParamEdycji, bool Podglad);
 
     // Stored forms: each value writes and reads itself through the form's
     // writer and reader. The forms' own code gives the bodies.

@@ -11,6 +11,7 @@
 #include "Obiekt.h"
 #include "ObiektBazowy.h"
 #include "ObiektyTS.h"
+#include "Parametry.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -18,4 +19,5 @@
 #include "Pole.h"
 #include "PorownanieTekstow.h"
 #include "QVException.h"
+#include "SledzeniePamieci.h"
 #include "WartosciWgMaski.h"
