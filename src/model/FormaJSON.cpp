@@ -44,74 +44,27 @@ QString TekstUTF8(QByteArrayView p_Bajty)
 // ================================================================ writer
 
 TZapisywaczJSON::TZapisywaczJSON(TStream* p_Stream, bool p_ZChwilowymi, bool p_PominZapisTypu)
-    : Strumien(p_Stream), ZapisWszystkichPol(p_ZChwilowymi), FPominZapisTypu(p_PominZapisTypu)
+    : TZapisywaczTekstu(p_Stream, p_ZChwilowymi), FPominZapisTypu(p_PominZapisTypu)
 {
     DajJadroKlas()->InicjalizujFormatSettingsJSON(FFormatSettingsJSON);
 }
 
 TZapisywaczJSON::~TZapisywaczJSON() = default;
 
-void TZapisywaczJSON::ZapiszTxt(QByteArrayView p_Tekst)
-{
-    FBufor.append(p_Tekst);
-    if (FBufor.size() >= RozmiarBuforaZapisu) Oproznij();
-}
-
-void TZapisywaczJSON::Oproznij()
-{
-    if (FBufor.isEmpty()) return;
-    if (!Strumien) throw QVException(QStringLiteral("Brak strumienia zapisu JSON"));
-    Strumien->WriteBuffer(FBufor.constData(), FBufor.size());
-    FBufor.clear();
-}
-
-void TZapisywaczJSON::NowaLinia()
-{
-    if (PominKonceLinii) return;
-    ZapiszTxt("\r\n");
-    if (PominAkapity || Akapit <= 0) return;
-    if (FAkapitStr.size() < Akapit) FAkapitStr.fill(ZnakAkapitu, Akapit);
-    ZapiszTxt(QByteArrayView(FAkapitStr).first(Akapit));
-}
-
 QByteArray TZapisywaczJSON::IDObiektu(const TObiektBazowy* p_Obiekt) const
 {
     return p_Obiekt ? FIDObiektow.value(p_Obiekt) : QByteArray();
 }
 
-bool TZapisywaczJSON::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt)
+bool TZapisywaczJSON::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
 {
-    ZapisPole = p_NrPola;
     if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
     return p_Obiekt->MaWartoscNr(p_NrPola) && (ZapisWszystkichPol || p_Obiekt->ClassType()->PoleZapisywane(p_NrPola));
 }
 
-void TZapisywaczJSON::PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen)
-{
-    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
-    if (!obiekt) return;
-    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
-        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
-        const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
-            const TObiektBazowy* cel = wsk->GetWartosc();
-            if (!cel || FIDObiektow.contains(cel)) continue;
-            for (const TObiektBazowy* o = cel; o; o = o->GetRodzic()) {
-                if (o == &p_Korzen) {
-                    FIDObiektow.insert(cel, QByteArray::number(FIDObiektow.size() + 1));
-                    break;
-                }
-            }
-        } else if (JestZlozony(pole)) {
-            PrzygotujIDWObiekcie(*static_cast<const TObiektBazowy*>(pole), p_Korzen);
-        }
-    }
-}
-
 void TZapisywaczJSON::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow.clear();
-    PrzygotujIDWObiekcie(p_Korzen, p_Korzen);
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
 }
 
 void TZapisywaczJSON::ZapiszPoczTypu(const TObiektBazowy& p_Obiekt)
@@ -133,8 +86,9 @@ void TZapisywaczJSON::ZapiszKonTypu()
     ZapiszTxt("}");
 }
 
-void TZapisywaczJSON::ZapiszObiekt(const TObiektBazowy& p_Obiekt)
+void TZapisywaczJSON::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray&)
 {
+    const TObiektBazowy& p_Obiekt = *p_Korzen;
     qv::Blokada blokada(&p_Obiekt);
     PrzygotujIDObiektow(p_Obiekt);
     if (!FPominZapisTypu) {
@@ -180,8 +134,9 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
         if (poprzedni) ZapiszTxt(",");
         poprzedni = true;
         NowaLinia();
-        ZapiszTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8());
-        ZapiszTxt(":");
+        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] {
+            return '"' + KodujTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8()) + "\":";
+        }));
         ZapisPole = n;
         if (pole) p_Obiekt.ZapiszPoleJSON(*pole, *this);
         else ZapiszTxt("null");
@@ -193,10 +148,44 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
     }
 }
 
-void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu& p_Pole)
+void TZapisywaczJSON::ZapiszListe(const TListaBazowa& p_Lista, bool p_ZapisanoTyp)
 {
-    const QByteArray id = IDObiektu(p_Pole.GetWartosc());
-    ZapiszTxt(id.isEmpty() ? QByteArrayView("null") : QByteArrayView(id));
+    if (p_ZapisanoTyp) ZapiszPropValue();
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        ZapiszTxt("[");
+        int32_t ile = 0;
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            if (ile > 0) ZapiszTxt(",");
+            if (ile > 0 && ile % 32 == 0) NowaLinia();
+            ZapiszTxt(id);
+            ++ile;
+        }
+        ZapiszTxt("]");
+        return;
+    }
+    ZapiszTxt("[");
+    ZwiekszAkapit();
+    NowaLinia();
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) {
+            ZapiszTxt(",");
+            NowaLinia();
+        }
+        pierwszy = false;
+        element->WykonajZapisJSON(*Strumien, *this, false);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("]");
+}
+
+void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu* p_Pole)
+{
+    const QByteArray id = IDObiektu(p_Pole->GetWartosc());
+    ZapiszTxt(id.isEmpty() ? QByteArrayLiteral("null") : id);
 }
 
 void TZapisywaczJSON::ZapiszTekstJSON(const QByteArray& p_Utf8)
@@ -228,48 +217,54 @@ void TZapisywaczJSON::ZapiszBoolean(bool p_Wartosc)
 
 // ================================================================ reader
 
-TOdczytywaczJSON::TOdczytywaczJSON(TStream& p_Stream)
-    : Strumien(p_Stream), FParser(std::make_unique<TQVJSONParser>(p_Stream))
+TOdczytywaczJSON::TOdczytywaczJSON(TStream& p_Stream, TStringCache* p_StringCache)
+    : TOdczytywaczTekstuZRef(&p_Stream, p_StringCache)
 {
     DajJadroKlas()->InicjalizujFormatSettingsJSON(FFormatSettingsJSON);
+    TworzParser();
+}
+
+void TOdczytywaczJSON::TworzParser()
+{
+    Parser = std::make_unique<TQVJSONParser>(*Strumien);
 }
 
 TOdczytywaczJSON::~TOdczytywaczJSON() = default;
 
 void TOdczytywaczJSON::Blad(const QString& p_Tresc)
 {
-    FParser->Error(p_Tresc);
+    Parser->Error(p_Tresc);
 }
 
 QByteArray TOdczytywaczJSON::WczytajTekstAnsi()
 {
-    const QByteArray tekst = FParser->TokenString();
-    FParser->NextToken();
+    const QByteArray tekst = Parser->TokenString();
+    Parser->NextToken();
     return tekst;
 }
 
 QString TOdczytywaczJSON::WczytajTekst()
 {
-    const bool napis = FParser->Token() == toWString;
-    const QString tekst = TekstUTF8(FParser->TokenView());
-    FParser->NextToken();
+    const bool napis = Parser->Token() == toWString;
+    const QString tekst = TekstUTF8(Parser->TokenView());
+    Parser->NextToken();
     return napis ? DekodujTekstJSON(tekst) : tekst;
 }
 
 int64_t TOdczytywaczJSON::WczytajLiczbeCalkowita()
 {
-    const int64_t v = FParser->TokenInt();
-    FParser->NextToken();
+    const int64_t v = Parser->TokenInt();
+    Parser->NextToken();
     return v;
 }
 
 long double TOdczytywaczJSON::WczytajLiczbe()
 {
     long double v = 0;
-    if ((FParser->Token() != toInteger && FParser->Token() != toFloat) ||
-        !SprobujTekstNaExtended(QString::fromLatin1(FParser->TokenView()), v, &FFormatSettingsJSON))
+    if ((Parser->Token() != toInteger && Parser->Token() != toFloat) ||
+        !SprobujTekstNaExtended(QString::fromLatin1(Parser->TokenView()), v, &FFormatSettingsJSON))
         Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
-    FParser->NextToken();
+    Parser->NextToken();
     return v;
 }
 
@@ -277,7 +272,7 @@ void TOdczytywaczJSON::PominWartosc()
 {
     int glebokosc = 0;
     do {
-        switch (FParser->Token()) {
+        switch (Parser->Token()) {
         case '{':
         case '[': ++glebokosc; break;
         case '}':
@@ -287,60 +282,62 @@ void TOdczytywaczJSON::PominWartosc()
         case toEOF: Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
         default: break;
         }
-        FParser->NextToken();
+        Parser->NextToken();
     } while (glebokosc > 0);
 }
 
-void TOdczytywaczJSON::PrzypiszObiektDoID(TObiektBazowy* p_Obiekt, const QByteArray& p_ID)
+void TOdczytywaczJSON::WczytajRef(TPoleWskObiektu* p_Pole)
 {
-    TObiektBazowy*& obiekt = FObiektyWgID[p_ID];
-    if (obiekt) Blad(QStringLiteral("zdublowany ID=\"%1\"").arg(TekstUTF8(p_ID)));
-    obiekt = p_Obiekt;
-}
-
-void TOdczytywaczJSON::WczytajRef(TPoleWskObiektu& p_Pole)
-{
-    const QByteArray id = FParser->TokenString();
-    FParser->NextToken();
-    if (TObiektBazowy* cel = FObiektyWgID.value(id)) {
-        p_Pole.UstawWartosc(cel);
-        return;
-    }
-    FRefDoKorekty.push_back({&p_Pole, OdczObiekt, OdczPole, id});
-}
-
-void TOdczytywaczJSON::KorygujReferencje()
-{
-    for (const TRefDoKorekty& r : FRefDoKorekty) {
-        TObiektBazowy* cel = FObiektyWgID.value(r.ID);
-        r.Pole->UstawWartosc(cel);
-        if (!cel && r.Wlasciciel) r.Wlasciciel->UstawMaWartoscNr(r.NrPola, false);
-    }
-    FRefDoKorekty.clear();
+    const QByteArray id = Parser->TokenString();
+    Parser->NextToken();
+    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
+    else RejestrujIDRef(p_Pole, id);
 }
 
 QString TOdczytywaczJSON::OdczytajTypObiektu(bool p_WyjatekGdyBrak)
 {
-    if (FParser->Token() != toWString || FParser->TokenView() != "_type_") {
-        if (p_WyjatekGdyBrak) FParser->CheckTokenSymbol("_type_");
+    if (Parser->Token() != toWString || Parser->TokenView() != "_type_") {
+        if (p_WyjatekGdyBrak) Parser->CheckTokenSymbol("_type_");
         return {};
     }
-    FParser->NextToken();
-    FParser->CheckToken(':');
-    FParser->NextToken();
-    FParser->CheckToken(toWString);
+    Parser->NextToken();
+    Parser->CheckToken(':');
+    Parser->NextToken();
+    Parser->CheckToken(toWString);
     const QString typ = WczytajTekst();
-    if (FParser->Token() == ',') FParser->NextToken();
+    if (Parser->Token() == ',') Parser->NextToken();
     return typ;
 }
 
 void TOdczytywaczJSON::CzytajPropValue()
 {
-    if (FParser->Token() != toWString || FParser->TokenView() != "value")
+    if (Parser->Token() != toWString || Parser->TokenView() != "value")
         Blad(QStringLiteral("Spodziewany symbol %1").arg(u"value"));
-    FParser->NextToken();
-    FParser->CheckToken(':');
-    FParser->NextToken();
+    Parser->NextToken();
+    Parser->CheckToken(':');
+    Parser->NextToken();
+}
+
+void TOdczytywaczJSON::WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty)
+{
+    if (p_Otwarty) CzytajPropValue();
+    if (Parser->Token() == '{') {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+    } else {
+        if (Parser->Token() != '[') Parser->CharExpected('[');
+        Parser->NextToken();
+        while (Parser->Token() != ']' && !PrzerwijOdczyt) {
+            if (Parser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+            p_Lista.DodajObiekt(nullptr)->WykonajOdczytJSON(*Strumien, *this, false);
+            if (Parser->Token() == ',') Parser->NextToken();
+        }
+        if (PrzerwijOdczyt) return;
+        Parser->NextToken();
+    }
+    if (!p_Otwarty) return;
+    if (Parser->Token() == ',') Parser->NextToken();
+    Parser->CheckToken('}');
+    Parser->NextToken();
 }
 
 bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)
@@ -348,14 +345,14 @@ bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)
     qv::Blokada blokada(&p_Obiekt);
     p_Obiekt.ZerujDane();
     try {
-        FParser->CheckToken('{');
-        FParser->NextToken();
+        Parser->CheckToken('{');
+        Parser->NextToken();
         const QString typ = OdczytajTypObiektu(false);
         if (!typ.isEmpty() && !p_Obiekt.MoznaCzytacDaneTypu(typ)) throw EQVObcyTypError(typ, p_Obiekt.ClassName());
-        p_Obiekt.WykonajOdczytJSON(Strumien, *this, true);
+        p_Obiekt.WykonajOdczytJSON(*Strumien, *this, true);
         KorygujReferencje();
     } catch (...) {
-        FRefDoKorekty.clear();
+        ZerujReferencje();
         throw;
     }
     return !PrzerwijOdczyt;
@@ -370,50 +367,73 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
         OdczPole = poprzPole;
     });
     if (!p_Otwarty) {
-        FParser->CheckToken('{');
-        FParser->NextToken();
+        Parser->CheckToken('{');
+        Parser->NextToken();
     }
     const QString koniecPliku = QStringLiteral("Nieoczekiwany koniec pliku");
-    while (FParser->Token() != '}' && !PrzerwijOdczyt) {
-        if (FParser->Token() == toEOF) Blad(koniecPliku);
-        FParser->CheckToken(toWString);
-        const QString nazwa = WczytajTekst();
-        FParser->CheckToken(':');
-        FParser->NextToken();
-        if (FParser->Token() == toEOF) Blad(koniecPliku);
+    while (Parser->Token() != '}' && !PrzerwijOdczyt) {
+        if (Parser->Token() == toEOF) Blad(koniecPliku);
+        Parser->CheckToken(toWString);
+        const QByteArray nazwaB = Parser->TokenString();
         bool tunel = false;
-        int16_t nr = -1;
-        if (p_Obiekt.JestPoleWgAliasuJSON(nazwa, tunel, true, nr)) {
-            const bool pusty = (FParser->Token() == toWString && FParser->TokenStringLength() == 0) ||
-                               (FParser->Token() == toSymbol && FParser->TokenView() == "null");
+        const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), nazwaB, tunel, [&](int16_t& n, bool& t) {
+            return p_Obiekt.JestPoleWgAliasuJSON(DekodujTekstJSON(TekstUTF8(nazwaB)), t, true, n);
+        });
+        Parser->NextToken();
+        Parser->CheckToken(':');
+        Parser->NextToken();
+        if (Parser->Token() == toEOF) Blad(koniecPliku);
+        if (nr >= 0) {
+            p_Obiekt.JestPoleNr(nr, nullptr, true);
+            const bool pusty = (Parser->Token() == toWString && Parser->TokenStringLength() == 0) ||
+                               (Parser->Token() == toSymbol && Parser->TokenView() == "null");
             if (pusty) {
-                FParser->NextToken();
+                Parser->NextToken();
             } else {
                 OdczObiekt = &p_Obiekt;
                 OdczPole = nr;
                 OdczTunel = tunel;
                 try {
                     TPole* pole = p_Obiekt.DajPoleNr(nr);
-                    pole->WczytajJSON(Strumien, *this);
+                    pole->WczytajJSON(*Strumien, *this);
                     if (!JestZlozony(pole)) p_Obiekt.UstawMaWartoscNr(nr, true);
                 } catch (Exception& e) {
-                    e.SetMessage(TOdczytywaczXML::KorygujTrescWyjatku(e.Message(), nazwa));
+                    e.SetMessage(KorygujTrescWyjatku(e.Message(), DekodujTekstJSON(TekstUTF8(nazwaB))));
                     throw;
                 }
             }
-        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
-            PrzypiszObiektDoID(&p_Obiekt, FParser->TokenString());
-            FParser->NextToken();
+        } else if (nazwaB.compare("ID", Qt::CaseInsensitive) == 0) {
+            PrzypiszObiektDoID(&p_Obiekt, Parser->TokenString());
+            Parser->NextToken();
         } else {
             PominWartosc();
         }
-        if (FParser->Token() == ',') FParser->NextToken();
+        if (Parser->Token() == ',') Parser->NextToken();
     }
     if (PrzerwijOdczyt) return;
-    FParser->NextToken();
+    Parser->NextToken();
 }
 
 // ================================================================ objects
+
+void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
+{
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(this)) {
+        p_Zapisywacz.ZapiszListe(*lista, p_ZapisanoTyp);
+        return;
+    }
+    // Any other composite: its text form as a string.
+    if (p_ZapisanoTyp) p_Zapisywacz.ZapiszPropValue();
+    p_Zapisywacz.ZapiszTekst(GetJakoString());
+}
+
+bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
+    p_Odczytywacz.WczytajListe(*lista, p_OdczytanoTyp);
+    return true;
+}
 
 void TObiekt::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
 {
@@ -433,11 +453,7 @@ void TObiekt::ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) con
         Pole.ZapiszJSON(*Zapisywacz.Strumien, Zapisywacz);
         return;
     }
-    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
-    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
-        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
-                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
-    }
+    const QString tekst = qv::TekstWgMaskiZapisu(*this, Pole, maska);
     if (Pole.InheritsFrom(&TPoleNumeryczne::Klasa) && !Pole.InheritsFrom(&TPoleDateTimeBazowe::Klasa))
         Zapisywacz.ZapiszTekstBezCudzyslowu(tekst);
     else Zapisywacz.ZapiszTekst(tekst);
@@ -445,7 +461,7 @@ void TObiekt::ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) con
 
 void TObiektBazowy::ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const
 {
-    p_Zapisywacz.ZapiszObiekt(*this);
+    p_Zapisywacz.ZapiszObiekt(this, {});
 }
 
 bool TObiektBazowy::WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz)
@@ -458,9 +474,10 @@ bool TObiektBazowy::WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz)
 void TPoleString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszTekst(Wartosc); }
 bool TPoleString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
-    TQVParser& parser = p_Odczytywacz.Parser();
+    TQVParser& parser = *p_Odczytywacz.Parser;
     if (parser.Token() != '[') {
         Wartosc = p_Odczytywacz.WczytajTekst();
+        p_Odczytywacz.UzyjCache(Wartosc);
         return true;
     }
     // An array of strings: the last one stands.
@@ -506,11 +523,7 @@ template <class T>
 bool TPoleCalkowite<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
     const int64_t v = p_Odczytywacz.WczytajLiczbeCalkowita();
-    if constexpr (!std::is_same_v<T, uint32_t> && !std::is_same_v<T, int64_t>) {
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            p_Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
-    }
-    Wartosc = static_cast<T>(v);
+    Wartosc = qv::CalkowitaWZakresie<T>(v, *this, [&](const QString& m) { p_Odczytywacz.Blad(m); });
     return true;
 }
 
@@ -577,10 +590,10 @@ bool TPoleDateTimeBazowe::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
     return true;
 }
 
-void TPoleWskObiektu::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszRef(*this); }
+void TPoleWskObiektu::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszRef(this); }
 bool TPoleWskObiektu::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
-    p_Odczytywacz.WczytajRef(*this);
+    p_Odczytywacz.WczytajRef(this);
     return true;
 }
 
@@ -608,8 +621,8 @@ QByteArray TObiektBazowy::ZapiszWStringuJSON(bool p_ZChwilowymi, bool p_PominZap
 
 bool TObiektBazowy::WczytajZPlikuJSON(const QString& p_NazwaPliku, TStream* p_Strumien)
 {
-    return qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s) {
-        TOdczytywaczJSON odczytywacz(s);
+    return qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
+        TOdczytywaczJSON odczytywacz(s, c);
         return WczytajDokumentJSON(odczytywacz);
     });
 }
@@ -621,8 +634,28 @@ bool TObiektBazowy::WczytajZeStringuJSON(const QByteArray& p_Zawartosc)
         ZerujDane();
         return true;
     }
-    return qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("JSON"), [&](TStream& s) {
-        TOdczytywaczJSON odczytywacz(s);
+    return qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("JSON"), [&](TStream& s, TStringCache* c) {
+        TOdczytywaczJSON odczytywacz(s, c);
         return WczytajDokumentJSON(odczytywacz);
     });
 }
+
+// ================================================================ start-up
+
+namespace qv {
+
+void InicjujFormeJSON()
+{
+    TFormaDokumentu forma;
+    forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu, const QString&) {
+        p_Obiekt.ZapiszWPlikuJSON({}, &p_Strumien, (p_TypZapisu & tzZChwilowymi) != 0);
+    };
+    forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML,
+                       TStringCache* p_StringCache) {
+        TOdczytywaczJSON odczytywacz(p_Strumien, p_StringCache);
+        return p_Obiekt.WczytajDokumentJSON(odczytywacz);
+    };
+    RejestrujFormeDokumentu(tzJSON, forma);
+}
+
+}  // namespace qv

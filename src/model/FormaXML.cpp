@@ -97,15 +97,14 @@ QString ZnakTokenu(TQVXMLParser& p_Parser)
 
 // ================================================================ writer
 
-TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi)
-    : Strumien(p_Stream), ZapisWszystkichPol(p_ZChwilowymi)
+TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi) : TZapisywaczTekstu(p_Stream, p_ZChwilowymi)
 {
 }
 
 TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
                                bool p_ZChwilowymi, const QString& p_SzablonXSL,
                                TFunDajPrzestrzenPref p_DajPrzestrzenPref)
-    : ZapisWszystkichPol(p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
+    : TZapisywaczTekstu(nullptr, p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
       TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
       KodowanieXML(p_TypKodowania == tkxDomyslny ? tkxUTF8 : p_TypKodowania), BezPomijanych(p_BezPolPomijanych),
       BooleanJako01(qv::JestDialektemCeliny(TypZapisuXML)), FDajPrzestrzenPref(std::move(p_DajPrzestrzenPref))
@@ -113,29 +112,6 @@ TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_Typ
 }
 
 TZapisywaczXML::~TZapisywaczXML() = default;
-
-void TZapisywaczXML::ZapiszTxt(QByteArrayView p_Tekst)
-{
-    FBufor.append(p_Tekst);
-    if (FBufor.size() >= RozmiarBuforaZapisu) Oproznij();
-}
-
-void TZapisywaczXML::Oproznij()
-{
-    if (FBufor.isEmpty()) return;
-    if (!Strumien) throw QVException(QStringLiteral("Brak strumienia zapisu XML"));
-    Strumien->WriteBuffer(FBufor.constData(), FBufor.size());
-    FBufor.clear();
-}
-
-void TZapisywaczXML::NowaLinia()
-{
-    if (PominKonceLinii) return;
-    ZapiszTxt("\r\n");
-    if (PominAkapity || Akapit <= 0) return;
-    if (FAkapitStr.size() < Akapit) FAkapitStr.fill(ZnakAkapitu, Akapit);
-    ZapiszTxt(QByteArrayView(FAkapitStr).first(Akapit));
-}
 
 QByteArray TZapisywaczXML::DajNaglowekXML() const
 {
@@ -172,9 +148,9 @@ void TZapisywaczXML::ZapiszBoolean(bool p_Wartosc)
     else ZapiszTxt(p_Wartosc ? "true" : "false");
 }
 
-void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu& p_Pole)
+void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu* p_Pole)
 {
-    ZapiszTxt(IDObiektu(p_Pole.GetWartosc()));
+    ZapiszTxt(IDObiektu(p_Pole->GetWartosc()));
 }
 
 QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
@@ -182,9 +158,8 @@ QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
     return p_Obiekt ? FIDObiektow.value(p_Obiekt) : QByteArray();
 }
 
-bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt)
+bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
 {
-    ZapisPole = p_NrPola;
     if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
     if (!p_Obiekt->MaWartoscNr(p_NrPola)) return false;
     const auto* klasa = p_Obiekt->ClassType();
@@ -192,48 +167,79 @@ bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Ob
     return !(BezPomijanych && klasa->PominPoleWXML(p_NrPola, this));
 }
 
-void TZapisywaczXML::RejestrujCel(const TObiektBazowy* p_Cel, const TObiektBazowy& p_Korzen)
-{
-    if (!p_Cel || FIDObiektow.contains(p_Cel)) return;
-    for (const TObiektBazowy* o = p_Cel; o; o = o->GetRodzic()) {
-        if (o == &p_Korzen) {
-            FIDObiektow.insert(p_Cel, QByteArray::number(FIDObiektow.size() + 1));
-            return;
-        }
-    }
-}
-
-void TZapisywaczXML::PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen)
-{
-    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
-    if (!obiekt) return;
-    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
-        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
-        const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) RejestrujCel(wsk->GetWartosc(), p_Korzen);
-        else if (JestZlozony(pole)) PrzygotujIDWObiekcie(*static_cast<const TObiektBazowy*>(pole), p_Korzen);
-    }
-}
-
 void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow.clear();
-    PrzygotujIDWObiekcie(p_Korzen, p_Korzen);
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
 }
 
-void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy& p_Obiekt, const QByteArray& p_NazwaPola)
+void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray& p_NazwaPola)
 {
+    const TObiektBazowy& p_Obiekt = *p_Korzen;
     qv::Blokada blokada(&p_Obiekt);
     ZapiszNaglowekPliku(SzablonXSL);
     PrzygotujIDObiektow(p_Obiekt);
     QByteArray nazwa = p_NazwaPola;
+    const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt);
     if (nazwa.isEmpty()) {
         if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt))
             nazwa = Przekoduj(obiekt->ClassType()->AliasXMLPolaNr(-1, obiekt));
+        else if (lista && TypZapisuXML == tzxWierszowy && lista->KlasaElementow())
+            nazwa = "ArrayOf" + NazwaKlasyTypuAnsi(lista->KlasaElementow());
         if (nazwa.isEmpty()) nazwa = NazwaElementuKlasy(p_Obiekt);
     }
-    p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
+    if (lista) ZapiszKorzenListy(*lista, nazwa);
+    else p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
     Oproznij();
+}
+
+void TZapisywaczXML::ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
+    int32_t nr = 0;
+    if (dynamic_cast<const TListaWskObiektow*>(&p_Lista)) {
+        for (TObiektBazowy* cel : p_Lista) {
+            const QByteArray id = IDObiektu(cel);
+            if (id.isEmpty()) continue;
+            NowaLinia();
+            ZapiszTxt("<" + p_Nazwa);
+            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(++nr) + "\"");
+            ZapiszTxt(" Ref=\"" + id + "\"/>");
+        }
+        return;
+    }
+    for (TObiektBazowy* element : p_Lista) {
+        ++nr;
+        if (!atrybutPozycji.isEmpty()) {
+            const auto* obiekt = dynamic_cast<const TObiekt*>(element);
+            QV_ASSERT(obiekt, QStringLiteral("Element listy %1 w zapisie XML z numerami pozycji").arg(p_Lista.ClassName()));
+            if (obiekt->ClassType()->NrPolaONazwie(QString::fromLatin1(atrybutPozycji)) < 0)
+                PozIdObiektu = " " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"";
+        }
+        NowaLinia();
+        element->WykonajZapisXML(*Strumien, *this, p_Nazwa);
+    }
+}
+
+void TZapisywaczXML::ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    ZapiszTxt("<" + p_Nazwa);
+    const QByteArray id = IDObiektu(&p_Lista);
+    if (!id.isEmpty()) ZapiszTxt(" ID=\"" + id + "\"");
+    ZapiszTxt(">");
+    ZwiekszAkapit();
+    NowaLinia();
+    const QByteArray nazwaElementu = TypZapisuXML == tzxWierszowy && p_Lista.KlasaElementow()
+                                         ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow())
+                                         : QByteArrayLiteral("Item");
+    bool pierwszy = true;
+    for (TObiektBazowy* element : p_Lista) {
+        if (!pierwszy) NowaLinia();
+        pierwszy = false;
+        element->WykonajZapisXML(*Strumien, *this, nazwaElementu);
+    }
+    ZmniejszAkapit();
+    NowaLinia();
+    ZapiszTxt("</" + p_Nazwa + ">");
 }
 
 void TZapisywaczXML::ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa)
@@ -269,10 +275,13 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     }
 
     const TTabKolPol kolejnosc = KolejnoscPol(p_Obiekt);
+    auto it = FPoleTekstu.constFind(klasa);
+    if (it == FPoleTekstu.cend()) it = FPoleTekstu.insert(klasa, klasa->NrPolaONazwie(NazwaPolaTekstu));
+    const int16_t nrPolaTekstu = *it;
     int16_t poleTekstu = -1;
     bool saElementy = wierszowy;
     for (const int16_t n : kolejnosc) {
-        const bool tekst = klasa->NazwaPolaNr(n) == NazwaPolaTekstu;
+        const bool tekst = n == nrPolaTekstu;
         if (!tekst && wierszowy && !klasa->JestAtrybutem(n)) continue;
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
@@ -291,8 +300,9 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
             if (wartoscID.isEmpty()) continue;
         }
         ZapiszTxt(" ");
-        ZapiszTxt(Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)));
+        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); }));
         ZapiszTxt("=\"");
+        ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
         else p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("\"");
@@ -309,11 +319,11 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     };
     ZwiekszAkapit();
     for (const int16_t n : kolejnosc) {
-        if (n == poleTekstu || klasa->JestAtrybutem(n) || klasa->NazwaPolaNr(n) == NazwaPolaTekstu) continue;
+        if (n == nrPolaTekstu || klasa->JestAtrybutem(n)) continue;
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
         if (!pole) continue;
-        const QByteArray alias = Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt));
+        const QByteArray& alias = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
         if (JestZlozony(pole)) {
             otworz();
             ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), alias);
@@ -330,6 +340,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         ZapiszTxt("<");
         ZapiszTxt(alias);
         ZapiszTxt(">");
+        ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
         else p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("</");
@@ -359,17 +370,25 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
 // ================================================================ reader
 
 TOdczytywaczXML::TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
-                                 TBlednyUTF8Event p_OnBlednyUTF8)
-    : Strumien(p_Stream), TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)), KodowanieXML(p_TypKodowania),
-      OnBlednyUTF8(std::move(p_OnBlednyUTF8)), FParser(std::make_unique<TQVXMLParser>(p_Stream))
+                                 TBlednyUTF8Event p_OnBlednyUTF8, TStringCache* p_StringCache)
+    : TOdczytywaczTekstuZRef(&p_Stream, p_StringCache), TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
+      KodowanieXML(p_TypKodowania), OnBlednyUTF8(std::move(p_OnBlednyUTF8))
 {
+    TworzParser();
+}
+
+void TOdczytywaczXML::TworzParser()
+{
+    auto parser = std::make_unique<TQVXMLParser>(*Strumien);
+    FParserXML = parser.get();
+    Parser = std::move(parser);
 }
 
 TOdczytywaczXML::~TOdczytywaczXML() = default;
 
 void TOdczytywaczXML::Blad(const QString& p_Tresc)
 {
-    FParser->Error(p_Tresc);
+    FParserXML->Error(p_Tresc);
 }
 
 QString TOdczytywaczXML::Przekoduj(QByteArrayView p_Bajty)
@@ -400,41 +419,11 @@ QString TOdczytywaczXML::DekodujTrescXML()
     return DekodujTekstXML(tekst);
 }
 
-QString TOdczytywaczXML::KorygujTrescWyjatku(const QString& p_Tresc, const QString& p_NazwaPola)
-{
-    static const QString fraza = QStringLiteral("podczas odczytu pola \"");
-    const qsizetype gdzie = p_Tresc.indexOf(fraza);
-    if (gdzie < 0) return p_Tresc + u' ' + fraza + p_NazwaPola + u'"';
-    QString tresc = p_Tresc;
-    tresc.insert(gdzie + fraza.size(), p_NazwaPola + u'.');
-    return tresc;
-}
-
-void TOdczytywaczXML::PrzypiszObiektDoID(TObiektBazowy* p_Obiekt, const QByteArray& p_ID)
-{
-    TObiektBazowy*& obiekt = FObiektyWgID[p_ID];
-    if (obiekt) Blad(QStringLiteral("zdublowany ID=\"%1\"").arg(Przekoduj(p_ID)));
-    obiekt = p_Obiekt;
-}
-
-void TOdczytywaczXML::WczytajRef(TPoleWskObiektu& p_Pole)
+void TOdczytywaczXML::WczytajRef(TPoleWskObiektu* p_Pole)
 {
     const QByteArray id = FWartosc.trimmed();
-    if (TObiektBazowy* cel = FObiektyWgID.value(id)) {
-        p_Pole.UstawWartosc(cel);
-        return;
-    }
-    FRefDoKorekty.push_back({&p_Pole, OdczObiekt, OdczPole, id});
-}
-
-void TOdczytywaczXML::KorygujReferencje()
-{
-    for (const TRefDoKorekty& r : FRefDoKorekty) {
-        TObiektBazowy* cel = FObiektyWgID.value(r.ID);
-        r.Pole->UstawWartosc(cel);
-        if (!cel && r.Wlasciciel) r.Wlasciciel->UstawMaWartoscNr(r.NrPola, false);
-    }
-    FRefDoKorekty.clear();
+    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
+    else RejestrujIDRef(p_Pole, id);
 }
 
 void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa)
@@ -447,8 +436,8 @@ void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_
 
 void TOdczytywaczXML::PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole)
 {
-    FParser->NextToken();
-    const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParser);
+    FParserXML->NextToken();
+    const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
     if (p_Podpole == u"PozId" || p_Podpole == u"ItemId") {
         bool ok = false;
         FPozListy = wartosc.trimmed().toInt(&ok);
@@ -463,8 +452,8 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
     qv::Blokada blokada(&p_Obiekt);
     p_Obiekt.ZerujDane();
     try {
-        KodowanieXML = qv::WczytajNaglowekXML(*FParser, KodowanieXML);
-        const QByteArray nazwaB = FParser->TokenString();
+        KodowanieXML = qv::WczytajNaglowekXML(*FParserXML, KodowanieXML);
+        const QByteArray nazwaB = FParserXML->TokenString();
         const QString nazwa = Przekoduj(nazwaB);
         bool znany = p_Obiekt.MoznaCzytacDaneTypu(u'T' + nazwa) || p_Obiekt.MoznaCzytacDaneTypu(nazwa);
         if (const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt); obiekt && !znany) {
@@ -472,16 +461,17 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
                                                Qt::CaseInsensitive) == 0;
         }
         if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
-        p_Obiekt.WykonajOdczytXML(Strumien, *this, nazwaB);
+        if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt)) CzytajKorzenListy(*lista, nazwaB);
+        else p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
         KorygujReferencje();
     } catch (...) {
-        FRefDoKorekty.clear();
+        ZerujReferencje();
         throw;
     }
     return PominietoDane == 0 && !PrzerwijOdczyt;
 }
 
-void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
+void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa)
 {
     TObiekt* poprzObiekt = OdczObiekt;
     const int16_t poprzPole = OdczPole;
@@ -490,39 +480,147 @@ void TOdczytywaczXML::WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray&
         OdczPole = poprzPole;
     });
     OdczObiekt = &p_Obiekt;
-    FParser->NextToken();
+    if (p_ZaNazwa) FParserXML->NextToken();
     CzytajAtrybuty(p_Obiekt);
     if (PrzerwijOdczyt) return;
-    if (FParser->Token() == '/') {
-        FParser->NextToken();
-        FParser->CheckToken('>');
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
         return;
     }
-    if (FParser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
-    if (FParser->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParser)));
+    if (FParserXML->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    if (FParserXML->Token() != '>') Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
     CzytajTresc(p_Obiekt, p_Nazwa);
+}
+
+void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa)
+{
+    // Item numbers from a file may place an item a little way beyond the
+    // end (the gap filled with new items), never make a huge list.
+    constexpr int32_t NajwiekszaLuka = 1024;
+    auto bladPozycji = [this](int64_t p_Nr) {
+        Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(p_Nr));
+    };
+    FPozListy = 0;
+    if (TypZapisuXML != tzxCelina && TypZapisuXML != tzxOSOZ) {
+        p_Lista.DodajObiekt(nullptr)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
+        FPozListy = 0;
+        return;
+    }
+    const QByteArray atrybut = qv::AtrybutPozycjiXML(TypZapisuXML);
+    const auto* klasa = dynamic_cast<const TObiekt::TKlasa*>(p_Lista.TypObiektowListy());
+    if (!klasa) Blad(QStringLiteral("Nieznany typ zapisu XML"));
+    FParserXML->NextToken();
+    if (FParserXML->Token() == toSymbol && FParserXML->TokenView() == atrybut &&
+        klasa->NrPolaONazwie(QString::fromLatin1(atrybut)) < 0) {
+        // The first attribute places the item: n > 0 is item n (the list
+        // grown up to it), 0 a new item of an empty list.
+        FParserXML->NextToken();
+        bool ok = false;
+        const int64_t n = qv::WczytajWartoscAtrybutu(*FParserXML).trimmed().toLongLong(&ok);
+        if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        TObiektBazowy* element = nullptr;
+        if (n > 0) {
+            if (n - p_Lista.GetIleObiektow() > NajwiekszaLuka) bladPozycji(n);
+            while (p_Lista.GetIleObiektow() < n) p_Lista.DodajObiekt(nullptr);
+            element = p_Lista.GetObiekty(int32_t(n - 1));
+        } else {
+            if (n < 0) bladPozycji(n);
+            if (!p_Lista.ListaPusta()) Blad(QStringLiteral("Zero w polu \"%1\"").arg(QString::fromLatin1(atrybut)));
+            element = p_Lista.DodajObiekt(nullptr);
+        }
+        WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+        return;
+    }
+    TObiektBazowy* element = p_Lista.DodajObiekt(nullptr);
+    WczytajElementObiektu(*static_cast<TObiekt*>(element), p_Nazwa, false);
+    const int32_t pozycja = FPozListy - 1;
+    FPozListy = 0;
+    int32_t gdzie = p_Lista.IndeksElementu(element);
+    if (pozycja < 0 || pozycja == gdzie || gdzie < 0) return;
+    if (pozycja > gdzie) {
+        if (pozycja - gdzie > NajwiekszaLuka) bladPozycji(int64_t(pozycja) + 1);
+        while (gdzie < pozycja) p_Lista.DodajObiekt(nullptr, gdzie++);
+        return;
+    }
+    for (; gdzie > pozycja; --gdzie) p_Lista.ZamienObiekty(gdzie, gdzie - 1);
+}
+
+void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) {
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Lista, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else {
+            PominAtrybutXML(p_Lista, nazwa);
+        }
+    }
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    FParserXML->CheckToken('>');
+    auto* obiekty = dynamic_cast<TListaObiektow*>(&p_Lista);
+    QByteArray nazwaElementu;
+    for (;;) {
+        if (PrzerwijOdczyt) return;
+        if (NastepnyZnacznik() == '/') {
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
+            return;
+        }
+        FParserXML->CheckToken(toSymbol);
+        const QByteArray nazwa = FParserXML->TokenString();
+        if (nazwaElementu.isEmpty()) {
+            const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
+            if (!TaSamaNazwa(nazwa, "Item") && !TaSamaNazwa(nazwa, klasa))
+                throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
+            nazwaElementu = nazwa;
+        } else if (!TaSamaNazwa(nazwa, nazwaElementu)) {
+            throw EQVObcyTypError(Przekoduj(nazwa), Przekoduj(nazwaElementu));
+        }
+        if (!obiekty) Blad(QStringLiteral("Błędne wywołanie %1.WykonajOdczytXML").arg(p_Lista.ClassName()));
+        WczytajElementListy(*obiekty, nazwa);
+    }
+}
+
+int16_t TOdczytywaczXML::PoleWgNazwy(TObiekt& p_Obiekt, QByteArrayView p_Nazwa)
+{
+    const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), p_Nazwa, OdczTunel, [&](int16_t& n, bool& t) {
+        return p_Obiekt.JestPoleWgAliasuXML(Przekoduj(p_Nazwa), t, true, n);
+    });
+    if (nr >= 0) p_Obiekt.JestPoleNr(nr, nullptr, true);
+    return nr;
 }
 
 void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
 {
-    while (FParser->Token() == toSymbol && !PrzerwijOdczyt) {
-        const QString nazwa = Przekoduj(FParser->TokenView());
-        bool tunel = false;
-        int16_t nr = -1;
-        if (p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
-            OdczTunel = tunel;
+    while (FParserXML->Token() == toSymbol && !PrzerwijOdczyt) {
+        const int16_t nr = PoleWgNazwy(p_Obiekt, FParserXML->TokenView());
+        if (nr >= 0) {
+            const QByteArray nazwaB = FParserXML->TokenString();
             OdczPole = nr;
-            FParser->NextToken();
-            QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParser);
+            FParserXML->NextToken();
+            QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
             try {
                 CzytajWartoscPola(p_Obiekt, nr, std::move(wartosc));
             } catch (Exception& e) {
-                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), Przekoduj(nazwaB)));
                 throw;
             }
-        } else if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
-            FParser->NextToken();
-            PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParser));
+            continue;
+        }
+        const QString nazwa = Przekoduj(FParserXML->TokenView());
+        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+            FParserXML->NextToken();
+            PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParserXML));
         } else {
             p_Obiekt.NieznanyAtrybutXML(*this, nazwa);
         }
@@ -540,11 +638,16 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
         FWartosc = std::move(p_Wartosc);
         OdczObiekt = &p_Obiekt;
         OdczPole = p_NrPola;
-        pole->WczytajXMLowo(Strumien, *this);
+        pole->WczytajXMLowo(*Strumien, *this);
         p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
         return true;
     }
-    if (auto* pod = dynamic_cast<TObiekt*>(pole)) {
+    TObiekt* pod = dynamic_cast<TObiekt*>(pole);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole);
+        lista && lista->TypObiektowListy() && lista->TypObiektowListy()->InheritsFrom(&TObiekt::Klasa)) {
+        pod = static_cast<TObiekt*>(lista->DodajObiekt(nullptr));
+    }
+    if (pod) {
         int16_t nr = -1;
         if (pod->JestPoleWgNazwy(NazwaPolaTekstu, nr, true) || pod->JestPoleWgPoprzNazwy(NazwaPolaTekstu, nr, true)) {
             TObiekt* poprzObiekt = OdczObiekt;
@@ -559,21 +662,21 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
 
 void TOdczytywaczXML::CzytajZnacznikKonca(const QByteArray& p_Nazwa)
 {
-    FParser->CheckToken('<');
-    FParser->NextToken();
-    FParser->CheckToken('/');
-    FParser->NextToken();
-    if (FParser->Token() != toSymbol || !TaSamaNazwa(FParser->TokenView(), p_Nazwa))
+    FParserXML->CheckToken('<');
+    FParserXML->NextToken();
+    FParserXML->CheckToken('/');
+    FParserXML->NextToken();
+    if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
         Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
-    FParser->NextToken();
-    FParser->CheckToken('>');
+    FParserXML->NextToken();
+    FParserXML->CheckToken('>');
 }
 
 void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
 {
     for (;;) {
         if (PrzerwijOdczyt) return;
-        const QByteArray tekst = FParser->ReadTextUpTo('<');
+        const QByteArray tekst = FParserXML->ReadTextUpTo('<');
         if (!TylkoOdstepy(tekst)) {
             const QByteArray tresc = WczytajTrescPodpola(p_Nazwa, BezOdstepowNaPoczatku(tekst));
             int16_t nr = -1;
@@ -585,41 +688,38 @@ void TOdczytywaczXML::CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa)
             }
             return;
         }
-        FParser->NextToken();
-        switch (FParser->NextToken()) {
+        FParserXML->NextToken();
+        switch (FParserXML->NextToken()) {
         case '!': {
             QByteArray cdata;
-            qv::CzytajPoWykrzykniku(*FParser, cdata);
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
             break;
         }
-        case '?': qv::WczytajInstrPrzetwarzania(*FParser); break;
+        case '?': qv::WczytajInstrPrzetwarzania(*FParserXML); break;
         case '/':
-            FParser->NextToken();
-            if (FParser->Token() != toSymbol || !TaSamaNazwa(FParser->TokenView(), p_Nazwa))
+            FParserXML->NextToken();
+            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
                 Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
-            FParser->NextToken();
-            FParser->CheckToken('>');
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
             return;
         case toSymbol: {
-            const QByteArray nazwaB = FParser->TokenString();
-            const QString nazwa = Przekoduj(nazwaB);
-            bool tunel = false;
-            int16_t nr = -1;
-            if (!p_Obiekt.JestPoleWgAliasuXML(nazwa, tunel, true, nr)) {
+            const QByteArray nazwaB = FParserXML->TokenString();
+            const int16_t nr = PoleWgNazwy(p_Obiekt, nazwaB);
+            if (nr < 0) {
                 PominElement();
-                Pominieto(p_Obiekt, nazwa);
+                Pominieto(p_Obiekt, Przekoduj(nazwaB));
                 break;
             }
-            OdczTunel = tunel;
             try {
                 CzytajPodelement(p_Obiekt, nr, nazwaB);
             } catch (Exception& e) {
-                e.SetMessage(KorygujTrescWyjatku(e.Message(), nazwa));
+                e.SetMessage(KorygujTrescWyjatku(e.Message(), Przekoduj(nazwaB)));
                 throw;
             }
             break;
         }
-        default: Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParser)));
+        default: Blad(QStringLiteral("Błędny token = %1").arg(ZnakTokenu(*FParserXML)));
         }
     }
 }
@@ -629,20 +729,24 @@ void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, cons
     OdczObiekt = &p_Obiekt;
     OdczPole = p_NrPola;
     TPole* pole = p_Obiekt.DajPoleNr(p_NrPola);
+    if (auto* lista = dynamic_cast<TListaObiektow*>(pole)) {
+        WczytajElementListy(*lista, p_Nazwa);
+        return;
+    }
     if (JestZlozony(pole)) {
-        static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(Strumien, *this, p_Nazwa);
+        static_cast<TObiektBazowy*>(pole)->WykonajOdczytXML(*Strumien, *this, p_Nazwa);
         return;
     }
-    FParser->NextToken();
-    while (FParser->Token() == toSymbol) p_Obiekt.NieznanyAtrybutXML(*this, Przekoduj(FParser->TokenView()));
-    if (FParser->Token() == '/') {
-        FParser->NextToken();
-        FParser->CheckToken('>');
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) p_Obiekt.NieznanyAtrybutXML(*this, Przekoduj(FParserXML->TokenView()));
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
         return;
     }
-    FParser->CheckToken('>');
-    QByteArray tresc = FParser->ReadTextUpTo('<');
-    FParser->NextToken();
+    FParserXML->CheckToken('>');
+    QByteArray tresc = FParserXML->ReadTextUpTo('<');
+    FParserXML->NextToken();
     CzytajZnacznikKonca(p_Nazwa);
     OdczObiekt = &p_Obiekt;
     OdczPole = p_NrPola;
@@ -668,41 +772,50 @@ void TOdczytywaczXML::CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, cons
     if (!wartosc.isEmpty()) p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
 }
 
+uint8_t TOdczytywaczXML::NastepnyZnacznik()
+{
+    for (;;) {
+        FParserXML->SkipTextUpTo('<');
+        FParserXML->NextToken();
+        const uint8_t t = FParserXML->NextToken();
+        if (t == '!') {
+            QByteArray cdata;
+            qv::CzytajPoWykrzykniku(*FParserXML, cdata);
+        } else if (t == '?') {
+            qv::WczytajInstrPrzetwarzania(*FParserXML);
+        } else {
+            return t;
+        }
+    }
+}
+
 void TOdczytywaczXML::PominElement()
 {
     int glebokosc = 0;
     for (;;) {
         // a start tag, its name current
-        FParser->NextToken();
-        while (FParser->Token() == toSymbol) {
-            FParser->NextToken();
-            qv::WczytajWartoscAtrybutu(*FParser);
+        FParserXML->NextToken();
+        while (FParserXML->Token() == toSymbol) {
+            FParserXML->NextToken();
+            qv::WczytajWartoscAtrybutu(*FParserXML);
         }
-        if (FParser->Token() == '/') {
-            FParser->NextToken();
-            FParser->CheckToken('>');
+        if (FParserXML->Token() == '/') {
+            FParserXML->NextToken();
+            FParserXML->CheckToken('>');
             if (glebokosc == 0) return;
         } else {
-            FParser->CheckToken('>');
+            FParserXML->CheckToken('>');
             ++glebokosc;
         }
         for (;;) {
-            FParser->SkipTextUpTo('<');
-            FParser->NextToken();
-            const uint8_t t = FParser->NextToken();
-            if (t == '!') {
-                QByteArray cdata;
-                qv::CzytajPoWykrzykniku(*FParser, cdata);
-            } else if (t == '?') {
-                qv::WczytajInstrPrzetwarzania(*FParser);
-            } else if (t == '/') {
-                FParser->NextToken();
-                FParser->CheckToken(toSymbol);
-                FParser->NextToken();
-                FParser->CheckToken('>');
+            if (NastepnyZnacznik() == '/') {
+                FParserXML->NextToken();
+                FParserXML->CheckToken(toSymbol);
+                FParserXML->NextToken();
+                FParserXML->CheckToken('>');
                 if (--glebokosc == 0) return;
             } else {
-                FParser->CheckToken(toSymbol);
+                FParserXML->CheckToken(toSymbol);
                 break;
             }
         }
@@ -714,14 +827,14 @@ QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QBy
     QByteArray wynik = std::move(p_Poczatek);
     int glebokosc = 0;
     for (;;) {
-        FParser->ReadNextChar();  // "<"
-        const uint8_t c = FParser->ReadNextChar();
+        FParserXML->ReadNextChar();  // "<"
+        const uint8_t c = FParserXML->ReadNextChar();
         if (c == '!') {
             QByteArray cdata;
-            if (qv::CzytajPoWykrzykniku(*FParser, cdata)) wynik += cdata;
+            if (qv::CzytajPoWykrzykniku(*FParserXML, cdata)) wynik += cdata;
         } else {
-            QByteArray znacznik = char(c) + FParser->ReadTextUpTo('>');
-            FParser->ReadNextChar();  // ">"
+            QByteArray znacznik = char(c) + FParserXML->ReadTextUpTo('>');
+            FParserXML->ReadNextChar();  // ">"
             if (c == '/') {
                 const bool taSama = TaSamaNazwa(NazwaZnacznika(QByteArrayView(znacznik).sliced(1)), p_NazPola);
                 if (taSama && glebokosc == 0) return wynik;
@@ -731,11 +844,26 @@ QByteArray TOdczytywaczXML::WczytajTrescPodpola(const QByteArray& p_NazPola, QBy
             }
             wynik += '<' + znacznik + '>';
         }
-        wynik += FParser->ReadTextUpTo('<');
+        wynik += FParserXML->ReadTextUpTo('<');
     }
 }
 
 // ================================================================ objects
+
+void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
+{
+    const auto* lista = dynamic_cast<const TListaBazowa*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
+    p_Zapisywacz.ZapiszListe(*lista, p_NazwaObiektu);
+}
+
+bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu)
+{
+    auto* lista = dynamic_cast<TListaObiektow*>(this);
+    if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
+    p_Odczytywacz.WczytajElementListy(*lista, p_NazwaObiektu);
+    return true;
+}
 
 void TObiekt::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, const QByteArray& p_NazwaObiektu) const
 {
@@ -755,12 +883,7 @@ void TObiekt::ZapiszPoleXML(const TPole& Pole, TZapisywaczXML& Zapisywacz) const
         Pole.ZapiszXMLowo(*Zapisywacz.Strumien, Zapisywacz);
         return;
     }
-    const QString tekst = Pole.WartWgMaski(maska, &FormatKernela());
-    if (maska.startsWith(u'#') && tekst.size() > maska.size()) {
-        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
-                              .arg(tekst, maska, GetRodzic() ? DajSciezkeDoSiebie() : ClassName()));
-    }
-    Zapisywacz.ZapiszTekst(tekst);
+    Zapisywacz.ZapiszTekst(qv::TekstWgMaskiZapisu(*this, Pole, maska));
 }
 
 void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Nazwa)
@@ -770,7 +893,7 @@ void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Na
 
 void TObiektBazowy::ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const
 {
-    p_Zapisywacz.ZapiszObiekt(*this);
+    p_Zapisywacz.ZapiszObiekt(this, {});
 }
 
 bool TObiektBazowy::WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz)
@@ -784,6 +907,7 @@ void TPoleString::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zap
 bool TPoleString::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
     Wartosc = Odczytywacz.WczytajTekst();
+    Odczytywacz.UzyjCache(Wartosc);
     return true;
 }
 
@@ -849,13 +973,7 @@ template <class T>
 bool TPoleCalkowite<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
     const int64_t v = qv::LiczbaCalkowitaXML(Odczytywacz, Odczytywacz.WczytajTekst());
-    if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t>) {
-        Wartosc = static_cast<T>(v);  // the low 32 bits of a Cardinal, as the text form keeps them
-    } else {
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            Odczytywacz.Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(ClassName()).arg(v));
-        Wartosc = static_cast<T>(v);
-    }
+    Wartosc = qv::CalkowitaWZakresie<T>(v, *this, [&](const QString& m) { Odczytywacz.Blad(m); });
     return true;
 }
 
@@ -915,10 +1033,10 @@ bool TPoleDateTimeBazowe::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
     return true;
 }
 
-void TPoleWskObiektu::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszRef(*this); }
+void TPoleWskObiektu::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const { Zapisywacz.ZapiszRef(this); }
 bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 {
-    Odczytywacz.WczytajRef(*this);
+    Odczytywacz.WczytajRef(this);
     return true;
 }
 
@@ -959,9 +1077,15 @@ void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML&
 
 void TObiektBazowy::ZapiszWPlikuXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz) const
 {
-    TStream* poprzedni = p_Zapisywacz.Strumien;
-    const auto przywroc = qScopeGuard([&] { p_Zapisywacz.Strumien = poprzedni; });
-    p_Zapisywacz.Strumien = &p_Strumien;
+    p_Zapisywacz.UstawStrumien(&p_Strumien);
+    // The document ends with a flush: on success nothing is left to write
+    // here; after a failure the stream is dropped with what it holds.
+    const auto odlacz = qScopeGuard([&] {
+        try {
+            p_Zapisywacz.UstawStrumien(nullptr);
+        } catch (const Exception&) {
+        }
+    });
     ZapiszDokumentXML(p_Zapisywacz);
 }
 
@@ -996,10 +1120,21 @@ QString MiejsceBledu(TStream& p_Strumien)
 
 namespace qv {
 
-bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
-                          const std::function<bool(TStream&)>& p_Czytaj)
+namespace {
+
+// Inputs above 30 MiB share their equal strings.
+constexpr int64_t ProgCacheNapisow = 31457280;
+
+std::unique_ptr<TStringCache> CacheDla(int64_t p_Rozmiar)
 {
-    if (p_Strumien) return p_Czytaj(*p_Strumien);
+    return p_Rozmiar > ProgCacheNapisow ? std::make_unique<TStringCache>() : nullptr;
+}
+
+}  // namespace
+
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj)
+{
+    if (p_Strumien) return p_Czytaj(*p_Strumien, CacheDla(p_Strumien->GetSize()).get());
     std::unique_ptr<TFileStream> plik;
     try {
         plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
@@ -1008,20 +1143,19 @@ bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
         throw;
     }
     try {
-        return p_Czytaj(*plik);
+        return p_Czytaj(*plik, CacheDla(plik->GetSize()).get());
     } catch (Exception& e) {
         e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()) + MiejsceBledu(*plik));
         throw;
     }
 }
 
-bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
-                           const std::function<bool(TStream&)>& p_Czytaj)
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj)
 {
     TCustomMemoryStream strumien;
     strumien.SetPointer(const_cast<char*>(p_Zawartosc.constData()), p_Zawartosc.size());
     try {
-        return p_Czytaj(strumien);
+        return p_Czytaj(strumien, CacheDla(p_Zawartosc.size()).get());
     } catch (Exception& e) {
         e.SetMessage(QStringLiteral("Błąd odczytu napisu %1:\r%2").arg(p_Forma, e.Message()) + MiejsceBledu(strumien));
         throw;
@@ -1033,8 +1167,8 @@ bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma
 bool TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,
                                      TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
 {
-    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+    const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
         return WczytajDokumentXML(odczytywacz);
     });
     PoOdczyciePlikuXML();
@@ -1049,10 +1183,91 @@ bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapis
         ZerujDane();
         return true;
     }
-    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8);
+    const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s, TStringCache* c) {
+        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
         return WczytajDokumentXML(odczytywacz);
     });
     PoOdczyciePlikuXML();
     return wynik;
 }
+
+// ================================================================ IDs
+
+namespace qv {
+
+QString TekstWgMaskiZapisu(const TObiekt& p_Obiekt, const TPole& p_Pole, const QString& p_Maska)
+{
+    const QString tekst = p_Pole.WartWgMaski(p_Maska, &FormatKernela());
+    if (p_Maska.startsWith(u'#') && tekst.size() > p_Maska.size()) {
+        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
+                              .arg(tekst, p_Maska, p_Obiekt.GetRodzic() ? p_Obiekt.DajSciezkeDoSiebie() : p_Obiekt.ClassName()));
+    }
+    return tekst;
+}
+
+namespace {
+
+void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, const TFunCzyZapisacPole& p_CzyZapisac,
+                QHash<const TObiektBazowy*, QByteArray>& p_ID)
+{
+    auto rejestruj = [&](const TObiektBazowy* p_Cel) {
+        if (!p_Cel || p_ID.contains(p_Cel)) return;
+        for (const TObiektBazowy* o = p_Cel; o; o = o->GetRodzic()) {
+            if (o == &p_Korzen) {
+                p_ID.insert(p_Cel, QByteArray::number(p_ID.size() + 1));
+                return;
+            }
+        }
+    };
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt)) {
+        const bool wskazniki = dynamic_cast<const TListaWskObiektow*>(lista) != nullptr;
+        for (TObiektBazowy* e : *lista) {
+            if (wskazniki) rejestruj(e);
+            else if (e) ZbierzCele(*e, p_Korzen, p_CzyZapisac, p_ID);
+        }
+        return;
+    }
+    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
+    if (!obiekt) return;
+    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+        if (!p_CzyZapisac(n, obiekt)) continue;
+        const TPole* pole = IstniejacePole(*obiekt, n);
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) rejestruj(wsk->GetWartosc());
+        else if (JestZlozony(pole)) ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
+    }
+}
+
+}  // namespace
+
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac)
+{
+    QHash<const TObiektBazowy*, QByteArray> id;
+    ZbierzCele(p_Korzen, p_Korzen, p_CzyZapisac, id);
+    return id;
+}
+
+}  // namespace qv
+
+// ================================================================ start-up
+
+namespace qv {
+
+void InicjujFormeXML()
+{
+    TFormaDokumentu forma;
+    forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu,
+                      const QString& p_SzablonXSL) {
+        TZapisywaczXML zapisywacz((p_TypZapisu & tzXMLWierszowy) ? tzxWierszowy : tzxStandard, tkxDomyslny, false,
+                                  (p_TypZapisu & tzZChwilowymi) != 0, p_SzablonXSL);
+        p_Obiekt.ZapiszWPlikuXML(p_Strumien, zapisywacz);
+    };
+    forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML p_TypKodowania,
+                       TStringCache* p_StringCache) {
+        TOdczytywaczXML odczytywacz(p_Strumien, tzxDomyslny, p_TypKodowania, {}, p_StringCache);
+        return p_Obiekt.WczytajDokumentXML(odczytywacz);
+    };
+    RejestrujFormeDokumentu(tzXML, forma);
+}
+
+}  // namespace qv

@@ -3,12 +3,16 @@
 // encodings of SkladniaXML.h.
 #pragma once
 
+#include "FormaTekstowa.h"
+#include "Listy.h"
 #include "Obiekt.h"
 #include "QVParser.h"
 #include "SkladniaXML.h"
 #include "StringList.h"
 
 #include <QHash>
+#include <limits>
+#include <type_traits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,57 +22,85 @@ class TPoleWskObiektu;
 // A namespace prefix → the namespace's URI.
 using TFunDajPrzestrzenPref = std::function<QString(const QByteArray& p_Prefiks)>;
 
-class TZapisywaczXML {
+namespace qv {
+
+// The fields that names read from documents stand for, and the names written
+// for fields, remembered per class: a class's declarations give the same
+// answers for the whole run.
+class TPamiecNazwPol {
+public:
+    // The field named p_Nazwa in objects of the class (p_Szukaj(nr, tunel)
+    // answers the first time); -1 when none.
+    template <class F>
+    int16_t Pole(const TKlasaPola* p_Klasa, QByteArrayView p_Nazwa, bool& p_Tunel, F p_Szukaj)
+    {
+        const auto klucz = std::make_pair(p_Klasa, p_Nazwa.toByteArray());
+        auto it = FPola.constFind(klucz);
+        if (it == FPola.cend()) {
+            int16_t nr = -1;
+            bool tunel = false;
+            if (!p_Szukaj(nr, tunel)) nr = -1;
+            it = FPola.insert(klucz, {nr, tunel});
+        }
+        p_Tunel = it->Tunel;
+        return it->Nr;
+    }
+    // The name written for field p_NrPola (p_Tworz() makes it the first time).
+    template <class F>
+    const QByteArray& Nazwa(const TKlasaPola* p_Klasa, int16_t p_NrPola, F p_Tworz)
+    {
+        const auto klucz = std::make_pair(p_Klasa, p_NrPola);
+        auto it = FNazwy.constFind(klucz);
+        if (it == FNazwy.cend()) it = FNazwy.insert(klucz, p_Tworz());
+        return *it;
+    }
+
+private:
+    struct TWpis {
+        int16_t Nr;
+        bool Tunel;
+    };
+    QHash<std::pair<const TKlasaPola*, QByteArray>, TWpis> FPola;
+    QHash<std::pair<const TKlasaPola*, int16_t>, QByteArray> FNazwy;
+};
+
+}  // namespace qv
+
+class TZapisywaczXML : public TZapisywaczTekstu {
 public:
     // Default dialect and encoding.
     TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi);
     TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
                    bool p_ZChwilowymi, const QString& p_SzablonXSL = {},
                    TFunDajPrzestrzenPref p_DajPrzestrzenPref = {});
-    virtual ~TZapisywaczXML();
-    TZapisywaczXML(const TZapisywaczXML&) = delete;
-    TZapisywaczXML& operator=(const TZapisywaczXML&) = delete;
+    ~TZapisywaczXML() override;
 
-    // The pattern of the declaration, with %1 for the encoding's name.
+    // The pattern of the declaration, with %s for the encoding's name.
     virtual QByteArray DajNaglowekXML() const;
     void ZapiszNaglowekPliku(const QString& p_SzablonXSL);
     // Gives every pointer target inside the tree its ID ("1", "2", ... in the
     // order of discovery).
     void PrzygotujIDObiektow(const TObiektBazowy& p_Korzen);
     // The whole document of the object: declaration, stylesheet, root element.
-    void ZapiszObiekt(const TObiektBazowy& p_Obiekt, const QByteArray& p_NazwaPola = {});
+    void ZapiszObiekt(const TObiektBazowy* p_Obiekt, const QByteArray& p_NazwaPola) override;
     // One element of a numbered-field object, under the name given.
     void ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // A list standing as a field: its items (or the IDs of its targets), each
+    // an element of the field's name after a line break.
+    void ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
-    void ZapiszTekst(const QByteArray& p_Tekst);   // code page 1250 bytes
-    void ZapiszTekst(const QString& p_Tekst);
-    void ZapiszBoolean(bool p_Wartosc);
-    void ZapiszRef(const TPoleWskObiektu& p_Pole);
-    // Whether field p_NrPola of p_Obiekt goes into the document.
-    virtual bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt);
+    void ZapiszTekst(const QByteArray& p_Tekst) override;   // code page 1250 bytes
+    void ZapiszTekst(const QString& p_Tekst) override;
+    void ZapiszBoolean(bool p_Wartosc) override;
+    void ZapiszRef(const TPoleWskObiektu* p_Pole) override;
+    // A filter decides alone; else the field needs a value, must be stored
+    // (or transient fields be asked for) and, with BezPomijanych, not left
+    // out of XML by its class.
+    bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
     // The object's ID text; empty when it is no registered target.
     QByteArray IDObiektu(const TObiektBazowy* p_Obiekt) const;
-
-    // ---- output
-    void ZapiszTxt(QByteArrayView p_Tekst);
-    void NowaLinia();
-    void ZwiekszAkapit() { Akapit = int16_t(Akapit + RozmAkapitu); }
-    void ZmniejszAkapit() { Akapit = int16_t(Akapit - RozmAkapitu); }
-    // Writes what the buffer holds to the stream.
-    void Oproznij();
-
-    TStream* Strumien = nullptr;
-    int16_t Akapit = 0;
-    bool PominAkapity = true;
-    char ZnakAkapitu = ' ';
-    uint8_t RozmAkapitu = 1;
-    bool PominKonceLinii = false;
-    bool ZapisWszystkichPol = false;   // transient fields too
-    TFunCzyZapisac CzyZapisacPole;     // decides alone when given
-    const TObiekt* ZapisObiekt = nullptr;
-    int16_t ZapisPole = -1;
 
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = tzxStandard;
@@ -80,39 +112,40 @@ public:
     bool BooleanJako01 = false;
 
 private:
-    void RejestrujCel(const TObiektBazowy* p_Cel, const TObiektBazowy& p_Korzen);
-    void PrzygotujIDWObiekcie(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen);
-    // The value of a simple field (through the class's mask when it gives one).
-    void ZapiszWartoscPola(const TObiekt& p_Obiekt, int16_t p_NrPola, const TPole& p_Pole);
     // A composite field: its element(s), each after a line break.
     void ZapiszPoleZlozone(const TObiektBazowy& p_Pole, const QByteArray& p_Nazwa);
+    // A list as the root: wrapped in its own element, the items inside.
+    void ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
-    QByteArray FBufor;
-    QByteArray FAkapitStr;
+    qv::TPamiecNazwPol FNazwy;
+    QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1
 };
 
-class TOdczytywaczXML {
+class TOdczytywaczXML : public TOdczytywaczTekstuZRef {
 public:
     TOdczytywaczXML(TStream& p_Stream, TTypZapisuXML p_TypZapisu = tzxDomyslny,
-                    TTypKodowaniaXML p_TypKodowania = tkxDomyslny, TBlednyUTF8Event p_OnBlednyUTF8 = {});
-    virtual ~TOdczytywaczXML();
-    TOdczytywaczXML(const TOdczytywaczXML&) = delete;
-    TOdczytywaczXML& operator=(const TOdczytywaczXML&) = delete;
+                    TTypKodowaniaXML p_TypKodowania = tkxDomyslny, TBlednyUTF8Event p_OnBlednyUTF8 = {},
+                    TStringCache* p_StringCache = nullptr);
+    ~TOdczytywaczXML() override;
 
+    void TworzParser() override;
     // The whole document into the object (its data cleared first); true when
     // nothing was skipped.
     bool WczytajObiekt(TObiektBazowy& p_Obiekt);
     // One element of a numbered-field object; the start tag's name is the
-    // current token.
-    void WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
+    // current token (with p_ZaNazwa; else the token after it).
+    void WczytajElementObiektu(TObiekt& p_Obiekt, const QByteArray& p_Nazwa, bool p_ZaNazwa = true);
+    // One occurrence of a list's element: a new item, read and placed by its
+    // item number when it carries one.
+    void WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa);
 
     // ---- the value of the attribute or element being read
     // The value's bytes as they stand (the document's encoding, escaped).
-    QByteArray WczytajTekstAnsi() const { return FWartosc; }
+    QByteArray WczytajTekstAnsi() override { return FWartosc; }
     // Decoded from the document's encoding, entities replaced.
-    QString WczytajTekst();
+    QString WczytajTekst() override;
     // Decoded as the old program's wide-text fields: from code page 1250 or
     // the document's encoding, entities replaced.
     QString DekodujTrescXML();
@@ -125,26 +158,15 @@ public:
     // ("PozId" and "ItemId" keep their number for the list being read).
     void PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole);
     // Pointer field: the ID text, resolved at once or when the document ends.
-    void WczytajRef(TPoleWskObiektu& p_Pole);
-    void PrzypiszObiektDoID(TObiektBazowy* p_Obiekt, const QByteArray& p_ID);
-    // Gives the waiting pointer fields their targets (none for an unknown ID).
-    void KorygujReferencje();
-    // The message with the field's name put into its path.
-    static QString KorygujTrescWyjatku(const QString& p_Tresc, const QString& p_NazwaPola);
+    void WczytajRef(TPoleWskObiektu* p_Pole) override;
 
-    TQVXMLParser& Parser() { return *FParser; }
+    TQVXMLParser& ParserXML() { return *FParserXML; }
 
-    TStream& Strumien;
     TTypZapisuXML TypZapisuXML;
     TTypKodowaniaXML KodowanieXML;
     TBlednyUTF8Event OnBlednyUTF8;
     TStringList* CoPominieto = nullptr;   // the paths of what was skipped, when given
     int32_t FPozListy = 0;
-    TObiekt* OdczObiekt = nullptr;
-    int16_t OdczPole = -1;
-    bool OdczTunel = false;        // the field was matched by its former name
-    bool PrzerwijOdczyt = false;   // stops the read at the next check
-    int32_t PominietoDane = 0;
 
 private:
     // The start tag's name is read: attributes, then content to the end tag.
@@ -152,6 +174,9 @@ private:
     void CzytajTresc(TObiekt& p_Obiekt, const QByteArray& p_Nazwa);
     // A child element that names field p_NrPola of the object.
     void CzytajPodelement(TObiekt& p_Obiekt, int16_t p_NrPola, const QByteArray& p_Nazwa);
+    // Passes text, comments, CDATA and instructions up to the next tag: the
+    // token after its "<" ("/" or a name).
+    uint8_t NastepnyZnacznik();
     // An element's attributes and content skipped (its name is the current
     // token); the current token is then its last ">".
     void PominElement();
@@ -159,21 +184,20 @@ private:
     QByteArray WczytajTrescPodpola(const QByteArray& p_NazPola, QByteArray p_Poczatek);
     // The end tag of p_Nazwa, "<" already current.
     void CzytajZnacznikKonca(const QByteArray& p_Nazwa);
+    // A list as the root: its attributes, then its items up to its end tag.
+    void CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
     // Counts a skipped attribute or element and notes its path.
     void Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa);
     // A field given the value read; false when it keeps no value.
     bool CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QByteArray p_Wartosc);
 
-    std::unique_ptr<TQVXMLParser> FParser;
+    // The field of the object that the name at the current token stands
+    // for, made when found; -1 when none.
+    int16_t PoleWgNazwy(TObiekt& p_Obiekt, QByteArrayView p_Nazwa);
+
+    TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
-    QHash<QByteArray, TObiektBazowy*> FObiektyWgID;
-    struct TRefDoKorekty {
-        TPoleWskObiektu* Pole;
-        TObiekt* Wlasciciel;
-        int16_t NrPola;
-        QByteArray ID;
-    };
-    std::vector<TRefDoKorekty> FRefDoKorekty;
+    qv::TPamiecNazwPol FNazwy;
 };
 
 namespace qv {
@@ -184,12 +208,41 @@ namespace qv {
 void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis);
 // " at <position> / <size> (<percent>)" for the message of a failed read.
 QString MiejsceBledu(TStream& p_Strumien);
+// Reads the document of the stream (with a string cache for inputs above
+// 30 MiB).
+using TCzytajDokument = std::function<bool(TStream& p_Strumien, TStringCache* p_StringCache)>;
 // Reads a document from the stream, or from the file opened for reading
 // ("Błąd otwarcia pliku ...", "Błąd odczytu pliku ..." with the place).
-bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien,
-                          const std::function<bool(TStream&)>& p_Czytaj);
+bool WczytajPlikDokumentu(const QString& p_NazwaPliku, TStream* p_Strumien, const TCzytajDokument& p_Czytaj);
 // Reads a document from the bytes ("Błąd odczytu napisu <form>:..." with the place).
-bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma,
-                           const std::function<bool(TStream&)>& p_Czytaj);
+bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma, const TCzytajDokument& p_Czytaj);
+
+// Whether a field of an object is written (the writer's field selection).
+using TFunCzyZapisacPole = std::function<bool(int16_t p_NrPola, const TObiekt* p_Obiekt)>;
+// The IDs of the targets of the pointer fields and pointer lists written in
+// the tree ("1", "2", ... in the order of discovery, depth first); targets
+// outside the tree get none.
+QHash<const TObiektBazowy*, QByteArray> IDCelowWDrzewie(const TObiektBazowy& p_Korzen,
+                                                        const TFunCzyZapisacPole& p_CzyZapisac);
+
+// The field's value by the class's save mask; a value longer than a "#" mask
+// fails with "błąd zapisu wg maski: ...".
+QString TekstWgMaskiZapisu(const TObiekt& p_Obiekt, const TPole& p_Pole, const QString& p_Maska);
+
+// The integer read for a field of type T, or p_Blad's refusal "<class>:
+// wartość poza zakresem = <n>" (Cardinal keeps the low 32 bits unchecked).
+template <class T, class B>
+T CalkowitaWZakresie(int64_t p_Wartosc, const TPole& p_Pole, B p_Blad)
+{
+    if constexpr (!std::is_same_v<T, uint32_t> && !std::is_same_v<T, int64_t>) {
+        if (p_Wartosc < std::numeric_limits<T>::min() || p_Wartosc > std::numeric_limits<T>::max())
+            p_Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(p_Pole.ClassName()).arg(p_Wartosc));
+    }
+    return static_cast<T>(p_Wartosc);
+}
+
+// Start-up: the XML form joins the file entry points (ZapiszWPliku,
+// WczytajZPliku, WczytajZTekstu).
+void InicjujFormeXML();
 
 }  // namespace qv

@@ -240,6 +240,13 @@ public:
     QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
     int64_t ZajmowanaPamiec() const override;
 
+    // ---- binary form (FormaBinarna.cpp)
+    void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
     // ---- XML form (FormaXML.cpp)
     void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
                          const QByteArray& p_NazwaObiektu) const override;

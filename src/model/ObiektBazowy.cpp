@@ -1,9 +1,11 @@
 #include "ObiektBazowy.h"
 
 #include "JadroKlas.h"
+#include "FormaTekstowa.h"
 #include "Obiekt.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
+#include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
 #include "WartosciWgMaski.h"
 
@@ -762,16 +764,38 @@ bool TObiektBazowy::OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlas
 
 // ---- texts
 
+namespace {
+// The text form of the object, no indentation, with line breaks; nothing
+// for an object without a value (or "object <class> end" when asked).
+QByteArray TekstObiektu(const TObiektBazowy& o, bool p_ZChwilowymi, bool p_ZawszeNazwaKlasy)
+{
+    qv::Blokada b(&o);
+    if (!o.MaWartoscNr(-1)) return p_ZawszeNazwaKlasy ? TekstPustegoObiektu(o.ClassType()).toLatin1() : QByteArray();
+    TMemoryStream s;
+    TZapisywaczTekstu z(&s, p_ZChwilowymi);
+    z.ZapiszObiekt(&o, {});
+    return s.ToBytes();
+}
+}  // namespace
+
 QString TObiektBazowy::GetJakoString() const
 {
-    // An object without a value is the empty text in every form.
-    if (!MaWartoscNr(-1)) return {};
-    TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszTekstowo"));
+    return KonwertujPolskiAnsiNaUnicode(TekstObiektu(*this, false, false));
 }
 
-void TObiektBazowy::SetJakoString(const QString&)
+void TObiektBazowy::SetJakoString(const QString& p_Wartosc)
 {
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WczytajTekstowo"));
+    WczytajZTekstu(p_Wartosc, nullptr);
+}
+
+QByteArray TObiektBazowy::GetJakoQVAnsiString() const
+{
+    return TekstObiektu(*this, false, false);
+}
+
+void TObiektBazowy::SetJakoQVAnsiString(const QByteArray& p_Wartosc)
+{
+    WczytajZTekstu(p_Wartosc, nullptr);
 }
 
 Variant TObiektBazowy::GetJakoVariant() const
@@ -786,16 +810,20 @@ void TObiektBazowy::SetJakoVariant(const Variant& p_Wartosc)
 
 QString TObiektBazowy::JakoStringZChwilowymi(bool p_ZawszeNazwaKlasy) const
 {
-    qv::Blokada b(this);
-    if (!MaWartoscNr(-1)) return p_ZawszeNazwaKlasy ? QStringLiteral("object %1 end").arg(ClassName()) : QString();
-    TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszTekstowo"));
+    return KonwertujPolskiAnsiNaUnicode(TekstObiektu(*this, true, p_ZawszeNazwaKlasy));
 }
 
-QString TObiektBazowy::DrzewoObiektu(int, int p_TypZapisu) const
+QString TObiektBazowy::DrzewoObiektu(int p_RozmiarAkap, int p_TypZapisu) const
 {
     switch (p_TypZapisu) {
-    case 1:
-        TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszTekstowo"));
+    case 1: {
+        TMemoryStream s;
+        TZapisywaczTekstu z(&s, true);
+        z.PominAkapity = false;
+        z.RozmAkapitu = static_cast<uint8_t>(p_RozmiarAkap > 0 ? p_RozmiarAkap : 2);
+        z.ZapiszObiekt(this, {});
+        return QString::fromUtf8(s.ToBytes());
+    }
     case 2:
         TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszXMLowo"));
     case 4:
@@ -833,22 +861,6 @@ void TObiektBazowy::BledneWywolanie(const QString& NazwaMetody) const
 
 // ---- stored forms
 
-void TObiektBazowy::ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const
-{
-    WykonajZapis(Strumien, Zapisywacz);
-}
-void TObiektBazowy::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz)
-{
-    WykonajOdczyt(Strumien, Odczytywacz);
-}
-void TObiektBazowy::ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const
-{
-    WykonajZapisTekstowy(Strumien, Zapisywacz);
-}
-bool TObiektBazowy::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz)
-{
-    return WykonajOdczytTekstowy(Strumien, Odczytywacz);
-}
 void TObiektBazowy::ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const
 {
     WykonajZapisXML(Strumien, Zapisywacz, NazwaKlasyAnsi(this));
@@ -877,20 +889,4 @@ void TObiektBazowy::WykonajZapisTekstowy(TStream&, TZapisywaczTekstu&) const
 bool TObiektBazowy::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu*)
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytTekstowy"));
-}
-void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML&, const QByteArray&) const
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisXML"));
-}
-bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML&, const QByteArray&)
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
-}
-void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON&, bool) const
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisJSON"));
-}
-bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&, bool)
-{
-    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
 }

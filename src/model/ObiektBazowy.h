@@ -3,6 +3,7 @@
 // walk, the lock hooks and the entry points of the stored forms.
 #pragma once
 
+#include "KodowanieTekstu.h"
 #include "Pole.h"
 #include "SkladniaXML.h"
 
@@ -11,6 +12,7 @@
 
 class TObiekt;
 class TObiektBazowy;
+class TStringCache;
 
 using TFunWykonaj = std::function<bool(TObiektBazowy*)>;
 using TProcWykonaj = std::function<void(TObiektBazowy*)>;
@@ -177,6 +179,8 @@ public:
     void SetJakoString(const QString& p_Wartosc) override;
     Variant GetJakoVariant() const override;
     void SetJakoVariant(const Variant& p_Wartosc) override;
+    QByteArray GetJakoQVAnsiString() const override;
+    void SetJakoQVAnsiString(const QByteArray& p_Wartosc) override;
     // The text with transient fields; an object without a value gives
     // "object <class> end" with p_ZawszeNazwaKlasy, else nothing.
     QString JakoStringZChwilowymi(bool p_ZawszeNazwaKlasy) const;
@@ -244,6 +248,40 @@ public:
     virtual bool WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz);
     // Hook after an XML load (empty).
     virtual void PoOdczyciePlikuXML() {}
+
+    // ---- whole trees (FormaBinarna.cpp, FormaTekstowa.cpp, PlikiObiektow.cpp)
+    // Collects the objects a write stores: the object itself, then its
+    // contents, each before what it holds (their numbers follow this order).
+    virtual void DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const;
+    // Under the lock: collects, numbers and writes the body with the writer.
+    void ZapiszDrzewoWStrumieniu(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const;
+    // The compact binary form of the tree with a writer of its own.
+    void ZapiszWStrumieniu(TStream& Strumien) const;
+    // Under the lock: clears the data, reads the body and resolves the
+    // references (dropped on failure).
+    void WczytajDrzewoZeStrumienia(TStream& p_Strumien, TOdczytywaczDanych& p_Odczytywacz);
+    // The text form of the tree ("object <class>" ... "end") with a writer of its own.
+    void ZapiszTekstowo(TStream& Strumien) const;
+    // The CRC-32 register over the binary form written with the filter.
+    uint32_t DajWyroznikObiektu(const TFunCzyZapisac& p_CzyZapisacPole = {}) const;
+
+    // ---- files and texts in any form (PlikiObiektow.cpp). p_TypZapisu is
+    // the flags word (ZapisDanych.h); every save replaces the file only once
+    // the new content is complete.
+    void ZapiszWPliku(const QString& p_NazwaPliku, const QString& p_Identyfikator, int16_t p_TypZapisu,
+                      const QString& p_SzablonXSL = {}, const QByteArray& p_Haslo = {},
+                      TStream* p_Plik = nullptr) const;
+    // False when a text-like reader skipped data.
+    bool WczytajZPliku(const QString& p_NazwaPliku, const QString& p_Identyfikator, int16_t p_TypZapisu,
+                       const QByteArray& p_Haslo = {}, TStream* p_Plik = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
+    // The XML ("<"), JSON ("{") or text form, by the first character; an
+    // empty text clears the object.
+    bool WczytajZTekstu(const QByteArray& p_Tekst, TStringCache* p_StringCache);
+    bool WczytajZTekstu(const QString& p_Tekst, TStringCache* p_StringCache);
+    bool WczytajZTekstu(const QByteArray& p_Tekst, bool p_BuforujNapisy);
+    bool WczytajZTekstu(const QString& p_Tekst, bool p_BuforujNapisy);
+    // The compressed text form kept in the program's data under that name.
+    void WczytajStalaRES(const QString& p_NazwaStalej);
 
     // "Błędne wywołanie <path or class>.<operation>".
     [[noreturn]] void BledneWywolanie(const QString& NazwaMetody) const override;

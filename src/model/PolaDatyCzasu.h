@@ -19,6 +19,12 @@ public:
     double JakoDouble() const override { return Wartosc; }
     // The parser of the XML and JSON readers; none means the kernel's settings.
     virtual void WczytajZTekstu(const QString& p_Tekst, const TFormatSettings* p_FS) = 0;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;

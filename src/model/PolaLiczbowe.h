@@ -47,6 +47,12 @@ public:
     // Asked only of values that fit 32 bits.
     int32_t JakoInteger() const override;
     int64_t JakoInt64() const override { return static_cast<int64_t>(Wartosc); }
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
@@ -110,6 +116,12 @@ public:
     void Zaokraglij(uint8_t p_IleMiejscPoPrzecinku) override;
     double JakoDouble() const override;
     long double JakoExtended() const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;

@@ -23,6 +23,12 @@ public:
     void PrzepnijRef(TObiektBazowy* Stary, TObiektBazowy* Nowy) override;
     // By the comparer's reference mode: ignored, by paths, or by content.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
 
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;

@@ -36,6 +36,12 @@ public:
     // The code-page-1250 order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
@@ -59,6 +65,12 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // Byte order; a to z folded unless the comparer asks for case.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
@@ -82,6 +94,12 @@ public:
     // Ordinal order; without a comparer case is ignored.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;
@@ -105,6 +123,12 @@ public:
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     // False orders before True.
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
+    // ---- binary form (FormaBinarna.cpp)
+    void ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych& Zapisywacz) const override;
+    void WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz) override;
+    // ---- text form (FormaTekstowa.cpp)
+    void ZapiszTekstowo(TStream& Strumien, TZapisywaczTekstu& Zapisywacz) const override;
+    bool WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz) override;
     // ---- XML and JSON forms (FormaXML.cpp, FormaJSON.cpp)
     void ZapiszXMLowo(TStream& Strumien, TZapisywaczXML& Zapisywacz) const override;
     bool WczytajXMLowo(TStream& Strumien, TOdczytywaczXML& Odczytywacz) override;

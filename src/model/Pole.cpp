@@ -138,13 +138,6 @@ bool TPole::EdytujDane(TObiektBazowy* ParamEdycji, bool Podglad)
 }
 
 void TPole::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const { BledneWywolanie(QStringLiteral("ZapiszWStrumieniu")); }
-void TPole::WczytajZeStrumienia(TStream&, TOdczytywaczDanych*) { BledneWywolanie(QStringLiteral("WczytajZeStrumienia")); }
-void TPole::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const { BledneWywolanie(QStringLiteral("ZapiszTekstowo")); }
-bool TPole::WczytajTekstowo(TStream&, TOdczytywaczTekstu*)
-{
-    BledneWywolanie(QStringLiteral("WczytajTekstowo"));
-    return false;
-}
 void TPole::ZapiszXMLowo(TStream&, TZapisywaczXML&) const { BledneWywolanie(QStringLiteral("ZapiszXMLowo")); }
 bool TPole::WczytajXMLowo(TStream&, TOdczytywaczXML&)
 {

@@ -58,6 +58,12 @@ QByteArray AnsiWKodowaniuXML(const QByteArray& p_Tekst, TTypKodowaniaXML p_Kodow
 
 bool DekodujUTF8(QByteArrayView p_Bajty, QString& p_Wynik)
 {
+    bool ascii = true;
+    for (const char c : p_Bajty) ascii = ascii && uint8_t(c) < 128;
+    if (ascii) {
+        p_Wynik = QString::fromLatin1(p_Bajty);
+        return true;
+    }
     QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString wynik = dekoder.decode(p_Bajty);
     if (dekoder.hasError()) return false;

@@ -16,6 +16,7 @@ using qv::Utworz;
 using qv::Wlasny;
 using qv::test::DT;
 using qv::test::MessageOf;
+using qv::test::TeSameDane;
 
 namespace {
 
@@ -32,14 +33,6 @@ QJsonObject JSONQt(const QByteArray& p_Dokument)
     EXPECT_EQ(blad.error, QJsonParseError::NoError) << blad.errorString().toStdString() << " in "
                                                     << p_Dokument.constData();
     return d.object();
-}
-
-::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b)
-{
-    if (a.PorownajZObiektem(&b, rpBezChwilowych, rlRozmLiterWazny, 0, tprRefJakoSciezki) == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.ZapiszWStringuJSON().constData() << "\n<>\n"
-                                         << b.ZapiszWStringuJSON().constData();
 }
 
 TEST_F(FormaJSON, DocumentText)
@@ -119,6 +112,35 @@ TEST_F(FormaJSON, ConfigurationRoundTrip)
     auto zPliku = Utworz<TKonfigDalkom>();
     EXPECT_TRUE(zPliku->WczytajZPlikuJSON(plik));
     EXPECT_TRUE(TeSameDane(*zPliku, *k));
+}
+
+TEST_F(FormaJSON, ListsOfObjects)
+{
+    auto g = Utworz<TOpcjeGlowneDalkom>();
+    g->SetCoIlePolaczZFTP(60);
+    for (const char* nazwa : {"A", "B"})
+        static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr))->SetNazwaKonf(QString::fromLatin1(nazwa));
+    const QByteArray dokument = g->ZapiszWStringuJSON();
+    EXPECT_EQ(dokument, "{\"_type_\":\"TOpcjeGlowneDalkom\",\r\n\"CoIlePolaczZFTP\":60,\r\n\"ListaKonfDalkom\":[\r\n"
+                        "{\r\n\"NazwaKonf\":\"A\"\r\n},\r\n{\r\n\"NazwaKonf\":\"B\"\r\n}\r\n]\r\n}");
+    EXPECT_FALSE(JSONQt(dokument).isEmpty());
+    auto w = Utworz<TOpcjeGlowneDalkom>();
+    EXPECT_TRUE(w->WczytajZeStringuJSON(dokument));
+    EXPECT_TRUE(TeSameDane(*w, *g));
+
+    const TListaKonfigDalkom& lista = *g->GetListaKonfDalkom();
+    const QByteArray korzen = lista.ZapiszWStringuJSON();
+    EXPECT_TRUE(korzen.startsWith("{\"_type_\":\"TListaKonfigDalkom\",\r\n\"value\":[")) << korzen.constData();
+    EXPECT_FALSE(JSONQt(korzen).isEmpty());
+    auto l = Utworz<TListaKonfigDalkom>();
+    EXPECT_TRUE(l->WczytajZeStringuJSON(korzen));
+    EXPECT_TRUE(TeSameDane(*l, lista));
+    EXPECT_TRUE(l->WczytajZeStringuJSON("{\"_type_\":\"TListaKonfigDalkom\",\"value\":[]}"));
+    EXPECT_EQ(l->GetIleObiektow(), 0);
+    EXPECT_TRUE(l->WczytajZeStringuJSON("{\"value\":{\"NazwaKonf\":\"X\"}}"));
+    EXPECT_EQ(l->GetIleObiektow(), 1);
+    EXPECT_TRUE(MessageOf<Exception>([&] { l->WczytajZeStringuJSON("{\"inna\":[]}"); })
+                    .contains(QStringLiteral("Spodziewany symbol value")));
 }
 
 TEST_F(FormaJSON, ReadingIsForgivingWhereItMayBe)

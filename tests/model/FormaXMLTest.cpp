@@ -7,6 +7,7 @@
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 #include "Streams.h"
+#include "ZapisDanych.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -16,6 +17,7 @@ using qv::Utworz;
 using qv::Wlasny;
 using qv::test::DT;
 using qv::test::MessageOf;
+using qv::test::TeSameDane;
 
 namespace {
 
@@ -34,15 +36,6 @@ const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
     if (czytnik.hasError())
         return ::testing::AssertionFailure() << czytnik.errorString().toStdString() << " in " << p_Dokument.constData();
     return ::testing::AssertionSuccess();
-}
-
-// Equal data (pointers compared by their paths).
-::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b)
-{
-    if (a.PorownajZObiektem(&b, rpBezChwilowych, rlRozmLiterWazny, 0, tprRefJakoSciezki) == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.ZapiszWStringuXML().constData() << "\n<>\n"
-                                         << b.ZapiszWStringuXML().constData();
 }
 
 Wlasny<TKonfigDalkom> Konfiguracja()
@@ -87,6 +80,62 @@ TEST_F(FormaXML, DocumentsOfTheConfigurationClasses)
     EXPECT_TRUE(TeSameDane(*wczytany, *logow));
     EXPECT_TRUE(wczytany->MaWartoscNr(4));
     EXPECT_FALSE(wczytany->MaWartoscNr(7));
+}
+
+Wlasny<TOpcjeGlowneDalkom> OpcjeGlowne()
+{
+    auto g = Utworz<TOpcjeGlowneDalkom>();
+    g->SetCoIlePolaczZFTP(60);
+    auto* a = static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr));
+    a->SetNazwaKonf(QStringLiteral("A"));
+    auto* b = static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr));
+    b->SetNazwaKonf(QStringLiteral("B"));
+    return g;
+}
+
+TEST_F(FormaXML, ListsOfObjects)
+{
+    auto g = OpcjeGlowne();
+    const QByteArray dokument = g->ZapiszWStringuXML();
+    EXPECT_EQ(dokument, Deklaracja + "<OpcjeGlowneDalkom CoIlePolaczZFTP=\"60\">\r\n<ListaKonfDalkom NazwaKonf=\"A\"/>\r\n"
+                                     "<ListaKonfDalkom NazwaKonf=\"B\"/>\r\n</OpcjeGlowneDalkom>");
+    EXPECT_TRUE(PoprawnyXML(dokument));
+    auto w = Utworz<TOpcjeGlowneDalkom>();
+    EXPECT_TRUE(w->WczytajZeStringuXML(dokument));
+    EXPECT_TRUE(TeSameDane(*w, *g));
+
+    // The list as the root.
+    const TListaKonfigDalkom& lista = *g->GetListaKonfDalkom();
+    EXPECT_EQ(lista.ZapiszWStringuXML(), Deklaracja + "<ListaKonfigDalkom>\r\n<Item NazwaKonf=\"A\"/>\r\n"
+                                                      "<Item NazwaKonf=\"B\"/>\r\n</ListaKonfigDalkom>");
+    const QByteArray wierszowy = lista.ZapiszWStringuXML(tzxWierszowy);
+    EXPECT_TRUE(wierszowy.startsWith(Deklaracja + "<ArrayOfTKonfigDalkom>\r\n<TKonfigDalkom>\r\n<NazwaKonf>A"))
+        << wierszowy.constData();
+    for (const QByteArray& d : {lista.ZapiszWStringuXML(), wierszowy}) {
+        auto l = Utworz<TListaKonfigDalkom>();
+        EXPECT_TRUE(l->WczytajZeStringuXML(d)) << d.constData();
+        EXPECT_TRUE(TeSameDane(*l, lista));
+    }
+    auto l = Utworz<TListaKonfigDalkom>();
+    EXPECT_TRUE(MessageOf<EQVObcyTypError>([&] { l->WczytajZeStringuXML("<ListaKonfigDalkom><Item/><Inny/></ListaKonfigDalkom>"); })
+                    .contains(QStringLiteral("Obcy typ Inny, spodziewany Item")));
+
+    // Numbered items: written in order, read back into their places.
+    const QByteArray celina = g->ZapiszWStringuXML(tzxCelina);
+    EXPECT_TRUE(celina.contains("<ListaKonfDalkom PozId=\"2\" NazwaKonf=\"B\"/>")) << celina.constData();
+    EXPECT_TRUE(w->WczytajZeStringuXML(celina, tzxCelina));
+    EXPECT_TRUE(TeSameDane(*w, *g));
+    EXPECT_TRUE(w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"3\" NazwaKonf=\"C\"/>"
+                                       "<ListaKonfDalkom PozId=\"1\" NazwaKonf=\"A\"/></OpcjeGlowneDalkom>",
+                                       tzxCelina));
+    ASSERT_EQ(w->GetListaKonfDalkom()->GetIleObiektow(), 3);
+    EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(0))->GetNazwaKonf(), u"A"_qs);
+    EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(2))->GetNazwaKonf(), u"C"_qs);
+    // A hostile number cannot make a huge list.
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"2000000000\"/></OpcjeGlowneDalkom>",
+                                           tzxCelina);
+                }).contains(QStringLiteral("Nieprawidłowa pozycja elementu listy = 2000000000")));
 }
 
 TEST_F(FormaXML, ConfigurationRoundTripInEveryDialectAndEncoding)
@@ -312,6 +361,23 @@ TEST_F(FormaXML, FilesAreWrittenWholeAndReadBack)
     EXPECT_TRUE(m.startsWith(QStringLiteral("Błąd odczytu pliku ") + plik + QStringLiteral(":\rSpodziewana liczba całkowita w linii 3")))
         << m.toStdString();
     EXPECT_TRUE(m.endsWith(u" %)")) << m.toStdString();
+}
+
+TEST_F(FormaXML, FileEntryPointsChooseTheForm)
+{
+    QTemporaryDir katalog;
+    const QString plik = katalog.filePath(QStringLiteral("k.xml"));
+    auto k = Konfiguracja();
+    k->ZapiszWPliku(plik, {}, qv::tzXML | qv::tzXMLWierszowy);
+    EXPECT_TRUE(qv::ReadFileBytes(plik).startsWith(Deklaracja + "<KonfigDalkom>\r\n<NazwaKonf>"));
+    auto w = Utworz<TKonfigDalkom>();
+    EXPECT_TRUE(w->WczytajZPliku(plik, {}, qv::tzXML));
+    EXPECT_TRUE(TeSameDane(*w, *k));
+    for (const QByteArray& tekst : {k->ZapiszWStringuXML(), k->ZapiszWStringuJSON()}) {
+        auto t = Utworz<TKonfigDalkom>();
+        EXPECT_TRUE(t->WczytajZTekstu(tekst, nullptr)) << tekst.constData();
+        EXPECT_TRUE(TeSameDane(*t, *k));
+    }
 }
 
 // Every prefix of a valid document ends in a clean refusal or a load, never

@@ -58,6 +58,20 @@ public:
     QV_POLA(TKonfigDalkom_POLA)
 };
 
+class TListaKonfigDalkom : public TListaObiektow {
+    QV_KLASA(TListaKonfigDalkom, TListaObiektow)
+};
+
+#define TOpcjeGlowneDalkom_POLA(P, O) \
+    P(0, CoIlePolaczZFTP, Integer)    \
+    O(1, ListaKonfDalkom, TListaKonfigDalkom)
+
+class TOpcjeGlowneDalkom : public TObiektTS {
+    QV_KLASA(TOpcjeGlowneDalkom, TObiektTS)
+public:
+    QV_POLA(TOpcjeGlowneDalkom_POLA)
+};
+
 // Text content in "_Value_", an attribute-only field, a mask and a field
 // order of its own.
 #define TTestTresc_POLA(P, O) \
@@ -78,7 +92,13 @@ public:
     QV_POLA(TTestTresc_POLA)
 };
 
+#include <gtest/gtest.h>
+
 namespace qv::test {
-// Registers fixture K's classes (and fixture F's) with the class kernel.
+// The same data (pointers compared by their paths); the two documents
+// (JSON) otherwise.
+::testing::AssertionResult TeSameDane(const TObiektBazowy& a, const TObiektBazowy& b);
+// Registers fixture K's classes (and fixture F's) with the class kernel, and
+// the XML and JSON forms with the file entry points.
 void RejestrujKonfiguracjeTestowa();
 }  // namespace qv::test

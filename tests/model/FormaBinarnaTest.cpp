@@ -1,0 +1,223 @@
+// The compact binary form: the primitives' bytes, object bodies, links
+// resolved by number, the string cache and the CRC stream, and damaged input.
+#include "FormyTestowe.h"
+#include "PomocTestowModelu.h"
+#include "ZapisDanych.h"
+
+using qv::Utworz;
+using qv::test::MessageOf;
+
+namespace {
+
+class FormaBinarna : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qv::test::RejestrujFormyTestowe(); }
+};
+
+QByteArray Hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+QByteArray Binarnie(const TObiektBazowy& o, int16_t p_Opcje = 0)
+{
+    TMemoryStream s;
+    TZapisywaczDanych z;
+    z.OpcjeZapisu = p_Opcje;
+    o.ZapiszDrzewoWStrumieniu(s, z);
+    return s.ToBytes();
+}
+
+void Wczytaj(TObiektBazowy& o, const QByteArray& b, bool p_Ansi = false)
+{
+    TCustomMemoryStream s;
+    s.SetPointer(const_cast<char*>(b.constData()), b.size());
+    TOdczytywaczDanych r;
+    r.FOdczytANSI = p_Ansi;
+    o.WczytajDrzewoZeStrumienia(s, r);
+}
+
+TEST_F(FormaBinarna, PrimitivesHaveTheirWidths)
+{
+    struct Przypadek {
+        void (*Zapisz)(TStream&, int32_t);
+        int32_t (*Czytaj)(TStream&);
+        int32_t Wartosc;
+        const char* Bajty;
+    };
+    const Przypadek przypadki[] = {
+        {qv::ZapiszLiczbe15, qv::CzytajLiczbe15, 0, "00"},
+        {qv::ZapiszLiczbe15, qv::CzytajLiczbe15, 127, "7f"},
+        {qv::ZapiszLiczbe15, qv::CzytajLiczbe15, 128, "8080"},
+        {qv::ZapiszLiczbe15, qv::CzytajLiczbe15, 32767, "ffff"},
+        {qv::ZapiszLiczbe31, qv::CzytajLiczbe31, 32767, "ff7f"},
+        {qv::ZapiszLiczbe31, qv::CzytajLiczbe31, 32768, "00800080"},
+        {qv::ZapiszLiczbe31, qv::CzytajLiczbe31, 70000, "01807011"},
+        {qv::ZapiszDlugosc30, qv::CzytajDlugosc30, 0, "00"},
+        {qv::ZapiszDlugosc30, qv::CzytajDlugosc30, 16383, "bfff"},
+        {qv::ZapiszDlugosc30, qv::CzytajDlugosc30, 16384, "c0000040"},
+        {qv::ZapiszDlugosc30, qv::CzytajDlugosc30, 0x3FFFFFFF, "ffffffff"},
+    };
+    for (const auto& p : przypadki) {
+        TMemoryStream s;
+        p.Zapisz(s, p.Wartosc);
+        EXPECT_EQ(s.ToBytes().toHex(), QByteArray(p.Bajty)) << p.Wartosc;
+        s.SetPosition(0);
+        EXPECT_EQ(p.Czytaj(s), p.Wartosc);
+    }
+    TMemoryStream s;
+    EXPECT_EQ(MessageOf<QVException>([&] { qv::ZapiszDlugosc30(s, 0x40000000); }),
+              u"przekroczono pojemność formatu: string (1073741824)"_qs);
+}
+
+TEST_F(FormaBinarna, AnObjectWritesABitmapAndTheFieldsItHolds)
+{
+    auto o = Utworz<TTestObiekt>();
+    EXPECT_EQ(Binarnie(*o).toHex(), "00");
+    o->SetBajt(uint8_t(7));
+    EXPECT_EQ(Binarnie(*o).toHex(), "02000207");
+
+    auto pod = Utworz<TTestPod>();
+    pod->SetKod(QStringLiteral("ab"));
+    pod->SetIle(21);
+    EXPECT_EQ(Binarnie(*pod).toHex(), "010302616215000000");
+    auto pl = Utworz<TTestPod>();
+    pl->SetKod(QStringLiteral("ą"));
+    EXPECT_EQ(Binarnie(*pl).toHex(), "010102c485");
+    EXPECT_EQ(Binarnie(*pl, qv::tzNapisyAnsi).toHex(), "010101b9");
+
+    auto wczytany = Utworz<TTestPod>();
+    Wczytaj(*wczytany, Hex("010101b9"), true);
+    EXPECT_EQ(wczytany->GetKod(), u"ą"_qs);
+    EXPECT_FALSE(wczytany->MaWartoscNr(1));
+}
+
+TEST_F(FormaBinarna, ATreeReadsBackEqualWithItsLinks)
+{
+    auto o = qv::test::PelnyObiekt();
+    const QByteArray b = Binarnie(*o);
+    auto w = Utworz<TTestWszystko>();
+    Wczytaj(*w, b);
+    EXPECT_TRUE(qv::test::TakieSame(o.get(), w.get()));
+    // The transient field is not stored; the links point into the new tree.
+    EXPECT_FALSE(w->GetObiekt()->MaWartoscNr(10));
+    EXPECT_EQ(w->GetWsk(), w->GetObiekt()->GetPod());
+    EXPECT_TRUE(w->GetObiekt()->MaRefOd(w->DajPoleNr(18)));
+    // Through the default writer and reader too.
+    TMemoryStream s;
+    o->ZapiszWStrumieniu(s);
+    EXPECT_EQ(s.ToBytes(), b);
+}
+
+TEST_F(FormaBinarna, ALinkOutsideTheTreeIsLeftOut)
+{
+    auto o = Utworz<TTestObiekt>();
+    auto obcy = Utworz<TTestPod>();
+    o->SetWsk(obcy.get());
+    o->SetNr(1);
+    EXPECT_EQ(Binarnie(*o).toHex(), "010201000000");
+}
+
+TEST_F(FormaBinarna, DamagedDataGiveAReadError)
+{
+    struct Przypadek {
+        const char* Bajty;
+        const char* Tresc;
+    };
+    const Przypadek przypadki[] = {
+        // a string claiming a gigabyte
+        {"0101ff3fffff61", "Stream read error"},
+        // a link to object 9 of 2
+        {"021000" "0900", "Nieprawidłowy numer obiektu 9 (obiektów w danych: 1)"},
+        // a bit for field 7, which the class lacks
+        {"0180", "TTestObiekt: w danych jest pole nr 7, którego klasa nie ma"},
+        // a bitmap longer than the data
+        {"ffff00", "Stream read error"},
+    };
+    for (const auto& p : przypadki) {
+        auto o = Utworz<TTestObiekt>();
+        EXPECT_EQ(MessageOf<EReadError>([&] { Wczytaj(*o, Hex(p.Bajty)); }), QString::fromUtf8(p.Tresc)) << p.Bajty;
+    }
+}
+
+TEST_F(FormaBinarna, EveryPrefixOfADocumentFailsCleanly)
+{
+    auto o = qv::test::PelnyObiekt();
+    const QByteArray b = Binarnie(*o);
+    for (qsizetype n = 0; n < b.size(); ++n) {
+        auto w = Utworz<TTestWszystko>();
+        EXPECT_THROW(Wczytaj(*w, b.left(n)), Exception) << n;
+    }
+}
+
+TEST_F(FormaBinarna, CrcStreamKeepsTheRawRegister)
+{
+    TQVCRCStream s;
+    s.WriteBuffer("abc", 3);
+    EXPECT_EQ(s.DataCRC(), 0xCADBBE3Du);
+    EXPECT_EQ(~s.DataCRC(), 0x352441C2u);
+    char c;
+    EXPECT_EQ(MessageOf<EReadError>([&] { s.Read(&c, 1); }), u"TQVCRCStream.Read"_qs);
+
+    auto a = qv::test::PelnyObiekt();
+    const uint32_t przed = a->DajWyroznikObiektu();
+    EXPECT_EQ(a->DajWyroznikObiektu(), przed);
+    a->GetObiekt()->GetPod()->SetIle(1234);
+    EXPECT_NE(a->DajWyroznikObiektu(), przed);
+}
+
+TEST_F(FormaBinarna, StringCacheTakesShortStringsAndCountsUses)
+{
+    TStringCache c;
+    QString guid = QStringLiteral("AbCdEfGhIjKlMnOpQrStUv");
+    EXPECT_FALSE(c.UseOn(guid));
+    EXPECT_EQ(c.Count(), 0);
+    QString dlugi(36, QLatin1Char('x'));
+    c.UseOn(dlugi);
+    EXPECT_EQ(c.Count(), 0);
+    QString a = QString::fromLatin1("tak");
+    QString b = QString::fromLatin1("tak");
+    c.UseOn(a);
+    c.UseOn(b);
+    EXPECT_EQ(c.Uzycia(QStringLiteral("tak")), 2);
+    EXPECT_EQ(b.constData(), a.constData());
+    c.AkceptujGUIDy = true;
+    c.UseOn(guid);
+    EXPECT_EQ(c.Count(), 2);
+
+    TStringCache maly;
+    maly.MaxSizeOfCache = 4;
+    maly.MinSizeOfCache = 2;
+    for (const char* s : {"a", "b", "b", "c", "c", "c", "d", "e"}) {
+        QString t = QString::fromLatin1(s);
+        maly.UseOn(t);
+    }
+    // Pruned to the two most used before "e" came in.
+    EXPECT_EQ(maly.Count(), 3);
+    EXPECT_EQ(maly.Uzycia(QStringLiteral("c")), 3);
+    EXPECT_EQ(maly.Uzycia(QStringLiteral("b")), 2);
+    EXPECT_EQ(maly.Uzycia(QStringLiteral("a")), 0);
+}
+
+TEST_F(FormaBinarna, HelpersOfTheUnit)
+{
+    QByteArray t;
+    qv::UstawBitTablicy(t, 9, true);
+    EXPECT_EQ(t.toHex(), "0002");
+    qv::UstawBitTablicy(t, 30, false);
+    qv::UstawBitTablicy(t, -1, true);
+    EXPECT_EQ(t.toHex(), "0002");
+    qv::UstawBitTablicy(t, 9, false);
+    EXPECT_EQ(t.toHex(), "0000");
+    const QByteArray pl1250 = Hex("b9e6eab3f1f39c9fbfa5c6caa3d1d38c8faf");
+    const QByteArray pl88592 = Hex("b1e6eab3f1f3b6bcbfa1c6caa3d1d3a6acaf");
+    EXPECT_EQ(qv::Konwertuj1250Na88592(pl1250), pl88592);
+    EXPECT_EQ(qv::Konwertuj88592Na1250(pl88592), pl1250);
+    Variant v = 5;
+    TMemoryStream s;
+    EXPECT_EQ(MessageOf<QVException>([&] { qv::WczytajVariantZeStrumienia(s, v); }),
+              u"Brak implementacji WczytajVariantZeStrumienia"_qs);
+    EXPECT_TRUE(v.IsNull());
+}
+
+}  // namespace
