@@ -3,6 +3,7 @@
 // element types; the four classes publish what each of them offers.
 #pragma once
 
+#include "Listy.h"
 #include "ListyWartosci.h"
 
 #include <functional>
@@ -150,6 +151,15 @@ public:
     // before a failure stay.
     void SetJakoString(const QString& p_Wartosc) override;
     QString OpisTekstowy() const override;
+
+    // ---- stored forms
+    // Binary body: the count, then the values as in memory, little-endian
+    // (10 bytes each for the extended list).
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    // Text form: the value text as one text.
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
 
 protected:
     using TListaWartBazowa::TListaWartBazowa;

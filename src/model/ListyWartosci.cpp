@@ -23,6 +23,16 @@ void TListaWartBazowa::UstawMaWartoscNr(int16_t, bool Ma)
     if (!Ma) ZerujDane();
 }
 
+QByteArray TListaWartBazowa::GetJakoQVAnsiString() const
+{
+    return TPole::GetJakoQVAnsiString();
+}
+
+void TListaWartBazowa::SetJakoQVAnsiString(const QByteArray& p_Wartosc)
+{
+    TPole::SetJakoQVAnsiString(p_Wartosc);
+}
+
 TPole* TListaWartBazowa::ZrodloWartosci(TObiektBazowy* p_Obiekt, int16_t p_NrPola)
 {
     if (auto* o = dynamic_cast<TObiekt*>(p_Obiekt); o && p_NrPola >= 0) return o->GetPola(p_NrPola);

@@ -29,6 +29,10 @@ public:
     bool DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_KtorePola, bool p_DuplikatyOk,
                         bool p_Posortowana);
 
+    // The text face in code page 1250 (strict), not the stored text form.
+    QByteArray GetJakoQVAnsiString() const override;
+    void SetJakoQVAnsiString(const QByteArray& p_Wartosc) override;
+
     // A value list has no marks of its own: it has a value when it holds at
     // least one, whatever the field number, and clearing the mark empties it.
     bool MaWartoscNr(int16_t NrPola) const override;
@@ -57,6 +61,8 @@ public:
     int16_t WykonajPorownanie(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
     // The lines only: this list's sorting settings stay and apply to them.
     void WykonajKopiowanie(const TPole* p_Pole, TKopierDanych* p_Kopier) override;
+    // Text form: the lines as one text, one step deeper.
+    void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
 
     // The lines, owned. Its sorting, duplicates and letter-case settings are
     // set by the owning object (TObiekt::UstawSortowanieStrList).
@@ -72,6 +78,10 @@ protected:
 class TPoleStrList : public TListaTekstow {
     QV_KLASA(TPoleStrList, TListaTekstow)
 public:
+    // Binary body: the count of lines, then each line.
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
     Variant VariantowoElemNr(int32_t p_NrElem) const override;
     // Every line followed by CR LF; writing splits at CR LF, CR or LF.
     QString GetJakoString() const override;
@@ -92,6 +102,10 @@ protected:
 class TPoleWideStrList : public TListaTekstow {
     QV_KLASA(TPoleWideStrList, TListaTekstow)
 public:
+    // Binary body: the count of lines, then each line.
+    void WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const override;
+    void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
+    bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
     Variant VariantowoElemNr(int32_t p_NrElem) const override;
     QString GetJakoString() const override;
     // A character code page 1250 lacks fails the conversion; the lines stay.

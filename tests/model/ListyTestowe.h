@@ -13,7 +13,10 @@
     P(5, Kwota, Double)              \
     P(6, Numery, IntList)            \
     P(7, Duza, Int64)                \
-    P(8, Bez, Cardinal)
+    P(8, Bez, Cardinal)              \
+    O(9, Liczby64, TPoleInt64List)   \
+    O(10, Ulamki, TPoleDoubleList)   \
+    O(11, Dokladne, TPoleExtendedList)
 
 class TTestListy : public TObiekt {
     QV_KLASA(TTestListy, TObiekt)
