@@ -1,41 +1,19 @@
-// The Dalkom program. Start-up and end routines run in the order the units
-// depend on each other (docs/service.md); the end routines run after the
-// program body has stopped every thread of the transfer engine.
-#include "FormaJSON.h"
-#include "FormaXML.h"
-#include "JadroKlas.h"
+// The Dalkom program: the service (run mode 1, also INSTALL / UNINSTALL of
+// its unit); the desktop modes end with a message until the control panel
+// joins the build.
 #include "KlientFTPService.h"
-#include "ManagerZadan.h"
-#include "NetWrapper.h"
 #include "ProgramDalkom.h"
-#include "QVFunIO.h"
-#include "QVFunOLE.h"
-#include "StaleDalkom.h"
-#include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
 
 int main(int argc, char** argv)
 {
-    InicjujSrodowisko(argc, argv);
-    qv::InitOle();
-    qv::InitTaskThreads();
-    RodzajProgramu = 5;
-    InicjujStaleDalkom();
-    qv::InicjujFormeXML();
-    qv::InicjujFormeJSON();
-    qv::RejestrujTypyKonfigDalkom();
-    InicjujNetWrapper();
-
+    qv::StartProgram(argc, argv);
     int code = 1;
     {
         TDalkomService service(TObslugaFTP::Silnik());
         code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing});
     }
-
-    FinalizujNetWrapper();
-    ZakonczTypyPolBazowe();
-    FinalizujStaleDalkom();
-    qv::FinishOle();
-    ZwolnijSrodowisko();
+    // RunProgram has stopped the engine and its threads.
+    qv::EndProgram();
     return code;
 }
