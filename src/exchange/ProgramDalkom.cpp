@@ -1,7 +1,15 @@
 #include "ProgramDalkom.h"
 
+#include "FormaJSON.h"
+#include "FormaXML.h"
+#include "JadroKlas.h"
 #include "MainThread.h"
+#include "ManagerZadan.h"
+#include "NetWrapper.h"
+#include "QVFunIO.h"
+#include "QVFunOLE.h"
 #include "StaleDalkom.h"
+#include "TypyKonfigDalkom.h"
 #include "UslugiUI.h"
 
 namespace qv {
@@ -53,6 +61,28 @@ int DesktopPanelMissing()
 {
     UserInterface().PokazOknoKomunikatu(QString::fromUtf8(DesktopPanelMissingText), NazwaProduktu, mtInformation);
     return 0;
+}
+
+void StartProgram(int argc, char** argv)
+{
+    InicjujSrodowisko(argc, argv);
+    InitOle();
+    InitTaskThreads();
+    RodzajProgramu = 5;
+    InicjujStaleDalkom();
+    InicjujFormeXML();
+    InicjujFormeJSON();
+    RejestrujTypyKonfigDalkom();
+    InicjujNetWrapper();
+}
+
+void EndProgram()
+{
+    FinalizujNetWrapper();
+    ZakonczTypyPolBazowe();
+    FinalizujStaleDalkom();
+    FinishOle();
+    ZwolnijSrodowisko();
 }
 
 }  // namespace qv

@@ -18,6 +18,12 @@ struct ProgramParts {
 
 int RunProgram(const ProgramParts& parts);
 
+// The executable's start-up routines in the order the units depend on each
+// other (docs/service.md), and its end routines in reverse; the end runs
+// after every thread that uses model objects has stopped.
+void StartProgram(int argc, char** argv);
+void EndProgram();
+
 // The desktop part of a build without the control panel: says so and ends.
 int DesktopPanelMissing();
 extern const char DesktopPanelMissingText[];

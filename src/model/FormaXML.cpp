@@ -1310,3 +1310,65 @@ void InicjujFormeXML()
 }
 
 }  // namespace qv
+
+// ---------------------------------------------------------------- string lists
+
+void TZapisywaczXML::ZapiszListeString(const TStringList& p_Lista, const QByteArray& p_NazwaListy)
+{
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
+    int32_t nr = 0;
+    for (const QString& linia : p_Lista) {
+        ++nr;
+        NowaLinia();
+        ZapiszTxt("<" + p_NazwaListy);
+        switch (TypZapisuXML) {
+        case tzxWierszowy:
+        case tzxStandard:
+            if (linia.isEmpty()) {
+                ZapiszTxt("/>");
+            } else {
+                ZapiszTxt(">");
+                ZapiszTekst(linia);
+                ZapiszTxt("</" + p_NazwaListy + ">");
+            }
+            break;
+        case tzxCelina:
+        case tzxOSOZ:
+        case tzxECS:
+            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"");
+            ZapiszTxt(" Txt=\"");
+            ZapiszTekst(linia);
+            ZapiszTxt("\"/>");
+            break;
+        default: throw QVException(QStringLiteral("Nieznany typ zapisu XML"));
+        }
+    }
+}
+
+void TOdczytywaczXML::WczytajListeString(TStringList& p_Lista, const QByteArray& p_Nazwa, bool p_Wide)
+{
+    QByteArray tresc;
+    bool zAtrybutu = false;
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) {
+        const bool txt = TaSamaNazwa(FParserXML->TokenView(), "Txt");
+        FParserXML->NextToken();
+        QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
+        if (txt) {
+            tresc = std::move(wartosc);
+            zAtrybutu = true;
+        }
+    }
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+    } else {
+        FParserXML->CheckToken('>');
+        QByteArray tekst = FParserXML->ReadTextUpTo('<');
+        FParserXML->NextToken();
+        CzytajZnacznikKonca(p_Nazwa);
+        if (!zAtrybutu) tresc = std::move(tekst);
+    }
+    FWartosc = std::move(tresc);
+    p_Lista.Add(p_Wide ? DekodujTrescXML() : WczytajTekst());
+}

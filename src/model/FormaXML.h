@@ -88,6 +88,9 @@ public:
     // A list standing as a field: its items (or the IDs of its targets), each
     // an element of the field's name after a line break.
     void ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+    // A string list standing as a field: each line an element of the list's
+    // name (after a line break), or the line as an attribute by the dialect.
+    void ZapiszListeString(const TStringList& p_Lista, const QByteArray& p_NazwaListy);
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
@@ -140,6 +143,10 @@ public:
     // One occurrence of a list's element: a new item, read and placed by its
     // item number when it carries one.
     void WczytajElementListy(TListaObiektow& p_Lista, const QByteArray& p_Nazwa);
+    // One occurrence of a string list's element (its name current): one more
+    // line, from the element's text or its "Txt" attribute. Wide lists decode
+    // as the old program's wide-text fields.
+    void WczytajListeString(TStringList& p_Lista, const QByteArray& p_Nazwa, bool p_Wide);
 
     // ---- the value of the attribute or element being read
     // The value's bytes as they stand (the document's encoding, escaped).

@@ -63,6 +63,13 @@ public:
     void WykonajKopiowanie(const TPole* p_Pole, TKopierDanych* p_Kopier) override;
     // Text form: the lines as one text, one step deeper.
     void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
+    // XML: one element of the field's name per line; JSON: an array of the
+    // lines as strings. Reads add lines to those held.
+    void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                         const QByteArray& p_NazwaObiektu) const override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
+    bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
 
     // The lines, owned. Its sorting, duplicates and letter-case settings are
     // set by the owning object (TObiekt::UstawSortowanieStrList).

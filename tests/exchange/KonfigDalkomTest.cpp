@@ -240,4 +240,45 @@ TEST_F(KonfigDalkomTest, PlikOpcjiDomyslnychTylkoHaslaZaszyfrowane)
     EXPECT_FALSE(w->MaWartoscNr(0));
 }
 
+// The configuration file as the configuration classes write it, masks
+// included, and read back through the program's own reading.
+TEST_F(KonfigDalkomTest, PlikKonfiguracjiZMaskamiWzorzecIOdczyt)
+{
+    auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+    opcje->SetCoIlePolaczZFTP(30);
+    TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+    k->SetNazwaKonf("Faktury & zamówienia");
+    k->SetKatalogDoPobZFTP("in");
+    k->SetKatalogLokDoPob("/srv/in");
+    k->GetMaskaPlikowDoPobr()->Add("*.xml");
+    k->GetMaskaPlikowDoPobr()->Add("FV_<rok>*.txt");
+    k->SetPobUruchom(true);
+    k->GetMaskaPlikowDoWys()->Add("*.csv");
+    k->GetOpcjeLogowFTP()->SetAdresBazy("127.0.0.2");
+    const QString plik = Path("KonfigDalkom.xml");
+    opcje->ZapiszWPlikuXML(plik);
+    const QByteArray wzorzec =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+        "<OpcjeGlowneDalkom CoIlePolaczZFTP=\"30\">\r\n"
+        "<ListaKonfDalkom NazwaKonf=\"Faktury &amp; zamówienia\" KatalogDoPobZFTP=\"in\" "
+        "KatalogLokDoPob=\"/srv/in\" PobUruchom=\"true\">\r\n"
+        "<MaskaPlikowDoPobr>*.xml</MaskaPlikowDoPobr>\r\n"
+        "<MaskaPlikowDoPobr>FV_&lt;rok&gt;*.txt</MaskaPlikowDoPobr>\r\n"
+        "<MaskaPlikowDoWys>*.csv</MaskaPlikowDoWys>\r\n"
+        "<OpcjeLogowFTP AdresBazy=\"127.0.0.2\"/>\r\n"
+        "</ListaKonfDalkom>\r\n"
+        "</OpcjeGlowneDalkom>";
+    EXPECT_EQ(QString::fromUtf8(ReadFile(plik)).remove(QChar(0xFEFF)), QString::fromUtf8(wzorzec));
+
+    auto wczytane = qv::Utworz<TOpcjeGlowneDalkom>();
+    QString blad;
+    ASSERT_TRUE(qv::WczytajPlikKonfigDalkom(*wczytane, plik, blad)) << blad.toStdString();
+    ASSERT_EQ(1, wczytane->GetListaKonfDalkom()->IleKonfigDalkom());
+    const TKonfigDalkom* w = wczytane->GetListaKonfDalkom()->GetKonfigDalkom(0);
+    EXPECT_EQ("*.xml\r\nFV_<rok>*.txt\r\n", w->GetMaskaPlikowDoPobr()->GetText());
+    EXPECT_EQ("*.csv\r\n", w->GetMaskaPlikowDoWys()->GetText());
+    EXPECT_EQ(0, opcje->PorownajZObiektem(wczytane.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY,
+                                          tprRefJakoWskazn));
+}
+
 }  // namespace

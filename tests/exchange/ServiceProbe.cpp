@@ -39,19 +39,13 @@ struct ProbeEngine : qv::ITransferEngine {
 
 int main(int argc, char** argv)
 {
-    InicjujSrodowisko(argc, argv);
-    qv::InitOle();
-    qv::InitTaskThreads();
-    RodzajProgramu = 5;
-    InicjujStaleDalkom();
+    qv::StartProgram(argc, argv);
     if (const char* lock = std::getenv("QV_TEST_LOCK_FOLDER")) qv::SetLockFolder(QString::fromLocal8Bit(lock));
 
     ProbeEngine engine;
     TDalkomService service(engine);
     const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing});
 
-    FinalizujStaleDalkom();
-    qv::FinishOle();
-    ZwolnijSrodowisko();
+    qv::EndProgram();
     return code;
 }

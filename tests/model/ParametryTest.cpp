@@ -304,7 +304,7 @@ TEST(Parametry, Descriptions)
                     "  WideChar: \"A\" (65)\r"
                     "  Char: \"Ł\" (163)\r"
                     "  Object: TArrayOfConst (\r\r    Integer: 7\r\r  )\r"
-                    "  Object: TTestPod (?)\r"
+                    "  Object: TTestPod ()\r"
                     "  Object: nil\r"
                     "  Boolean: True\r"
                     ")"_qs);
