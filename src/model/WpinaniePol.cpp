@@ -2,6 +2,7 @@
 // field plugged in (or a field taken out) for one action, descriptions of the
 // fields, and texts and fingerprints of some fields only.
 #include "Obiekt.h"
+#include "FormaTekstowa.h"
 
 #include "PolaObiektowe.h"
 #include "QVFunUTF8.h"
@@ -232,22 +233,29 @@ TFunCzyZapisac TObiekt::FiltrPol(const TArrayOfConst& p_KtorePola, bool p_Wymien
         if (MaWartoscNr(n)) zbior.push_back(n);
     }
     std::sort(zbior.begin(), zbior.end());
+    // The filter replaces the writer's own rule, so transient fields are
+    // left out here, in nested objects too.
     return [this, zbior, p_Wymienione](const TObiektBazowy* p_Obiekt, int16_t p_NrPola) {
+        const auto* o = dynamic_cast<const TObiekt*>(p_Obiekt);
+        if (o && !o->ClassType()->PoleZapisywane(p_NrPola)) return false;
         return p_Obiekt != this || std::binary_search(zbior.begin(), zbior.end(), p_NrPola) == p_Wymienione;
     };
 }
 
-QByteArray TObiekt::TekstWgFiltra(const TFunCzyZapisac&) const
+QByteArray TObiekt::TekstWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const
 {
+    qv::Blokada b(this);
     if (!MaWartoscNr(-1)) return {};
-    // The text form's writer takes the filter once that form is part of the model.
-    TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszTekstowo"));
+    TMemoryStream s;
+    TZapisywaczTekstu z(&s, false);
+    z.CzyZapisacPole = p_CzyZapisacPole;
+    z.ZapiszObiekt(this, {});
+    return s.ToBytes();
 }
 
-uint32_t TObiekt::WyroznikWgFiltra(const TFunCzyZapisac&) const
+uint32_t TObiekt::WyroznikWgFiltra(const TFunCzyZapisac& p_CzyZapisacPole) const
 {
-    // The binary form's writer takes the filter once that form is part of the model.
-    TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszWStrumieniu"));
+    return DajWyroznikObiektu(p_CzyZapisacPole);
 }
 
 QByteArray TObiekt::JakoQVAnsiStringPol(const TArrayOfConst& p_KtorePola) const

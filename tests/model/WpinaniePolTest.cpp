@@ -1,6 +1,7 @@
 // Plugged and unplugged fields, descriptions, partial texts and fingerprints.
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
+#include "QVFunUTF8.h"
 
 using qv::Utworz;
 using qv::test::Asercja;
@@ -163,17 +164,60 @@ TEST(WpinaniePol, Descriptions)
     EXPECT_EQ(o->OpisTekstowyWide(), o->OpisTekstowy());
 }
 
-TEST(WpinaniePol, PartialTextsCheckTheirListsAndWaitForTheStoredForms)
+TEST(WpinaniePol, PartialTextsAndFingerprintsKeepOnlyTheChosenFields)
 {
     auto o = Utworz<TTestObiekt>();
     EXPECT_EQ(o->JakoStringPol({0}), QString());   // no value: no text
     EXPECT_EQ(MessageOf<QVException>([&] { o->JakoStringPol({u"Nazwa"_qs}); }), u"OBW: Błędny typ indeksu"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { o->DajWyroznikOprocz({1.0}); }), u"OBW: Błędny typ indeksu"_qs);
-    o->SetNazwa(u"a"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] { o->JakoStringOprocz({1}); }),
-              u"Błędne wywołanie TTestObiekt.ZapiszTekstowo"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] { o->DajWyroznikPol({0}); }),
-              u"Błędne wywołanie TTestObiekt.ZapiszWStrumieniu"_qs);
+
+    auto wypelnij = [](TTestObiekt& t) {
+        t.SetNazwa(u"abc"_qs);
+        t.SetNr(5);
+        t.SetChwilowe(u"chwila"_qs);
+        t.GetPod()->SetKod(u"k"_qs);
+    };
+    wypelnij(*o);
+
+    // All but none is the whole stored text; nothing listed keeps only the frame.
+    EXPECT_EQ(o->JakoStringOprocz({}), o->GetJakoString());
+    EXPECT_EQ(o->JakoStringPol({7}), o->JakoStringPol({}));   // a field without a value counts as unlisted
+    EXPECT_EQ(o->JakoQVAnsiStringPol({0, 3}), KonwertujNaPolskiAnsi(o->JakoStringPol({0, 3})));
+    const QString pol = o->JakoStringPol({0, 3, 10});
+    EXPECT_TRUE(pol.contains(u"Nazwa=\"abc\""_qs)) << pol.toStdString();
+    EXPECT_TRUE(pol.contains(u"Kod="_qs)) << pol.toStdString();   // nested objects go whole
+    EXPECT_FALSE(pol.contains(u"Nr="_qs)) << pol.toStdString();
+    EXPECT_FALSE(pol.contains(u"chwila"_qs)) << pol.toStdString();   // transient fields never
+    const QString oprocz = o->JakoStringOprocz({0, 3});
+    EXPECT_TRUE(oprocz.contains(u"Nr=5"_qs)) << oprocz.toStdString();
+    EXPECT_FALSE(oprocz.contains(u"Nazwa="_qs) || oprocz.contains(u"Kod="_qs) || oprocz.contains(u"chwila"_qs))
+        << oprocz.toStdString();
+    EXPECT_EQ(o->DajWyroznikOprocz({}), o->DajWyroznikObiektu());
+
+    // A change outside the chosen fields changes nothing; a chosen one does.
+    struct Zmiana {
+        const char* opis;
+        std::function<void(TTestObiekt&)> zmien;
+        bool wNazwie;   // changes the text/fingerprint of field 0 alone
+    };
+    const Zmiana zmiany[] = {
+        {"listed field", [](TTestObiekt& t) { t.SetNazwa(u"inna"_qs); }, true},
+        {"unlisted field", [](TTestObiekt& t) { t.SetNr(6); }, false},
+        {"transient field", [](TTestObiekt& t) { t.SetChwilowe(u"inne"_qs); }, false},
+        {"nested object", [](TTestObiekt& t) { t.GetPod()->SetKod(u"m"_qs); }, false},
+    };
+    for (const Zmiana& z : zmiany) {
+        SCOPED_TRACE(z.opis);
+        auto t = Utworz<TTestObiekt>();
+        wypelnij(*t);
+        const QString tekst = t->JakoStringPol({0});
+        const uint32_t wyr = t->DajWyroznikPol({0});
+        const uint32_t wyrOprocz = t->DajWyroznikOprocz({0, 10});
+        z.zmien(*t);
+        EXPECT_EQ(t->JakoStringPol({0}) != tekst, z.wNazwie);
+        EXPECT_EQ(t->DajWyroznikPol({0}) != wyr, z.wNazwie);
+        EXPECT_EQ(t->DajWyroznikOprocz({0, 10}) != wyrOprocz, !z.wNazwie && std::string(z.opis) != "transient field");
+    }
 }
 
 }  // namespace
