@@ -1,4 +1,5 @@
 #include "Obiekt.h"
+#include "ListyWartosci.h"
 
 #include "QVFunUTF8.h"
 #include "JadroKlas.h"
@@ -144,9 +145,8 @@ int16_t TObiekt::TKlasa::OstPoleWspolPrzodka(const TKlasaPola* p_KlasaPola) cons
 
 bool TObiekt::TKlasa::PoleByloTekstowe(int16_t p_NrPola, bool p_PominNazwe) const
 {
-    // The string list field joins this test when value lists exist.
     const TKlasaPola* k = PoprzTypPolaNr(p_NrPola);
-    if (!k || !k->InheritsFrom(&TPoleString::Klasa)) return false;
+    if (!k || !(k->InheritsFrom(&TPoleString::Klasa) || k->InheritsFrom(&TPoleStrList::Klasa))) return false;
     if (p_PominNazwe) return true;
     const QString poprz = PoprzNazwaPolaNr(p_NrPola);
     return poprz.isEmpty() || poprz == NazwaPolaNr(p_NrPola);

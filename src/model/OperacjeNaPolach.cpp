@@ -2,6 +2,7 @@
 // has-value tests, trimming and clipping texts, rounding, listing values,
 // sums of declared lengths and paths by field numbers.
 #include "Obiekt.h"
+#include "ListyWartosci.h"
 
 #include "PolaLiczbowe.h"
 #include "PolaTekstowe.h"
@@ -403,14 +404,22 @@ bool TObiekt::WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePo
         } else {
             qv::BladTypuIndeksu(ClassName() + QStringLiteral(".WpiszDoStrings"));
         }
-        QString linia;
+        const TPole* wartosc = nullptr;
         if (obiekt && obiekt->MaWartoscNr(id)) {
             if (id < 0)
-                linia = obiekt->GetJakoString();
+                wartosc = obiekt;
             else if (auto* o = dynamic_cast<TObiekt*>(obiekt))
-                linia = o->FPola[static_cast<std::size_t>(id)]->GetJakoString();
+                wartosc = o->FPola[static_cast<std::size_t>(id)];
         }
-        if (!linia.isEmpty() || !p_PominPuste) p_Strings.Add(linia);
+        auto dodaj = [&](const QString& p_Linia) {
+            if (!p_Linia.isEmpty() || !p_PominPuste) p_Strings.Add(p_Linia);
+        };
+        if (const auto* lista = dynamic_cast<const TListaWartBazowa*>(wartosc)) {
+            // A value list gives a line per element.
+            for (int32_t i = 0; i < lista->IleWartosci(); ++i) dodaj(lista->TekstowoElemNr(i));
+        } else {
+            dodaj(wartosc ? wartosc->GetJakoString() : QString());
+        }
     }
     return p_Strings.Count() > przed;
 }

@@ -58,6 +58,7 @@ TEST(Obiekt, DeclarationsComeFromTheClassTable)
     EXPECT_EQ(k.OstPoleWspolPrzodka(&TPoleString::Klasa), -1);
 
     EXPECT_TRUE(k.PoleByloTekstowe(11, false));
+    EXPECT_TRUE(k.PoleByloTekstowe(9, false));   // was a list of lines
     EXPECT_FALSE(k.PoleByloTekstowe(0, false));
     EXPECT_FALSE(k.PoleByloTekstowe(1, true));
 }

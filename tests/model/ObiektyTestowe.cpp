@@ -1,4 +1,5 @@
 #include "ObiektyTestowe.h"
+#include "ListyWartosci.h"
 
 #include "QVFunUzytkowe.h"
 
@@ -28,7 +29,9 @@ int16_t TTestObiekt::TKlasa::NrPolaOPoprzNazwie(const QString& NazwaPola) const
 
 const TKlasaPola* TTestObiekt::TKlasa::PoprzTypPolaNr(int16_t NrPola) const
 {
-    return NrPola == 11 ? &TPoleString::Klasa : nullptr;
+    // 11 was a text, 9 a list of lines.
+    if (NrPola == 11) return &TPoleString::Klasa;
+    return NrPola == 9 ? &TPoleStrList::Klasa : nullptr;
 }
 
 bool TTestObiekt::TKlasa::PoleZapisywane(int16_t NrPola) const

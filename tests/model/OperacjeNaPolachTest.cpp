@@ -1,5 +1,6 @@
 // Operations over sets of fields: has-value tests, clearing, trimming,
 // clipping, rounding, listing and paths by numbers.
+#include "ListyTestowe.h"
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 
@@ -209,6 +210,16 @@ TEST(OperacjeNaPolach, ListingValues)
     EXPECT_FALSE(o->WpiszDoStrings(l, {5}, false, true));
     EXPECT_EQ(MessageOf<QVException>([&] { o->WpiszDoStrings(l, {1.5}, false, true); }),
               u"TTestObiekt.WpiszDoStrings: Błędny typ indeksu"_qs);
+
+    // A value list gives a line per element; empty elements follow p_PominPuste.
+    auto w = Utworz<TTestListy>();
+    for (const QString& m : {u"*.xml"_qs, QString(), u"*.txt"_qs}) w->GetMaski()->Add(m);
+    w->SetNumery(static_cast<const TPoleIntList*>(qv::test::Lista({1, 2}).get()));
+    w->SetNazwa(u"n"_qs);
+    EXPECT_TRUE(w->WpiszDoStrings(l, {0, u"Numery"_qs, 2}, true, true));
+    EXPECT_EQ(l.GetText(), u"*.xml\r\n*.txt\r\n1\r\n2\r\nn\r\n"_qs);
+    EXPECT_TRUE(w->WpiszDoStrings(l, {0}, true, false));
+    EXPECT_EQ(l.GetText(), u"*.xml\r\n\r\n*.txt\r\n"_qs);
 }
 
 TEST(OperacjeNaPolach, ClassLevelSumsAndPaths)
