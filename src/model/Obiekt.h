@@ -370,6 +370,22 @@ public:
     QByteArray JakoQVAnsiStringPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi);
     QByteArray JakoQVAnsiStringPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
                                          const std::vector<TPole*>& p_CoWpiac, bool p_ZChwilowymi);
+    QByteArray ZapiszWStringuXMLPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac,
+                                          TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                                          TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                          bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
+                                          const QString& p_SzablonXSL = {});
+    QByteArray ZapiszWStringuXMLPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                          const std::vector<TPole*>& p_CoWpiac,
+                                          TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                                          TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
+                                          bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
+                                          const QString& p_SzablonXSL = {});
+    QByteArray ZapiszWStringuJSONPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi = false,
+                                           bool p_PominZapisTypu = false, const TFunCzyZapisac& p_CzyZapisacPole = {});
+    QByteArray ZapiszWStringuJSONPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                           const std::vector<TPole*>& p_CoWpiac, bool p_ZChwilowymi = false,
+                                           bool p_PominZapisTypu = false, const TFunCzyZapisac& p_CzyZapisacPole = {});
     // The text value (fingerprint of the binary form) with only the listed
     // fields of this object, or all but them.
     QByteArray JakoQVAnsiStringPol(const TArrayOfConst& p_KtorePola) const;

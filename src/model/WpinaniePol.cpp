@@ -221,6 +221,43 @@ QByteArray TObiekt::JakoQVAnsiStringPoWpieciu(const std::vector<int16_t>& p_PodK
     return KonwertujNaPolskiAnsi(JakoStringPoWpieciu(p_PodKtorePola, p_CoWpiac, p_ZChwilowymi));
 }
 
+QByteArray TObiekt::ZapiszWStringuXMLPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, TTypZapisuXML p_TypZapisu,
+                                               TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                                               bool p_ZChwilowymi, const QString& p_SzablonXSL)
+{
+    return ZapiszWStringuXMLPoWpieciu(std::vector<int16_t>{p_WKtorePole}, std::vector<TPole*>{p_CoWpiac}, p_TypZapisu,
+                                      p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+}
+
+QByteArray TObiekt::ZapiszWStringuXMLPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                               const std::vector<TPole*>& p_CoWpiac, TTypZapisuXML p_TypZapisu,
+                                               TTypKodowaniaXML p_TypKodowania, bool p_BezPolPomijanych,
+                                               bool p_ZChwilowymi, const QString& p_SzablonXSL)
+{
+    QByteArray wynik;
+    WykonajPoWpieciu(p_PodKtorePola, p_CoWpiac, [&] {
+        wynik = ZapiszWStringuXML(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    });
+    return wynik;
+}
+
+QByteArray TObiekt::ZapiszWStringuJSONPoWpieciu(int16_t p_WKtorePole, TPole* p_CoWpiac, bool p_ZChwilowymi,
+                                                bool p_PominZapisTypu, const TFunCzyZapisac& p_CzyZapisacPole)
+{
+    return ZapiszWStringuJSONPoWpieciu(std::vector<int16_t>{p_WKtorePole}, std::vector<TPole*>{p_CoWpiac},
+                                       p_ZChwilowymi, p_PominZapisTypu, p_CzyZapisacPole);
+}
+
+QByteArray TObiekt::ZapiszWStringuJSONPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
+                                                const std::vector<TPole*>& p_CoWpiac, bool p_ZChwilowymi,
+                                                bool p_PominZapisTypu, const TFunCzyZapisac& p_CzyZapisacPole)
+{
+    QByteArray wynik;
+    WykonajPoWpieciu(p_PodKtorePola, p_CoWpiac,
+                     [&] { wynik = ZapiszWStringuJSON(p_ZChwilowymi, p_PominZapisTypu, p_CzyZapisacPole); });
+    return wynik;
+}
+
 // ---- partial texts and fingerprints
 
 TFunCzyZapisac TObiekt::FiltrPol(const TArrayOfConst& p_KtorePola, bool p_Wymienione) const

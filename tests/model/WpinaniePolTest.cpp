@@ -52,6 +52,42 @@ TEST(WpinaniePol, APluggedObjectIsSeenDuringTheActionAndEverythingIsRestoredAfte
     t2->Free();
 }
 
+TEST(WpinaniePol, XMLAndJSONTextsShowThePluggedFieldAndLeaveTheObjectAsItWas)
+{
+    struct Przypadek {
+        const char* nazwa;
+        std::function<QByteArray(TTestObiekt&)> zwykly;
+        std::function<QByteArray(TTestObiekt&, TPole*)> poWpieciu;
+    };
+    const Przypadek przypadki[] = {
+        {"XML", [](TTestObiekt& o) { return o.ZapiszWStringuXML(); },
+         [](TTestObiekt& o, TPole* p) { return o.ZapiszWStringuXMLPoWpieciu(0, p); }},
+        {"JSON", [](TTestObiekt& o) { return o.ZapiszWStringuJSON(); },
+         [](TTestObiekt& o, TPole* p) { return o.ZapiszWStringuJSONPoWpieciu(0, p); }},
+        {"XML, list form", [](TTestObiekt& o) { return o.ZapiszWStringuXML(); },
+         [](TTestObiekt& o, TPole* p) { return o.ZapiszWStringuXMLPoWpieciu(std::vector<int16_t>{0}, {p}); }},
+        {"JSON, list form", [](TTestObiekt& o) { return o.ZapiszWStringuJSON(); },
+         [](TTestObiekt& o, TPole* p) { return o.ZapiszWStringuJSONPoWpieciu(std::vector<int16_t>{0}, {p}); }},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        auto o = Utworz<TTestObiekt>();
+        o->SetNazwa(u"swojaNazwa"_qs);
+        TPole* swoje = o->DajPoleNr(0);
+        const QByteArray przed = p.zwykly(*o);
+        auto* obce = static_cast<TPoleString*>(TPoleString::Klasa.Create(nullptr));
+        obce->Wartosc = u"wpietaNazwa"_qs;
+
+        const QByteArray tekst = p.poWpieciu(*o, obce);
+        EXPECT_TRUE(tekst.contains("wpietaNazwa")) << tekst.constData();
+        EXPECT_FALSE(tekst.contains("swojaNazwa")) << tekst.constData();
+        EXPECT_EQ(o->DajPoleNr(0), swoje);
+        EXPECT_EQ(o->GetNazwa(), u"swojaNazwa"_qs);
+        EXPECT_EQ(p.zwykly(*o), przed);
+        obce->Free();
+    }
+}
+
 TEST(WpinaniePol, AReferencePluggedGetsItsOwnerAndMarkBack)
 {
     auto o = Utworz<TTestObiekt>();
