@@ -84,7 +84,17 @@ QString TOpcjeProxyFTP::TKlasa::NazwaEdycjiPolaNr(int16_t NrPola) const
     }
 }
 
+bool TOpcjeProxyFTP::TKlasa::PoleTajne(int16_t NrPola) const
+{
+    return NrPola == NrHasloProxy;
+}
+
 // ---- TOpcjeLogowFTP
+
+bool TOpcjeLogowFTP::TKlasa::PoleTajne(int16_t NrPola) const
+{
+    return NrPola == NrLoginBazy || NrPola == NrHasloBazy;
+}
 
 bool TOpcjeLogowFTP::OpcjeLogowPoprawne(QString& p_Bledy)
 {
@@ -175,6 +185,11 @@ bool TOpcjeLogowFTP::WczytajOpcjeZPliku(const QString& p_NazwaPliku, QString& p_
 }
 
 // ---- TOpcjeLogowSFTP
+
+bool TOpcjeLogowSFTP::TKlasa::PoleTajne(int16_t NrPola) const
+{
+    return NrPola == NrSshRsa || NrPola == NrHasloKluczPrywatny || TOpcjeLogowFTP::TKlasa::PoleTajne(NrPola);
+}
 
 bool TOpcjeLogowSFTP::OpcjeLogowPoprawne(QString& p_Bledy)
 {

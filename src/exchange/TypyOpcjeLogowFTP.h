@@ -21,6 +21,7 @@ public:
     struct TKlasa : TObiekt::TKlasa {
         using TObiekt::TKlasa::TKlasa;
         QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
+        bool PoleTajne(int16_t NrPola) const override;
     };
     QV_KLASA(TOpcjeProxyFTP, TObiekt)
 public:
@@ -40,6 +41,11 @@ public:
     P(9, SSLExplicit, Boolean)
 
 class TOpcjeLogowFTP : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        bool PoleTajne(int16_t NrPola) const override;
+    };
     QV_KLASA(TOpcjeLogowFTP, TObiekt)
 public:
     QV_POLA(TOpcjeLogowFTP_POLA)
@@ -79,6 +85,11 @@ protected:
     P(14, HasloKluczPrywatny, String)
 
 class TOpcjeLogowSFTP : public TOpcjeLogowFTP {
+public:
+    struct TKlasa : TOpcjeLogowFTP::TKlasa {
+        using TOpcjeLogowFTP::TKlasa::TKlasa;
+        bool PoleTajne(int16_t NrPola) const override;
+    };
     QV_KLASA(TOpcjeLogowSFTP, TOpcjeLogowFTP)
 public:
     QV_POLA(TOpcjeLogowSFTP_POLA)

@@ -3,6 +3,8 @@
 // default-options files.
 #include "ExchangeTestEnv.h"
 #include "QVFunIO.h"
+#include "QVFunUTF8.h"
+#include "SledzeniePamieci.h"
 #include "TypyKonfigDalkom.h"
 
 #include <QFile>
@@ -201,6 +203,35 @@ TEST_F(KonfigDalkomTest, UstawieniaPolaczeniaZOpcjiLogowania)
     EXPECT_TRUE(u.CzyKluczPrywatny);
     EXPECT_EQ("/k", u.KluczPrywatny);
     EXPECT_EQ("kp", u.HasloKluczPrywatny);
+}
+
+TEST_F(KonfigDalkomTest, RaportSledzeniaPamieciMaskujeSekretyOpcjiLogowania)
+{
+    DajJadroKlas();
+    auto* sledzenie = new TQVOKMemTracer(Path("Dalkom"));
+    struct Koniec {
+        ~Koniec() { ZwolnijSledzeniePamieci(); }
+    } koniec;
+    auto k = qv::Utworz<TKonfigDalkom>();
+    auto* o = k->GetOpcjeLogowFTP();
+    o->SetLoginBazy("loginSerwera");
+    o->SetHasloBazy("hasloSerwera");
+    o->GetProxy()->SetUzytkownik("uzytkownikProxy");
+    o->GetProxy()->SetHaslo("hasloProxy");
+    o->SetSshRsa("odciskKlucza");
+    o->SetKluczPrywatny("/klucze/id_rsa");
+    o->SetHasloKluczPrywatny("hasloKlucza");
+
+    sledzenie->Raportuj();
+    const QString raport = KonwertujPolskiAnsiNaUnicode(ReadFile(Path("DalkomTraceMem.txt")));
+    EXPECT_TRUE(raport.contains("*****")) << raport.toStdString();
+    for (const char* tajne : {"loginSerwera", "hasloSerwera", "hasloProxy", "odciskKlucza", "hasloKlucza"})
+        EXPECT_FALSE(raport.contains(QString::fromLatin1(tajne))) << tajne;
+    // What is no secret is shown, and the live options keep their values.
+    EXPECT_TRUE(raport.contains("uzytkownikProxy"));
+    EXPECT_TRUE(raport.contains("/klucze/id_rsa"));
+    EXPECT_EQ("hasloSerwera", o->GetHasloBazy());
+    k.reset();
 }
 
 TEST_F(KonfigDalkomTest, PlikOpcjiDomyslnychTylkoHaslaZaszyfrowane)
