@@ -8,6 +8,7 @@
 #include "NetWrapper.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
+#include "SledzeniePamieci.h"
 #include "StaleDalkom.h"
 #include "TypyKonfigDalkom.h"
 #include "UslugiUI.h"
@@ -65,11 +66,15 @@ int DesktopPanelMissing()
 
 void StartProgram(int argc, char** argv)
 {
-    InicjujSrodowisko(argc, argv);
+    QStringList argumenty;
+    for (int i = 1; i < argc; ++i) argumenty << QString::fromLocal8Bit(argv[i]);
+    InicjujSrodowisko(argumenty);
     InitOle();
     InitTaskThreads();
     RodzajProgramu = 5;
     InicjujStaleDalkom();
+    // First of the model's start-up, so the tracer sees every model object.
+    WczytajUstawieniaSledzenia(argumenty);
     InicjujFormeXML();
     InicjujFormeJSON();
     RejestrujTypyKonfigDalkom();
