@@ -5,9 +5,18 @@
 #include "ProgramDalkom.h"
 #include "UslugiKlientaFTP.h"
 
+#include <cstdio>
+#include <exception>
+
 int main(int argc, char** argv)
 {
-    qv::StartProgram(argc, argv);
+    try {
+        qv::StartProgram(argc, argv);
+    } catch (const std::exception& e) {
+        // A bad setting read at start-up (the INI file): say what, not abort.
+        std::fprintf(stderr, "Dalkom: %s\n", e.what());
+        return 1;
+    }
     int code = 1;
     {
         TDalkomService service(TObslugaFTP::Silnik());
