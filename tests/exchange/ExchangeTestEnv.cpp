@@ -7,6 +7,7 @@
 #include "StaleDalkom.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdlib>
 
 namespace qv::test {
@@ -71,6 +72,13 @@ QStringList LogEntries(const QByteArray& fileContent)
         entries << text.section(u' ', 1);
     }
     return entries;
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 QStringList DalkomTest::Entries(const QString& file)

@@ -21,6 +21,10 @@ namespace qv::test {
 // version, one per "-> " (an entry may hold CRs of its own).
 QStringList LogEntries(const QByteArray& fileContent);
 
+// The files of a folder, hidden ones included (a transfer's partial file
+// is one), in code order.
+QStringList FilesIn(const QString& folder);
+
 class DalkomTest : public TempDirTest {
 protected:
     void SetUp() override;

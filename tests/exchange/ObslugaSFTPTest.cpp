@@ -1,0 +1,412 @@
+// The transfer engine over SFTP against a real OpenSSH server on 127.0.0.1,
+// through the SFTP component beside the test program: whole cycles with
+// password and key login, a server whose host key is not the configured one,
+// a connection cut in the middle of a file, and the retries, whose pauses run
+// on the fake clock. The sessions are the real TQVSFTP; the test's factory
+// only writes down what the engine asks of them.
+#include "DostepTestSupport.h"
+#include "ExchangeTestEnv.h"
+#include "FunkcjeSFTP.h"
+#include "NetWrapper.h"
+#include "ProxyTestowy.h"
+#include "QVFunIOLog.h"
+#include "SerwerSSH.h"
+#include "StaleDalkom.h"
+#include "UslugiKlientaFTP.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using qv::test::FilesIn;
+using qv::test::ProxyTestowy;
+using qv::test::ReadFile;
+using qv::test::SerwerSSH;
+using qv::test::WriteFile;
+
+QString NazwaPliku(const QString& p_Sciezka)
+{
+    return p_Sciezka.mid(p_Sciezka.lastIndexOf(u'/') + 1);
+}
+
+// A name the engine made unique (the same text before and after) as
+// "U <middle> U"; any other name as it is.
+QString ZUnikalnym(const QString& p_Nazwa)
+{
+    for (qsizetype k = (p_Nazwa.size() - 1) / 2; k >= 8; --k)
+        if (p_Nazwa.left(k) == p_Nazwa.right(k))
+            return QStringLiteral("U ") + p_Nazwa.mid(k, p_Nazwa.size() - 2 * k) + QStringLiteral(" U");
+    return p_Nazwa;
+}
+
+// Bytes that show a misplaced block.
+QByteArray DuzaTresc(qsizetype p_Rozmiar)
+{
+    QByteArray tresc(p_Rozmiar, '\0');
+    for (qsizetype i = 0; i < tresc.size(); ++i) tresc[i] = char((i / 4096 + i) % 251);
+    return tresc;
+}
+
+// What the engine asked of its sessions, in order.
+struct Zapis {
+    std::mutex lock;
+    QStringList wywolania;
+    void Dodaj(const QString& p_Wywolanie)
+    {
+        std::lock_guard g(lock);
+        wywolania << p_Wywolanie;
+    }
+};
+
+// The real SFTP layer, each call written down before it is made.
+class SesjaZapisywana : public IQVFTP {
+public:
+    SesjaZapisywana(Zapis& p_Zapis, bool p_Sftp) : FZapis(p_Zapis), FSftp(p_Sftp) {}
+    bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_Opcje, QString& p_Wyjatek, bool p_Test) override
+    {
+        FZapis.Dodaj(FSftp ? QStringLiteral("otwarcie SFTP") : QStringLiteral("otwarcie FTP"));
+        return FWarstwa->OtwarcieSerweraFTP(p_Opcje, p_Wyjatek, p_Test);
+    }
+    void DajListePlikowFTP(TStringList& p_Lista, const QString& p_Maska, bool p_Czysc) override
+    {
+        FZapis.Dodaj(QStringLiteral("lista ") + p_Maska);
+        FWarstwa->DajListePlikowFTP(p_Lista, p_Maska, p_Czysc);
+    }
+    void PobierzZFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        FZapis.Dodaj(QStringLiteral("pobierz %1 -> %2").arg(p_Z, ZUnikalnym(NazwaPliku(p_Do))));
+        FWarstwa->PobierzZFTP(p_Z, p_Do, p_Tryb);
+    }
+    void WyslijNaFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        FZapis.Dodaj(QStringLiteral("wyślij %1 -> %2").arg(NazwaPliku(p_Z), p_Do));
+        FWarstwa->WyslijNaFTP(p_Z, p_Do, p_Tryb);
+    }
+    void ZmienKatalogNaFTP(const QString& p_K) override
+    {
+        FZapis.Dodaj(QStringLiteral("katalog ") + p_K);
+        FWarstwa->ZmienKatalogNaFTP(p_K);
+    }
+    void ZmienNazweNaFTP(const QString& p_Z, const QString& p_Do) override
+    {
+        FZapis.Dodaj(QStringLiteral("zmiana %1 -> %2").arg(p_Z, p_Do));
+        FWarstwa->ZmienNazweNaFTP(p_Z, p_Do);
+    }
+    void UsunPlikNaFTP(const QString& p_P) override
+    {
+        FZapis.Dodaj(QStringLiteral("usuń ") + p_P);
+        FWarstwa->UsunPlikNaFTP(p_P);
+    }
+
+private:
+    Zapis& FZapis;
+    const bool FSftp;
+    std::shared_ptr<TQVSFTP> FWarstwa = std::make_shared<TQVSFTP>();
+};
+
+class ObslugaSFTPTest : public qv::test::DalkomTest {
+protected:
+    void SetUp() override
+    {
+        DalkomTest::SetUp();
+        InicjujNetWrapper();
+        qv::RejestrujTypyKonfigDalkom();
+        qv::UstawFabrykeSesji([this](bool sftp) { return std::make_shared<SesjaZapisywana>(FZapis, sftp); });
+        for (const char* k : {"pob", "wys", "arch"}) QDir().mkpath(Path(QString::fromLatin1(k)));
+        Nowy();
+    }
+    void TearDown() override
+    {
+        FObsluga.reset();
+        qv::UstawFabrykeSesji(nullptr);
+        FinalizujNetWrapper();
+        DalkomTest::TearDown();
+    }
+
+    // A new configuration list and engine, empty local folders; the calls and
+    // log lines so far forgotten.
+    void Nowy()
+    {
+        for (const char* k : {"pob", "wys", "arch"})
+            for (const QString& plik : FilesIn(Path(QString::fromLatin1(k))))
+                QFile::remove(Path(QString::fromLatin1(k)) + u'/' + plik);
+        FObsluga.reset();
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FZapis.wywolania.clear();
+        FWpisyPrzed = Wpisy().size();
+    }
+
+    // A folder of the server's account, under its files folder.
+    QString Zdalny(const SerwerSSH& s, const qv::test::TestAccount& konto, const QString& nazwa)
+    {
+        const QString katalog = s.Folder() + u'/' + nazwa;
+        QDir().mkpath(katalog);
+        EXPECT_EQ(0, ::chown(QFile::encodeName(katalog).constData(), konto.uid, konto.gid));
+        return katalog;
+    }
+
+    // Download from "out" and upload to "in" of the server's files folder,
+    // mask "*.xml", temporary names on both sides, password login.
+    TKonfigDalkom* Konfiguracja(const SerwerSSH& s, const qv::test::TestAccount& konto, bool pob, bool wys)
+    {
+        TKonfigDalkom* k = FOpcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf(QStringLiteral("K"));
+        k->SetCoIlePolaczZFTP(30);
+        k->SetKatalogDoPobZFTP(Zdalny(s, konto, QStringLiteral("out")));
+        k->SetKatalogLokDoPob(Path(QStringLiteral("pob")));
+        k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
+        k->SetRozszPlikuTymczPob(QStringLiteral(".tmp"));
+        k->SetZmienNazwePlikPrzyPobieraniu(true);
+        k->SetPobUruchom(pob);
+        k->SetKatalogDoWysNaFTP(Zdalny(s, konto, QStringLiteral("in")));
+        k->SetKatalogLokDoWys(Path(QStringLiteral("wys")));
+        k->GetMaskaPlikowDoWys()->Add(QStringLiteral("*.xml"));
+        k->SetRozszPlikuTymczWys(QStringLiteral(".tmp"));
+        k->SetKatalogArchWys(Path(QStringLiteral("arch")));
+        k->SetWysUruchom(wys);
+        TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+        o->SetSftp(true);
+        o->SetAdresBazy(Adres(s));
+        o->SetLoginBazy(konto.user);
+        o->SetHasloBazy(konto.password);
+        o->SetSshRsa(s.OdciskSha256());
+        return k;
+    }
+
+    static QString Adres(const SerwerSSH& s) { return QStringLiteral("127.0.0.1:%1").arg(s.Port()); }
+
+    // The configuration reaches the server through the test's SOCKS5 proxy.
+    static void PrzezProxy(TKonfigDalkom* k, const ProxyTestowy& proxy)
+    {
+        TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+        o->SetUzyjProxy(true);
+        o->GetProxy()->SetTyp(2);
+        o->GetProxy()->SetAdres(QStringLiteral("127.0.0.1"));
+        o->GetProxy()->SetPort(static_cast<uint16_t>(proxy.Port()));
+    }
+
+    // One cycle on a thread that runs nothing: what it plans stays queued.
+    void Cykl(TKonfigDalkom* k)
+    {
+        if (!FObsluga) FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+        FObsluga->WymienPliki(FWatek, k);
+    }
+
+    QStringList Wpisy()
+    {
+        qv::FlushExceptionLog();
+        return TodaysEntries();
+    }
+    // The log lines since the last Nowy.
+    QStringList NoweWpisy() { return Wpisy().mid(FWpisyPrzed); }
+
+    Zapis FZapis;
+    qsizetype FWpisyPrzed = 0;
+    qv::test::ZegarPrzerw FZegar;
+    qv::ScopedClock FZakresZegara{FZegar};
+    qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
+    std::unique_ptr<TObslugaFTP> FObsluga;
+    TWatekZadan FWatek{tpNormal, QStringLiteral("test"), true};
+};
+
+TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowymi)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const struct {
+        const char* logowanie;
+        bool klucz;
+    } przypadki[] = {{"password", false}, {"key", true}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.logowanie);
+        Nowy();
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, true, true);
+        if (p.klucz) {
+            TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+            o->SetHasloBazy(QStringLiteral("nie to hasło"));  // only the key can log in
+            o->SetCzyKluczPrywatny(true);
+            o->SetKluczPrywatny(serwer.KluczPrywatny());
+            o->SetHasloKluczPrywatny(QString::fromLatin1(SerwerSSH::HasloKlucza));
+        }
+        const QString out = serwer.Folder() + QStringLiteral("/out");
+        const QString in = serwer.Folder() + QStringLiteral("/in");
+        for (const char* n : {"a.xml", "b.xml", "c.txt"})
+            serwer.UtworzPlik(QStringLiteral("out/") + n, QByteArray("zdalny ") + n);
+        serwer.UtworzPlik(QStringLiteral("in/d.xml"), "starszy zdalny");
+        WriteFile(Path("wys/d.xml"), "lokalny d");
+        WriteFile(Path("wys/e.txt"), "zostaje");
+        WriteFile(Path("arch/d.xml"), "starszy archiwalny");
+
+        Cykl(k);
+
+        // Downloaded under unique temporary names, then renamed; each removed
+        // from the server only once it stands under its own name.
+        EXPECT_EQ((QStringList{"a.xml", "b.xml"}), FilesIn(Path("pob")));
+        EXPECT_EQ("zdalny a.xml", ReadFile(Path("pob/a.xml")));
+        EXPECT_EQ("zdalny b.xml", ReadFile(Path("pob/b.xml")));
+        EXPECT_EQ(QStringList{"c.txt"}, FilesIn(out));
+        // Sent under the temporary extension and renamed over the older remote
+        // file; the local one archived over the older archived one.
+        EXPECT_EQ(QStringList{"d.xml"}, FilesIn(in));
+        EXPECT_EQ("lokalny d", ReadFile(in + QStringLiteral("/d.xml")));
+        EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("arch")));
+        EXPECT_EQ("lokalny d", ReadFile(Path("arch/d.xml")));
+        EXPECT_EQ(QStringList{"e.txt"}, FilesIn(Path("wys")));
+
+        EXPECT_EQ((QStringList{"otwarcie SFTP", "katalog " + out, "lista *.xml", "pobierz b.xml -> U b.tmp U",
+                               "usuń b.xml", "pobierz a.xml -> U a.tmp U", "usuń a.xml", "otwarcie SFTP",
+                               "katalog " + in, "wyślij d.tmp -> d.tmp", "zmiana d.tmp -> d.xml"}),
+                  FZapis.wywolania);
+        EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: b.xml", "K: Pobrano plik: a.xml",
+                               "K: Wysłano plik: " + Path("wys/d.tmp"), "K: Koniec - Pobrano: 2 / Wysłano: 1"}),
+                  NoweWpisy());
+        EXPECT_EQ(0u, FZegar.TotalSlept()) << "nothing was tried twice";
+        EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
+                                       TObslugaFTP::ParametrKonfiguracji(k), false));
+    }
+}
+
+TEST_F(ObslugaSFTPTest, ObcyKluczSerweraKonczyCzesciBezDotykaniaPlikow)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const struct {
+        const char* co;
+        QString odcisk;
+    } przypadki[] = {
+        {"another key", QStringLiteral("SHA256:") + QString(43, u'A')},
+        {"none configured", QString()},  // never "trust whatever the server shows"
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        Nowy();
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, true, true);
+        k->GetOpcjeLogowFTP()->SetSshRsa(p.odcisk);
+        serwer.UtworzPlik(QStringLiteral("out/a.xml"), "a");
+        WriteFile(Path("wys/d.xml"), "d");
+        const uint64_t przed = FZegar.TotalSlept();
+
+        Cykl(k);
+
+        EXPECT_EQ(QStringList{"a.xml"}, FilesIn(serwer.Folder() + QStringLiteral("/out")));
+        EXPECT_EQ(QStringList(), FilesIn(serwer.Folder() + QStringLiteral("/in")));
+        EXPECT_EQ(QStringList(), FilesIn(Path("pob")));
+        EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("wys"))) << "not even renamed to its temporary name";
+        EXPECT_EQ(QStringList(), FilesIn(Path("arch")));
+        EXPECT_EQ((QStringList{"otwarcie SFTP", "otwarcie SFTP"}), FZapis.wywolania);
+        EXPECT_EQ(8000u, FZegar.TotalSlept() - przed) << "three tries to open in each part, 2000 ms apart";
+
+        const QStringList wpisy = NoweWpisy();
+        ASSERT_EQ(4, wpisy.size()) << wpisy.join(u'\n').toStdString();
+        EXPECT_EQ("K: Start", wpisy[0]);
+        const struct {
+            qsizetype nr;
+            const char* czesc;
+        } bledy[] = {{1, "Błąd pobiernia plików z FTP: "}, {2, "Błąd wysyłania plików na FTP: "}};
+        for (const auto& b : bledy) {
+            const QString poczatek = QStringLiteral("K: ") + QString::fromUtf8(b.czesc) + Adres(serwer) +
+                                     QStringLiteral("\rBłąd: ");
+            EXPECT_TRUE(wpisy[b.nr].startsWith(poczatek)) << wpisy[b.nr].toStdString();
+            // The server's own key is shown, so that the operator can check it.
+            EXPECT_TRUE(wpisy[b.nr].contains(serwer.OdciskSha256())) << wpisy[b.nr].toStdString();
+        }
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy[3]);
+        QFile::remove(serwer.Folder() + QStringLiteral("/out/a.xml"));
+    }
+}
+
+TEST_F(ObslugaSFTPTest, PrzerwanyPrzesylPonawianyPoPrzerwieIPlikLiczonyRaz)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const QByteArray duzy = DuzaTresc(4 << 20);
+    const struct {
+        const char* kierunek;
+        bool pob;
+    } przypadki[] = {{"download", true}, {"upload", false}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.kierunek);
+        Nowy();
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, p.pob, !p.pob);
+        ProxyTestowy proxy;
+        PrzezProxy(k, proxy);
+        if (p.pob)
+            serwer.UtworzPlik(QStringLiteral("out/duzy.xml"), duzy);
+        else
+            WriteFile(Path("wys/duzy.xml"), duzy);
+        // The first connection is cut 1 MiB into the file.
+        proxy.PrzerwijPo(1 << 20);
+        const uint64_t przed = FZegar.TotalSlept();
+
+        Cykl(k);
+
+        EXPECT_EQ(2, proxy.Tunele()) << "the second try connects again";
+        EXPECT_EQ(2000u, FZegar.TotalSlept() - przed);
+        const QString zdalny = serwer.Folder() + (p.pob ? QStringLiteral("/out") : QStringLiteral("/in"));
+        if (p.pob) {
+            EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(Path("pob")));
+            EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
+            EXPECT_EQ(QStringList(), FilesIn(zdalny));
+            EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: duzy.xml", "K: Koniec - Pobrano: 1 / Wysłano: 0"}),
+                      NoweWpisy());
+        } else {
+            EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(zdalny));
+            EXPECT_EQ(duzy, ReadFile(zdalny + QStringLiteral("/duzy.xml")));
+            EXPECT_EQ(QStringList(), FilesIn(Path("wys")));
+            EXPECT_EQ(duzy, ReadFile(Path("arch/duzy.xml")));
+            EXPECT_EQ((QStringList{"K: Start", "K: Wysłano plik: " + Path("wys/duzy.tmp"),
+                                   "K: Koniec - Pobrano: 0 / Wysłano: 1"}),
+                      NoweWpisy());
+            QFile::remove(zdalny + QStringLiteral("/duzy.xml"));
+        }
+    }
+}
+
+TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePobieraniaNieZostawiaPlikuAKolejnyCyklGoKonczy)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const QByteArray duzy = DuzaTresc(8 << 20);
+    TKonfigDalkom* k = Konfiguracja(serwer, konto, true, false);
+    const QString out = serwer.Folder() + QStringLiteral("/out");
+    serwer.UtworzPlik(QStringLiteral("out/duzy.xml"), duzy);
+    auto proxy = std::make_unique<ProxyTestowy>();
+    PrzezProxy(k, *proxy);
+    // 1 MiB into the file the connection falls silent, the file half-way.
+    proxy->PrzerwijPo(1 << 20, true);
+    std::thread cykl([&] { Cykl(k); });
+    bool wTrakcie = false;
+    for (int i = 0; i < 3000 && !wTrakcie; ++i) {
+        for (const QFileInfo& f : QDir(Path("pob")).entryInfoList(QDir::Files | QDir::Hidden))
+            wTrakcie = wTrakcie || f.size() > 0;
+        if (!wTrakcie) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The way to the server goes: the connection is cut and the next tries
+    // find nothing to connect to.
+    proxy.reset();
+    cykl.join();
+    ASSERT_TRUE(wTrakcie) << "the file never started";
+
+    EXPECT_EQ(QStringList(), FilesIn(Path("pob"))) << "no part of the file under any name";
+    EXPECT_EQ(duzy, ReadFile(out + QStringLiteral("/duzy.xml"))) << "the server keeps the file";
+    EXPECT_EQ(4000u, FZegar.TotalSlept()) << "three tries, 2000 ms apart";
+    QStringList wpisy = NoweWpisy();
+    ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
+    EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: " + Adres(serwer) + "\rBłąd: "))
+        << wpisy[1].toStdString();
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy[2]);
+
+    // The next cycle, with the server within reach, completes it.
+    k->GetOpcjeLogowFTP()->SetUzyjProxy(false);
+    FWpisyPrzed = Wpisy().size();
+    Cykl(k);
+    EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(Path("pob")));
+    EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
+    EXPECT_EQ(QStringList(), FilesIn(out));
+    EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", NoweWpisy().value(2));
+}
+
+}  // namespace
