@@ -124,6 +124,7 @@ protected:
     }
     void TearDown() override
     {
+        TObslugaFTP::ZamknijKomZFTP();
         FObsluga.reset();
         qv::UstawFabrykeSesji(nullptr);
         FinalizujNetWrapper();
@@ -180,6 +181,16 @@ protected:
         return k;
     }
 
+    // Key login; the password is wrong, so only the key can log in.
+    static void LogowanieKluczem(TKonfigDalkom* k, const SerwerSSH& s)
+    {
+        TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+        o->SetHasloBazy(QStringLiteral("nie to hasło"));
+        o->SetCzyKluczPrywatny(true);
+        o->SetKluczPrywatny(s.KluczPrywatny());
+        o->SetHasloKluczPrywatny(QString::fromLatin1(SerwerSSH::HasloKlucza));
+    }
+
     static QString Adres(const SerwerSSH& s) { return QStringLiteral("127.0.0.1:%1").arg(s.Port()); }
 
     // The configuration reaches the server through the test's SOCKS5 proxy.
@@ -227,13 +238,7 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         SCOPED_TRACE(p.logowanie);
         Nowy();
         TKonfigDalkom* k = Konfiguracja(serwer, konto, true, true);
-        if (p.klucz) {
-            TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
-            o->SetHasloBazy(QStringLiteral("nie to hasło"));  // only the key can log in
-            o->SetCzyKluczPrywatny(true);
-            o->SetKluczPrywatny(serwer.KluczPrywatny());
-            o->SetHasloKluczPrywatny(QString::fromLatin1(SerwerSSH::HasloKlucza));
-        }
+        if (p.klucz) LogowanieKluczem(k, serwer);
         const QString out = serwer.Folder() + QStringLiteral("/out");
         const QString in = serwer.Folder() + QStringLiteral("/in");
         for (const char* n : {"a.xml", "b.xml", "c.txt"})
@@ -270,6 +275,49 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
                                        TObslugaFTP::ParametrKonfiguracji(k), false));
     }
+}
+
+// A task that only wakes a thread to look at its queue again.
+void Obudz(IWatekZadan&, const Variant&) {}
+
+// The service's way: the configuration file as the panel saves it (secrets
+// enciphered), the engine started on it, making its own sessions; two
+// configurations, one per login kind, side by side on their threads.
+TEST_F(ObslugaSFTPTest, SilnikZPlikuKonfiguracjiWymieniaPlikiPrzezSFTP)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    qv::UstawFabrykeSesji(nullptr);
+    TKonfigDalkom* haslem = Konfiguracja(serwer, konto, true, false);
+    haslem->SetNazwaKonf(QStringLiteral("Hasłem"));
+    TKonfigDalkom* kluczem = Konfiguracja(serwer, konto, false, true);
+    kluczem->SetNazwaKonf(QStringLiteral("Kluczem"));
+    LogowanieKluczem(kluczem, serwer);
+    for (TKonfigDalkom* k : {haslem, kluczem}) k->GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
+    const QString plik = Path(QStringLiteral("KonfigDalkom.xml"));
+    FOpcje->ZapiszWPlikuXML(plik);
+    for (const QString& tajne : {konto.password, QString::fromLatin1(SerwerSSH::HasloKlucza)})
+        ASSERT_FALSE(ReadFile(plik).contains(tajne.toUtf8()));
+    serwer.UtworzPlik(QStringLiteral("out/a.xml"), "a");
+    WriteFile(Path("wys/d.xml"), "d");
+
+    ASSERT_TRUE(TObslugaFTP::UruchomKomZFTP(plik));
+    ASSERT_EQ(2, ObslugaFTP->IleWatkow());
+    FZegar.Advance(1000);
+    for (int i = 0; i < 2; ++i) ObslugaFTP->GetWatek(i)->PlanujProc(&Obudz, Variant(), 0);
+    const QStringList konce = {QStringLiteral("Hasłem: Koniec - Pobrano: 1 / Wysłano: 0"),
+                               QStringLiteral("Kluczem: Koniec - Pobrano: 0 / Wysłano: 1")};
+    const auto skonczone = [&] {
+        const QStringList wpisy = Wpisy();
+        return wpisy.contains(konce[0]) && wpisy.contains(konce[1]);
+    };
+    for (int i = 0; i < 3000 && !skonczone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TObslugaFTP::ZamknijKomZFTP();
+
+    EXPECT_TRUE(skonczone()) << NoweWpisy().join(u'\n').toStdString();
+    EXPECT_EQ(QStringList{"a.xml"}, FilesIn(Path("pob")));
+    EXPECT_EQ(QStringList(), FilesIn(serwer.Folder() + QStringLiteral("/out")));
+    EXPECT_EQ("d", ReadFile(serwer.Folder() + QStringLiteral("/in/d.xml")));
+    EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("arch")));
 }
 
 TEST_F(ObslugaSFTPTest, ObcyKluczSerweraKonczyCzesciBezDotykaniaPlikow)
