@@ -414,47 +414,70 @@ TEST_F(ObslugaSFTPTest, PrzerwanyPrzesylPonawianyPoPrzerwieIPlikLiczonyRaz)
     }
 }
 
-TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePobieraniaNieZostawiaPlikuAKolejnyCyklGoKonczy)
+TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKoncowaAKolejnyCyklGoKonczy)
 {
     QV_WYMAGA_SERWERA_SSH(serwer);
     const QByteArray duzy = DuzaTresc(8 << 20);
-    TKonfigDalkom* k = Konfiguracja(serwer, konto, true, false);
     const QString out = serwer.Folder() + QStringLiteral("/out");
-    serwer.UtworzPlik(QStringLiteral("out/duzy.xml"), duzy);
-    auto proxy = std::make_unique<ProxyTestowy>();
-    PrzezProxy(k, *proxy);
-    // 1 MiB into the file the connection falls silent, the file half-way.
-    proxy->PrzerwijPo(1 << 20, true);
-    std::thread cykl([&] { Cykl(k); });
-    bool wTrakcie = false;
-    for (int i = 0; i < 3000 && !wTrakcie; ++i) {
-        for (const QFileInfo& f : QDir(Path("pob")).entryInfoList(QDir::Files | QDir::Hidden))
-            wTrakcie = wTrakcie || f.size() > 0;
-        if (!wTrakcie) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const QString in = serwer.Folder() + QStringLiteral("/in");
+    const struct {
+        const char* kierunek;
+        bool pob;
+    } przypadki[] = {{"download", true}, {"upload", false}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.kierunek);
+        Nowy();
+        const uint64_t przed = FZegar.TotalSlept();
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, p.pob, !p.pob);
+        const QString zrodlo = p.pob ? out : Path("wys");  // where the file waits
+        const QString cel = p.pob ? Path("pob") : in;     // where it travels to
+        if (p.pob)
+            serwer.UtworzPlik(QStringLiteral("out/duzy.xml"), duzy);
+        else
+            WriteFile(Path("wys/duzy.xml"), duzy);
+        auto proxy = std::make_unique<ProxyTestowy>();
+        PrzezProxy(k, *proxy);
+        // 1 MiB into the file the connection falls silent, the file half-way.
+        proxy->PrzerwijPo(1 << 20, true);
+        std::thread cykl([&] { Cykl(k); });
+        bool wTrakcie = false;
+        for (int i = 0; i < 3000 && !wTrakcie; ++i) {
+            for (const QFileInfo& f : QDir(cel).entryInfoList(QDir::Files | QDir::Hidden))
+                wTrakcie = wTrakcie || f.size() > 0;
+            if (!wTrakcie) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The way to the server goes: the connection is cut and the next
+        // tries find nothing to connect to.
+        proxy.reset();
+        cykl.join();
+        ASSERT_TRUE(wTrakcie) << "the file never started";
+
+        EXPECT_FALSE(QFile::exists(cel + QStringLiteral("/duzy.xml"))) << "no part of the file under its final name";
+        if (p.pob) {
+            EXPECT_EQ(QStringList(), FilesIn(cel)) << "nor under any other";
+        }
+        EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(zrodlo)) << "the file waits under its own name";
+        EXPECT_EQ(duzy, ReadFile(zrodlo + QStringLiteral("/duzy.xml")));
+        EXPECT_EQ(QStringList(), FilesIn(Path("arch")));
+        EXPECT_EQ(4000u, FZegar.TotalSlept() - przed) << "three tries, 2000 ms apart";
+        QStringList wpisy = NoweWpisy();
+        ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
+        const QString blad = p.pob ? QStringLiteral("K: Błąd pobiernia plików z FTP: ")
+                                   : QStringLiteral("K: Błąd wysyłania plików na FTP: ");
+        EXPECT_TRUE(wpisy[1].startsWith(blad + Adres(serwer) + "\rBłąd: ")) << wpisy[1].toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy[2]);
+
+        // The next cycle, with the server within reach, completes it.
+        k->GetOpcjeLogowFTP()->SetUzyjProxy(false);
+        FWpisyPrzed = Wpisy().size();
+        Cykl(k);
+        EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(cel));
+        EXPECT_EQ(duzy, ReadFile(cel + QStringLiteral("/duzy.xml")));
+        EXPECT_EQ(QStringList(), FilesIn(zrodlo));
+        EXPECT_EQ(p.pob ? "K: Koniec - Pobrano: 1 / Wysłano: 0" : "K: Koniec - Pobrano: 0 / Wysłano: 1",
+                  NoweWpisy().value(2));
+        QFile::remove(in + QStringLiteral("/duzy.xml"));
     }
-    // The way to the server goes: the connection is cut and the next tries
-    // find nothing to connect to.
-    proxy.reset();
-    cykl.join();
-    ASSERT_TRUE(wTrakcie) << "the file never started";
-
-    EXPECT_EQ(QStringList(), FilesIn(Path("pob"))) << "no part of the file under any name";
-    EXPECT_EQ(duzy, ReadFile(out + QStringLiteral("/duzy.xml"))) << "the server keeps the file";
-    EXPECT_EQ(4000u, FZegar.TotalSlept()) << "three tries, 2000 ms apart";
-    QStringList wpisy = NoweWpisy();
-    ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
-    EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: " + Adres(serwer) + "\rBłąd: "))
-        << wpisy[1].toStdString();
-    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy[2]);
-
-    // The next cycle, with the server within reach, completes it.
-    k->GetOpcjeLogowFTP()->SetUzyjProxy(false);
-    FWpisyPrzed = Wpisy().size();
-    Cykl(k);
-    EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(Path("pob")));
-    EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
-    EXPECT_EQ(QStringList(), FilesIn(out));
-    EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", NoweWpisy().value(2));
 }
 
 }  // namespace
