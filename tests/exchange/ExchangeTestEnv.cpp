@@ -74,6 +74,32 @@ QStringList LogEntries(const QByteArray& fileContent)
     return entries;
 }
 
+void EngineTest::SetUp()
+{
+    DalkomTest::SetUp();
+    qv::RejestrujTypyKonfigDalkom();
+    Options = qv::Utworz<TOpcjeGlowneDalkom>();
+}
+
+void EngineTest::TearDown()
+{
+    TObslugaFTP::ZamknijKomZFTP();
+    Engine.reset();
+    DalkomTest::TearDown();
+}
+
+void EngineTest::Cycle(TKonfigDalkom* konf)
+{
+    if (!Engine) Engine = TObslugaFTP::Utworz(std::move(Options));
+    Engine->WymienPliki(Thread, konf);
+}
+
+QStringList EngineTest::LogNow()
+{
+    qv::FlushExceptionLog();
+    return TodaysEntries();
+}
+
 QStringList FilesIn(const QString& folder)
 {
     QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);

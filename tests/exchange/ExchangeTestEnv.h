@@ -4,13 +4,16 @@
 // manager and of the transfer engine.
 #pragma once
 
+#include "DostepTestSupport.h"
 #include "KlientFTPService.h"
 #include "MenedzerUslug.h"
 #include "TestSupport.h"
+#include "UslugiKlientaFTP.h"
 
 #include <QStringList>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +41,25 @@ protected:
 
 private:
     std::map<std::string, std::optional<std::string>> FSaved;
+};
+
+// The engine's cycles, one at a time: a configuration list to fill, the
+// engine made over it at the first cycle, and a thread that runs nothing, so
+// that the next cycle a cycle plans stays queued. Pauses run on the fake clock.
+class EngineTest : public DalkomTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // One cycle of the configuration (of Options) on Thread.
+    void Cycle(TKonfigDalkom* konf);
+    // Today's log entries, the pending ones written first.
+    QStringList LogNow();
+
+    ZegarPrzerw FakeTime;
+    qv::ScopedClock FakeTimeScope{FakeTime};
+    qv::Wlasny<TOpcjeGlowneDalkom> Options;
+    std::unique_ptr<TObslugaFTP> Engine;
+    TWatekZadan Thread{tpNormal, QStringLiteral("test"), true};
 };
 
 // The service manager as a table row: what each query answers.

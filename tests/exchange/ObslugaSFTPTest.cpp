@@ -46,6 +46,12 @@ QString ZUnikalnym(const QString& p_Nazwa)
     return p_Nazwa;
 }
 
+// The two ways a file travels, as table rows.
+const struct Kierunek {
+    const char* nazwa;
+    bool pob;
+} KKierunki[] = {{"download", true}, {"upload", false}};
+
 // Bytes that show a misplaced block.
 QByteArray DuzaTresc(qsizetype p_Rozmiar)
 {
@@ -111,13 +117,12 @@ private:
     std::shared_ptr<TQVSFTP> FWarstwa = std::make_shared<TQVSFTP>();
 };
 
-class ObslugaSFTPTest : public qv::test::DalkomTest {
+class ObslugaSFTPTest : public qv::test::EngineTest {
 protected:
     void SetUp() override
     {
-        DalkomTest::SetUp();
+        EngineTest::SetUp();
         InicjujNetWrapper();
-        qv::RejestrujTypyKonfigDalkom();
         qv::UstawFabrykeSesji([this](bool sftp) { return std::make_shared<SesjaZapisywana>(FZapis, sftp); });
         for (const char* k : {"pob", "wys", "arch"}) QDir().mkpath(Path(QString::fromLatin1(k)));
         Nowy();
@@ -125,10 +130,10 @@ protected:
     void TearDown() override
     {
         TObslugaFTP::ZamknijKomZFTP();
-        FObsluga.reset();
+        Engine.reset();
         qv::UstawFabrykeSesji(nullptr);
         FinalizujNetWrapper();
-        DalkomTest::TearDown();
+        EngineTest::TearDown();
     }
 
     // A new configuration list and engine, empty local folders; the calls and
@@ -138,10 +143,10 @@ protected:
         for (const char* k : {"pob", "wys", "arch"})
             for (const QString& plik : FilesIn(Path(QString::fromLatin1(k))))
                 QFile::remove(Path(QString::fromLatin1(k)) + u'/' + plik);
-        FObsluga.reset();
-        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        Engine.reset();
+        Options = qv::Utworz<TOpcjeGlowneDalkom>();
         FZapis.wywolania.clear();
-        FWpisyPrzed = Wpisy().size();
+        FWpisyPrzed = LogNow().size();
     }
 
     // A folder of the server's account, under its files folder.
@@ -157,7 +162,7 @@ protected:
     // mask "*.xml", temporary names on both sides, password login.
     TKonfigDalkom* Konfiguracja(const SerwerSSH& s, const qv::test::TestAccount& konto, bool pob, bool wys)
     {
-        TKonfigDalkom* k = FOpcje->GetListaKonfDalkom()->Dodaj();
+        TKonfigDalkom* k = Options->GetListaKonfDalkom()->Dodaj();
         k->SetNazwaKonf(QStringLiteral("K"));
         k->SetCoIlePolaczZFTP(30);
         k->SetKatalogDoPobZFTP(Zdalny(s, konto, QStringLiteral("out")));
@@ -203,28 +208,11 @@ protected:
         o->GetProxy()->SetPort(static_cast<uint16_t>(proxy.Port()));
     }
 
-    // One cycle on a thread that runs nothing: what it plans stays queued.
-    void Cykl(TKonfigDalkom* k)
-    {
-        if (!FObsluga) FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
-        FObsluga->WymienPliki(FWatek, k);
-    }
-
-    QStringList Wpisy()
-    {
-        qv::FlushExceptionLog();
-        return TodaysEntries();
-    }
     // The log lines since the last Nowy.
-    QStringList NoweWpisy() { return Wpisy().mid(FWpisyPrzed); }
+    QStringList NoweWpisy() { return LogNow().mid(FWpisyPrzed); }
 
     Zapis FZapis;
     qsizetype FWpisyPrzed = 0;
-    qv::test::ZegarPrzerw FZegar;
-    qv::ScopedClock FZakresZegara{FZegar};
-    qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
-    std::unique_ptr<TObslugaFTP> FObsluga;
-    TWatekZadan FWatek{tpNormal, QStringLiteral("test"), true};
 };
 
 TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowymi)
@@ -248,7 +236,7 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         WriteFile(Path("wys/e.txt"), "zostaje");
         WriteFile(Path("arch/d.xml"), "starszy archiwalny");
 
-        Cykl(k);
+        Cycle(k);
 
         // Downloaded under unique temporary names, then renamed; each removed
         // from the server only once it stands under its own name.
@@ -271,8 +259,8 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: b.xml", "K: Pobrano plik: a.xml",
                                "K: Wysłano plik: " + Path("wys/d.tmp"), "K: Koniec - Pobrano: 2 / Wysłano: 1"}),
                   NoweWpisy());
-        EXPECT_EQ(0u, FZegar.TotalSlept()) << "nothing was tried twice";
-        EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
+        EXPECT_EQ(0u, FakeTime.TotalSlept()) << "nothing was tried twice";
+        EXPECT_TRUE(Thread.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(Engine.get()),
                                        TObslugaFTP::ParametrKonfiguracji(k), false));
     }
 }
@@ -294,7 +282,7 @@ TEST_F(ObslugaSFTPTest, SilnikZPlikuKonfiguracjiWymieniaPlikiPrzezSFTP)
     LogowanieKluczem(kluczem, serwer);
     for (TKonfigDalkom* k : {haslem, kluczem}) k->GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
     const QString plik = Path(QStringLiteral("KonfigDalkom.xml"));
-    FOpcje->ZapiszWPlikuXML(plik);
+    Options->ZapiszWPlikuXML(plik);
     for (const QString& tajne : {konto.password, QString::fromLatin1(SerwerSSH::HasloKlucza)})
         ASSERT_FALSE(ReadFile(plik).contains(tajne.toUtf8()));
     serwer.UtworzPlik(QStringLiteral("out/a.xml"), "a");
@@ -302,12 +290,12 @@ TEST_F(ObslugaSFTPTest, SilnikZPlikuKonfiguracjiWymieniaPlikiPrzezSFTP)
 
     ASSERT_TRUE(TObslugaFTP::UruchomKomZFTP(plik));
     ASSERT_EQ(2, ObslugaFTP->IleWatkow());
-    FZegar.Advance(1000);
+    FakeTime.Advance(1000);
     for (int i = 0; i < 2; ++i) ObslugaFTP->GetWatek(i)->PlanujProc(&Obudz, Variant(), 0);
     const QStringList konce = {QStringLiteral("Hasłem: Koniec - Pobrano: 1 / Wysłano: 0"),
                                QStringLiteral("Kluczem: Koniec - Pobrano: 0 / Wysłano: 1")};
     const auto skonczone = [&] {
-        const QStringList wpisy = Wpisy();
+        const QStringList wpisy = LogNow();
         return wpisy.contains(konce[0]) && wpisy.contains(konce[1]);
     };
     for (int i = 0; i < 3000 && !skonczone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -337,9 +325,9 @@ TEST_F(ObslugaSFTPTest, ObcyKluczSerweraKonczyCzesciBezDotykaniaPlikow)
         k->GetOpcjeLogowFTP()->SetSshRsa(p.odcisk);
         serwer.UtworzPlik(QStringLiteral("out/a.xml"), "a");
         WriteFile(Path("wys/d.xml"), "d");
-        const uint64_t przed = FZegar.TotalSlept();
+        const uint64_t przed = FakeTime.TotalSlept();
 
-        Cykl(k);
+        Cycle(k);
 
         EXPECT_EQ(QStringList{"a.xml"}, FilesIn(serwer.Folder() + QStringLiteral("/out")));
         EXPECT_EQ(QStringList(), FilesIn(serwer.Folder() + QStringLiteral("/in")));
@@ -347,7 +335,7 @@ TEST_F(ObslugaSFTPTest, ObcyKluczSerweraKonczyCzesciBezDotykaniaPlikow)
         EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("wys"))) << "not even renamed to its temporary name";
         EXPECT_EQ(QStringList(), FilesIn(Path("arch")));
         EXPECT_EQ((QStringList{"otwarcie SFTP", "otwarcie SFTP"}), FZapis.wywolania);
-        EXPECT_EQ(8000u, FZegar.TotalSlept() - przed) << "three tries to open in each part, 2000 ms apart";
+        EXPECT_EQ(8000u, FakeTime.TotalSlept() - przed) << "three tries to open in each part, 2000 ms apart";
 
         const QStringList wpisy = NoweWpisy();
         ASSERT_EQ(4, wpisy.size()) << wpisy.join(u'\n').toStdString();
@@ -372,12 +360,8 @@ TEST_F(ObslugaSFTPTest, PrzerwanyPrzesylPonawianyPoPrzerwieIPlikLiczonyRaz)
 {
     QV_WYMAGA_SERWERA_SSH(serwer);
     const QByteArray duzy = DuzaTresc(4 << 20);
-    const struct {
-        const char* kierunek;
-        bool pob;
-    } przypadki[] = {{"download", true}, {"upload", false}};
-    for (const auto& p : przypadki) {
-        SCOPED_TRACE(p.kierunek);
+    for (const Kierunek& p : KKierunki) {
+        SCOPED_TRACE(p.nazwa);
         Nowy();
         TKonfigDalkom* k = Konfiguracja(serwer, konto, p.pob, !p.pob);
         ProxyTestowy proxy;
@@ -388,12 +372,12 @@ TEST_F(ObslugaSFTPTest, PrzerwanyPrzesylPonawianyPoPrzerwieIPlikLiczonyRaz)
             WriteFile(Path("wys/duzy.xml"), duzy);
         // The first connection is cut 1 MiB into the file.
         proxy.PrzerwijPo(1 << 20);
-        const uint64_t przed = FZegar.TotalSlept();
+        const uint64_t przed = FakeTime.TotalSlept();
 
-        Cykl(k);
+        Cycle(k);
 
         EXPECT_EQ(2, proxy.Tunele()) << "the second try connects again";
-        EXPECT_EQ(2000u, FZegar.TotalSlept() - przed);
+        EXPECT_EQ(2000u, FakeTime.TotalSlept() - przed);
         const QString zdalny = serwer.Folder() + (p.pob ? QStringLiteral("/out") : QStringLiteral("/in"));
         if (p.pob) {
             EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(Path("pob")));
@@ -420,14 +404,10 @@ TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKonco
     const QByteArray duzy = DuzaTresc(8 << 20);
     const QString out = serwer.Folder() + QStringLiteral("/out");
     const QString in = serwer.Folder() + QStringLiteral("/in");
-    const struct {
-        const char* kierunek;
-        bool pob;
-    } przypadki[] = {{"download", true}, {"upload", false}};
-    for (const auto& p : przypadki) {
-        SCOPED_TRACE(p.kierunek);
+    for (const Kierunek& p : KKierunki) {
+        SCOPED_TRACE(p.nazwa);
         Nowy();
-        const uint64_t przed = FZegar.TotalSlept();
+        const uint64_t przed = FakeTime.TotalSlept();
         TKonfigDalkom* k = Konfiguracja(serwer, konto, p.pob, !p.pob);
         const QString zrodlo = p.pob ? out : Path("wys");  // where the file waits
         const QString cel = p.pob ? Path("pob") : in;     // where it travels to
@@ -439,7 +419,7 @@ TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKonco
         PrzezProxy(k, *proxy);
         // 1 MiB into the file the connection falls silent, the file half-way.
         proxy->PrzerwijPo(1 << 20, true);
-        std::thread cykl([&] { Cykl(k); });
+        std::thread cykl([&] { Cycle(k); });
         bool wTrakcie = false;
         for (int i = 0; i < 3000 && !wTrakcie; ++i) {
             for (const QFileInfo& f : QDir(cel).entryInfoList(QDir::Files | QDir::Hidden))
@@ -459,7 +439,7 @@ TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKonco
         EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(zrodlo)) << "the file waits under its own name";
         EXPECT_EQ(duzy, ReadFile(zrodlo + QStringLiteral("/duzy.xml")));
         EXPECT_EQ(QStringList(), FilesIn(Path("arch")));
-        EXPECT_EQ(4000u, FZegar.TotalSlept() - przed) << "three tries, 2000 ms apart";
+        EXPECT_EQ(4000u, FakeTime.TotalSlept() - przed) << "three tries, 2000 ms apart";
         QStringList wpisy = NoweWpisy();
         ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
         const QString blad = p.pob ? QStringLiteral("K: Błąd pobiernia plików z FTP: ")
@@ -469,8 +449,8 @@ TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKonco
 
         // The next cycle, with the server within reach, completes it.
         k->GetOpcjeLogowFTP()->SetUzyjProxy(false);
-        FWpisyPrzed = Wpisy().size();
-        Cykl(k);
+        FWpisyPrzed = LogNow().size();
+        Cycle(k);
         EXPECT_EQ(QStringList{"duzy.xml"}, FilesIn(cel));
         EXPECT_EQ(duzy, ReadFile(cel + QStringLiteral("/duzy.xml")));
         EXPECT_EQ(QStringList(), FilesIn(zrodlo));
