@@ -229,35 +229,45 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         if (p.klucz) LogowanieKluczem(k, serwer);
         const QString out = serwer.Folder() + QStringLiteral("/out");
         const QString in = serwer.Folder() + QStringLiteral("/in");
-        for (const char* n : {"a.xml", "b.xml", "c.txt"})
-            serwer.UtworzPlik(QStringLiteral("out/") + n, QByteArray("zdalny ") + n);
-        serwer.UtworzPlik(QStringLiteral("in/d.xml"), "starszy zdalny");
-        WriteFile(Path("wys/d.xml"), "lokalny d");
+        // An empty file, and names with blanks and Polish letters, which
+        // travel to the server in UTF-8.
+        const QString zolw = QStringLiteral("żółw.xml");
+        const QString polski = QStringLiteral("zażółć gęślą.xml");
+        serwer.UtworzPlik(QStringLiteral("out/a.xml"), "zdalny a");
+        serwer.UtworzPlik(QStringLiteral("out/pusty.xml"), QByteArray());
+        serwer.UtworzPlik(QStringLiteral("out/") + polski, "zdalny polski");
+        serwer.UtworzPlik(QStringLiteral("out/c.txt"), "zostaje");
+        serwer.UtworzPlik(QStringLiteral("in/") + zolw, "starszy zdalny");
+        WriteFile(Path("wys/") + zolw, "lokalny żółw");
         WriteFile(Path("wys/e.txt"), "zostaje");
-        WriteFile(Path("arch/d.xml"), "starszy archiwalny");
+        WriteFile(Path("arch/") + zolw, "starszy archiwalny");
 
         Cycle(k);
 
         // Downloaded under unique temporary names, then renamed; each removed
         // from the server only once it stands under its own name.
-        EXPECT_EQ((QStringList{"a.xml", "b.xml"}), FilesIn(Path("pob")));
-        EXPECT_EQ("zdalny a.xml", ReadFile(Path("pob/a.xml")));
-        EXPECT_EQ("zdalny b.xml", ReadFile(Path("pob/b.xml")));
+        EXPECT_EQ((QStringList{"a.xml", "pusty.xml", polski}), FilesIn(Path("pob")));
+        EXPECT_EQ("zdalny a", ReadFile(Path("pob/a.xml")));
+        EXPECT_EQ(QByteArray(), ReadFile(Path("pob/pusty.xml")));
+        EXPECT_EQ("zdalny polski", ReadFile(Path("pob/") + polski));
         EXPECT_EQ(QStringList{"c.txt"}, FilesIn(out));
         // Sent under the temporary extension and renamed over the older remote
         // file; the local one archived over the older archived one.
-        EXPECT_EQ(QStringList{"d.xml"}, FilesIn(in));
-        EXPECT_EQ("lokalny d", ReadFile(in + QStringLiteral("/d.xml")));
-        EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("arch")));
-        EXPECT_EQ("lokalny d", ReadFile(Path("arch/d.xml")));
+        EXPECT_EQ(QStringList{zolw}, FilesIn(in));
+        EXPECT_EQ("lokalny żółw", ReadFile(in + u'/' + zolw));
+        EXPECT_EQ(QStringList{zolw}, FilesIn(Path("arch")));
+        EXPECT_EQ("lokalny żółw", ReadFile(Path("arch/") + zolw));
         EXPECT_EQ(QStringList{"e.txt"}, FilesIn(Path("wys")));
 
-        EXPECT_EQ((QStringList{"otwarcie SFTP", "katalog " + out, "lista *.xml", "pobierz b.xml -> U b.tmp U",
-                               "usuń b.xml", "pobierz a.xml -> U a.tmp U", "usuń a.xml", "otwarcie SFTP",
-                               "katalog " + in, "wyślij d.tmp -> d.tmp", "zmiana d.tmp -> d.xml"}),
+        EXPECT_EQ((QStringList{"otwarcie SFTP", "katalog " + out, "lista *.xml",
+                               "pobierz " + polski + " -> U zażółć gęślą.tmp U", "usuń " + polski,
+                               "pobierz pusty.xml -> U pusty.tmp U", "usuń pusty.xml",
+                               "pobierz a.xml -> U a.tmp U", "usuń a.xml", "otwarcie SFTP", "katalog " + in,
+                               "wyślij żółw.tmp -> żółw.tmp", "zmiana żółw.tmp -> " + zolw}),
                   FZapis.wywolania);
-        EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: b.xml", "K: Pobrano plik: a.xml",
-                               "K: Wysłano plik: " + Path("wys/d.tmp"), "K: Koniec - Pobrano: 2 / Wysłano: 1"}),
+        EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: " + polski, "K: Pobrano plik: pusty.xml",
+                               "K: Pobrano plik: a.xml", "K: Wysłano plik: " + Path("wys/żółw.tmp"),
+                               "K: Koniec - Pobrano: 3 / Wysłano: 1"}),
                   NoweWpisy());
         EXPECT_EQ(0u, FakeTime.TotalSlept()) << "nothing was tried twice";
         EXPECT_TRUE(Thread.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(Engine.get()),
