@@ -318,6 +318,41 @@ TEST_F(ObslugaSFTPTest, SilnikZPlikuKonfiguracjiWymieniaPlikiPrzezSFTP)
     EXPECT_EQ(QStringList{"d.xml"}, FilesIn(Path("arch")));
 }
 
+// The panel's connection test on an enciphered configuration: one attempt
+// over SFTP, no pause, the configuration left enciphered.
+TEST_F(ObslugaSFTPTest, TestPolaczeniaPrzezSFTPNaOdszyfrowanejKopii)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    qv::UstawFabrykeSesji(nullptr);
+    const struct {
+        const char* co;
+        bool klucz;
+        bool obcyOdcisk;
+    } przypadki[] = {
+        {"password", false, false},
+        {"key", true, false},
+        {"another host key", true, true},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, true, false);
+        if (p.klucz) LogowanieKluczem(k, serwer);
+        if (p.obcyOdcisk) k->GetOpcjeLogowFTP()->SetSshRsa(QStringLiteral("SHA256:") + QString(43, u'A'));
+        TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+        o->SzyfrujDaneOpcji();
+        const QString zaszyfrowane = o->GetHasloKluczPrywatny() + o->GetHasloBazy() + o->GetSshRsa();
+        QString bledy = QStringLiteral("stare");
+        EXPECT_EQ(!p.obcyOdcisk, TObslugaFTP::TestujKonf(k, bledy)) << bledy.toStdString();
+        if (p.obcyOdcisk) {
+            EXPECT_TRUE(bledy.contains(serwer.OdciskSha256())) << bledy.toStdString();
+        } else {
+            EXPECT_EQ(QString(), bledy);
+        }
+        EXPECT_EQ(zaszyfrowane, o->GetHasloKluczPrywatny() + o->GetHasloBazy() + o->GetSshRsa());
+    }
+    EXPECT_EQ(0u, FakeTime.TotalSlept());
+}
+
 TEST_F(ObslugaSFTPTest, ObcyKluczSerweraKonczyCzesciBezDotykaniaPlikow)
 {
     QV_WYMAGA_SERWERA_SSH(serwer);
