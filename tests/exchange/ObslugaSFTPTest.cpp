@@ -4,14 +4,11 @@
 // a connection cut in the middle of a file, and the retries, whose pauses run
 // on the fake clock. The sessions are the real TQVSFTP; the test's factory
 // only writes down what the engine asks of them.
-#include "DostepTestSupport.h"
 #include "ExchangeTestEnv.h"
 #include "FunkcjeSFTP.h"
 #include "NetWrapper.h"
 #include "ProxyTestowy.h"
-#include "QVFunIOLog.h"
 #include "SerwerSSH.h"
-#include "StaleDalkom.h"
 #include "UslugiKlientaFTP.h"
 
 #include <QDir>
