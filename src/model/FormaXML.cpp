@@ -631,15 +631,7 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
     QByteArray nazwaElementu;
     for (;;) {
         if (PrzerwijOdczyt) return;
-        if (NastepnyZnacznik() == '/') {
-            FParserXML->NextToken();
-            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
-                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
-            FParserXML->NextToken();
-            FParserXML->CheckToken('>');
-            return;
-        }
-        FParserXML->CheckToken(toSymbol);
+        if (KoniecKorzenia(p_Nazwa)) return;
         const QByteArray nazwa = FParserXML->TokenString();
         if (nazwaElementu.isEmpty()) {
             const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
@@ -654,6 +646,20 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
     }
 }
 
+bool TOdczytywaczXML::KoniecKorzenia(const QByteArray& p_Nazwa)
+{
+    if (NastepnyZnacznik() != '/') {
+        FParserXML->CheckToken(toSymbol);
+        return false;
+    }
+    FParserXML->NextToken();
+    if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+        Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
+    FParserXML->NextToken();
+    FParserXML->CheckToken('>');
+    return true;
+}
+
 void TOdczytywaczXML::CzytajKorzenWartosci(TListaWartBazowa& p_Lista, const QByteArray& p_Nazwa)
 {
     FParserXML->NextToken();
@@ -666,15 +672,7 @@ void TOdczytywaczXML::CzytajKorzenWartosci(TListaWartBazowa& p_Lista, const QByt
     FParserXML->CheckToken('>');
     for (;;) {
         if (PrzerwijOdczyt) return;
-        if (NastepnyZnacznik() == '/') {
-            FParserXML->NextToken();
-            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
-                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
-            FParserXML->NextToken();
-            FParserXML->CheckToken('>');
-            return;
-        }
-        FParserXML->CheckToken(toSymbol);
+        if (KoniecKorzenia(p_Nazwa)) return;
         const QByteArray nazwa = FParserXML->TokenString();
         if (!TaSamaNazwa(nazwa, "Item")) throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
         p_Lista.WykonajOdczytXML(*Strumien, *this, nazwa);

@@ -206,6 +206,9 @@ private:
     void CzytajZnacznikKonca(const QByteArray& p_Nazwa);
     // A list as the root: its attributes, then its items up to its end tag.
     void CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+    // The next tag inside a root: true when it is the root's end tag (then
+    // read), else the child's name is current.
+    bool KoniecKorzenia(const QByteArray& p_Nazwa);
     // A value list as the root: its values, each an element "Item".
     void CzytajKorzenWartosci(TListaWartBazowa& p_Lista, const QByteArray& p_Nazwa);
     // Counts a skipped attribute or element and notes its path.
