@@ -2,6 +2,7 @@
 
 #include "CodePages.h"
 #include "JadroKlas.h"
+#include "ListyWartosci.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -22,6 +23,14 @@ constexpr qsizetype RozmiarBuforaZapisu = 65536;
 bool JestZlozony(const TPole* p_Pole)
 {
     return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa);
+}
+
+// A value list declared as an attribute that has an attribute form; other
+// composites declared so are written as elements, so that nothing is lost.
+bool ListaJakoAtrybut(const TObiekt::TKlasa* p_Klasa, int16_t p_NrPola, const TPole* p_Pole)
+{
+    const auto* lista = dynamic_cast<const TListaWartBazowa*>(p_Pole);
+    return lista && lista->MaFormeAtrybutuXML() && p_Klasa->JestAtrybutem(p_NrPola);
 }
 
 // Field n of the object when it exists; never made here.
@@ -226,8 +235,19 @@ void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArra
             nazwa = "ArrayOf" + NazwaKlasyTypuAnsi(lista->KlasaElementow());
         if (nazwa.isEmpty()) nazwa = NazwaElementuKlasy(p_Obiekt);
     }
-    if (lista) ZapiszKorzenListy(*lista, nazwa);
-    else p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
+    if (lista) {
+        ZapiszKorzenListy(*lista, nazwa);
+    } else if (dynamic_cast<const TListaWartBazowa*>(&p_Obiekt)) {
+        // One root element around the values' elements.
+        ZapiszTxt("<" + nazwa + ">");
+        ZwiekszAkapit();
+        p_Obiekt.WykonajZapisXML(*Strumien, *this, "Item");
+        ZmniejszAkapit();
+        NowaLinia();
+        ZapiszTxt("</" + nazwa + ">");
+    } else {
+        p_Obiekt.WykonajZapisXML(*Strumien, *this, nazwa);
+    }
     Oproznij();
 }
 
@@ -329,7 +349,8 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
             poleTekstu = n;
             continue;
         }
-        if (JestZlozony(pole)) {
+        const bool listaAtrybut = ListaJakoAtrybut(klasa, n, pole);
+        if (JestZlozony(pole) && !listaAtrybut) {
             saElementy = true;
             continue;
         }
@@ -343,6 +364,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         ZapiszTxt("=\"");
         ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
+        else if (listaAtrybut) static_cast<const TListaWartBazowa*>(pole)->ZapiszWXMLJakoAtrybut(*this);
         else p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("\"");
     }
@@ -358,10 +380,11 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     };
     ZwiekszAkapit();
     for (const int16_t n : kolejnosc) {
-        if (n == nrPolaTekstu || klasa->JestAtrybutem(n)) continue;
+        if (n == nrPolaTekstu) continue;
+        if (klasa->JestAtrybutem(n) && !JestZlozony(IstniejacePole(p_Obiekt, n))) continue;
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
-        if (!pole) continue;
+        if (!pole || ListaJakoAtrybut(klasa, n, pole)) continue;
         const QByteArray& alias = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
         if (JestZlozony(pole)) {
             otworz();
@@ -501,6 +524,7 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
         }
         if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
         if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt)) CzytajKorzenListy(*lista, nazwaB);
+        else if (auto* wartosci = dynamic_cast<TListaWartBazowa*>(&p_Obiekt)) CzytajKorzenWartosci(*wartosci, nazwaB);
         else p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
         KorygujReferencje();
     } catch (...) {
@@ -607,15 +631,7 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
     QByteArray nazwaElementu;
     for (;;) {
         if (PrzerwijOdczyt) return;
-        if (NastepnyZnacznik() == '/') {
-            FParserXML->NextToken();
-            if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
-                Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
-            FParserXML->NextToken();
-            FParserXML->CheckToken('>');
-            return;
-        }
-        FParserXML->CheckToken(toSymbol);
+        if (KoniecKorzenia(p_Nazwa)) return;
         const QByteArray nazwa = FParserXML->TokenString();
         if (nazwaElementu.isEmpty()) {
             const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
@@ -627,6 +643,39 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
         }
         if (!obiekty) Blad(QStringLiteral("Błędne wywołanie %1.WykonajOdczytXML").arg(p_Lista.ClassName()));
         WczytajElementListy(*obiekty, nazwa);
+    }
+}
+
+bool TOdczytywaczXML::KoniecKorzenia(const QByteArray& p_Nazwa)
+{
+    if (NastepnyZnacznik() != '/') {
+        FParserXML->CheckToken(toSymbol);
+        return false;
+    }
+    FParserXML->NextToken();
+    if (FParserXML->Token() != toSymbol || !TaSamaNazwa(FParserXML->TokenView(), p_Nazwa))
+        Blad(QStringLiteral("Spodziewany symbol %1").arg(Przekoduj(p_Nazwa)));
+    FParserXML->NextToken();
+    FParserXML->CheckToken('>');
+    return true;
+}
+
+void TOdczytywaczXML::CzytajKorzenWartosci(TListaWartBazowa& p_Lista, const QByteArray& p_Nazwa)
+{
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) PominAtrybutXML(p_Lista, Przekoduj(FParserXML->TokenView()));
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+        return;
+    }
+    FParserXML->CheckToken('>');
+    for (;;) {
+        if (PrzerwijOdczyt) return;
+        if (KoniecKorzenia(p_Nazwa)) return;
+        const QByteArray nazwa = FParserXML->TokenString();
+        if (!TaSamaNazwa(nazwa, "Item")) throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
+        p_Lista.WykonajOdczytXML(*Strumien, *this, nazwa);
     }
 }
 
@@ -679,6 +728,14 @@ bool TOdczytywaczXML::CzytajWartoscPola(TObiekt& p_Obiekt, int16_t p_NrPola, QBy
         OdczPole = p_NrPola;
         pole->WczytajXMLowo(*Strumien, *this);
         p_Obiekt.UstawMaWartoscNr(p_NrPola, true);
+        return true;
+    }
+    if (auto* wartosci = dynamic_cast<TListaWartBazowa*>(pole); wartosci && wartosci->MaFormeAtrybutuXML()) {
+        // The whole list in one value: its lines, or numbers.
+        FWartosc = std::move(p_Wartosc);
+        OdczObiekt = &p_Obiekt;
+        OdczPole = p_NrPola;
+        wartosci->WczytajZXMLJakoAtrybut(*this);
         return true;
     }
     TObiekt* pod = dynamic_cast<TObiekt*>(pole);
@@ -1315,29 +1372,36 @@ void InicjujFormeXML()
 
 void TZapisywaczXML::ZapiszListeString(const TStringList& p_Lista, const QByteArray& p_NazwaListy)
 {
+    ZapiszElementyListy(
+        p_Lista.Count(), p_NazwaListy, [&](int32_t i) { ZapiszTekst(p_Lista[i]); },
+        [&](int32_t i) { return p_Lista[i].isEmpty(); });
+}
+
+void TZapisywaczXML::ZapiszElementyListy(int32_t p_Ile, const QByteArray& p_Nazwa,
+                                         const std::function<void(int32_t)>& p_Wartosc,
+                                         const std::function<bool(int32_t)>& p_Pusta)
+{
     const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
-    int32_t nr = 0;
-    for (const QString& linia : p_Lista) {
-        ++nr;
+    for (int32_t i = 0; i < p_Ile; ++i) {
         NowaLinia();
-        ZapiszTxt("<" + p_NazwaListy);
+        ZapiszTxt("<" + p_Nazwa);
         switch (TypZapisuXML) {
         case tzxWierszowy:
         case tzxStandard:
-            if (linia.isEmpty()) {
+            if (p_Pusta && p_Pusta(i)) {
                 ZapiszTxt("/>");
             } else {
                 ZapiszTxt(">");
-                ZapiszTekst(linia);
-                ZapiszTxt("</" + p_NazwaListy + ">");
+                p_Wartosc(i);
+                ZapiszTxt("</" + p_Nazwa + ">");
             }
             break;
         case tzxCelina:
         case tzxOSOZ:
         case tzxECS:
-            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"");
+            if (!atrybutPozycji.isEmpty()) ZapiszTxt(" " + atrybutPozycji + "=\"" + QByteArray::number(i + 1) + "\"");
             ZapiszTxt(" Txt=\"");
-            ZapiszTekst(linia);
+            p_Wartosc(i);
             ZapiszTxt("\"/>");
             break;
         default: throw QVException(QStringLiteral("Nieznany typ zapisu XML"));
@@ -1345,18 +1409,25 @@ void TZapisywaczXML::ZapiszListeString(const TStringList& p_Lista, const QByteAr
     }
 }
 
-void TOdczytywaczXML::WczytajListeString(TStringList& p_Lista, const QByteArray& p_Nazwa, bool p_Wide)
+bool TOdczytywaczXML::WczytajElementWartosci(const QByteArray& p_Nazwa, int32_t p_Ile, int32_t& p_Pozycja)
 {
+    constexpr int32_t NajwiekszaLuka = 1024;
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
     QByteArray tresc;
-    bool zAtrybutu = false;
+    int64_t nr = int64_t(p_Ile) + 1;
     FParserXML->NextToken();
     while (FParserXML->Token() == toSymbol) {
         const bool txt = TaSamaNazwa(FParserXML->TokenView(), "Txt");
+        const bool pozycja = !atrybutPozycji.isEmpty() && TaSamaNazwa(FParserXML->TokenView(), atrybutPozycji);
         FParserXML->NextToken();
         QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
-        if (txt) {
-            tresc = std::move(wartosc);
-            zAtrybutu = true;
+        if (txt) tresc = std::move(wartosc);
+        if (pozycja) {
+            bool ok = false;
+            nr = wartosc.trimmed().toInt(&ok);
+            if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+            if (nr - p_Ile > NajwiekszaLuka)
+                Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(nr));
         }
     }
     if (FParserXML->Token() == '/') {
@@ -1367,8 +1438,24 @@ void TOdczytywaczXML::WczytajListeString(TStringList& p_Lista, const QByteArray&
         QByteArray tekst = FParserXML->ReadTextUpTo('<');
         FParserXML->NextToken();
         CzytajZnacznikKonca(p_Nazwa);
-        if (!zAtrybutu) tresc = std::move(tekst);
+        if (tresc.isEmpty()) tresc = std::move(tekst);
     }
+    p_Pozycja = static_cast<int32_t>(nr - 1);
     FWartosc = std::move(tresc);
-    p_Lista.Add(p_Wide ? DekodujTrescXML() : WczytajTekst());
+    return !FWartosc.isEmpty();
+}
+
+void TOdczytywaczXML::WczytajListeString(TStringList& p_Lista, const QByteArray& p_Nazwa, bool p_Wide)
+{
+    int32_t pozycja = 0;
+    const bool jest = WczytajElementWartosci(p_Nazwa, p_Lista.Count(), pozycja);
+    const QString linia = !jest ? QString() : p_Wide ? DekodujTrescXML() : WczytajTekst();
+    if (pozycja < 0) Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(int64_t(pozycja) + 1));
+    if (pozycja < p_Lista.Count()) {
+        p_Lista.Put(pozycja, linia);
+        return;
+    }
+    // Empty lines up to the item number (counted: a sorted list may refuse them).
+    for (int32_t i = p_Lista.Count(); i < pozycja; ++i) p_Lista.Add(QString());
+    p_Lista.Add(linia);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TPoleWskObiektu;
+class TListaWartBazowa;
 
 // A namespace prefix → the namespace's URI.
 using TFunDajPrzestrzenPref = std::function<QString(const QByteArray& p_Prefiks)>;
@@ -91,6 +92,12 @@ public:
     // A string list standing as a field: each line an element of the list's
     // name (after a line break), or the line as an attribute by the dialect.
     void ZapiszListeString(const TStringList& p_Lista, const QByteArray& p_NazwaListy);
+    // The elements of a value list standing as a field, one per value, each
+    // after a line break: the value as the element's text, or in a "Txt"
+    // attribute after the item number, by the dialect. p_Wartosc(i) writes
+    // value i; p_Pusta(i), when given, tells an empty one (an empty element).
+    void ZapiszElementyListy(int32_t p_Ile, const QByteArray& p_Nazwa, const std::function<void(int32_t)>& p_Wartosc,
+                             const std::function<bool(int32_t)>& p_Pusta = {});
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
@@ -147,6 +154,12 @@ public:
     // line, from the element's text or its "Txt" attribute. Wide lists decode
     // as the old program's wide-text fields.
     void WczytajListeString(TStringList& p_Lista, const QByteArray& p_Nazwa, bool p_Wide);
+    // One occurrence of a value list's element (its name current): the
+    // position it takes (its item number - 1 in the dialects that number
+    // items, else p_Ile, after the p_Ile values held) and its value, which
+    // becomes the value being read. False when the element holds no value.
+    // An item number may reach at most 1024 places beyond the end.
+    bool WczytajElementWartosci(const QByteArray& p_Nazwa, int32_t p_Ile, int32_t& p_Pozycja);
 
     // ---- the value of the attribute or element being read
     // The value's bytes as they stand (the document's encoding, escaped).
@@ -193,6 +206,11 @@ private:
     void CzytajZnacznikKonca(const QByteArray& p_Nazwa);
     // A list as the root: its attributes, then its items up to its end tag.
     void CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
+    // The next tag inside a root: true when it is the root's end tag (then
+    // read), else the child's name is current.
+    bool KoniecKorzenia(const QByteArray& p_Nazwa);
+    // A value list as the root: its values, each an element "Item".
+    void CzytajKorzenWartosci(TListaWartBazowa& p_Lista, const QByteArray& p_Nazwa);
     // Counts a skipped attribute or element and notes its path.
     void Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa);
     // A field given the value read; false when it keeps no value.

@@ -613,16 +613,10 @@ void TListaLiczb<T>::WykonajKopiowanie(const TPole* p_Pole, TKopierDanych*)
 
 namespace {
 
-// One value in a text: integers in decimal, floats by their precision.
 template <class T>
 QString TekstLiczby(T p_Wartosc, const TFormatSettings& p_FS)
 {
-    if constexpr (std::is_same_v<T, double>)
-        return DoubleNaTekst(p_Wartosc, p_FS);
-    else if constexpr (std::is_same_v<T, long double>)
-        return LiczbaNaTekstPelny(p_Wartosc, p_FS);
-    else
-        return QString::number(p_Wartosc);
+    return TListaLiczb<T>::TekstWartosci(p_Wartosc, p_FS);
 }
 
 QString LiczbaZPrzesunieciem(int64_t p_Wartosc, int64_t p_ZwiekszO)
@@ -633,6 +627,17 @@ QString LiczbaZPrzesunieciem(int64_t p_Wartosc, int64_t p_ZwiekszO)
 }
 
 }  // namespace
+
+template <class T>
+QString TListaLiczb<T>::TekstWartosci(T p_Wartosc, const TFormatSettings& p_FS)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return DoubleNaTekst(p_Wartosc, p_FS);
+    else if constexpr (std::is_same_v<T, long double>)
+        return LiczbaNaTekstPelny(p_Wartosc, p_FS);
+    else
+        return QString::number(p_Wartosc);
+}
 
 template <class T>
 QString TListaLiczb<T>::TekstowoElemNr(int32_t p_NrElem) const

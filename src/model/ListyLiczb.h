@@ -159,6 +159,21 @@ public:
     // Text form: the value text as one text.
     void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
     bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+    // XML: one element of the field's name per value (none for an empty
+    // list), shaped by the dialect; each element read adds its value, or
+    // sets the value at its item number (the gap filled with zeros).
+    void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                         const QByteArray& p_NazwaObiektu) const override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    // JSON: an array of bare numbers, a line break after every 32nd comma;
+    // a float that is no number (NaN, infinities) stands as null, and null
+    // reads as NaN. Reading adds to the values held.
+    void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
+    bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
+
+    // One value as the stored forms spell it: decimal, or a float in the
+    // settings' general format (15 digits for doubles, 18 for extended).
+    static QString TekstWartosci(T p_Wartosc, const TFormatSettings& p_FS);
 
 protected:
     using TListaWartBazowa::TListaWartBazowa;
@@ -275,6 +290,11 @@ public:
     {
         return ListaWartosciCalk(p_Separator, p_OdPoz, p_DoPoz, p_ZwiekszO);
     }
+    // An XML attribute holds all the values joined by "," (1,2,3); reading
+    // it takes the integer scanner.
+    bool MaFormeAtrybutuXML() const override { return true; }
+    void ZapiszWXMLJakoAtrybut(TZapisywaczXML& p_Zapisywacz) const override;
+    void WczytajZXMLJakoAtrybut(TOdczytywaczXML& p_Odczytywacz) override;
     // An empty range separator is " .. " when the separator holds a blank, else "..".
     QString OpisWartosci(const QString& p_Separator, const QString& p_SeparZakresu, int32_t p_ZwiekszO) const
     {

@@ -38,6 +38,14 @@ public:
     bool MaWartoscNr(int16_t NrPola) const override;
     void UstawMaWartoscNr(int16_t NrPola, bool Ma) override;
 
+    // The whole list as the value of one XML attribute: the lists that have
+    // such a form say so, write it (the writer puts the quotes around it)
+    // and read it back from the attribute value being read, replacing what
+    // they held.
+    virtual bool MaFormeAtrybutuXML() const { return false; }
+    virtual void ZapiszWXMLJakoAtrybut(TZapisywaczXML& p_Zapisywacz) const;
+    virtual void WczytajZXMLJakoAtrybut(TOdczytywaczXML& p_Odczytywacz);
+
 protected:
     // The object a source is read from (see DolaczWartosc).
     static TPole* ZrodloWartosci(TObiektBazowy* p_Obiekt, int16_t p_NrPola);
@@ -70,6 +78,10 @@ public:
     bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu) override;
     void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
     bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
+    // An attribute holds all the lines (CR LF, CR or LF between them).
+    bool MaFormeAtrybutuXML() const override { return true; }
+    void ZapiszWXMLJakoAtrybut(TZapisywaczXML& p_Zapisywacz) const override;
+    void WczytajZXMLJakoAtrybut(TOdczytywaczXML& p_Odczytywacz) override;
 
     // The lines, owned. Its sorting, duplicates and letter-case settings are
     // set by the owning object (TObiekt::UstawSortowanieStrList).

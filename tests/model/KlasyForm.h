@@ -54,7 +54,12 @@ public:
     O(19, Miara, TTestMiara)     \
     O(20, Lista, TListaTest)     \
     O(21, Wskazania, TListaWskObiektow) \
-    O(22, Referencje, TListaRefObiektow)
+    O(22, Referencje, TListaRefObiektow) \
+    P(23, Maski, StrList)        \
+    P(24, Numery, IntList)       \
+    O(25, Liczby64, TPoleInt64List) \
+    O(26, Ulamki, TPoleDoubleList) \
+    O(27, Dokladne, TPoleExtendedList)
 
 class TTestWszystko : public TObiekt {
     QV_KLASA(TTestWszystko, TObiekt)
