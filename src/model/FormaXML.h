@@ -6,6 +6,7 @@
 #include "FormaTekstowa.h"
 #include "Listy.h"
 #include "Obiekt.h"
+#include "OpisyKlas.h"
 #include "QVParser.h"
 #include "SkladniaXML.h"
 #include "StringList.h"
@@ -104,6 +105,11 @@ public:
     bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
     // The object's ID text; empty when it is no registered target.
     QByteArray IDObiektu(const TObiektBazowy* p_Obiekt) const;
+    // The namespaces of the document (filled by PrzygotujIDObiektow).
+    const TListaPrzestrzNazwXML& PrzestrzNazw() const { return *FPrzestrzNazw; }
+    // The namespace declarations on the first element (p_Obiekt: the root,
+    // or none for a root list); once per document.
+    void ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt);
 
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = tzxStandard;
@@ -120,7 +126,28 @@ private:
     // A list as the root: wrapped in its own element, the items inside.
     void ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
+    // ---- namespaces
+    // Records the namespaces of the classes that write something under the
+    // object; true when something of it is written.
+    bool ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt);
+    // The declarations' final shape: the root's namespace, the alias
+    // prefixes, unqualified entries left out, the default namespace, the
+    // generated prefixes.
+    void DokonczPrzestrzenie(const TObiektBazowy& p_Korzen);
+    // The prefix of the namespace of the URI (empty for the default one or
+    // none).
+    QByteArray PrefiksPrzestrzeni(const QString& p_Przestrzen) const;
+    // The prefix of the element of field p_NrPola of the object: that of
+    // the class declaring the field, when its elements are qualified.
+    QByteArray PrefiksElementuPola(const TObiekt& p_Obiekt, int16_t p_NrPola) const;
+    // The prefix of the object's attributes (p_Elementy: of the child
+    // elements of its simple fields) when they are qualified.
+    QByteArray PrefiksPol(const TObiekt& p_Obiekt, bool p_Elementy) const;
+
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
+    qv::Wlasny<TListaPrzestrzNazwXML> FPrzestrzNazw;
+    std::vector<QByteArray> FPrefiksyAliasow;   // sorted, no duplicates
+    bool FPrzestrzZapisana = false;
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
     qv::TPamiecNazwPol FNazwy;
     QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1
@@ -166,6 +193,10 @@ public:
     void PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole);
     // Pointer field: the ID text, resolved at once or when the document ends.
     void WczytajRef(TPoleWskObiektu* p_Pole) override;
+    // One occurrence of a pointer list's element (its name current): the
+    // entry at its item number (or the next one) gets the target of "Ref"
+    // when the document ends.
+    void WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa);
 
     TQVXMLParser& ParserXML() { return *FParserXML; }
 
@@ -205,6 +236,7 @@ private:
     TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
     qv::TPamiecNazwPol FNazwy;
+    QHash<const TPole*, std::size_t> FListyRef;   // a pointer list's entry in OdczRefWgID
 };
 
 namespace qv {
@@ -246,6 +278,24 @@ T CalkowitaWZakresie(int64_t p_Wartosc, const TPole& p_Pole, B p_Blad)
             p_Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(p_Pole.ClassName()).arg(p_Wartosc));
     }
     return static_cast<T>(p_Wartosc);
+}
+
+// Class references of writer and reader classes: &UtworzZapisywaczXML<T>
+// makes a T (a TZapisywaczXML with the same constructor), and so on.
+template <class T>
+std::unique_ptr<TZapisywaczXML> UtworzZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
+                                                    bool p_BezPolPomijanych, bool p_ZChwilowymi,
+                                                    const QString& p_SzablonXSL)
+{
+    return std::make_unique<T>(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+}
+template <class T>
+std::unique_ptr<TOdczytywaczXML> UtworzOdczytywaczXML(TStream& p_Strumien, TTypZapisuXML p_TypZapisu,
+                                                      TTypKodowaniaXML p_TypKodowania,
+                                                      const TBlednyUTF8Event& p_OnBlednyUTF8,
+                                                      TStringCache* p_StringCache)
+{
+    return std::make_unique<T>(p_Strumien, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, p_StringCache);
 }
 
 // Start-up: the XML form joins the file entry points (ZapiszWPliku,
