@@ -816,7 +816,9 @@ void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const Q
         const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
         if (nazwa.compare(u"Ref", Qt::CaseInsensitive) == 0) {
             id = wartosc.trimmed();
-        } else if (zPozycja && nazwa == QLatin1StringView(atrybutPozycji)) {
+        } else if (nazwa == u"PozId" || nazwa == u"ItemId") {
+            // The entry's number; the dialects without numbers append.
+            if (!zPozycja || nazwa != QLatin1StringView(atrybutPozycji)) continue;
             bool ok = false;
             pozycja = wartosc.trimmed().toLongLong(&ok);
             if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
