@@ -60,6 +60,9 @@ QString PoDwukropku(const QString& p_Nazwa)
     return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1);
 }
 
+// How far beyond the end of a list an item number from a file may reach.
+constexpr int32_t NajwiekszaLukaPozycji = 1024;
+
 // "xmlns" or "xmlns:<prefix>": a namespace declaration, no content.
 bool DeklaracjaPrzestrzeni(const QString& p_Nazwa)
 {
@@ -747,7 +750,7 @@ void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteAr
 {
     // Item numbers from a file may place an item a little way beyond the
     // end (the gap filled with new items), never make a huge list.
-    constexpr int32_t NajwiekszaLuka = 1024;
+    constexpr int32_t NajwiekszaLuka = NajwiekszaLukaPozycji;
     auto bladPozycji = [this](int64_t p_Nr) {
         Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(p_Nr));
     };
@@ -798,7 +801,6 @@ void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteAr
 
 void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa)
 {
-    constexpr int64_t NajwiekszaLuka = 1024;
     auto it = FListyRef.constFind(&p_Lista);
     if (it == FListyRef.cend() || *it >= OdczRefWgID.size() || OdczRefWgID[*it].Pole != &p_Lista) {
         RejestrujListeRef(&p_Lista);
@@ -838,7 +840,7 @@ void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const Q
     // Item numbers from a file may leave a little gap (empty entries,
     // dropped when the list is filled), never make a huge list.
     std::vector<QByteArray>& ids = OdczRefWgID[wpis].ID;
-    if (pozycja < 1 || pozycja - int64_t(ids.size()) > NajwiekszaLuka)
+    if (pozycja < 1 || pozycja - int64_t(ids.size()) > NajwiekszaLukaPozycji)
         Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(pozycja));
     if (std::size_t(pozycja) > ids.size()) ids.resize(std::size_t(pozycja));
     ids[std::size_t(pozycja) - 1] = id;
