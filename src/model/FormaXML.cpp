@@ -60,9 +60,6 @@ QString PoDwukropku(const QString& p_Nazwa)
     return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1);
 }
 
-// How far beyond the end of a list an item number from a file may reach.
-constexpr int32_t NajwiekszaLukaPozycji = 1024;
-
 // "xmlns" or "xmlns:<prefix>": a namespace declaration, no content.
 bool DeklaracjaPrzestrzeni(const QString& p_Nazwa)
 {
@@ -270,11 +267,15 @@ bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
     if (!obiekt) return true;   // a value list: written whenever it has a value
     const auto* klasa = obiekt->ClassType();
     const bool wierszowy = TypZapisuXML == tzxWierszowy;
+    // Without a namespace of its own or alias prefixes to find, simple
+    // fields only tell whether anything is written: the first one does.
+    const bool bezPrzestrzeni = !FDajPrzestrzenPref && klasa->PrzestrzenNazwXML().isEmpty();
     bool atrybuty = false;
     bool elementy = false;
     for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
         const TPole* pole = IstniejacePole(*obiekt, n);
-        if (!pole || !CzyZapisacPoleObiektu(n, obiekt)) continue;
+        if (!pole || (bezPrzestrzeni && (atrybuty || elementy) && !JestZlozony(pole))) continue;
+        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
         bool atrybut = !wierszowy || klasa->JestAtrybutem(n);
         if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
             if (IDObiektu(wsk->GetWartosc()).isEmpty()) continue;
@@ -294,6 +295,7 @@ bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
         }
     }
     if (!atrybuty && !elementy) return false;
+    if (bezPrzestrzeni) return true;
     FPrzestrzNazw->DodajPrzestrzen(klasa, atrybuty, elementy);
     return true;
 }
@@ -750,7 +752,7 @@ void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteAr
 {
     // Item numbers from a file may place an item a little way beyond the
     // end (the gap filled with new items), never make a huge list.
-    constexpr int32_t NajwiekszaLuka = NajwiekszaLukaPozycji;
+    constexpr int32_t NajwiekszaLuka = 1024;
     auto bladPozycji = [this](int64_t p_Nr) {
         Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(p_Nr));
     };
@@ -801,15 +803,10 @@ void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteAr
 
 void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa)
 {
-    auto it = FListyRef.constFind(&p_Lista);
-    if (it == FListyRef.cend() || *it >= OdczRefWgID.size() || OdczRefWgID[*it].Pole != &p_Lista) {
-        RejestrujListeRef(&p_Lista);
-        it = FListyRef.insert(&p_Lista, OdczRefWgID.size() - 1);
-    }
-    const std::size_t wpis = *it;
+    std::map<int64_t, QByteArray>& wpisy = FListyRef[&p_Lista];
     const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
     const bool zPozycja = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ;
-    int64_t pozycja = int64_t(OdczRefWgID[wpis].ID.size()) + 1;
+    int64_t pozycja = wpisy.empty() ? 1 : wpisy.rbegin()->first + 1;
     QByteArray id;
     FParserXML->NextToken();
     while (FParserXML->Token() == toSymbol) {
@@ -837,13 +834,25 @@ void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const Q
         FParserXML->NextToken();
         CzytajZnacznikKonca(p_Nazwa);
     }
-    // Item numbers from a file may leave a little gap (empty entries,
-    // dropped when the list is filled), never make a huge list.
-    std::vector<QByteArray>& ids = OdczRefWgID[wpis].ID;
-    if (pozycja < 1 || pozycja - int64_t(ids.size()) > NajwiekszaLukaPozycji)
+    if (pozycja < 1 || pozycja > std::numeric_limits<int32_t>::max())
         Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(pozycja));
-    if (std::size_t(pozycja) > ids.size()) ids.resize(std::size_t(pozycja));
-    ids[std::size_t(pozycja) - 1] = id;
+    wpisy[pozycja] = id;
+}
+
+void TOdczytywaczXML::KorygujReferencje()
+{
+    for (auto& [lista, wpisy] : FListyRef) {
+        RejestrujListeRef(lista);
+        for (auto& [pozycja, id] : wpisy) OdczRefWgID.back().ID.push_back(std::move(id));
+    }
+    FListyRef.clear();
+    TOdczytywaczTekstuZRef::KorygujReferencje();
+}
+
+void TOdczytywaczXML::ZerujReferencje()
+{
+    FListyRef.clear();
+    TOdczytywaczTekstuZRef::ZerujReferencje();
 }
 
 void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa)

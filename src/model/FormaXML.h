@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,10 @@ public:
     // entry at its item number (or the next one) gets the target of "Ref"
     // when the document ends.
     void WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa);
+    // The pointer lists' entries join the other references, then all are
+    // resolved.
+    void KorygujReferencje() override;
+    void ZerujReferencje() override;
 
     TQVXMLParser& ParserXML() { return *FParserXML; }
 
@@ -236,7 +241,10 @@ private:
     TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
     qv::TPamiecNazwPol FNazwy;
-    QHash<const TPole*, std::size_t> FListyRef;   // a pointer list's entry in OdczRefWgID
+    // The IDs of each pointer list's entries by entry number; only their
+    // order counts (entries without a target are left out), so a far
+    // number costs nothing.
+    std::map<TPole*, std::map<int64_t, QByteArray>> FListyRef;
 };
 
 namespace qv {

@@ -116,8 +116,10 @@ TEST_F(DokumentyDrzew, EntriesOfPointerListsFromAFile)
          "<Wskazania ItemId=\"3\" Ref=\"2\"/><Wskazania ItemId=\"1\" Ref=\"9\"/>", {1}, {}},
         {"without numbers: in document order", tzxStandard,
          "<Wskazania Ref=\"2\"/><Wskazania PozId=\"9\" Ref=\"1\"></Wskazania><Wskazania Ref=\"2\"/>", {1, 0, 1}, {}},
-        {"a number far beyond the end", tzxCelina, "<Wskazania PozId=\"5000\" Ref=\"1\"/>", {},
-         u"Nieprawidłowa pozycja elementu listy = 5000"_qs},
+        {"a number far beyond the end costs nothing", tzxCelina,
+         "<Wskazania PozId=\"2000000000\" Ref=\"1\"/><Wskazania PozId=\"5\" Ref=\"2\"/>", {1, 0}, {}},
+        {"a number beyond 32 bits", tzxCelina, "<Wskazania PozId=\"3000000000\" Ref=\"1\"/>", {},
+         u"Nieprawidłowa pozycja elementu listy = 3000000000"_qs},
         {"a number below one", tzxCelina, "<Wskazania PozId=\"0\" Ref=\"1\"/>", {},
          u"Nieprawidłowa pozycja elementu listy = 0"_qs},
     };
