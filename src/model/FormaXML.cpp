@@ -220,6 +220,7 @@ void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
     FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
     FPrzestrzNazw->ZerujDane();
     FPrefiksyAliasow.clear();
+    FPrzestrzAtrybutow.clear();
     FPrzestrzZapisana = false;
     ZbierzPrzestrzenie(p_Korzen);
     DokonczPrzestrzenie(p_Korzen);
@@ -297,6 +298,12 @@ bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
     if (!atrybuty && !elementy) return false;
     if (bezPrzestrzeni) return true;
     FPrzestrzNazw->DodajPrzestrzen(klasa, atrybuty, elementy);
+    if (atrybuty && klasa->AttrFormDefaultXML() == fdxQualified) {
+        const QString uri = klasa->PrzestrzenNazwXML();
+        if (std::none_of(FPrzestrzAtrybutow.begin(), FPrzestrzAtrybutow.end(),
+                         [&](const QString& u) { return u.compare(uri, Qt::CaseInsensitive) == 0; }))
+            FPrzestrzAtrybutow.push_back(uri);
+    }
     return true;
 }
 
@@ -337,7 +344,17 @@ void TZapisywaczXML::DokonczPrzestrzenie(const TObiektBazowy& p_Korzen)
     }
     const bool domyslna = wpisKorzenia && !(kwalifikowane && niekwalifikowane) &&
                           RozstrzygnietaForma(klasaKorzenia->ElemFormDefaultXML()) != fdxUnqualified;
-    if (domyslna) wpisKorzenia->SetPrefiks(QByteArray());
+    if (domyslna) {
+        wpisKorzenia->SetPrefiks(QByteArray());
+        // Qualified attributes of that namespace need it under a prefix too.
+        if (std::any_of(FPrzestrzAtrybutow.begin(), FPrzestrzAtrybutow.end(),
+                        [&](const QString& u) { return u.compare(przestrzenKorzenia, Qt::CaseInsensitive) == 0; })) {
+            TPrzestrzNazwXML* wpis = lista.DodajPrzestrzNazwXML(nullptr);
+            wpis->SetPrzestrzen(przestrzenKorzenia);
+            wpis->SetPrefiks(KonwertujNaPolskiAnsi(klasaKorzenia->PrefPrzestrzNazwXML()));
+            wpis->SetQualified(true);
+        }
+    }
     // Every other namespace needs a prefix of its own: a missing one, or one
     // an earlier namespace took, becomes "qv<n>".
     std::vector<QByteArray> uzyte;
@@ -355,12 +372,13 @@ void TZapisywaczXML::DokonczPrzestrzenie(const TObiektBazowy& p_Korzen)
     }
 }
 
-QByteArray TZapisywaczXML::PrefiksPrzestrzeni(const QString& p_Przestrzen) const
+QByteArray TZapisywaczXML::PrefiksPrzestrzeni(const QString& p_Przestrzen, bool p_ZPrefiksem) const
 {
     if (p_Przestrzen.isEmpty() || FPrzestrzNazw->ListaPusta()) return {};
     for (TObiekt* o : *FPrzestrzNazw) {
         const auto* wpis = static_cast<const TPrzestrzNazwXML*>(o);
-        if (wpis->GetPrzestrzen().compare(p_Przestrzen, Qt::CaseInsensitive) == 0) return wpis->GetPrefiks();
+        if (wpis->GetPrzestrzen().compare(p_Przestrzen, Qt::CaseInsensitive) != 0) continue;
+        if (!p_ZPrefiksem || !wpis->GetPrefiks().isEmpty()) return wpis->GetPrefiks();
     }
     return {};
 }
@@ -384,7 +402,7 @@ QByteArray TZapisywaczXML::PrefiksPol(const TObiekt& p_Obiekt, bool p_Elementy) 
     if (FPrzestrzNazw->ListaPusta()) return {};
     const auto* klasa = p_Obiekt.ClassType();
     if ((p_Elementy ? klasa->ElemFormDefaultXML() : klasa->AttrFormDefaultXML()) != fdxQualified) return {};
-    return PrefiksPrzestrzeni(klasa->PrzestrzenNazwXML());
+    return PrefiksPrzestrzeni(klasa->PrzestrzenNazwXML(), !p_Elementy);
 }
 
 void TZapisywaczXML::ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt)

@@ -137,7 +137,8 @@ private:
     void DokonczPrzestrzenie(const TObiektBazowy& p_Korzen);
     // The prefix of the namespace of the URI (empty for the default one or
     // none).
-    QByteArray PrefiksPrzestrzeni(const QString& p_Przestrzen) const;
+    // p_ZPrefiksem: for attributes, which a default namespace never reaches.
+    QByteArray PrefiksPrzestrzeni(const QString& p_Przestrzen, bool p_ZPrefiksem = false) const;
     // The prefix of the element of field p_NrPola of the object: that of
     // the class declaring the field, when its elements are qualified.
     QByteArray PrefiksElementuPola(const TObiekt& p_Obiekt, int16_t p_NrPola) const;
@@ -149,6 +150,7 @@ private:
     qv::Wlasny<TListaPrzestrzNazwXML> FPrzestrzNazw;
     std::vector<QByteArray> FPrefiksyAliasow;   // sorted, no duplicates
     bool FPrzestrzZapisana = false;
+    std::vector<QString> FPrzestrzAtrybutow;   // namespaces whose attributes are written qualified
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
     qv::TPamiecNazwPol FNazwy;
     QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1

@@ -14,6 +14,7 @@ QV_DEFINICJA_KLASY(TListaNsPod, "Testy", &TTestNsPod::Klasa);
 QV_DEFINICJA_KLASY(TTestNs, "Testy", QV_TABELA_POL(TTestNs_POLA));
 QV_DEFINICJA_KLASY(TTestNsLuzny, "Testy");
 QV_DEFINICJA_KLASY(TTestNsAlias, "Testy");
+QV_DEFINICJA_KLASY(TTestNsPelny, "Testy");
 
 namespace qv::test {
 
@@ -22,7 +23,7 @@ void RejestrujFormyTestowe()
     RejestrujObiektyTestowe();
     DajJadroKlas()->RejestrujKlasy({&TTestWezel::Klasa, &TListaWezlow::Klasa, &TTestMiara::Klasa, &TTestWszystko::Klasa,
                                   &TTestNsPod::Klasa, &TListaNsPod::Klasa, &TTestNs::Klasa, &TTestNsLuzny::Klasa,
-                                  &TTestNsAlias::Klasa});
+                                  &TTestNsAlias::Klasa, &TTestNsPelny::Klasa});
 }
 
 void WypelnijTestObiekt(TTestObiekt* o, int i)

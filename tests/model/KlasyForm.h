@@ -116,6 +116,16 @@ public:
     QV_KLASA(TTestNsLuzny, TTestNs)
 };
 
+// Qualified attributes too: the default namespace cannot carry them.
+class TTestNsPelny : public TTestNs {
+public:
+    struct TKlasa : TTestNs::TKlasa {
+        using TTestNs::TKlasa::TKlasa;
+        TFormDefaultXML AttrFormDefaultXML() const override { return fdxQualified; }
+    };
+    QV_KLASA(TTestNsPelny, TTestNs)
+};
+
 // Field 0 stored as "x:Nazwa": a prefix of an alias.
 class TTestNsAlias : public TTestNs {
 public:

@@ -112,6 +112,13 @@ TEST_F(PrzestrzenieXML, DeclaredNamespacesQualifyTheNamesTheClassesAskFor)
                  .replace("<Maski>*.txt</Maski>", "<qv1:Maski>*.txt</qv1:Maski>").replace("<Wskazania", "<qv1:Wskazania") +
              "</qv1:TestNsLuzny>",
          u"T:TestNsLuzny(:ID :Nazwa :Wsk) "_qs + srodekNazw},
+        {"qualified attributes in the default namespace: a prefix of their own",
+         [] { return qv::test::ObiektZPrzestrzenia<TTestNsPelny>()->ZapiszWStringuXML(); },
+         deklaracja +
+             "<TestNsPelny xmlns=\"urn:dalkom:test\" xmlns:p=\"urn:dalkom:pod\" xmlns:qv1=\"urn:dalkom:test\" "
+             "qv1:ID=\"3\" qv1:Nazwa=\"Zażółć\" qv1:Wsk=\"1\">\r\n" +
+             srodek + "</TestNsPelny>",
+         u"T:TestNsPelny(T:ID T:Nazwa T:Wsk) "_qs + srodekNazw},
         {"an alias prefix: declared through the writer's callback",
          [&] {
              TZapisywaczXML z(tzxStandard, tkxUTF8, false, false, {}, prefiksy);
@@ -155,6 +162,8 @@ TEST_F(PrzestrzenieXML, PrefixedDocumentsReadBackWhole)
     auto luzny = qv::test::ObiektZPrzestrzenia<TTestNsLuzny>();
     sprawdz(luzny.get(), luzny->ZapiszWStringuXML());
     sprawdz(luzny.get(), luzny->ZapiszWStringuXML(tzxWierszowy));
+    auto pelny = qv::test::ObiektZPrzestrzenia<TTestNsPelny>();
+    sprawdz(pelny.get(), pelny->ZapiszWStringuXML());
     auto alias = qv::test::ObiektZPrzestrzenia<TTestNsAlias>();
     TZapisywaczXML z(tzxStandard, tkxUTF8, false, false, {}, [](const QByteArray&) { return u"urn:x"_qs; });
     sprawdz(alias.get(), alias->ZapiszWStringuXML(z));
