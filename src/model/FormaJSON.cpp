@@ -340,6 +340,26 @@ void TOdczytywaczJSON::WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty)
     Parser->NextToken();
 }
 
+void TOdczytywaczJSON::WczytajListeRef(TListaWskObiektow& p_Lista, bool p_Otwarty)
+{
+    if (p_Otwarty) CzytajPropValue();
+    if (Parser->Token() != '[') Parser->CharExpected('[');
+    RejestrujListeRef(&p_Lista);
+    Parser->NextToken();
+    while (Parser->Token() != ']') {
+        if (Parser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+        if (Parser->Token() == toInteger) RejestrujIDRef(&p_Lista, Parser->TokenString());
+        else if (Parser->Token() != toSymbol || Parser->TokenView() != "null") Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        Parser->NextToken();
+        if (Parser->Token() == ',') Parser->NextToken();
+    }
+    Parser->NextToken();
+    if (!p_Otwarty) return;
+    if (Parser->Token() == ',') Parser->NextToken();
+    Parser->CheckToken('}');
+    Parser->NextToken();
+}
+
 bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)
 {
     qv::Blokada blokada(&p_Obiekt);
@@ -429,6 +449,10 @@ void TObiektBazowy::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, bo
 
 bool TObiektBazowy::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
 {
+    if (auto* wskazania = dynamic_cast<TListaWskObiektow*>(this)) {
+        p_Odczytywacz.WczytajListeRef(*wskazania, p_OdczytanoTyp);
+        return true;
+    }
     auto* lista = dynamic_cast<TListaObiektow*>(this);
     if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytJSON"));
     p_Odczytywacz.WczytajListe(*lista, p_OdczytanoTyp);

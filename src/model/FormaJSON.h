@@ -72,6 +72,9 @@ public:
     // An array of objects, or one object, as the list's new items (the
     // member "value" first and the root's "}" after when p_Otwarty).
     void WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty);
+    // A pointer list's array of target IDs, resolved when the document ends
+    // (the member "value" first and the root's "}" after when p_Otwarty).
+    void WczytajListeRef(TListaWskObiektow& p_Lista, bool p_Otwarty);
 
     // ---- the value at the current token; the reader moves past it
     QByteArray WczytajTekstAnsi() override;   // the string's raw bytes (escapes kept)

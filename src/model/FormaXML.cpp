@@ -8,6 +8,7 @@
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
 #include "QVException.h"
+#include "QVFunUTF8.h"
 #include "Streams.h"
 #include "WartosciWgMaski.h"
 
@@ -68,6 +69,12 @@ QString PoDwukropku(const QString& p_Nazwa)
     return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1);
 }
 
+// "xmlns" or "xmlns:<prefix>": a namespace declaration, no content.
+bool DeklaracjaPrzestrzeni(const QString& p_Nazwa)
+{
+    return p_Nazwa == u"xmlns" || p_Nazwa.startsWith(u"xmlns:");
+}
+
 bool TylkoOdstepy(QByteArrayView p_Tekst)
 {
     for (const char c : p_Tekst)
@@ -106,7 +113,8 @@ QString ZnakTokenu(TQVXMLParser& p_Parser)
 
 // ================================================================ writer
 
-TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi) : TZapisywaczTekstu(p_Stream, p_ZChwilowymi)
+TZapisywaczXML::TZapisywaczXML(TStream* p_Stream, bool p_ZChwilowymi)
+    : TZapisywaczTekstu(p_Stream, p_ZChwilowymi), FPrzestrzNazw(qv::Utworz<TListaPrzestrzNazwXML>())
 {
 }
 
@@ -116,7 +124,8 @@ TZapisywaczXML::TZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_Typ
     : TZapisywaczTekstu(nullptr, p_ZChwilowymi), SzablonXSL(p_SzablonXSL),
       TypZapisuXML(qv::RzeczywistyTypZapisuXML(p_TypZapisu)),
       KodowanieXML(p_TypKodowania == tkxDomyslny ? tkxUTF8 : p_TypKodowania), BezPomijanych(p_BezPolPomijanych),
-      BooleanJako01(qv::JestDialektemCeliny(TypZapisuXML)), FDajPrzestrzenPref(std::move(p_DajPrzestrzenPref))
+      BooleanJako01(qv::JestDialektemCeliny(TypZapisuXML)), FDajPrzestrzenPref(std::move(p_DajPrzestrzenPref)),
+      FPrzestrzNazw(qv::Utworz<TListaPrzestrzNazwXML>())
 {
 }
 
@@ -218,6 +227,218 @@ bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Ob
 void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
     FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
+    FPrzestrzNazw->ZerujDane();
+    FPrefiksyAliasow.clear();
+    FPrzestrzAtrybutow.clear();
+    FPrzestrzZapisana = false;
+    ZbierzPrzestrzenie(p_Korzen);
+    DokonczPrzestrzenie(p_Korzen);
+}
+
+// ---------------------------------------------------------------- namespaces
+
+namespace {
+
+const TKlasaTObiekt* KlasaObiektu(const TObiektBazowy& p_Obiekt)
+{
+    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
+    return obiekt ? obiekt->ClassType() : nullptr;
+}
+
+TFormDefaultXML RozstrzygnietaForma(TFormDefaultXML p_Forma)
+{
+    return p_Forma == fdxDefault ? fdxUnqualified : p_Forma;
+}
+
+// "prefix:name" (the prefix replacing one the name holds); the name alone
+// for an empty prefix.
+QByteArray Kwalifikuj(const QByteArray& p_Prefiks, const QByteArray& p_Nazwa)
+{
+    if (p_Prefiks.isEmpty()) return p_Nazwa;
+    const qsizetype dwukropek = p_Nazwa.indexOf(':');
+    return p_Prefiks + (dwukropek < 0 ? ':' + p_Nazwa : p_Nazwa.mid(dwukropek));
+}
+
+}  // namespace
+
+bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
+{
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt)) {
+        if (dynamic_cast<const TListaWskObiektow*>(lista)) {
+            for (const TObiektBazowy* cel : *lista)
+                if (!IDObiektu(cel).isEmpty()) return true;
+            return false;
+        }
+        for (const TObiektBazowy* e : *lista)
+            if (e) ZbierzPrzestrzenie(*e);
+        return !lista->ListaPusta();
+    }
+    const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
+    if (!obiekt) return true;   // a value list: written whenever it has a value
+    const auto* klasa = obiekt->ClassType();
+    const bool wierszowy = TypZapisuXML == tzxWierszowy;
+    // Without a namespace of its own or alias prefixes to find, simple
+    // fields only tell whether anything is written: the first one does.
+    const bool bezPrzestrzeni = !FDajPrzestrzenPref && klasa->PrzestrzenNazwXML().isEmpty();
+    bool atrybuty = false;
+    bool elementy = false;
+    for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
+        const TPole* pole = IstniejacePole(*obiekt, n);
+        if (!pole || (bezPrzestrzeni && (atrybuty || elementy) && !JestZlozony(pole))) continue;
+        if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
+        bool atrybut = !wierszowy || klasa->JestAtrybutem(n);
+        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+            if (IDObiektu(wsk->GetWartosc()).isEmpty()) continue;
+        } else if (JestZlozony(pole)) {
+            if (!ZbierzPrzestrzenie(*static_cast<const TObiektBazowy*>(pole))) continue;
+            atrybut = false;
+        }
+        (atrybut ? atrybuty : elementy) = true;
+        if (FDajPrzestrzenPref) {
+            const QString alias = klasa->AliasXMLPolaNr(n, obiekt);
+            const qsizetype dwukropek = alias.indexOf(u':');
+            if (dwukropek > 0) {
+                const QByteArray prefiks = KonwertujNaPolskiAnsi(alias.left(dwukropek));
+                const auto it = std::lower_bound(FPrefiksyAliasow.begin(), FPrefiksyAliasow.end(), prefiks);
+                if (it == FPrefiksyAliasow.end() || *it != prefiks) FPrefiksyAliasow.insert(it, prefiks);
+            }
+        }
+    }
+    if (!atrybuty && !elementy) return false;
+    if (bezPrzestrzeni) return true;
+    FPrzestrzNazw->DodajPrzestrzen(klasa, atrybuty, elementy);
+    if (atrybuty && klasa->AttrFormDefaultXML() == fdxQualified) {
+        const QString uri = klasa->PrzestrzenNazwXML();
+        if (std::none_of(FPrzestrzAtrybutow.begin(), FPrzestrzAtrybutow.end(),
+                         [&](const QString& u) { return u.compare(uri, Qt::CaseInsensitive) == 0; }))
+            FPrzestrzAtrybutow.push_back(uri);
+    }
+    return true;
+}
+
+void TZapisywaczXML::DokonczPrzestrzenie(const TObiektBazowy& p_Korzen)
+{
+    const TKlasaTObiekt* klasaKorzenia = KlasaObiektu(p_Korzen);
+    if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Korzen);
+        lista && lista->KlasaElementow() && lista->KlasaElementow()->InheritsFrom(&TObiekt::Klasa))
+        klasaKorzenia = static_cast<const TKlasaTObiekt*>(lista->KlasaElementow());
+    const QString przestrzenKorzenia = klasaKorzenia ? klasaKorzenia->PrzestrzenNazwXML() : QString();
+    TListaPrzestrzNazwXML& lista = *FPrzestrzNazw;
+    if (lista.ListaPusta() && przestrzenKorzenia.isEmpty() && FPrefiksyAliasow.empty()) return;
+
+    bool kwalifikowane = false;
+    bool niekwalifikowane = false;
+    for (TObiekt* o : lista) (static_cast<TPrzestrzNazwXML*>(o)->GetQualified() ? kwalifikowane : niekwalifikowane) = true;
+    TPrzestrzNazwXML* wpisKorzenia = przestrzenKorzenia.isEmpty() ? nullptr : lista.DajPrzestrzen(przestrzenKorzenia);
+    if (!przestrzenKorzenia.isEmpty() && !wpisKorzenia) {
+        wpisKorzenia = lista.DodajPrzestrzNazwXML(nullptr);
+        wpisKorzenia->SetPrzestrzen(przestrzenKorzenia);
+        wpisKorzenia->SetPrefiks(KonwertujNaPolskiAnsi(klasaKorzenia->PrefPrzestrzNazwXML()));
+    }
+    int32_t gdzieWstawic = 0;
+    for (const QByteArray& prefiks : FPrefiksyAliasow) {
+        int32_t gdzie = -1;
+        if (lista.JestTakiPrefiks(prefiks, gdzie)) {
+            lista.GetPrzestrzNazwXML(gdzie)->SetQualified(true);
+            continue;
+        }
+        TPrzestrzNazwXML* wpis = lista.DodajPrzestrzNazwXML(nullptr, gdzieWstawic++);
+        wpis->SetPrefiks(prefiks);
+        wpis->SetQualified(true);
+        wpis->SetPrzestrzen(FDajPrzestrzenPref(prefiks));
+    }
+    for (int32_t i = lista.IlePrzestrzNazwXML() - 1; i >= 0; --i) {
+        TPrzestrzNazwXML* wpis = lista.GetPrzestrzNazwXML(i);
+        if (!wpis->GetQualified() && wpis != wpisKorzenia) lista.UsunObiekt(i);
+    }
+    const bool domyslna = wpisKorzenia && !(kwalifikowane && niekwalifikowane) &&
+                          RozstrzygnietaForma(klasaKorzenia->ElemFormDefaultXML()) != fdxUnqualified;
+    if (domyslna) {
+        wpisKorzenia->SetPrefiks(QByteArray());
+        // Qualified attributes of that namespace need it under a prefix too.
+        if (std::any_of(FPrzestrzAtrybutow.begin(), FPrzestrzAtrybutow.end(),
+                        [&](const QString& u) { return u.compare(przestrzenKorzenia, Qt::CaseInsensitive) == 0; })) {
+            TPrzestrzNazwXML* wpis = lista.DodajPrzestrzNazwXML(nullptr);
+            wpis->SetPrzestrzen(przestrzenKorzenia);
+            wpis->SetPrefiks(KonwertujNaPolskiAnsi(klasaKorzenia->PrefPrzestrzNazwXML()));
+            wpis->SetQualified(true);
+        }
+    }
+    // Every other namespace needs a prefix of its own: a missing one, or one
+    // an earlier namespace took, becomes "qv<n>".
+    std::vector<QByteArray> uzyte;
+    auto uzyty = [&](const QByteArray& p) {
+        return std::any_of(uzyte.begin(), uzyte.end(), [&](const QByteArray& u) { return u.compare(p, Qt::CaseInsensitive) == 0; });
+    };
+    int n = 0;
+    for (int32_t i = 0; i < lista.IlePrzestrzNazwXML(); ++i) {
+        TPrzestrzNazwXML* wpis = lista.GetPrzestrzNazwXML(i);
+        if (wpis == wpisKorzenia && domyslna) continue;
+        QByteArray prefiks = wpis->GetPrefiks();
+        while (prefiks.isEmpty() || uzyty(prefiks)) prefiks = "qv" + QByteArray::number(++n);
+        wpis->SetPrefiks(prefiks);
+        uzyte.push_back(prefiks);
+    }
+}
+
+QByteArray TZapisywaczXML::PrefiksPrzestrzeni(const QString& p_Przestrzen, bool p_ZPrefiksem) const
+{
+    if (p_Przestrzen.isEmpty() || FPrzestrzNazw->ListaPusta()) return {};
+    for (TObiekt* o : *FPrzestrzNazw) {
+        const auto* wpis = static_cast<const TPrzestrzNazwXML*>(o);
+        if (wpis->GetPrzestrzen().compare(p_Przestrzen, Qt::CaseInsensitive) != 0) continue;
+        if (!p_ZPrefiksem || !wpis->GetPrefiks().isEmpty()) return wpis->GetPrefiks();
+    }
+    return {};
+}
+
+QByteArray TZapisywaczXML::PrefiksElementuPola(const TObiekt& p_Obiekt, int16_t p_NrPola) const
+{
+    if (FPrzestrzNazw->ListaPusta()) return {};
+    const TKlasaTObiekt* klasa = p_Obiekt.ClassType();
+    const TKlasaPola* typ = klasa->TypPolaNr(p_NrPola);
+    for (const TKlasaPola* przodek = klasa->ClassParent();
+         przodek && przodek->InheritsFrom(&TObiekt::Klasa) &&
+         static_cast<const TKlasaTObiekt*>(przodek)->TypPolaNr(p_NrPola) == typ;
+         przodek = przodek->ClassParent())
+        klasa = static_cast<const TKlasaTObiekt*>(przodek);
+    if (klasa->ElemFormDefaultXML() != fdxQualified) return {};
+    return PrefiksPrzestrzeni(klasa->PrzestrzenNazwXML());
+}
+
+QByteArray TZapisywaczXML::PrefiksPol(const TObiekt& p_Obiekt, bool p_Elementy) const
+{
+    if (FPrzestrzNazw->ListaPusta()) return {};
+    const auto* klasa = p_Obiekt.ClassType();
+    if ((p_Elementy ? klasa->ElemFormDefaultXML() : klasa->AttrFormDefaultXML()) != fdxQualified) return {};
+    return PrefiksPrzestrzeni(klasa->PrzestrzenNazwXML(), !p_Elementy);
+}
+
+void TZapisywaczXML::ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt)
+{
+    if (FPrzestrzZapisana) return;
+    FPrzestrzZapisana = true;
+    std::vector<const TPrzestrzNazwXML*> wpisy;
+    for (TObiekt* o : *FPrzestrzNazw) wpisy.push_back(static_cast<const TPrzestrzNazwXML*>(o));
+    std::stable_sort(wpisy.begin(), wpisy.end(),
+                     [](const TPrzestrzNazwXML* a, const TPrzestrzNazwXML* b) { return a->GetPrefiks() < b->GetPrefiks(); });
+    for (const TPrzestrzNazwXML* wpis : wpisy) {
+        const QByteArray prefiks = wpis->GetPrefiks();
+        const QByteArray nazwa = prefiks.isEmpty() ? QByteArrayLiteral("xmlns") : "xmlns:" + prefiks;
+        // A field of that name written by the object declares it itself.
+        bool wPolu = false;
+        if (p_Obiekt) {
+            const auto* klasa = p_Obiekt->ClassType();
+            for (int16_t n = 0; n <= p_Obiekt->OstUzywanePole() && !wPolu; ++n) {
+                const QString nazwaPola = prefiks.isEmpty() ? klasa->NazwaPolaNr(n) : klasa->AliasXMLPolaNr(n, p_Obiekt);
+                wPolu = nazwaPola == QLatin1StringView(nazwa) && CzyZapisacPoleObiektu(n, p_Obiekt);
+            }
+        }
+        if (wPolu) continue;
+        ZapiszTxt(" " + nazwa + "=\"");
+        ZapiszTekst(wpis->GetPrzestrzen());
+        ZapiszTxt("\"");
+    }
 }
 
 void TZapisywaczXML::ZapiszObiekt(const TObiektBazowy* p_Korzen, const QByteArray& p_NazwaPola)
@@ -282,6 +503,7 @@ void TZapisywaczXML::ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& 
 void TZapisywaczXML::ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
 {
     ZapiszTxt("<" + p_Nazwa);
+    ZapiszPrzestrzenNazw(nullptr);
     const QByteArray id = IDObiektu(&p_Lista);
     if (!id.isEmpty()) ZapiszTxt(" ID=\"" + id + "\"");
     ZapiszTxt(">");
@@ -320,15 +542,24 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
     const auto* klasa = p_Obiekt.ClassType();
     const bool wierszowy = TypZapisuXML == tzxWierszowy;
 
+    // The first element of the document is the root: its name takes its
+    // own namespace's prefix and the declarations follow it. Later names
+    // come qualified from the element holding them.
+    const bool pierwszy = !FPrzestrzZapisana;
+    const QByteArray nazwa = pierwszy ? Kwalifikuj(PrefiksPrzestrzeni(klasa->PrzestrzenNazwXML()), p_Nazwa) : p_Nazwa;
     ZapiszTxt("<");
-    ZapiszTxt(p_Nazwa);
+    ZapiszTxt(nazwa);
+    if (pierwszy) ZapiszPrzestrzenNazw(&p_Obiekt);
     if (!PozIdObiektu.isEmpty()) {
         ZapiszTxt(PozIdObiektu);
         PozIdObiektu.clear();
     }
+    const QByteArray prefiksAtrybutow = PrefiksPol(p_Obiekt, false);
     const QByteArray id = IDObiektu(&p_Obiekt);
     if (!id.isEmpty()) {
-        ZapiszTxt(" ID=\"");
+        ZapiszTxt(" ");
+        ZapiszTxt(Kwalifikuj(prefiksAtrybutow, "ID"));
+        ZapiszTxt("=\"");
         ZapiszTxt(id);
         ZapiszTxt("\"");
     }
@@ -360,7 +591,8 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
             if (wartoscID.isEmpty()) continue;
         }
         ZapiszTxt(" ");
-        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); }));
+        ZapiszTxt(Kwalifikuj(prefiksAtrybutow,
+                             FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); })));
         ZapiszTxt("=\"");
         ZapisPole = n;
         if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
@@ -378,6 +610,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         if (!otwarty) ZapiszTxt(">");
         otwarty = true;
     };
+    const QByteArray prefiksElementow = wierszowy ? PrefiksPol(p_Obiekt, true) : QByteArray();
     ZwiekszAkapit();
     for (const int16_t n : kolejnosc) {
         if (n == nrPolaTekstu) continue;
@@ -385,13 +618,14 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
         if (!pole || ListaJakoAtrybut(klasa, n, pole)) continue;
-        const QByteArray& alias = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
+        const QByteArray& aliasPola = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
         if (JestZlozony(pole)) {
             otworz();
-            ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), alias);
+            ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), Kwalifikuj(PrefiksElementuPola(p_Obiekt, n), aliasPola));
             continue;
         }
         if (!wierszowy) continue;
+        const QByteArray alias = Kwalifikuj(prefiksElementow, aliasPola);
         QByteArray wartoscID;
         if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
             wartoscID = IDObiektu(wsk->GetWartosc());
@@ -425,7 +659,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         p_Obiekt.ZapiszPoleXML(*tekst, *this);
     }
     ZapiszTxt("</");
-    ZapiszTxt(p_Nazwa);
+    ZapiszTxt(nazwa);
     ZapiszTxt(">");
 }
 
@@ -609,14 +843,71 @@ void TOdczytywaczXML::WczytajElementListy(TListaObiektow& p_Lista, const QByteAr
     for (; gdzie > pozycja; --gdzie) p_Lista.ZamienObiekty(gdzie, gdzie - 1);
 }
 
+void TOdczytywaczXML::WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa)
+{
+    std::map<int64_t, QByteArray>& wpisy = FListyRef[&p_Lista];
+    const QByteArray atrybutPozycji = qv::AtrybutPozycjiXML(TypZapisuXML);
+    const bool zPozycja = TypZapisuXML == tzxCelina || TypZapisuXML == tzxOSOZ;
+    int64_t pozycja = wpisy.empty() ? 1 : wpisy.rbegin()->first + 1;
+    QByteArray id;
+    FParserXML->NextToken();
+    while (FParserXML->Token() == toSymbol) {
+        const QString nazwa = PoDwukropku(Przekoduj(FParserXML->TokenView()));
+        FParserXML->NextToken();
+        const QByteArray wartosc = qv::WczytajWartoscAtrybutu(*FParserXML);
+        if (nazwa.compare(u"Ref", Qt::CaseInsensitive) == 0) {
+            id = wartosc.trimmed();
+        } else if (nazwa == u"PozId" || nazwa == u"ItemId") {
+            // The entry's number; the dialects without numbers append.
+            if (!zPozycja || nazwa != QLatin1StringView(atrybutPozycji)) continue;
+            bool ok = false;
+            pozycja = wartosc.trimmed().toLongLong(&ok);
+            if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        } else if (!DeklaracjaPrzestrzeni(nazwa)) {
+            Pominieto(p_Lista, nazwa);
+        }
+    }
+    if (FParserXML->Token() == '/') {
+        FParserXML->NextToken();
+        FParserXML->CheckToken('>');
+    } else {
+        FParserXML->CheckToken('>');
+        FParserXML->SkipTextUpTo('<');
+        FParserXML->NextToken();
+        CzytajZnacznikKonca(p_Nazwa);
+    }
+    if (pozycja < 1 || pozycja > std::numeric_limits<int32_t>::max())
+        Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(pozycja));
+    wpisy[pozycja] = id;
+}
+
+void TOdczytywaczXML::KorygujReferencje()
+{
+    for (auto& [lista, wpisy] : FListyRef) {
+        RejestrujListeRef(lista);
+        for (auto& [pozycja, id] : wpisy) OdczRefWgID.back().ID.push_back(std::move(id));
+    }
+    FListyRef.clear();
+    TOdczytywaczTekstuZRef::KorygujReferencje();
+}
+
+void TOdczytywaczXML::ZerujReferencje()
+{
+    FListyRef.clear();
+    TOdczytywaczTekstuZRef::ZerujReferencje();
+}
+
 void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray& p_Nazwa)
 {
     FParserXML->NextToken();
     while (FParserXML->Token() == toSymbol) {
         const QString nazwa = Przekoduj(FParserXML->TokenView());
-        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+        if (PoDwukropku(nazwa).compare(u"ID", Qt::CaseInsensitive) == 0) {
             FParserXML->NextToken();
             PrzypiszObiektDoID(&p_Lista, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else if (DeklaracjaPrzestrzeni(nazwa)) {
+            FParserXML->NextToken();
+            qv::WczytajWartoscAtrybutu(*FParserXML);
         } else {
             PominAtrybutXML(p_Lista, nazwa);
         }
@@ -706,9 +997,12 @@ void TOdczytywaczXML::CzytajAtrybuty(TObiekt& p_Obiekt)
             continue;
         }
         const QString nazwa = Przekoduj(FParserXML->TokenView());
-        if (nazwa.compare(u"ID", Qt::CaseInsensitive) == 0) {
+        if (PoDwukropku(nazwa).compare(u"ID", Qt::CaseInsensitive) == 0) {
             FParserXML->NextToken();
             PrzypiszObiektDoID(&p_Obiekt, qv::WczytajWartoscAtrybutu(*FParserXML));
+        } else if (DeklaracjaPrzestrzeni(nazwa)) {
+            FParserXML->NextToken();
+            qv::WczytajWartoscAtrybutu(*FParserXML);
         } else {
             p_Obiekt.NieznanyAtrybutXML(*this, nazwa);
         }
@@ -955,6 +1249,10 @@ void TObiektBazowy::WykonajZapisXML(TStream&, TZapisywaczXML& p_Zapisywacz, cons
 
 bool TObiektBazowy::WykonajOdczytXML(TStream&, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu)
 {
+    if (auto* wskazania = dynamic_cast<TListaWskObiektow*>(this)) {
+        p_Odczytywacz.WczytajElementListyRef(*wskazania, p_NazwaObiektu);
+        return true;
+    }
     auto* lista = dynamic_cast<TListaObiektow*>(this);
     if (!lista) TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczytXML"));
     p_Odczytywacz.WczytajElementListy(*lista, p_NazwaObiektu);
@@ -1161,9 +1459,15 @@ void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& 
                                     TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien,
                                     bool p_BezPolPomijanych, bool p_ZChwilowymi) const
 {
-    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
-    if (p_Strumien) ZapiszWPlikuXML(*p_Strumien, zapisywacz);
-    else ZapiszWPlikuXML(p_NazwaPliku, zapisywacz);
+    const auto zapisywacz =
+        DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    if (p_Strumien) ZapiszWPlikuXML(*p_Strumien, *zapisywacz);
+    else ZapiszWPlikuXML(p_NazwaPliku, *zapisywacz);
+}
+
+TKlasaZapisywaczaXML TObiektBazowy::DefKlasaZapisywaczaXML() const
+{
+    return &qv::UtworzZapisywaczXML<TZapisywaczXML>;
 }
 
 void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML& p_Zapisywacz) const
@@ -1189,8 +1493,9 @@ QByteArray TObiektBazowy::ZapiszWStringuXML(TTypZapisuXML p_TypZapisu, TTypKodow
                                             bool p_BezPolPomijanych, bool p_ZChwilowymi,
                                             const QString& p_SzablonXSL) const
 {
-    TZapisywaczXML zapisywacz(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
-    return ZapiszWStringuXML(zapisywacz);
+    const auto zapisywacz =
+        DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    return ZapiszWStringuXML(*zapisywacz);
 }
 
 QByteArray TObiektBazowy::ZapiszWStringuXML(TZapisywaczXML& p_Zapisywacz) const
@@ -1261,27 +1566,29 @@ bool WczytajNapisDokumentu(const QByteArray& p_Zawartosc, const QString& p_Forma
 }  // namespace qv
 
 bool TObiektBazowy::WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu, TStream* p_Strumien,
-                                     TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
+                                     TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8,
+                                     TKlasaOdczytywaczaXML p_KlasaOdczytywacza)
 {
+    if (!p_KlasaOdczytywacza) p_KlasaOdczytywacza = &qv::UtworzOdczytywaczXML<TOdczytywaczXML>;
     const bool wynik = qv::WczytajPlikDokumentu(p_NazwaPliku, p_Strumien, [&](TStream& s, TStringCache* c) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
-        return WczytajDokumentXML(odczytywacz);
+        return WczytajDokumentXML(*p_KlasaOdczytywacza(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c));
     });
     PoOdczyciePlikuXML();
     return wynik;
 }
 
 bool TObiektBazowy::WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu,
-                                        TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8)
+                                        TTypKodowaniaXML p_TypKodowania, const TBlednyUTF8Event& p_OnBlednyUTF8,
+                                        TKlasaOdczytywaczaXML p_KlasaOdczytywacza)
 {
+    if (!p_KlasaOdczytywacza) p_KlasaOdczytywacza = &qv::UtworzOdczytywaczXML<TOdczytywaczXML>;
     if (p_Zawartosc.isEmpty()) {
         qv::Blokada blokada(this);
         ZerujDane();
         return true;
     }
     const bool wynik = qv::WczytajNapisDokumentu(p_Zawartosc, QStringLiteral("XML"), [&](TStream& s, TStringCache* c) {
-        TOdczytywaczXML odczytywacz(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c);
-        return WczytajDokumentXML(odczytywacz);
+        return WczytajDokumentXML(*p_KlasaOdczytywacza(s, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, c));
     });
     PoOdczyciePlikuXML();
     return wynik;
@@ -1354,9 +1661,10 @@ void InicjujFormeXML()
     TFormaDokumentu forma;
     forma.Zapisz = [](const TObiektBazowy& p_Obiekt, TStream& p_Strumien, int16_t p_TypZapisu,
                       const QString& p_SzablonXSL) {
-        TZapisywaczXML zapisywacz((p_TypZapisu & tzXMLWierszowy) ? tzxWierszowy : tzxStandard, tkxDomyslny, false,
-                                  (p_TypZapisu & tzZChwilowymi) != 0, p_SzablonXSL);
-        p_Obiekt.ZapiszWPlikuXML(p_Strumien, zapisywacz);
+        const auto zapisywacz = p_Obiekt.DefKlasaZapisywaczaXML()(
+            (p_TypZapisu & tzXMLWierszowy) ? tzxWierszowy : tzxStandard, tkxDomyslny, false,
+            (p_TypZapisu & tzZChwilowymi) != 0, p_SzablonXSL);
+        p_Obiekt.ZapiszWPlikuXML(p_Strumien, *zapisywacz);
     };
     forma.Wczytaj = [](TObiektBazowy& p_Obiekt, TStream& p_Strumien, const QString&, TTypKodowaniaXML p_TypKodowania,
                        TStringCache* p_StringCache) {

@@ -6,6 +6,7 @@
 #include "FormaTekstowa.h"
 #include "Listy.h"
 #include "Obiekt.h"
+#include "OpisyKlas.h"
 #include "QVParser.h"
 #include "SkladniaXML.h"
 #include "StringList.h"
@@ -14,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,11 @@ public:
     bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const override;
     // The object's ID text; empty when it is no registered target.
     QByteArray IDObiektu(const TObiektBazowy* p_Obiekt) const;
+    // The namespaces of the document (filled by PrzygotujIDObiektow).
+    const TListaPrzestrzNazwXML& PrzestrzNazw() const { return *FPrzestrzNazw; }
+    // The namespace declarations on the first element (p_Obiekt: the root,
+    // or none for a root list); once per document.
+    void ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt);
 
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = tzxStandard;
@@ -127,7 +134,30 @@ private:
     // A list as the root: wrapped in its own element, the items inside.
     void ZapiszKorzenListy(const TListaBazowa& p_Lista, const QByteArray& p_Nazwa);
 
+    // ---- namespaces
+    // Records the namespaces of the classes that write something under the
+    // object; true when something of it is written.
+    bool ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt);
+    // The declarations' final shape: the root's namespace, the alias
+    // prefixes, unqualified entries left out, the default namespace, the
+    // generated prefixes.
+    void DokonczPrzestrzenie(const TObiektBazowy& p_Korzen);
+    // The prefix of the namespace of the URI (empty for the default one or
+    // none).
+    // p_ZPrefiksem: for attributes, which a default namespace never reaches.
+    QByteArray PrefiksPrzestrzeni(const QString& p_Przestrzen, bool p_ZPrefiksem = false) const;
+    // The prefix of the element of field p_NrPola of the object: that of
+    // the class declaring the field, when its elements are qualified.
+    QByteArray PrefiksElementuPola(const TObiekt& p_Obiekt, int16_t p_NrPola) const;
+    // The prefix of the object's attributes (p_Elementy: of the child
+    // elements of its simple fields) when they are qualified.
+    QByteArray PrefiksPol(const TObiekt& p_Obiekt, bool p_Elementy) const;
+
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
+    qv::Wlasny<TListaPrzestrzNazwXML> FPrzestrzNazw;
+    std::vector<QByteArray> FPrefiksyAliasow;   // sorted, no duplicates
+    bool FPrzestrzZapisana = false;
+    std::vector<QString> FPrzestrzAtrybutow;   // namespaces whose attributes are written qualified
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
     qv::TPamiecNazwPol FNazwy;
     QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1
@@ -179,6 +209,14 @@ public:
     void PominAtrybutXML(TObiektBazowy& p_Obiekt, const QString& p_Podpole);
     // Pointer field: the ID text, resolved at once or when the document ends.
     void WczytajRef(TPoleWskObiektu* p_Pole) override;
+    // One occurrence of a pointer list's element (its name current): the
+    // entry at its item number (or the next one) gets the target of "Ref"
+    // when the document ends.
+    void WczytajElementListyRef(TListaWskObiektow& p_Lista, const QByteArray& p_Nazwa);
+    // The pointer lists' entries join the other references, then all are
+    // resolved.
+    void KorygujReferencje() override;
+    void ZerujReferencje() override;
 
     TQVXMLParser& ParserXML() { return *FParserXML; }
 
@@ -223,6 +261,10 @@ private:
     TQVXMLParser* FParserXML = nullptr;   // the base's parser
     QByteArray FWartosc;
     qv::TPamiecNazwPol FNazwy;
+    // The IDs of each pointer list's entries by entry number; only their
+    // order counts (entries without a target are left out), so a far
+    // number costs nothing.
+    std::map<TPole*, std::map<int64_t, QByteArray>> FListyRef;
 };
 
 namespace qv {
@@ -264,6 +306,24 @@ T CalkowitaWZakresie(int64_t p_Wartosc, const TPole& p_Pole, B p_Blad)
             p_Blad(QStringLiteral("%1: wartość poza zakresem = %2").arg(p_Pole.ClassName()).arg(p_Wartosc));
     }
     return static_cast<T>(p_Wartosc);
+}
+
+// Class references of writer and reader classes: &UtworzZapisywaczXML<T>
+// makes a T (a TZapisywaczXML with the same constructor), and so on.
+template <class T>
+std::unique_ptr<TZapisywaczXML> UtworzZapisywaczXML(TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania,
+                                                    bool p_BezPolPomijanych, bool p_ZChwilowymi,
+                                                    const QString& p_SzablonXSL)
+{
+    return std::make_unique<T>(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+}
+template <class T>
+std::unique_ptr<TOdczytywaczXML> UtworzOdczytywaczXML(TStream& p_Strumien, TTypZapisuXML p_TypZapisu,
+                                                      TTypKodowaniaXML p_TypKodowania,
+                                                      const TBlednyUTF8Event& p_OnBlednyUTF8,
+                                                      TStringCache* p_StringCache)
+{
+    return std::make_unique<T>(p_Strumien, p_TypZapisu, p_TypKodowania, p_OnBlednyUTF8, p_StringCache);
 }
 
 // Start-up: the XML form joins the file entry points (ZapiszWPliku,

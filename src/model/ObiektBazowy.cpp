@@ -1,7 +1,9 @@
 #include "ObiektBazowy.h"
 
 #include "JadroKlas.h"
+#include "FormaJSON.h"
 #include "FormaTekstowa.h"
+#include "FormaXML.h"
 #include "Obiekt.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -827,10 +829,20 @@ QString TObiektBazowy::DrzewoObiektu(int p_RozmiarAkap, int p_TypZapisu) const
         z.ZapiszObiekt(this, {});
         return QString::fromUtf8(s.ToBytes());
     }
-    case 2:
-        TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszXMLowo"));
-    case 4:
-        TObiektBazowy::BledneWywolanie(QStringLiteral("ZapiszJSON"));
+    case 2: {
+        const auto z = DefKlasaZapisywaczaXML()(tzxStandard, tkxUTF8, false, true, {});
+        z->PominAkapity = false;
+        z->RozmAkapitu = static_cast<uint8_t>(p_RozmiarAkap > 0 ? p_RozmiarAkap : 2);
+        return QString::fromUtf8(ZapiszWStringuXML(*z));
+    }
+    case 4: {
+        TMemoryStream s;
+        TZapisywaczJSON z(&s, true, false);
+        z.PominAkapity = false;
+        z.RozmAkapitu = static_cast<uint8_t>(p_RozmiarAkap > 0 ? p_RozmiarAkap : 2);
+        ZapiszDokumentJSON(z);
+        return QString::fromUtf8(s.ToBytes());
+    }
     default:
         return QStringLiteral("błędne użycie metody");
     }

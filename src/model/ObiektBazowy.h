@@ -8,11 +8,24 @@
 #include "SkladniaXML.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TObiekt;
 class TObiektBazowy;
 class TStringCache;
+
+// Class references of the XML writers and readers: each makes an instance of
+// its class with the options of the document (qv::UtworzZapisywaczXML<T>,
+// qv::UtworzOdczytywaczXML<T> in FormaXML.h).
+using TKlasaZapisywaczaXML = std::unique_ptr<TZapisywaczXML> (*)(TTypZapisuXML p_TypZapisu,
+                                                                 TTypKodowaniaXML p_TypKodowania,
+                                                                 bool p_BezPolPomijanych, bool p_ZChwilowymi,
+                                                                 const QString& p_SzablonXSL);
+using TKlasaOdczytywaczaXML = std::unique_ptr<TOdczytywaczXML> (*)(TStream& p_Strumien, TTypZapisuXML p_TypZapisu,
+                                                                   TTypKodowaniaXML p_TypKodowania,
+                                                                   const TBlednyUTF8Event& p_OnBlednyUTF8,
+                                                                   TStringCache* p_StringCache);
 
 using TFunWykonaj = std::function<bool(TObiektBazowy*)>;
 using TProcWykonaj = std::function<void(TObiektBazowy*)>;
@@ -227,11 +240,17 @@ public:
                                  bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
                                  const QString& p_SzablonXSL = {}) const;
     QByteArray ZapiszWStringuXML(TZapisywaczXML& p_Zapisywacz) const;
+    // p_KlasaOdczytywacza: the reader's class (none: TOdczytywaczXML).
     virtual bool WczytajZPlikuXML(const QString& p_NazwaPliku, TTypZapisuXML p_TypZapisu = tzxDomyslny,
                                   TStream* p_Strumien = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
-                                  const TBlednyUTF8Event& p_OnBlednyUTF8 = {});
+                                  const TBlednyUTF8Event& p_OnBlednyUTF8 = {},
+                                  TKlasaOdczytywaczaXML p_KlasaOdczytywacza = nullptr);
     bool WczytajZeStringuXML(const QByteArray& p_Zawartosc, TTypZapisuXML p_TypZapisu = tzxDomyslny,
-                             TTypKodowaniaXML p_TypKodowania = tkxDomyslny, const TBlednyUTF8Event& p_OnBlednyUTF8 = {});
+                             TTypKodowaniaXML p_TypKodowania = tkxDomyslny, const TBlednyUTF8Event& p_OnBlednyUTF8 = {},
+                             TKlasaOdczytywaczaXML p_KlasaOdczytywacza = nullptr);
+    // The writer class of this object's documents (ZapiszWPlikuXML,
+    // ZapiszWStringuXML, the XML form of ZapiszWPliku): TZapisywaczXML.
+    virtual TKlasaZapisywaczaXML DefKlasaZapisywaczaXML() const;
     // The whole document of this root.
     virtual void ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const;
     virtual bool WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz);

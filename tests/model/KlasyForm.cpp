@@ -9,13 +9,21 @@ QV_DEFINICJA_KLASY(TTestWezel, "Testy", QV_TABELA_POL(TTestWezel_POLA));
 QV_DEFINICJA_KLASY(TListaWezlow, "Testy", &TTestWezel::Klasa);
 QV_DEFINICJA_KLASY(TTestMiara, "Testy", QV_TABELA_POL(TTestMiara_POLA));
 QV_DEFINICJA_KLASY(TTestWszystko, "Testy", QV_TABELA_POL(TTestWszystko_POLA));
+QV_DEFINICJA_KLASY(TTestNsPod, "Testy", QV_TABELA_POL(TTestNsPod_POLA));
+QV_DEFINICJA_KLASY(TListaNsPod, "Testy", &TTestNsPod::Klasa);
+QV_DEFINICJA_KLASY(TTestNs, "Testy", QV_TABELA_POL(TTestNs_POLA));
+QV_DEFINICJA_KLASY(TTestNsLuzny, "Testy");
+QV_DEFINICJA_KLASY(TTestNsAlias, "Testy");
+QV_DEFINICJA_KLASY(TTestNsPelny, "Testy");
 
 namespace qv::test {
 
 void RejestrujFormyTestowe()
 {
     RejestrujObiektyTestowe();
-    DajJadroKlas()->RejestrujKlasy({&TTestWezel::Klasa, &TListaWezlow::Klasa, &TTestMiara::Klasa, &TTestWszystko::Klasa});
+    DajJadroKlas()->RejestrujKlasy({&TTestWezel::Klasa, &TListaWezlow::Klasa, &TTestMiara::Klasa, &TTestWszystko::Klasa,
+                                  &TTestNsPod::Klasa, &TListaNsPod::Klasa, &TTestNs::Klasa, &TTestNsLuzny::Klasa,
+                                  &TTestNsAlias::Klasa, &TTestNsPelny::Klasa});
 }
 
 void WypelnijTestObiekt(TTestObiekt* o, int i)

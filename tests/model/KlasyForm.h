@@ -67,6 +67,83 @@ public:
     QV_POLA(TTestWszystko_POLA)
 };
 
+// Classes that declare XML namespaces: the sub-object's attributes are
+// qualified ("p"), the main class's elements are.
+#define TTestNsPod_POLA(P, O) \
+    P(0, Kod, String)         \
+    P(1, Ile, Integer)
+
+class TTestNsPod : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        QString PrzestrzenNazwXML() const override { return QStringLiteral("urn:dalkom:pod"); }
+        QString PrefPrzestrzNazwXML() const override { return QStringLiteral("p"); }
+        TFormDefaultXML AttrFormDefaultXML() const override { return fdxQualified; }
+    };
+    QV_KLASA(TTestNsPod, TObiekt)
+public:
+    QV_POLA(TTestNsPod_POLA)
+};
+
+class TListaNsPod : public TListaObiektow {
+    QV_KLASA(TListaNsPod, TListaObiektow)
+};
+
+#define TTestNs_POLA(P, O)     \
+    P(0, Nazwa, String)        \
+    O(1, Pod, TTestNsPod)      \
+    O(2, Pody, TListaNsPod)    \
+    P(3, Maski, StrList)       \
+    P(4, Wsk, WskObiektu)      \
+    O(5, Wskazania, TListaWskObiektow)
+
+class TTestNs : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        QString PrzestrzenNazwXML() const override { return QStringLiteral("urn:dalkom:test"); }
+        TFormDefaultXML ElemFormDefaultXML() const override { return fdxQualified; }
+    };
+    QV_KLASA(TTestNs, TObiekt)
+public:
+    QV_POLA(TTestNs_POLA)
+};
+
+// The same namespace with the default (unqualified) element form: the root
+// keeps a prefix of its own.
+class TTestNsLuzny : public TTestNs {
+public:
+    struct TKlasa : TTestNs::TKlasa {
+        using TTestNs::TKlasa::TKlasa;
+        TFormDefaultXML ElemFormDefaultXML() const override { return fdxDefault; }
+    };
+    QV_KLASA(TTestNsLuzny, TTestNs)
+};
+
+// Qualified attributes too: the default namespace cannot carry them.
+class TTestNsPelny : public TTestNs {
+public:
+    struct TKlasa : TTestNs::TKlasa {
+        using TTestNs::TKlasa::TKlasa;
+        TFormDefaultXML AttrFormDefaultXML() const override { return fdxQualified; }
+    };
+    QV_KLASA(TTestNsPelny, TTestNs)
+};
+
+// Field 0 stored as "x:Nazwa": a prefix of an alias.
+class TTestNsAlias : public TTestNs {
+public:
+    struct TKlasa : TTestNs::TKlasa {
+        using TTestNs::TKlasa::TKlasa;
+        QString AliasXMLPolaNr(int16_t NrPola, const TObiekt* Obiekt) const override
+        {
+            return NrPola == 0 ? QStringLiteral("x:Nazwa") : TTestNs::TKlasa::AliasXMLPolaNr(NrPola, Obiekt);
+        }
+    };
+    QV_KLASA(TTestNsAlias, TTestNs)
+};
+
 namespace qv::test {
 
 // Registers the fixture's classes (fixture F's too).
@@ -87,5 +164,21 @@ void WypelnijTestObiekt(TTestObiekt* o, int i);
 // Every kind filled with awkward values: Polish letters, quotes, control
 // characters, extremes; the links point inside the tree.
 qv::Wlasny<TTestWszystko> PelnyObiekt();
+// A namespaced tree of class T (TTestNs or a descendant): every field
+// filled, the pointers at the sub-objects.
+template <class T>
+qv::Wlasny<T> ObiektZPrzestrzenia()
+{
+    auto o = qv::Utworz<T>();
+    o->SetNazwa(QStringLiteral("Zażółć"));
+    o->GetPod()->SetKod(QStringLiteral("k"));
+    o->GetPod()->SetIle(2);
+    for (int i = 0; i < 2; ++i) static_cast<TTestNsPod*>(o->GetPody()->DodajObiekt())->SetIle(i);
+    o->GetMaski()->Add(QStringLiteral("*.txt"));
+    o->SetWsk(o->GetPod());
+    o->GetWskazania()->DodajObiekt(o->GetPody()->GetObiekty(1));
+    o->GetWskazania()->DodajObiekt(o.get());
+    return o;
+}
 
 }  // namespace qv::test
