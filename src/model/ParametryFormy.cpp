@@ -11,23 +11,9 @@
 
 namespace {
 
-template <class T>
-void ZapiszSurowo(TStream& s, const T& v, int64_t p_Ile = sizeof(T))
-{
-    s.WriteBuffer(&v, p_Ile);
-}
-
-template <class T>
-T CzytajSurowo(TStream& s, int64_t p_Ile = sizeof(T))
-{
-    T v{};
-    s.ReadBuffer(&v, p_Ile);
-    return v;
-}
-
-// The 10 bytes of an 80-bit extended number.
-constexpr int64_t RozmiarExtended = 10;
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the 80-bit extended type");
+using qv::CzytajSurowo;
+using qv::RozmiarExtended;
+using qv::ZapiszSurowo;
 
 const QByteArray Nil = QByteArrayLiteral("nil");
 
