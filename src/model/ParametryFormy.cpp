@@ -519,6 +519,7 @@ void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON&
 bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz,
                                             bool p_OdczytanoTyp)
 {
+    TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
     ZerujDane();
     TQVParser& parser = *p_Odczytywacz.Parser;
     if (p_OdczytanoTyp) p_Odczytywacz.CzytajPropValue();

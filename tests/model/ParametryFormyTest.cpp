@@ -328,15 +328,25 @@ TEST_F(ParametryFormy, XMLReadingRefusesHostileDocuments)
     }
 }
 
-TEST_F(ParametryFormy, XMLBagsNestedTooDeepAreRefused)
+TEST_F(ParametryFormy, BagsNestedTooDeepAreRefused)
 {
     constexpr int Poziomy = TOdczytywaczDanych::MaxZagniezdzenie + 1;
-    QByteArray dokument = "<QVParam><Parametry>";
-    for (int i = 0; i < Poziomy; ++i) dokument += "<Const><TQVParam><Parametry>";
-    dokument += "<Const vtInteger=\"1\"/>";
-    for (int i = 0; i < Poziomy; ++i) dokument += "</Parametry></TQVParam></Const>";
-    dokument += "</Parametry></QVParam>";
+    QByteArray xml = "<QVParam><Parametry>";
+    QByteArray json = "{\"_type_\":\"TQVParam\",\"Parametry\":[";
+    for (int i = 0; i < Poziomy; ++i) {
+        xml += "<Const><TQVParam><Parametry>";
+        json += "{\"vtObject\":{\"_type_\":\"TQVParam\",\"Parametry\":[";
+    }
+    xml += "<Const vtInteger=\"1\"/>";
+    json += "{\"vtInteger\":1}";
+    for (int i = 0; i < Poziomy; ++i) {
+        xml += "</Parametry></TQVParam></Const>";
+        json += "]}}";
+    }
+    xml += "</Parametry></QVParam>";
+    json += "]}";
     auto w = Utworz<TQVParam>();
-    const QString blad = MessageOf<Exception>([&] { w->WczytajZeStringuXML(dokument); });
-    EXPECT_TRUE(blad.contains(u"Zbyt głębokie zagnieżdżenie"_qs)) << blad.toStdString();
+    for (const QString& blad : {MessageOf<Exception>([&] { w->WczytajZeStringuXML(xml); }),
+                                MessageOf<Exception>([&] { w->WczytajZeStringuJSON(json); })})
+        EXPECT_TRUE(blad.contains(u"Zbyt głębokie zagnieżdżenie"_qs)) << blad.toStdString();
 }
