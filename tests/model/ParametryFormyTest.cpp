@@ -6,10 +6,10 @@
 #include "QVParser.h"
 #include "ZapisDanych.h"
 
-#include <QXmlStreamReader>
 
 using qv::Utworz;
 using qv::test::MessageOf;
+using qv::test::PoprawnyXML;
 
 namespace {
 
@@ -63,16 +63,6 @@ TArrayOfConst WszystkieRodzaje()
             TVarRec(-(1LL << 40)),
             u"unicode ł\r\n"_qs,
             TVarRec(static_cast<TObject*>(nullptr))};
-}
-
-// A standard XML parser takes the whole document.
-::testing::AssertionResult PoprawnyXML(const QByteArray& p_Dokument)
-{
-    QXmlStreamReader czytnik(p_Dokument);
-    while (!czytnik.atEnd()) czytnik.readNext();
-    if (czytnik.hasError())
-        return ::testing::AssertionFailure() << czytnik.errorString().toStdString() << " in " << p_Dokument.constData();
-    return ::testing::AssertionSuccess();
 }
 
 const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
