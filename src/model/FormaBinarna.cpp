@@ -15,21 +15,9 @@
 
 namespace {
 
-// Little-endian bytes of a value (amd64 is little-endian).
-template <class T>
-void ZapiszSurowo(TStream& s, const T& v, int64_t p_Ile = sizeof(T))
-{
-    s.WriteBuffer(&v, p_Ile);
-}
-template <class T>
-T CzytajSurowo(TStream& s, int64_t p_Ile = sizeof(T))
-{
-    T v{};
-    s.ReadBuffer(&v, p_Ile);
-    return v;
-}
-
+using qv::CzytajSurowo;
 using qv::JestZlozony;
+using qv::ZapiszSurowo;
 
 }  // namespace
 
@@ -211,9 +199,7 @@ void TPoleCalkowite<T>::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanyc
 }
 
 namespace {
-// An extended value is the 10 bytes of the x87 format.
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit format");
-constexpr int64_t RozmiarExtended = 10;
+using qv::RozmiarExtended;
 template <class T>
 constexpr int64_t RozmiarBinarny()
 {

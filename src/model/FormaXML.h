@@ -203,6 +203,9 @@ public:
     QString Przekoduj(QByteArrayView p_Bajty);
     // Refuses a value at the current place (with line and position).
     [[noreturn]] void Blad(const QString& p_Tresc);
+    // The token after the next tag's "<" ("/" or a name); text, comments,
+    // CDATA and instructions before it are passed over.
+    uint8_t DoNastepnegoZnacznika() { return NastepnyZnacznik(); }
 
     // An attribute that names no field: its value is passed over and counted
     // ("PozId" and "ItemId" keep their number for the list being read).

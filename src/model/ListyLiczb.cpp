@@ -5,6 +5,7 @@
 #include "JadroKlas.h"
 #include "Obiekt.h"
 #include "PolaLiczbowe.h"
+#include "QVFunAutoFree.h"
 #include "QVFunBazowe.h"
 #include "WartosciWgMaski.h"
 
@@ -1015,4 +1016,75 @@ TPoleExtendedList* TPoleExtendedList::CreateAs(std::initializer_list<long double
 QString TPoleExtendedList::ListaWartosci(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz) const
 {
     return ListaWartosciFloat(DefaultFormatSettings(), p_Separator, p_OdPoz, p_DoPoz);
+}
+
+// ---- lists held by a scope-bound handle or pool
+
+namespace {
+
+void Dopisz(TPoleIntList& l, std::span<const int32_t> w) { l.DodajZArrayOfInt(w); }
+void Dopisz(TPoleInt64List& l, std::span<const int64_t> w) { l.DodajZArrayOfInt(w); }
+void Dopisz(TPoleDoubleList& l, std::span<const double> w) { l.DodajZArrayOfDouble(w); }
+
+// The list stays ours until the handle or pool has taken it.
+template <class L, class T>
+qv::Wlasny<L> NowaListaZ(std::span<const T> p_Wartosci)
+{
+    qv::Wlasny<L> lista = qv::Utworz<L>();
+    Dopisz(*lista, p_Wartosci);
+    return lista;
+}
+
+template <class L, class T>
+L* ListaUchwytu(IAutoFree& p_AutoFree, std::span<const T> p_Wartosci)
+{
+    qv::Wlasny<L> lista = NowaListaZ<L>(p_Wartosci);
+    p_AutoFree.Obj(lista.get());
+    return lista.release();
+}
+
+template <class L, class T>
+L* ListaPuli(IAutoFreePool& p_Pula, L*& p_Zmienna, std::span<const T> p_Wartosci)
+{
+    qv::Wlasny<L> lista = NowaListaZ<L>(p_Wartosci);
+    p_Pula.Add(p_Zmienna, lista.get());
+    return lista.release();
+}
+
+}  // namespace
+
+TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, std::span<const int32_t> p_Wartosci)
+{
+    return ListaUchwytu<TPoleIntList>(p_AutoFree, p_Wartosci);
+}
+TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, TPoleIntList*& p_LokalnaLista, std::span<const int32_t> p_Wartosci)
+{
+    return p_LokalnaLista = PoleIntList(p_AutoFree, p_Wartosci);
+}
+TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, std::span<const int64_t> p_Wartosci)
+{
+    return ListaUchwytu<TPoleInt64List>(p_AutoFree, p_Wartosci);
+}
+TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, TPoleInt64List*& p_LokalnaLista,
+                              std::span<const int64_t> p_Wartosci)
+{
+    return p_LokalnaLista = PoleInt64List(p_AutoFree, p_Wartosci);
+}
+TPoleDoubleList* PoleDoubleList(IAutoFree& p_AutoFree, std::span<const double> p_Wartosci)
+{
+    return ListaUchwytu<TPoleDoubleList>(p_AutoFree, p_Wartosci);
+}
+TPoleDoubleList* PoleDoubleList(IAutoFree& p_AutoFree, TPoleDoubleList*& p_LokalnaLista,
+                                std::span<const double> p_Wartosci)
+{
+    return p_LokalnaLista = PoleDoubleList(p_AutoFree, p_Wartosci);
+}
+TPoleIntList* AddPoleIntList(IAutoFreePool& p_Pula, TPoleIntList*& p_Lista, std::span<const int32_t> p_Wartosci)
+{
+    return ListaPuli(p_Pula, p_Lista, p_Wartosci);
+}
+TPoleDoubleList* AddPoleDoubleList(IAutoFreePool& p_Pula, TPoleDoubleList*& p_Lista,
+                                   std::span<const double> p_Wartosci)
+{
+    return ListaPuli(p_Pula, p_Lista, p_Wartosci);
 }

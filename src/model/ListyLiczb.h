@@ -15,6 +15,8 @@
 
 template <class T>
 class TListaLiczb;
+class IAutoFree;
+class IAutoFreePool;
 
 // Walks a number list by position. The count is read at every step, so
 // values appended during the walk are visited and removed ones shift the
@@ -364,6 +366,23 @@ public:
         return ListaWartosciFloat(p_FormatSettings, p_Separator, p_OdPoz, p_DoPoz);
     }
 };
+
+// ---- lists held by a scope-bound handle or pool (QVFunAutoFree.h): a new
+// list without an owner, holding the values in order, freed when the handle
+// goes. The forms with a variable store the list in it too. A handle that
+// owns an object already, or a pool variable that is not empty, refuses
+// (the messages of QVFunAutoFree.h) and the new list is freed at once.
+TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, std::span<const int32_t> p_Wartosci = {});
+TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, TPoleIntList*& p_LokalnaLista, std::span<const int32_t> p_Wartosci = {});
+TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, std::span<const int64_t> p_Wartosci = {});
+TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, TPoleInt64List*& p_LokalnaLista,
+                              std::span<const int64_t> p_Wartosci = {});
+TPoleDoubleList* PoleDoubleList(IAutoFree& p_AutoFree, std::span<const double> p_Wartosci = {});
+TPoleDoubleList* PoleDoubleList(IAutoFree& p_AutoFree, TPoleDoubleList*& p_LokalnaLista,
+                                std::span<const double> p_Wartosci = {});
+TPoleIntList* AddPoleIntList(IAutoFreePool& p_Pula, TPoleIntList*& p_Lista, std::span<const int32_t> p_Wartosci = {});
+TPoleDoubleList* AddPoleDoubleList(IAutoFreePool& p_Pula, TPoleDoubleList*& p_Lista,
+                                   std::span<const double> p_Wartosci = {});
 
 namespace qv {
 

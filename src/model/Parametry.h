@@ -166,11 +166,20 @@ public:
     void WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywacz) override;
     void WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczTekstu& p_Zapisywacz) const override;
     bool WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz) override;
+    // One element named p_NazwaObiektu holding a "Const" element per element:
+    // a simple value as the attribute named by its kind, an object as its
+    // own element inside.
+    void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                         const QByteArray& p_NazwaObiektu) const override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                          const QByteArray& p_NazwaObiektu) override;
     // An array of one-member objects, on one line when it holds one simple element.
     void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
     bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
 
 private:
+    // One "Const" element of the XML form, its name the current token.
+    void CzytajElementXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz);
     // A new object of the named class owned by the container (a bag counted
     // once), not yet in the list; "<p_Kto>.<p_Operacja>: błędna klasa <name>"
     // for a class that is unknown or no composite.

@@ -1,5 +1,6 @@
-// The parameter container in the compact binary, text and JSON forms.
+// The parameter container in the compact binary, text, XML and JSON forms.
 #include "FormaJSON.h"
+#include "FormaXML.h"
 #include "FormaTekstowa.h"
 #include "JadroKlas.h"
 #include "Parametry.h"
@@ -11,23 +12,9 @@
 
 namespace {
 
-template <class T>
-void ZapiszSurowo(TStream& s, const T& v, int64_t p_Ile = sizeof(T))
-{
-    s.WriteBuffer(&v, p_Ile);
-}
-
-template <class T>
-T CzytajSurowo(TStream& s, int64_t p_Ile = sizeof(T))
-{
-    T v{};
-    s.ReadBuffer(&v, p_Ile);
-    return v;
-}
-
-// The 10 bytes of an 80-bit extended number.
-constexpr int64_t RozmiarExtended = 10;
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the 80-bit extended type");
+using qv::CzytajSurowo;
+using qv::RozmiarExtended;
+using qv::ZapiszSurowo;
 
 const QByteArray Nil = QByteArrayLiteral("nil");
 
@@ -52,18 +39,22 @@ const TKlasaPola* KlasaElementu(const TVarRec& e)
     return k;
 }
 
-// A value other than an object's, as the text form writes it, or as JSON
-// (Booleans as true and false, nothing as null). The writer encodes texts.
-void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, bool p_JSON)
+enum class TForma { Tekst, XML, JSON };
+
+// A value other than an object's as the form writes it: Booleans as the
+// text form's letters or the writer's words, nothing as "nil" or null. The
+// writer encodes texts.
+void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, TForma p_Forma)
 {
-    const QByteArray nic = p_JSON ? QByteArrayLiteral("null") : Nil;
+    const QByteArray nic = p_Forma == TForma::Tekst ? Nil : QByteArrayLiteral("null");
     switch (e.Kind()) {
     case vtInteger: z.ZapiszInt(e.AsInteger()); break;
     case vtPointer:
     case vtInterface: z.ZapiszInt(0); break;
     case vtInt64: z.ZapiszInt64(e.AsInt64()); break;
     case vtBoolean:
-        z.ZapiszTxt(p_JSON ? QByteArray(e.AsBoolean() ? "true" : "false") : LiteraBoolean(e.AsBoolean()));
+        if (p_Forma == TForma::Tekst) z.ZapiszTxt(LiteraBoolean(e.AsBoolean()));
+        else z.ZapiszBoolean(e.AsBoolean());
         break;
     case vtExtended: z.ZapiszTxt(ExtendedWgKernela(e.AsExtended()).toLatin1()); break;
     case vtCurrency: z.ZapiszTxt(CurrencyWgKernela(e.AsCurrency()).toLatin1()); break;
@@ -81,6 +72,51 @@ void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, bool p_JSON)
     case vtVariant: z.ZapiszTekst(VariantNaTekst(e.AsVariant())); break;
     default: z.ZapiszTekst(e.Utf16()); break;   // the 16-bit kinds
     }
+}
+
+// The kinds whose texts are code page 1250 bytes.
+bool RodzajAnsi(int p_Rodzaj)
+{
+    return p_Rodzaj == vtChar || p_Rodzaj == vtString || p_Rodzaj == vtPChar || p_Rodzaj == vtAnsiString;
+}
+
+// An element's text read from a document as DopiszParam takes it: code page
+// 1250 for the 8-bit kinds, UTF-8 for the rest, "nil" for an empty object
+// or class.
+QByteArray TekstElementu(int p_Rodzaj, const QString& p_Tekst, bool p_Pusty)
+{
+    if (p_Pusty && (p_Rodzaj == vtObject || p_Rodzaj == vtClass)) return Nil;
+    return RodzajAnsi(p_Rodzaj) ? KonwertujNaPolskiAnsi(p_Tekst) : p_Tekst.toUtf8();
+}
+
+const QByteArray ElementStalej = QByteArrayLiteral("Const");
+// The element that holds the items of a list (or another container) kept in
+// an element, inside the element named by its class.
+const QByteArray ElementWewnetrzny = QByteArrayLiteral("Item");
+
+// The end tag of p_Nazwa, its "/" current; the current token is then its ">".
+void CzytajKoniecXML(TOdczytywaczXML& r, QByteArrayView p_Nazwa)
+{
+    TQVXMLParser& parser = r.ParserXML();
+    parser.NextToken();
+    if (parser.Token() != toSymbol || parser.TokenView().compare(p_Nazwa, Qt::CaseInsensitive) != 0)
+        r.Blad(QStringLiteral("Spodziewany symbol %1").arg(QString::fromLatin1(p_Nazwa)));
+    parser.NextToken();
+    parser.CheckToken('>');
+}
+
+// The next tag, which must be a start tag (its name then current) or, with
+// p_Koniec given, that element's end tag (false).
+bool NastepnyElementXML(TOdczytywaczXML& r, QByteArrayView p_Koniec)
+{
+    const uint8_t t = r.DoNastepnegoZnacznika();
+    if (t == toEOF) r.Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    if (t == '/' && !p_Koniec.isNull()) {
+        CzytajKoniecXML(r, p_Koniec);
+        return false;
+    }
+    if (t != toSymbol) r.Blad(QStringLiteral("Błędny token = %1").arg(QChar(t)));
+    return true;
 }
 
 }  // namespace
@@ -233,7 +269,7 @@ void TArrayOfConstObiekt::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczT
         }
         p_Zapisywacz.ZapiszTxt(NazwaRodzaju(e.Kind()).toLatin1());
         p_Zapisywacz.ZapiszTxt("=");
-        ZapiszWartosc(p_Zapisywacz, e, false);
+        ZapiszWartosc(p_Zapisywacz, e, TForma::Tekst);
         p_Zapisywacz.ZmniejszAkapit();
         p_Zapisywacz.NowaLinia();
         p_Zapisywacz.ZapiszTxt("end");
@@ -285,6 +321,147 @@ bool TArrayOfConstObiekt::WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywac
     return true;
 }
 
+// ---- XML form
+
+void TArrayOfConstObiekt::WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
+                                          const QByteArray& p_NazwaObiektu) const
+{
+    const QString kto = QStringLiteral("TZapisywaczXML");
+    // A field starts on a line of its own, as nested objects do; a root
+    // follows the declaration's line.
+    if (GetRodzic()) p_Zapisywacz.NowaLinia();
+    p_Zapisywacz.ZapiszTxt("<" + p_NazwaObiektu);
+    if (FParametry.empty()) {
+        p_Zapisywacz.ZapiszTxt("/>");
+        return;
+    }
+    p_Zapisywacz.ZapiszTxt(">");
+    p_Zapisywacz.ZwiekszAkapit();
+    for (const TVarRec& e : FParametry) {
+        p_Zapisywacz.NowaLinia();
+        const TObiektBazowy* o = e.Kind() == vtObject ? ObiektDoZapisu(e, kto, "WykonajZapisXML") : nullptr;
+        if (!o) {
+            p_Zapisywacz.ZapiszTxt("<" + ElementStalej + " ");
+            if (e.Kind() == vtVariant) {
+                p_Zapisywacz.ZapiszTxt("vtVarType=\"");
+                p_Zapisywacz.ZapiszInt(e.AsVariant().VarType());
+                p_Zapisywacz.ZapiszTxt("\" ");
+            }
+            p_Zapisywacz.ZapiszTxt(NazwaRodzaju(e.Kind()).toLatin1() + "=\"");
+            ZapiszWartosc(p_Zapisywacz, e, TForma::XML);
+            p_Zapisywacz.ZapiszTxt("\"/>");
+            continue;
+        }
+        p_Zapisywacz.ZapiszTxt("<" + ElementStalej + ">");
+        p_Zapisywacz.ZwiekszAkapit();
+        p_Zapisywacz.NowaLinia();
+        const QByteArray klasa(o->ClassType()->ClassNameLatin1());
+        if (dynamic_cast<const TObiekt*>(o)) {
+            o->WykonajZapisXML(p_Strumien, p_Zapisywacz, klasa);
+        } else {
+            // A list or a container writes items, not an element of its own.
+            p_Zapisywacz.ZapiszTxt("<" + klasa + ">");
+            p_Zapisywacz.ZwiekszAkapit();
+            o->WykonajZapisXML(p_Strumien, p_Zapisywacz, ElementWewnetrzny);
+            p_Zapisywacz.ZmniejszAkapit();
+            p_Zapisywacz.NowaLinia();
+            p_Zapisywacz.ZapiszTxt("</" + klasa + ">");
+        }
+        p_Zapisywacz.ZmniejszAkapit();
+        p_Zapisywacz.NowaLinia();
+        p_Zapisywacz.ZapiszTxt("</" + ElementStalej + ">");
+    }
+    p_Zapisywacz.ZmniejszAkapit();
+    p_Zapisywacz.NowaLinia();
+    p_Zapisywacz.ZapiszTxt("</" + p_NazwaObiektu + ">");
+}
+
+bool TArrayOfConstObiekt::WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                                           const QByteArray& p_NazwaObiektu)
+{
+    // Containers nest through the bags they hold: a hostile document must
+    // not exhaust the stack.
+    TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
+    ZerujDane();
+    TQVXMLParser& parser = p_Odczytywacz.ParserXML();
+    parser.NextToken();
+    // The container has no attributes: any is passed over and counted.
+    while (parser.Token() == toSymbol) p_Odczytywacz.PominAtrybutXML(*this, p_Odczytywacz.Przekoduj(parser.TokenView()));
+    if (parser.Token() == '/') {
+        parser.NextToken();
+        parser.CheckToken('>');
+        return true;
+    }
+    if (parser.Token() == toEOF) p_Odczytywacz.Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    parser.CheckToken('>');
+    while (NastepnyElementXML(p_Odczytywacz, p_NazwaObiektu)) {
+        if (parser.TokenView() != ElementStalej)
+            p_Odczytywacz.Blad(QStringLiteral("Błędny token = %1").arg(p_Odczytywacz.Przekoduj(parser.TokenView())));
+        CzytajElementXML(p_Strumien, p_Odczytywacz);
+    }
+    return true;
+}
+
+void TArrayOfConstObiekt::CzytajElementXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz)
+{
+    TQVXMLParser& parser = p_Odczytywacz.ParserXML();
+    const auto blednyToken = [&](const QString& p_Token) {
+        p_Odczytywacz.Blad(QStringLiteral("Błędny token = %1").arg(p_Token));
+    };
+    QString rodzaj;
+    QByteArray wartosc;
+    int32_t typ = -1;
+    parser.NextToken();
+    while (parser.Token() == toSymbol) {
+        const QString nazwa = p_Odczytywacz.Przekoduj(parser.TokenView());
+        parser.NextToken();
+        QByteArray w = qv::WczytajWartoscAtrybutu(parser);
+        if (nazwa == u"vtVarType") {
+            bool ok = false;
+            typ = w.trimmed().toInt(&ok);
+            if (!ok || typ < 0) p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        } else if (rodzaj.isEmpty()) {
+            rodzaj = nazwa;
+            wartosc = std::move(w);
+        } else {
+            blednyToken(nazwa);   // one value per element
+        }
+    }
+    if (parser.Token() == '/') {
+        // A simple value: "<Const vtInteger="5"/>".
+        parser.NextToken();
+        parser.CheckToken('>');
+        const int kod = RodzajONazwie(rodzaj);
+        if (kod < 0) blednyToken(rodzaj.isEmpty() ? QString::fromLatin1(ElementStalej) : rodzaj);
+        const QString tekst = DekodujTekstXML(p_Odczytywacz.Przekoduj(wartosc));
+        DopiszParam(rodzaj, TekstElementu(kod, tekst, tekst == u"null"), typ, QStringLiteral("WykonajOdczytXML"));
+        return;
+    }
+    if (parser.Token() == toEOF) p_Odczytywacz.Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
+    parser.CheckToken('>');
+    if (!rodzaj.isEmpty()) blednyToken(rodzaj);
+    // An object: the element named by its class, owned by the container.
+    NastepnyElementXML(p_Odczytywacz, {});
+    const QByteArray klasa = parser.TokenString();
+    TObiektBazowy* o = NowyObiektElementu(p_Odczytywacz.Przekoduj(klasa), ClassName(), QStringLiteral("DopiszObiektOTypie"));
+    FParametry.emplace_back(static_cast<TObject*>(o));
+    if (dynamic_cast<TObiekt*>(o)) {
+        o->WykonajOdczytXML(p_Strumien, p_Odczytywacz, klasa);
+    } else {
+        parser.NextToken();
+        while (parser.Token() == toSymbol) p_Odczytywacz.PominAtrybutXML(*o, p_Odczytywacz.Przekoduj(parser.TokenView()));
+        if (parser.Token() == '/') {
+            parser.NextToken();
+            parser.CheckToken('>');
+        } else {
+            parser.CheckToken('>');
+            while (NastepnyElementXML(p_Odczytywacz, klasa))
+                o->WykonajOdczytXML(p_Strumien, p_Odczytywacz, parser.TokenString());
+        }
+    }
+    if (NastepnyElementXML(p_Odczytywacz, ElementStalej)) blednyToken(p_Odczytywacz.Przekoduj(parser.TokenView()));
+}
+
 // ---- JSON form
 
 void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz,
@@ -327,7 +504,7 @@ void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON&
             p_Zapisywacz.ZmniejszAkapit();
             p_Zapisywacz.ZapiszKonTypu();
         } else {
-            ZapiszWartosc(p_Zapisywacz, e, true);
+            ZapiszWartosc(p_Zapisywacz, e, TForma::JSON);
         }
         if (e.Kind() == vtVariant) p_Zapisywacz.NowaLinia();
         p_Zapisywacz.ZapiszTxt("}");
@@ -342,6 +519,7 @@ void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON&
 bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz,
                                             bool p_OdczytanoTyp)
 {
+    TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
     ZerujDane();
     TQVParser& parser = *p_Odczytywacz.Parser;
     if (p_OdczytanoTyp) p_Odczytywacz.CzytajPropValue();
@@ -380,8 +558,7 @@ bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSO
             const bool napis = parser.Token() == toWString;
             const QString tekst = p_Odczytywacz.WczytajTekst();
             // 8-bit kinds keep their code page; the rest travel as UTF-8.
-            const bool ansi = kod == vtChar || kod == vtString || kod == vtPChar || kod == vtAnsiString;
-            DopiszParam(rodzaj, napis && ansi ? KonwertujNaPolskiAnsi(tekst) : tekst.toUtf8(), typ,
+            DopiszParam(rodzaj, napis ? TekstElementu(kod, tekst, false) : tekst.toUtf8(), typ,
                         QStringLiteral("WykonajOdczytJSON"));
         }
         parser.CheckToken('}');

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -222,6 +223,23 @@ private:
 namespace qv {
 
 // ---- primitives of the compact binary form (little-endian)
+// A value's bytes as they stand in memory (amd64 is little-endian), or the
+// first p_Ile of them.
+template <class T>
+void ZapiszSurowo(TStream& p_Strumien, const T& p_Wartosc, int64_t p_Ile = sizeof(T))
+{
+    p_Strumien.WriteBuffer(&p_Wartosc, p_Ile);
+}
+template <class T>
+T CzytajSurowo(TStream& p_Strumien, int64_t p_Ile = sizeof(T))
+{
+    T v{};
+    p_Strumien.ReadBuffer(&v, p_Ile);
+    return v;
+}
+// An extended number is the 10 bytes of the x87 80-bit format.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit format");
+constexpr int64_t RozmiarExtended = 10;
 // count15: 0..127 in one byte, up to 32767 in two (high byte | 0x80, low byte).
 void ZapiszLiczbe15(TStream& p_Strumien, int32_t p_Wartosc);
 int32_t CzytajLiczbe15(TStream& p_Strumien);

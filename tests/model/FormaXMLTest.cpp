@@ -10,13 +10,13 @@
 #include "ZapisDanych.h"
 
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using qv::Utworz;
 using qv::Wlasny;
 using qv::test::DT;
 using qv::test::MessageOf;
+using qv::test::PoprawnyXML;
 using qv::test::TeSameDane;
 
 namespace {
@@ -27,16 +27,6 @@ protected:
 };
 
 const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
-
-// A standard XML parser takes the whole document.
-::testing::AssertionResult PoprawnyXML(const QByteArray& p_Dokument)
-{
-    QXmlStreamReader czytnik(p_Dokument);
-    while (!czytnik.atEnd()) czytnik.readNext();
-    if (czytnik.hasError())
-        return ::testing::AssertionFailure() << czytnik.errorString().toStdString() << " in " << p_Dokument.constData();
-    return ::testing::AssertionSuccess();
-}
 
 Wlasny<TKonfigDalkom> Konfiguracja()
 {

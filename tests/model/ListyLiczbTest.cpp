@@ -2,6 +2,7 @@
 // enumerators, compare and copy, appending from objects.
 #include "ListyTestowe.h"
 #include "PomocTestowModelu.h"
+#include "QVFunAutoFree.h"
 
 #include <random>
 
@@ -384,6 +385,91 @@ TEST(ListyLiczb, ColumnOfAListOfObjects)
     l->KopiujZPola(pusta.get(), 1);
     EXPECT_EQ(l->GetRozmiar(), 0);
     EXPECT_EQ(l->GetPojemnosc(), 0);
+}
+
+TEST(ListyLiczb, ListsHeldByAHandleOrAPool)
+{
+    const int32_t calk[] = {3, -1, 7};
+    const int64_t dlugie[] = {int64_t(1) << 40, -2};
+    const double rzecz[] = {0.5, -1.25};
+    const auto tekst = [](const auto* l) {
+        if constexpr (requires { l->ListaWartosci(u";"_qs, 0, INT32_MAX); })
+            return l->ListaWartosci(u";"_qs, 0, INT32_MAX);
+        else
+            return l->ListaWartosci(u";"_qs, 0, INT32_MAX, 0);
+    };
+    const auto wynik = [&](auto* l) { return std::pair{static_cast<TObiektBazowy*>(l), tekst(l)}; };
+    // The variable forms also check that the variable gets the list.
+    const auto zmienna = [](auto*& p_Zmienna, auto* p_Lista) {
+        EXPECT_EQ(p_Zmienna, p_Lista);
+        return p_Lista;
+    };
+    struct Przypadek {
+        const char* nazwa;
+        std::function<std::pair<TObiektBazowy*, QString>(IAutoFree&)> zrob;
+        QString oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"int", [&](IAutoFree& af) { return wynik(PoleIntList(af, calk)); }, u"3;-1;7"_qs},
+        {"int empty", [&](IAutoFree& af) { return wynik(PoleIntList(af)); }, QString()},
+        {"int variable",
+         [&](IAutoFree& af) {
+             TPoleIntList* z = nullptr;
+             return wynik(zmienna(z, PoleIntList(af, z, calk)));
+         },
+         u"3;-1;7"_qs},
+        {"int64", [&](IAutoFree& af) { return wynik(PoleInt64List(af, dlugie)); }, u"1099511627776;-2"_qs},
+        {"int64 variable",
+         [&](IAutoFree& af) {
+             TPoleInt64List* z = nullptr;
+             return wynik(zmienna(z, PoleInt64List(af, z, dlugie)));
+         },
+         u"1099511627776;-2"_qs},
+        {"double", [&](IAutoFree& af) { return wynik(PoleDoubleList(af, rzecz)); }, u"0,5;-1,25"_qs},
+        {"double variable",
+         [&](IAutoFree& af) {
+             TPoleDoubleList* z = nullptr;
+             return wynik(zmienna(z, PoleDoubleList(af, z, rzecz)));
+         },
+         u"0,5;-1,25"_qs},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        std::shared_ptr<IAutoFree> af = UtworzAutoFree();
+        const auto [lista, wartosci] = p.zrob(*af);
+        EXPECT_EQ(wartosci, p.oczekiwane);
+        EXPECT_EQ(lista->GetRodzic(), nullptr);
+        EXPECT_EQ(af->AutoFreeObj(), static_cast<TObject*>(lista));
+        af.reset();
+        EXPECT_FALSE(qv::JestZywymObiektem(lista));
+    }
+
+    // A handle that owns an object already refuses; the new list is freed
+    // (the leak check sees it) and the variable stays empty.
+    std::shared_ptr<IAutoFree> zajety = UtworzAutoFree();
+    zajety->StringList();
+    TPoleIntList* z = nullptr;
+    EXPECT_EQ(MessageOf<Exception>([&] { PoleIntList(*zajety, z, calk); }), u"obiekt został już zainicjowany!"_qs);
+    EXPECT_EQ(z, nullptr);
+
+    std::shared_ptr<IAutoFreePool> pula;
+    ZapewnijPuleAutoFree(pula);
+    TPoleIntList* l = nullptr;
+    TPoleDoubleList* d = nullptr;
+    EXPECT_EQ(AddPoleIntList(*pula, l, calk), l);
+    EXPECT_EQ(AddPoleDoubleList(*pula, d, rzecz), d);
+    EXPECT_EQ(tekst(l), u"3;-1;7"_qs);
+    EXPECT_EQ(tekst(d), u"0,5;-1,25"_qs);
+    TPoleIntList* przed = l;
+    EXPECT_EQ(MessageOf<Exception>([&] { AddPoleIntList(*pula, l, calk); }),
+              u"TAutoFreePool: obiekt jest już zainicjowany!"_qs);
+    EXPECT_EQ(l, przed);
+    pula->FreeAutoFreeObject(l);
+    EXPECT_EQ(l, nullptr);
+    EXPECT_FALSE(qv::JestZywymObiektem(przed));
+    const TPoleDoubleList* dPrzed = d;
+    pula->ClearAutoFreeObjects();
+    EXPECT_FALSE(qv::JestZywymObiektem(dPrzed));
 }
 
 }  // namespace

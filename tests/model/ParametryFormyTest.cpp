@@ -6,8 +6,10 @@
 #include "QVParser.h"
 #include "ZapisDanych.h"
 
+
 using qv::Utworz;
 using qv::test::MessageOf;
+using qv::test::PoprawnyXML;
 
 namespace {
 
@@ -62,6 +64,8 @@ TArrayOfConst WszystkieRodzaje()
             u"unicode ł\r\n"_qs,
             TVarRec(static_cast<TObject*>(nullptr))};
 }
+
+const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
 
 }  // namespace
 
@@ -190,4 +194,149 @@ TEST_F(ParametryFormy, JSONLayoutAndRoundTrips)
     const QString blad = MessageOf<Exception>(
         [&] { wczytany->WczytajZeStringuJSON("{\"_type_\":\"TQVParam\",\"Parametry\":[{\"vtFoo\":1}]}"); });
     EXPECT_TRUE(blad.contains(u"Błędny token = vtFoo"_qs)) << blad.toStdString();
+}
+
+TEST_F(ParametryFormy, XMLDocumentByteForByte)
+{
+    qv::Licznik<TQVParam> worek(TQVParam::Create(TArrayOfConst{5, true, u"a\"<b"_qs, Variant(3)}));
+    static_cast<TTestPod*>(worek->GetParametry()->DopiszObiektOTypie(u"TTestPod"_qs))->SetKod(u"k"_qs);
+    worek->GetParametry()->DolaczParam(TArrayOfConst{TVarRec(static_cast<TObject*>(nullptr))});
+    EXPECT_EQ(worek->ZapiszWStringuXML(), Deklaracja + "<QVParam>\r\n<Parametry>\r\n"
+                                                       "<Const vtInteger=\"5\"/>\r\n"
+                                                       "<Const vtBoolean=\"true\"/>\r\n"
+                                                       "<Const vtUnicodeString=\"a&quot;&lt;b\"/>\r\n"
+                                                       "<Const vtVarType=\"3\" vtVariant=\"3\"/>\r\n"
+                                                       "<Const>\r\n<TTestPod Kod=\"k\"/>\r\n</Const>\r\n"
+                                                       "<Const vtObject=\"null\"/>\r\n"
+                                                       "</Parametry>\r\n</QVParam>");
+    // An empty container has no value, so its field is left out; as a root
+    // it is one empty element.
+    qv::Licznik<TQVParam> pusty(TQVParam::Create(TArrayOfConst{}));
+    EXPECT_EQ(pusty->ZapiszWStringuXML(), Deklaracja + "<QVParam/>");
+    EXPECT_EQ(Utworz<TArrayOfConstObiekt>()->ZapiszWStringuXML(), Deklaracja + "<ArrayOfConst/>");
+}
+
+TEST_F(ParametryFormy, EveryKindAndObjectComesBackFromXML)
+{
+    TArrayOfConst wartosci = WszystkieRodzaje();
+    wartosci.push_back(Variant(12));
+    wartosci.push_back(u"<&>'\"\t"_qs);
+    qv::Licznik<TQVParam> zrodlo(TQVParam::Create(wartosci));
+    TArrayOfConstObiekt* kontener = zrodlo->GetParametry();
+    static_cast<TTestPod*>(kontener->DopiszObiektOTypie(u"TTestPod"_qs))->SetKod(u"k"_qs);
+    static_cast<TQVParam*>(kontener->DopiszObiektOTypie(u"TQVParam"_qs))->GetParametry()->DolaczParam(TArrayOfConst{3});
+    // Objects that are no numbered-field objects keep their items inside
+    // an element of their class.
+    static_cast<TArrayOfConstObiekt*>(kontener->DopiszObiektOTypie(u"TArrayOfConst"_qs))
+        ->DolaczParam(TArrayOfConst{u"w"_qs, 4});
+    DajJadroKlas()->RejestrujKlase(&TPoleStrList::Klasa);
+    static_cast<TPoleStrList*>(kontener->DopiszObiektOTypie(u"TPoleStrList"_qs))->Wartosc.SetText(u"a\r\nb"_qs);
+
+    const QByteArray dokument = zrodlo->ZapiszWStringuXML();
+    EXPECT_TRUE(PoprawnyXML(dokument));
+    auto wczytany = Utworz<TQVParam>();
+    ASSERT_TRUE(wczytany->WczytajZeStringuXML(dokument)) << dokument.constData();
+    ASSERT_EQ(wczytany->IleParam(), zrodlo->IleParam()) << dokument.constData();
+    const int32_t ileProstych = static_cast<int32_t>(wartosci.size());
+    for (int32_t i = 0; i < ileProstych; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wczytany->GetParamNr(i).Kind(), zrodlo->GetParamNr(i).Kind());
+        EXPECT_TRUE(kontener->RowneElementy(wczytany->GetParamNr(i), zrodlo->GetParamNr(i)));
+    }
+    EXPECT_EQ(wczytany->GetParametry()->GetParamVariant(ileProstych - 2).VarType(), varInteger);
+    EXPECT_EQ(wczytany->GetParametry()->GetParamInteger(ileProstych - 2), 12);
+
+    const TArrayOfConstObiekt* w = wczytany->GetParametry();
+    auto* pod = dynamic_cast<TTestPod*>(w->GetParametry(ileProstych).AsObject());
+    ASSERT_NE(pod, nullptr);
+    EXPECT_EQ(pod->GetKod(), u"k"_qs);
+    EXPECT_EQ(pod->GetRodzic(), w);
+    auto* bag = dynamic_cast<TQVParam*>(w->GetParametry(ileProstych + 1).AsObject());
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->GetRefCount(), 1);
+    EXPECT_EQ(bag->GetParametry()->GetParamInteger(0), 3);
+    auto* wewn = dynamic_cast<TArrayOfConstObiekt*>(w->GetParametry(ileProstych + 2).AsObject());
+    ASSERT_NE(wewn, nullptr);
+    EXPECT_EQ(wewn->GetIleParam(), 2);
+    EXPECT_EQ(wewn->GetParamString(0), u"w"_qs);
+    EXPECT_EQ(wewn->GetParamInteger(1), 4);
+    auto* linie = dynamic_cast<TPoleStrList*>(w->GetParametry(ileProstych + 3).AsObject());
+    ASSERT_NE(linie, nullptr);
+    EXPECT_EQ(linie->Wartosc.Count(), 2);
+    // The copy writes the same document again.
+    EXPECT_EQ(wczytany->ZapiszWStringuXML(), dokument);
+}
+
+TEST_F(ParametryFormy, XMLBooleansInEveryDialect)
+{
+    qv::Licznik<TQVParam> zrodlo(TQVParam::Create(TArrayOfConst{true, false}));
+    for (const TTypZapisuXML dialekt : {tzxStandard, tzxWierszowy, tzxCelina, tzxOSOZ, tzxECS}) {
+        SCOPED_TRACE(int(dialekt));
+        const QByteArray dokument = zrodlo->ZapiszWStringuXML(dialekt);
+        EXPECT_TRUE(PoprawnyXML(dokument));
+        auto w = Utworz<TQVParam>();
+        w->WczytajZeStringuXML(dokument, dialekt);
+        ASSERT_EQ(w->IleParam(), 2) << dokument.constData();
+        EXPECT_TRUE(w->GetParametry()->GetParamBoolean(0));
+        EXPECT_FALSE(w->GetParametry()->GetParamBoolean(1));
+    }
+}
+
+TEST_F(ParametryFormy, XMLReadingRefusesHostileDocuments)
+{
+    struct Przypadek {
+        const char* tresc;   // inside <Parametry>; nullptr: the whole document follows
+        const char* dokument;
+        const char* blad;
+    };
+    const Przypadek przypadki[] = {
+        {"<Const vtFoo=\"1\"/>", nullptr, "Błędny token = vtFoo"},
+        {"<Const/>", nullptr, "Błędny token = Const"},
+        {"<Inne vtInteger=\"1\"/>", nullptr, "Błędny token = Inne"},
+        {"<Const vtInteger=\"1\" vtBoolean=\"true\"/>", nullptr, "Błędny token = vtBoolean"},
+        {"<Const vtInteger=\"1\"></Const>", nullptr, "Błędny token = vtInteger"},
+        {"<Const><TNieMa/></Const>", nullptr, "TArrayOfConst.DopiszObiektOTypie: błędna klasa TNieMa"},
+        {"<Const><TPoleString/></Const>", nullptr, "TArrayOfConst.DopiszObiektOTypie: błędna klasa TPoleString"},
+        {"<Const><TTestPod/><TTestPod/></Const>", nullptr, "Błędny token = TTestPod"},
+        {"<Const vtObject=\"TTestPod\"/>", nullptr, "TArrayOfConst.DopiszParam: błędna klasa TTestPod"},
+        {"<Const vtClass=\"TNieMa\"/>", nullptr, "TArrayOfConst.WykonajOdczytXML: nieznana klasa TNieMa"},
+        {"<Const vtVarType=\"x\" vtVariant=\"1\"/>", nullptr, "Spodziewana liczba całkowita"},
+        {"<Const vtVarType=\"9999\" vtVariant=\"1\"/>", nullptr, "nieznany Variant 9999 = 1"},
+        {"<Const vtInteger=\"x\"/>", nullptr, "'x'"},
+        {"<Const vtInteger=\"1\"/></Inne>", nullptr, "Spodziewany symbol Parametry"},
+        {nullptr, "<QVParam><Parametry><Const vtInteger=\"1\"/>", "Nieoczekiwany koniec pliku"},
+        {nullptr, "<QVParam><Parametry><Const vtInteger=\"1\"", "Nieoczekiwany koniec pliku"},
+        {nullptr, "<QVParam><Parametry><Const>", "Nieoczekiwany koniec pliku"},
+    };
+    for (const Przypadek& p : przypadki) {
+        const QByteArray dokument = p.tresc ? "<QVParam><Parametry>" + QByteArray(p.tresc) + "</Parametry></QVParam>"
+                                            : QByteArray(p.dokument);
+        SCOPED_TRACE(dokument.constData());
+        auto w = Utworz<TQVParam>();
+        const QString blad = MessageOf<Exception>([&] { w->WczytajZeStringuXML(dokument); });
+        EXPECT_TRUE(blad.contains(QString::fromUtf8(p.blad))) << blad.toStdString();
+    }
+}
+
+TEST_F(ParametryFormy, BagsNestedTooDeepAreRefused)
+{
+    constexpr int Poziomy = TOdczytywaczDanych::MaxZagniezdzenie + 1;
+    QByteArray xml = "<QVParam><Parametry>";
+    QByteArray json = "{\"_type_\":\"TQVParam\",\"Parametry\":[";
+    for (int i = 0; i < Poziomy; ++i) {
+        xml += "<Const><TQVParam><Parametry>";
+        json += "{\"vtObject\":{\"_type_\":\"TQVParam\",\"Parametry\":[";
+    }
+    xml += "<Const vtInteger=\"1\"/>";
+    json += "{\"vtInteger\":1}";
+    for (int i = 0; i < Poziomy; ++i) {
+        xml += "</Parametry></TQVParam></Const>";
+        json += "]}}";
+    }
+    xml += "</Parametry></QVParam>";
+    json += "]}";
+    auto w = Utworz<TQVParam>();
+    for (const QString& blad : {MessageOf<Exception>([&] { w->WczytajZeStringuXML(xml); }),
+                                MessageOf<Exception>([&] { w->WczytajZeStringuJSON(json); })})
+        EXPECT_TRUE(blad.contains(u"Zbyt głębokie zagnieżdżenie"_qs)) << blad.toStdString();
 }

@@ -5,7 +5,10 @@
 #include "Exceptions.h"
 #include "TestSupport.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -21,6 +24,16 @@ QString Asercja(F f)
 inline TDateTime DT(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
 {
     return EncodeDateTime(y, m, d, h, n, s, ms);
+}
+
+// A standard XML parser takes the whole document.
+inline ::testing::AssertionResult PoprawnyXML(const QByteArray& p_Dokument)
+{
+    QXmlStreamReader czytnik(p_Dokument);
+    while (!czytnik.atEnd()) czytnik.readNext();
+    if (czytnik.hasError())
+        return ::testing::AssertionFailure() << czytnik.errorString().toStdString() << " in " << p_Dokument.constData();
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace qv::test
