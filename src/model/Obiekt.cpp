@@ -9,6 +9,8 @@
 #include "QVFunBazowe.h"
 #include "QVFunUzytkowe.h"
 
+#include <algorithm>
+
 QV_DEFINICJA_KLASY(TObiekt, "TypyPolBazowe");
 
 namespace {
@@ -177,10 +179,12 @@ bool TObiekt::JestPoleNr(int16_t p_NrPola, const TKlasaPola* p_KlasaPola, bool p
     if (!k) BladNumeruPola(p_NrPola);
     PoszerzPola(p_NrPola);
     TPole* pole = k->Create(nullptr);
-    if (auto* z = dynamic_cast<TObiektBazowy*>(pole))
-        z->UstawRodzica(this);
-    else if (auto* r = dynamic_cast<TPoleRefObiektu*>(pole))
-        r->UstawRodzica(this);
+    // Class descriptors, not dynamic_cast (which compares type names across
+    // libraries): every field of every object read passes here.
+    if (pole->InheritsFrom(&TObiektBazowy::Klasa))
+        static_cast<TObiektBazowy*>(pole)->UstawRodzica(this);
+    else if (pole->InheritsFrom(&TPoleRefObiektu::Klasa))
+        static_cast<TPoleRefObiektu*>(pole)->UstawRodzica(this);
     FPola[n] = pole;
     PoUtworzeniuPola(p_NrPola);
     return true;
@@ -196,7 +200,11 @@ TPole* TObiekt::DajPoleNr(int16_t p_NrPola)
 void TObiekt::PoszerzPola(int16_t p_NrPola)
 {
     if (p_NrPola < 0) qv::BladZakresu();
-    if (static_cast<std::size_t>(p_NrPola) >= FPola.size()) FPola.resize(static_cast<std::size_t>(p_NrPola) + 1);
+    const auto n = static_cast<std::size_t>(p_NrPola) + 1;
+    if (n <= FPola.size()) return;
+    // Fields are made one by one in rising order: room for a few at once.
+    if (n > FPola.capacity()) FPola.reserve(std::max<std::size_t>({n, 8, FPola.capacity() * 2}));
+    FPola.resize(n);
 }
 
 void TObiekt::WstawPole(int16_t p_NrPola, TPole* p_Pole, bool p_ZwolnijStare)
