@@ -258,7 +258,7 @@ TPole* TObiekt::GetPola(int16_t p_NrPola)
 bool TObiekt::Bit(int16_t NrPola) const
 {
     const auto bajt = static_cast<std::size_t>(NrPola) / 8;
-    return bajt < FMaWartosc.size() && (FMaWartosc[bajt] >> (NrPola % 8) & 1) != 0;
+    return bajt < static_cast<std::size_t>(FMaWartosc.size()) && (FMaWartosc[qsizetype(bajt)] >> (NrPola % 8) & 1) != 0;
 }
 
 void TObiekt::UstawBit(int16_t NrPola, bool Ma)
@@ -266,10 +266,10 @@ void TObiekt::UstawBit(int16_t NrPola, bool Ma)
     const auto bajt = static_cast<std::size_t>(NrPola) / 8;
     const auto maska = static_cast<uint8_t>(1u << (NrPola % 8));
     if (Ma) {
-        if (bajt >= FMaWartosc.size()) FMaWartosc.resize(bajt + 1, 0);
-        FMaWartosc[bajt] |= maska;
-    } else if (bajt < FMaWartosc.size()) {
-        FMaWartosc[bajt] &= static_cast<uint8_t>(~maska);
+        while (static_cast<std::size_t>(FMaWartosc.size()) <= bajt) FMaWartosc.append(0);
+        FMaWartosc[qsizetype(bajt)] |= maska;
+    } else if (bajt < static_cast<std::size_t>(FMaWartosc.size())) {
+        FMaWartosc[qsizetype(bajt)] &= static_cast<uint8_t>(~maska);
     }
 }
 
