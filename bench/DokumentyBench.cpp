@@ -87,12 +87,14 @@ void Bajty(benchmark::State& p_Stan, const QByteArray& p_Dokument)
 
 void XMLZapis(benchmark::State& p_Stan)
 {
+    Korzen();
     for (auto _ : p_Stan) benchmark::DoNotOptimize(Korzen().ZapiszWStringuXML());
     Bajty(p_Stan, DokumentXML());
 }
 
 void XMLOdczyt(benchmark::State& p_Stan)
 {
+    DokumentXML();  // the fixture is made before the clock runs
     for (auto _ : p_Stan) {
         auto k = qv::Utworz<TBenchKorzen>();
         benchmark::DoNotOptimize(k->WczytajZeStringuXML(DokumentXML()));
@@ -102,6 +104,7 @@ void XMLOdczyt(benchmark::State& p_Stan)
 
 void QXmlStreamReaderPrzebieg(benchmark::State& p_Stan)
 {
+    DokumentXML();
     for (auto _ : p_Stan) {
         QXmlStreamReader czytnik(DokumentXML());
         int64_t atrybuty = 0;
@@ -115,12 +118,14 @@ void QXmlStreamReaderPrzebieg(benchmark::State& p_Stan)
 
 void JSONZapis(benchmark::State& p_Stan)
 {
+    Korzen();
     for (auto _ : p_Stan) benchmark::DoNotOptimize(Korzen().ZapiszWStringuJSON());
     Bajty(p_Stan, DokumentJSON());
 }
 
 void JSONOdczyt(benchmark::State& p_Stan)
 {
+    DokumentJSON();
     for (auto _ : p_Stan) {
         auto k = qv::Utworz<TBenchKorzen>();
         benchmark::DoNotOptimize(k->WczytajZeStringuJSON(DokumentJSON()));
@@ -130,6 +135,7 @@ void JSONOdczyt(benchmark::State& p_Stan)
 
 void QJsonDocumentParsowanie(benchmark::State& p_Stan)
 {
+    DokumentJSON();
     for (auto _ : p_Stan) benchmark::DoNotOptimize(QJsonDocument::fromJson(DokumentJSON()));
     Bajty(p_Stan, DokumentJSON());
 }

@@ -10,6 +10,9 @@
 #include "QVFunUTF8.h"
 #include "ZapisDanych.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,7 +109,9 @@ void TObiekt::WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywa
     ZerujDane();
     // At most 32767 bytes: field numbers are 16-bit.
     const int32_t n = qv::CzytajLiczbe15(p_Strumien);
-    const QByteArray mapa = qv::CzytajBajty(p_Strumien, n);
+    // On the stack for the usual few bytes: one allocation less per object.
+    QVarLengthArray<char, 32> mapa(std::max(n, 0));
+    if (n > 0) p_Strumien.ReadBuffer(mapa.data(), n);
     for (int i = 0; i < mapa.size() * 8; ++i) {
         if (!(uint8_t(mapa[i / 8]) & (1 << (i % 8)))) continue;
         const auto nr = static_cast<int16_t>(i);

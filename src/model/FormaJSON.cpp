@@ -12,6 +12,9 @@
 #include "WartosciWgMaski.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -37,6 +40,125 @@ QString TekstUTF8(QByteArrayView p_Bajty)
     QString tekst;
     if (!qv::DekodujUTF8(p_Bajty, tekst)) tekst = qv::DecodeCodePage(p_Bajty.data(), p_Bajty.size(), qv::CP_POLISH);
     return tekst;
+}
+
+int WartoscHex(uint8_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The token's text in one pass: UTF-8 and, in strings, the escapes, into a
+// text allocated once. False when the bytes need the general path (no
+// well-formed UTF-8, so code page 1250, or an escape that is none, whose
+// error that path raises); p_Wynik is then untouched.
+bool TekstJSONWprost(QByteArrayView p_Bajty, bool p_Napis, QString& p_Wynik)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(p_Bajty.data());
+    const qsizetype n = p_Bajty.size();
+    qsizetype i = 0;
+    while (i < n && b[i] < 0x80 && !(p_Napis && b[i] == '\\')) ++i;
+    if (i == n) {
+        p_Wynik = QString::fromLatin1(p_Bajty);
+        return true;
+    }
+    QString wynik(n, Qt::Uninitialized);  // never more UTF-16 units than bytes
+    char16_t* const poczatek = reinterpret_cast<char16_t*>(wynik.data());
+    char16_t* o = std::copy(b, b + i, poczatek);
+    while (i < n) {
+        const uint8_t c = b[i];
+        if (c < 0x80) {
+            if (c != '\\' || !p_Napis) {
+                *o++ = c;
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n) return false;
+            switch (b[i + 1]) {
+            case '"': *o++ = u'"'; break;
+            case '/': *o++ = u'/'; break;
+            case '\\': *o++ = u'\\'; break;
+            case 'b': *o++ = 8; break;
+            case 'f': *o++ = 12; break;
+            case 'n': *o++ = 10; break;
+            case 'r': *o++ = 13; break;
+            case 't': *o++ = 9; break;
+            case 'u': {
+                if (i + 5 >= n) return false;
+                uint32_t kod = 0;
+                for (int k = 2; k <= 5; ++k) {
+                    const int d = WartoscHex(b[i + k]);
+                    if (d < 0) return false;
+                    kod = kod * 16 + uint32_t(d);
+                }
+                *o++ = char16_t(kod);
+                i += 6;
+                continue;
+            }
+            default: return false;
+            }
+            i += 2;
+            continue;
+        }
+        int dlugosc = 0;
+        uint32_t kod = 0;
+        if (c >= 0xC2 && c <= 0xDF) dlugosc = 2, kod = c & 0x1Fu;
+        else if (c >= 0xE0 && c <= 0xEF) dlugosc = 3, kod = c & 0x0Fu;
+        else if (c >= 0xF0 && c <= 0xF4) dlugosc = 4, kod = c & 0x07u;
+        else return false;
+        if (n - i < dlugosc) return false;
+        for (int k = 1; k < dlugosc; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+            kod = kod << 6 | (b[i + k] & 0x3Fu);
+        }
+        // Overlong forms, surrogates, beyond U+10FFFF and noncharacters go
+        // the general way, which knows what to make of them.
+        if ((dlugosc == 3 && (kod < 0x800 || (kod >= 0xD800 && kod <= 0xDFFF))) ||
+            (dlugosc == 4 && (kod < 0x10000 || kod > 0x10FFFF)) || (kod >= 0xFDD0 && kod <= 0xFDEF) ||
+            (kod & 0xFFFE) == 0xFFFE)
+            return false;
+        if (kod >= 0x10000) {
+            *o++ = char16_t(0xD800 + ((kod - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((kod - 0x10000) & 0x3FF));
+        } else {
+            *o++ = char16_t(kod);
+        }
+        i += dlugosc;
+    }
+    wynik.truncate(o - poczatek);
+    p_Wynik = std::move(wynik);
+    return true;
+}
+
+// A JSON number read directly ("-", digits, a fraction, an exponent), as the
+// general number path reads it when the decimal mark is a point; false
+// leaves the token to that path.
+bool LiczbaJSONWprost(QByteArrayView p_Token, const TFormatSettings& p_FS, long double& p_Wartosc)
+{
+    if (p_FS.DecimalSeparator != u'.') return false;
+    const char* const p = p_Token.data();
+    const qsizetype n = p_Token.size();
+    qsizetype i = p_Token.startsWith('-') ? 1 : 0;
+    const auto cyfry = [&] {
+        const qsizetype od = i;
+        while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
+        return i > od;
+    };
+    if (!cyfry()) return false;
+    if (i < n && p[i] == '.' && (++i, !cyfry())) return false;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+        if (!cyfry()) return false;
+    }
+    if (i != n) return false;
+    long double v = 0;
+    const auto r = std::from_chars(p, p + n, v);
+    if (r.ec != std::errc() || r.ptr != p + n || !std::isfinite(v)) return false;
+    p_Wartosc = v;
+    return true;
 }
 
 }  // namespace
@@ -246,9 +368,11 @@ QByteArray TOdczytywaczJSON::WczytajTekstAnsi()
 QString TOdczytywaczJSON::WczytajTekst()
 {
     const bool napis = Parser->Token() == toWString;
-    const QString tekst = TekstUTF8(Parser->TokenView());
+    QString tekst;
+    const bool gotowy = TekstJSONWprost(Parser->TokenView(), napis, tekst);
+    if (!gotowy) tekst = TekstUTF8(Parser->TokenView());
     Parser->NextToken();
-    return napis ? DekodujTekstJSON(tekst) : tekst;
+    return gotowy || !napis ? tekst : DekodujTekstJSON(tekst);
 }
 
 int64_t TOdczytywaczJSON::WczytajLiczbeCalkowita()
@@ -262,7 +386,8 @@ long double TOdczytywaczJSON::WczytajLiczbe()
 {
     long double v = 0;
     if ((Parser->Token() != toInteger && Parser->Token() != toFloat) ||
-        !SprobujTekstNaExtended(QString::fromLatin1(Parser->TokenView()), v, &FFormatSettingsJSON))
+        !(LiczbaJSONWprost(Parser->TokenView(), FFormatSettingsJSON, v) ||
+          SprobujTekstNaExtended(QString::fromLatin1(Parser->TokenView()), v, &FFormatSettingsJSON)))
         Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
     Parser->NextToken();
     return v;
@@ -394,11 +519,15 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
     while (Parser->Token() != '}' && !PrzerwijOdczyt) {
         if (Parser->Token() == toEOF) Blad(koniecPliku);
         Parser->CheckToken(toWString);
-        const QByteArray nazwaB = Parser->TokenString();
+        // The name stays in the parser's buffer only until the next token; a
+        // copy on the stack keeps it for a message.
+        const QByteArrayView nazwa = Parser->TokenView();
+        const QVarLengthArray<char, 64> nazwaB(nazwa.begin(), nazwa.end());
         bool tunel = false;
-        const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), nazwaB, tunel, [&](int16_t& n, bool& t) {
-            return p_Obiekt.JestPoleWgAliasuJSON(DekodujTekstJSON(TekstUTF8(nazwaB)), t, true, n);
+        const int16_t nr = FNazwy.Pole(p_Obiekt.ClassType(), nazwa, tunel, [&](int16_t& n, bool& t) {
+            return p_Obiekt.JestPoleWgAliasuJSON(DekodujTekstJSON(TekstUTF8(nazwa)), t, true, n);
         });
+        const bool id = nr < 0 && nazwa.compare("ID", Qt::CaseInsensitive) == 0;
         Parser->NextToken();
         Parser->CheckToken(':');
         Parser->NextToken();
@@ -418,11 +547,12 @@ void TOdczytywaczJSON::WczytajWartoscObiektu(TObiekt& p_Obiekt, bool p_Otwarty)
                     pole->WczytajJSON(*Strumien, *this);
                     if (!JestZlozony(pole)) p_Obiekt.UstawMaWartoscNr(nr, true);
                 } catch (Exception& e) {
-                    e.SetMessage(KorygujTrescWyjatku(e.Message(), DekodujTekstJSON(TekstUTF8(nazwaB))));
+                    e.SetMessage(KorygujTrescWyjatku(
+                        e.Message(), DekodujTekstJSON(TekstUTF8(QByteArrayView(nazwaB.data(), nazwaB.size())))));
                     throw;
                 }
             }
-        } else if (nazwaB.compare("ID", Qt::CaseInsensitive) == 0) {
+        } else if (id) {
             PrzypiszObiektDoID(&p_Obiekt, Parser->TokenString());
             Parser->NextToken();
         } else {
@@ -533,6 +663,13 @@ bool TPoleWideString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 void TPoleBoolean::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszBoolean(Wartosc); }
 bool TPoleBoolean::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
+    // JSON's own words, as the general conversion reads them, without a text.
+    TQVParser& parser = *p_Odczytywacz.Parser;
+    if (parser.Token() == toSymbol && (parser.TokenView() == "true" || parser.TokenView() == "false")) {
+        Wartosc = parser.TokenView() == "true";
+        parser.NextToken();
+        return true;
+    }
     Wartosc = KonwertujTekstNaBoolean(p_Odczytywacz.WczytajTekst());
     return true;
 }

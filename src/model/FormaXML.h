@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TPoleWskObiektu;
@@ -37,16 +38,16 @@ public:
     template <class F>
     int16_t Pole(const TKlasaPola* p_Klasa, QByteArrayView p_Nazwa, bool& p_Tunel, F p_Szukaj)
     {
-        const auto klucz = std::make_pair(p_Klasa, p_Nazwa.toByteArray());
-        auto it = FPola.constFind(klucz);
-        if (it == FPola.cend()) {
+        // Looked up by the bytes in place: no copy of the name per member read.
+        auto it = FPola.find(TKluczWidok{p_Klasa, p_Nazwa});
+        if (it == FPola.end()) {
             int16_t nr = -1;
             bool tunel = false;
             if (!p_Szukaj(nr, tunel)) nr = -1;
-            it = FPola.insert(klucz, {nr, tunel});
+            it = FPola.emplace(TKlucz{p_Klasa, p_Nazwa.toByteArray()}, TWpis{nr, tunel}).first;
         }
-        p_Tunel = it->Tunel;
-        return it->Nr;
+        p_Tunel = it->second.Tunel;
+        return it->second.Nr;
     }
     // The name written for field p_NrPola (p_Tworz() makes it the first time).
     template <class F>
@@ -63,7 +64,28 @@ private:
         int16_t Nr;
         bool Tunel;
     };
-    QHash<std::pair<const TKlasaPola*, QByteArray>, TWpis> FPola;
+    struct TKlucz {
+        const TKlasaPola* Klasa;
+        QByteArray Nazwa;
+    };
+    struct TKluczWidok {
+        const TKlasaPola* Klasa;
+        QByteArrayView Nazwa;
+    };
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(const TKluczWidok& k) const { return qHash(k.Nazwa, size_t(quintptr(k.Klasa))); }
+        size_t operator()(const TKlucz& k) const { return (*this)(TKluczWidok{k.Klasa, k.Nazwa}); }
+    };
+    struct TRowne {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return a.Klasa == b.Klasa && QByteArrayView(a.Nazwa) == QByteArrayView(b.Nazwa);
+        }
+    };
+    std::unordered_map<TKlucz, TWpis, THash, TRowne> FPola;
     QHash<std::pair<const TKlasaPola*, int16_t>, QByteArray> FNazwy;
 };
 

@@ -9,6 +9,8 @@
 #include "QVFunBazowe.h"
 #include "QVFunUzytkowe.h"
 
+#include <algorithm>
+
 QV_DEFINICJA_KLASY(TObiekt, "TypyPolBazowe");
 
 namespace {
@@ -177,10 +179,12 @@ bool TObiekt::JestPoleNr(int16_t p_NrPola, const TKlasaPola* p_KlasaPola, bool p
     if (!k) BladNumeruPola(p_NrPola);
     PoszerzPola(p_NrPola);
     TPole* pole = k->Create(nullptr);
-    if (auto* z = dynamic_cast<TObiektBazowy*>(pole))
-        z->UstawRodzica(this);
-    else if (auto* r = dynamic_cast<TPoleRefObiektu*>(pole))
-        r->UstawRodzica(this);
+    // Class descriptors, not dynamic_cast (which compares type names across
+    // libraries): every field of every object read passes here.
+    if (pole->InheritsFrom(&TObiektBazowy::Klasa))
+        static_cast<TObiektBazowy*>(pole)->UstawRodzica(this);
+    else if (pole->InheritsFrom(&TPoleRefObiektu::Klasa))
+        static_cast<TPoleRefObiektu*>(pole)->UstawRodzica(this);
     FPola[n] = pole;
     PoUtworzeniuPola(p_NrPola);
     return true;
@@ -196,7 +200,11 @@ TPole* TObiekt::DajPoleNr(int16_t p_NrPola)
 void TObiekt::PoszerzPola(int16_t p_NrPola)
 {
     if (p_NrPola < 0) qv::BladZakresu();
-    if (static_cast<std::size_t>(p_NrPola) >= FPola.size()) FPola.resize(static_cast<std::size_t>(p_NrPola) + 1);
+    const auto n = static_cast<std::size_t>(p_NrPola) + 1;
+    if (n <= FPola.size()) return;
+    // Fields are made one by one in rising order: room for a few at once.
+    if (n > FPola.capacity()) FPola.reserve(std::max<std::size_t>({n, 8, FPola.capacity() * 2}));
+    FPola.resize(n);
 }
 
 void TObiekt::WstawPole(int16_t p_NrPola, TPole* p_Pole, bool p_ZwolnijStare)
@@ -250,7 +258,7 @@ TPole* TObiekt::GetPola(int16_t p_NrPola)
 bool TObiekt::Bit(int16_t NrPola) const
 {
     const auto bajt = static_cast<std::size_t>(NrPola) / 8;
-    return bajt < FMaWartosc.size() && (FMaWartosc[bajt] >> (NrPola % 8) & 1) != 0;
+    return bajt < static_cast<std::size_t>(FMaWartosc.size()) && (FMaWartosc[qsizetype(bajt)] >> (NrPola % 8) & 1) != 0;
 }
 
 void TObiekt::UstawBit(int16_t NrPola, bool Ma)
@@ -258,10 +266,10 @@ void TObiekt::UstawBit(int16_t NrPola, bool Ma)
     const auto bajt = static_cast<std::size_t>(NrPola) / 8;
     const auto maska = static_cast<uint8_t>(1u << (NrPola % 8));
     if (Ma) {
-        if (bajt >= FMaWartosc.size()) FMaWartosc.resize(bajt + 1, 0);
-        FMaWartosc[bajt] |= maska;
-    } else if (bajt < FMaWartosc.size()) {
-        FMaWartosc[bajt] &= static_cast<uint8_t>(~maska);
+        while (static_cast<std::size_t>(FMaWartosc.size()) <= bajt) FMaWartosc.append(0);
+        FMaWartosc[qsizetype(bajt)] |= maska;
+    } else if (bajt < static_cast<std::size_t>(FMaWartosc.size())) {
+        FMaWartosc[qsizetype(bajt)] &= static_cast<uint8_t>(~maska);
     }
 }
 

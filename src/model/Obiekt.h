@@ -9,6 +9,8 @@
 #include "OperacjePol.h"
 #include "StringList.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <span>
 
@@ -447,7 +449,9 @@ private:
     [[noreturn]] void BladNumeruPola(int16_t NrPola) const;
 
     std::vector<TPole*> FPola;         // index = field number; none = never made
-    std::vector<uint8_t> FMaWartosc;   // bit n%8 of byte n/8, least significant first
+    // Bit n%8 of byte n/8, least significant first; kept in the object up to
+    // 64 fields (no allocation per object read).
+    QVarLengthArray<uint8_t, 8> FMaWartosc;
 };
 
 // In a class body: the typed accessors of the fields of a field list macro,

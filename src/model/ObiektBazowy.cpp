@@ -13,18 +13,85 @@
 #include "WartosciWgMaski.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 QV_DEFINICJA_KLASY(TObiektBazowy, "TypyPolBazowe");
 
 namespace {
 
+// A set of addresses in one array (open addressing, linear probing): no
+// allocation per entry, as every composite made or freed passes through it.
+class TZbiorAdresow {
+public:
+    bool Zawiera(const void* p_Adres) const { return !FSloty.empty() && FSloty[Szukaj(p_Adres)] == p_Adres; }
+
+    void Dodaj(const void* p_Adres)
+    {
+        if ((FIle + 1) * 2 > FSloty.size()) Powieksz();
+        const std::size_t i = Szukaj(p_Adres);
+        if (FSloty[i] == p_Adres) return;
+        FSloty[i] = p_Adres;
+        ++FIle;
+    }
+
+    void Usun(const void* p_Adres)
+    {
+        if (FSloty.empty()) return;
+        std::size_t i = Szukaj(p_Adres);
+        if (FSloty[i] != p_Adres) return;
+        // Entries after the gap that may no longer be found across it move
+        // back into it (no tombstones).
+        const std::size_t maska = FSloty.size() - 1;
+        for (std::size_t j = (i + 1) & maska; FSloty[j]; j = (j + 1) & maska) {
+            const std::size_t dom = Dom(FSloty[j]);
+            // The entry at j stays when its home lies cyclically in (i, j].
+            const bool zostaje = i < j ? (dom > i && dom <= j) : (dom > i || dom <= j);
+            if (zostaje) continue;
+            FSloty[i] = FSloty[j];
+            i = j;
+        }
+        FSloty[i] = nullptr;
+        --FIle;
+    }
+
+private:
+    std::size_t Dom(const void* p_Adres) const
+    {
+        // Fibonacci hashing of the address; the low bits are alignment.
+        const auto h = (reinterpret_cast<std::uintptr_t>(p_Adres) >> 4) * UINT64_C(0x9E3779B97F4A7C15);
+        return std::size_t(h >> FPrzesuniecie);
+    }
+    // The slot holding p_Adres, or the empty slot where it would go.
+    std::size_t Szukaj(const void* p_Adres) const
+    {
+        const std::size_t maska = FSloty.size() - 1;
+        std::size_t i = Dom(p_Adres);
+        while (FSloty[i] && FSloty[i] != p_Adres) i = (i + 1) & maska;
+        return i;
+    }
+    void Powieksz()
+    {
+        std::vector<const void*> stare(std::max<std::size_t>(FSloty.size() * 2, 1024), nullptr);
+        stare.swap(FSloty);
+        FPrzesuniecie = 64 - unsigned(std::countr_zero(FSloty.size()));
+        FIle = 0;
+        for (const void* p : stare)
+            if (p) Dodaj(p);
+    }
+
+    std::vector<const void*> FSloty;  // a power of two of them, at most half full
+    std::size_t FIle = 0;
+    unsigned FPrzesuniecie = 64;
+};
+
 // Every composite between its creation and its free: what lets a pointer
 // identity read from data be checked before it is used.
 struct TRejestrZywych {
     std::mutex Sekcja;
-    std::unordered_set<const void*> Obiekty;
+    TZbiorAdresow Obiekty;
 };
 
 TRejestrZywych& RejestrZywych()
@@ -51,7 +118,7 @@ bool JestZywymObiektem(const void* p)
     if (!p) return false;
     auto& r = RejestrZywych();
     std::lock_guard lock(r.Sekcja);
-    return r.Obiekty.count(p) != 0;
+    return r.Obiekty.Zawiera(p);
 }
 
 Blokada::Blokada(const TObiektBazowy* p_Obiekt)
@@ -141,7 +208,7 @@ void TObiektBazowy::AfterConstruction()
     {
         auto& r = RejestrZywych();
         std::lock_guard lock(r.Sekcja);
-        r.Obiekty.insert(this);
+        r.Obiekty.Dodaj(this);
     }
     PoUtworzeniu();
     if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->UtworzonoObiekt(this);
@@ -167,7 +234,7 @@ void TObiektBazowy::BeforeDestruction()
     if (TQVOKMemTracer* t = qv::BiezacyMemTracer()) t->ZwolnionoObiekt(this);
     auto& r = RejestrZywych();
     std::lock_guard lock(r.Sekcja);
-    r.Obiekty.erase(this);
+    r.Obiekty.Usun(this);
 }
 
 void TObiektBazowy::ZwolnijReferencje()

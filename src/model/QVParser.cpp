@@ -110,7 +110,7 @@ bool TQVParser::Doczytaj()
     return przeczytano > 0;
 }
 
-bool TQVParser::Dostepny(size_t p_Przesuniecie)
+bool TQVParser::DoczytajDo(size_t p_Przesuniecie)
 {
     while (P + p_Przesuniecie >= FSourceEnd) {
         if (!Doczytaj()) return false;
@@ -118,10 +118,9 @@ bool TQVParser::Dostepny(size_t p_Przesuniecie)
     return true;
 }
 
-uint8_t TQVParser::Wymagany(size_t p_Przesuniecie)
+void TQVParser::BladKoncaPliku()
 {
-    if (!Dostepny(p_Przesuniecie)) Error(BladKoncaPliku);
-    return Bajt(p_Przesuniecie);
+    Error(::BladKoncaPliku);
 }
 
 void TQVParser::PominOdstepy()
@@ -278,6 +277,13 @@ uint8_t TQVJSONParser::NextToken()
         ++P;
         FStringStart = P;
         for (;;) {
+            // Plain bytes straight from the buffer; the rest below.
+            const char* bufor = FBuffer.data();
+            while (P < FSourceEnd) {
+                const uint8_t z = uint8_t(bufor[P]);
+                if (z == '"' || z == '\\' || z < 32) break;
+                ++P;
+            }
             const uint8_t b = Wymagany();
             if (b < 32) Error(BladStalejTekstowej);
             if (b == '"') break;
@@ -424,6 +430,19 @@ bool TQVParser::TokenSymbolIs(QByteArrayView S) const
 
 int64_t TQVParser::TokenInt()
 {
+    // Plain decimals, the usual case, without a detour through QString: up
+    // to 18 digits cannot leave the range.
+    const QByteArrayView token = TokenView();
+    if (FToken == toInteger && !token.isEmpty() && token.size() <= 19) {
+        const bool minus = token[0] == '-';
+        const qsizetype cyfry = token.size() - (minus ? 1 : 0);
+        if (cyfry > 0 && cyfry <= 18) {
+            int64_t v = 0;
+            qsizetype i = minus ? 1 : 0;
+            for (; i < token.size() && JestCyfra(uint8_t(token[i])); ++i) v = v * 10 + (token[i] - '0');
+            if (i == token.size()) return minus ? -v : v;
+        }
+    }
     int64_t wartosc = 0;
     if (TryStrToInt64(QString::fromLatin1(TokenView()), wartosc)) return wartosc;
     bool b = false;

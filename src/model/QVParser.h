@@ -118,10 +118,17 @@ protected:
     uint8_t ZakonczToken(uint8_t p_Rodzaj, size_t p_Poczatek, size_t p_Koniec);
     uint8_t ZakonczToken(uint8_t p_Rodzaj) { return ZakonczToken(p_Rodzaj, FTokenPtr, P); }
     // The byte at P + p_Przesuniecie is in the buffer (refilled when needed);
-    // false at the end of input.
-    bool Dostepny(size_t p_Przesuniecie = 0);
+    // false at the end of input. Inline: the scanners ask it for every byte.
+    bool Dostepny(size_t p_Przesuniecie = 0)
+    {
+        return P + p_Przesuniecie < FSourceEnd || DoczytajDo(p_Przesuniecie);
+    }
     // As Dostepny, and "Nieoczekiwany koniec pliku" at the end of input.
-    uint8_t Wymagany(size_t p_Przesuniecie = 0);
+    uint8_t Wymagany(size_t p_Przesuniecie = 0)
+    {
+        if (!Dostepny(p_Przesuniecie)) BladKoncaPliku();
+        return Bajt(p_Przesuniecie);
+    }
     uint8_t Bajt(size_t p_Przesuniecie = 0) const { return uint8_t(FBuffer[P + p_Przesuniecie]); }
 
     // Starts the next token at the source, after the blanks unless they are
@@ -164,6 +171,9 @@ private:
     // when they fill more than four fifths of it, and reads more; false when
     // the source gave nothing more.
     bool Doczytaj();
+    // Dostepny's refill: reads until the byte at P + p_Przesuniecie is in.
+    bool DoczytajDo(size_t p_Przesuniecie);
+    [[noreturn]] void BladKoncaPliku();
     uint8_t CzytajNapisTekstowy();
     void CzytajDoOgranicznika(char Delimiter, bool p_ZachowajTekst);
     uint8_t CzytajKodZnaku();

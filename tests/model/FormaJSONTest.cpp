@@ -2,6 +2,7 @@
 // makes of it, reading back, skipping and refusals.
 #include "FormaJSON.h"
 
+#include "CodePages.h"
 #include "KonfiguracjaTestowa.h"
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
@@ -163,6 +164,77 @@ TEST_F(FormaJSON, ReadingIsForgivingWhereItMayBe)
     EXPECT_EQ(o->GetRef(), nullptr);
     EXPECT_FALSE(o->MaWartoscNr(12));
     EXPECT_EQ(o->GetData(), DT(2024, 3, 15, 14, 5, 9));
+}
+
+TEST_F(FormaJSON, TextsDecodeAsUTF8OrCodePage1250)
+{
+    // Raw bytes of a string member and the text read; bytes that are no
+    // well-formed UTF-8 are code page 1250, escapes apply either way.
+    const auto cp1250 = [](const char* b) { return qv::DecodeCodePage(QByteArray(b), qv::CP_POLISH); };
+    const struct {
+        QByteArray bajty;
+        QString tekst;
+    } przypadki[] = {
+        {"abc", QStringLiteral("abc")},
+        {"", QString()},
+        {"za\\u017C\xC3\xB3\xC5\x82\xC4\x87", QStringLiteral("zażółć")},
+        {"\xE2\x82\xAC 5", QStringLiteral("€ 5")},
+        {"\xF0\x9F\x98\x80!", QStringLiteral("😀!")},
+        {"\xF4\x8F\xBF\xBD", QString::fromUcs4(U"\U0010FFFD")},  // the last code point
+        {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")},
+        {"\xC5\xBC\\n\\u0041\\\"\\/\\\\\\t\\u00e9\\u00C9", QStringLiteral("ż\nA\"/\\\té\u00C9")},
+        {"\xB9\xE6", QStringLiteral("ąć")},                 // code page 1250
+        {"\xB9\\n", QStringLiteral("ą\n")},                 // code page 1250 with an escape
+        {"\xC0\xAF", QStringLiteral("ŔŻ")},                 // an overlong "/"
+        {"\xED\xA0\x80", cp1250("\xED\xA0\x80")},           // an encoded surrogate
+        {"a\xC5", QStringLiteral("aĹ")},                    // cut short
+        {"\xF4\x90\x80\x80", cp1250("\xF4\x90\x80\x80")},   // beyond U+10FFFF
+    };
+    auto p = Utworz<TTestPod>();
+    for (const auto& c : przypadki) {
+        const QByteArray dokument = "{\"Kod\":\"" + c.bajty + "\",\"Ile\":1}";
+        ASSERT_TRUE(p->WczytajZeStringuJSON(dokument)) << dokument.toHex().constData();
+        EXPECT_EQ(p->GetKod(), c.tekst) << dokument.toHex().constData();
+        EXPECT_EQ(p->GetIle(), 1);
+    }
+}
+
+TEST_F(FormaJSON, NumbersAndBooleans)
+{
+    auto o = Utworz<TTestObiekt>();
+    const struct {
+        QByteArray czlon;
+        int32_t nr;
+        double kwota;
+        bool flaga;
+    } przypadki[] = {
+        {"\"Nr\":0,\"Kwota\":0,\"Flaga\":false", 0, 0, false},
+        {"\"Nr\":-0,\"Kwota\":-2.5,\"Flaga\":true", 0, -2.5, true},
+        {"\"Nr\":007,\"Kwota\":2.5e3,\"Flaga\":\"Tak\"", 7, 2500, true},
+        {"\"Nr\":2147483647,\"Kwota\":-1.25E-2,\"Flaga\":1", 2147483647, -0.0125, true},
+        {"\"Nr\":-2147483648,\"Kwota\":0.1,\"Flaga\":\"false\"", -2147483647 - 1, double(0.1L), false},
+        {"\"Nr\":\"12\",\"Kwota\":1E+2,\"Flaga\":0", 12, 100, false},
+    };
+    for (const auto& c : przypadki) {
+        ASSERT_TRUE(o->WczytajZeStringuJSON("{" + c.czlon + "}")) << c.czlon.constData();
+        EXPECT_EQ(o->GetNr(), c.nr) << c.czlon.constData();
+        EXPECT_EQ(o->GetKwota(), c.kwota) << c.czlon.constData();
+        EXPECT_EQ(o->GetFlaga(), c.flaga) << c.czlon.constData();
+    }
+    const struct {
+        QByteArray czlon;
+        QString blad;
+    } bledne[] = {
+        {"\"Nr\":2147483648", QStringLiteral("wartość poza zakresem = 2147483648")},
+        {"\"Nr\":99999999999999999999", QStringLiteral("Spodziewana liczba całkowita")},
+        {"\"Kwota\":1e5000", QStringLiteral("Spodziewana liczba ułamkowa")},
+        {"\"Kwota\":\"1.5\"", QStringLiteral("Spodziewana liczba ułamkowa")},
+        {"\"Flaga\":nic", QStringLiteral("błędna wartość boolean = \"nic\"")},
+    };
+    for (const auto& c : bledne) {
+        const QString m = MessageOf<Exception>([&] { o->WczytajZeStringuJSON("{" + c.czlon + "}"); });
+        EXPECT_TRUE(m.contains(c.blad)) << c.czlon.constData() << ": " << m.toStdString();
+    }
 }
 
 TEST_F(FormaJSON, Refusals)

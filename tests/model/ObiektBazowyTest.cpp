@@ -3,6 +3,9 @@
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 
+#include <set>
+#include <vector>
+
 using qv::Utworz;
 using qv::Wlasny;
 using qv::test::Asercja;
@@ -75,6 +78,43 @@ TEST(ObiektBazowy, TheRegisterIsASortedSet)
         EXPECT_FALSE(cel->UsunReferencje(r.get()));
     }
     EXPECT_FALSE(cel->MaJakiesRef());
+}
+
+TEST(ObiektBazowy, LiveObjectsAreKnownThroughChurn)
+{
+    // Enough objects for the register to grow several times and for freed
+    // entries to sit among colliding ones; freed in a scattered order, each
+    // step checked against the whole set.
+    constexpr int Ile = 3000;
+    std::vector<TTestPod*> obiekty;
+    for (int i = 0; i < Ile; ++i) obiekty.push_back(static_cast<TTestPod*>(TTestPod::Klasa.Create(nullptr)));
+    std::vector<bool> zywy(Ile, true);
+    // A freed address may be taken by a new object: the live set decides.
+    const auto sprawdz = [&] {
+        std::set<const void*> adresy;
+        for (int i = 0; i < Ile; ++i)
+            if (zywy[i]) adresy.insert(obiekty[i]);
+        for (int i = 0; i < Ile; ++i)
+            if (qv::JestZywymObiektem(obiekty[i]) != (adresy.count(obiekty[i]) != 0)) return i;
+        return -1;
+    };
+    for (const int krok : {3, 7, 2, 1}) {
+        for (int i = 0; i < Ile; i += krok) {
+            if (!zywy[i]) continue;
+            obiekty[i]->Free();
+            zywy[i] = false;
+        }
+        EXPECT_EQ(sprawdz(), -1) << "after freeing every " << krok;
+        // New objects may take freed addresses: they count as live again.
+        for (int i = 0; i < Ile; i += krok * 5) {
+            obiekty[i] = static_cast<TTestPod*>(TTestPod::Klasa.Create(nullptr));
+            zywy[i] = true;
+        }
+        EXPECT_EQ(sprawdz(), -1) << "after making new ones, step " << krok;
+    }
+    for (int i = 0; i < Ile; ++i)
+        if (zywy[i]) obiekty[i]->Free();
+    EXPECT_FALSE(qv::JestZywymObiektem(nullptr));
 }
 
 TEST(ObiektBazowy, ParentsAreFoundByClass)
