@@ -271,7 +271,9 @@ public:
     }
 
 private:
-    static constexpr size_t KBuforZapisu = 1024 * 1024;
+    // Four blocks: a larger buffer falls out of the processor's cache between
+    // the channel's copy into it and the kernel's copy out of it.
+    static constexpr size_t KBuforZapisu = 4 * KBlokPobierania;
     const int FFd;
     std::vector<char> FBufor;
     uint64_t FOd = 0;
