@@ -8,6 +8,7 @@
 # 30 s is not repeated. Every result is checked against the source's SHA-256
 # (outside the timing).
 #   BUILD_DIR=build-bench bench/sftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
+#       [--only big-get,big-put,small-get,small-put]
 # Needs root (sshd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -137,5 +138,5 @@ check() {  # what: the result matches its source
 before_run() { rm -rf "$work/got"/* "$r/in"/*; }
 
 echo "== sftp"
-for what in big-get big-put small-get small-put; do measure sftp "$what"; done
+for what in $(transfers); do measure sftp "$what"; done
 summary sftp

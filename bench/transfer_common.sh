@@ -14,11 +14,16 @@ transfer_options() {  # "$@" of the script
             --small) small_count=$2; shift ;;
             --ours-only) peers=(ours) ;;
             --repeat) repeat=$2; shift ;;
+            --only) only=${2//,/ }; shift ;;
             *) echo "$label: unknown option $1" >&2; exit 2 ;;
         esac
         shift
     done
 }
+
+# The transfers to run: all four, or those named by --only (comma-separated,
+# to time one of them while tuning).
+transfers() { echo "${only:-big-get big-put small-get small-put}"; }
 
 transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> $client
     local build=${BUILD_DIR:-build-bench}
@@ -95,6 +100,7 @@ summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our t
             best=""
             for who in "${peers[@]}"; do
                 s=${seconds[$who/$mode/$what]:-}
+                [[ " $(transfers) " == *" $what "* ]] || continue 2
                 if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
                 if [ "${what%%-*}" = big ]; then
                     v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")

@@ -90,164 +90,137 @@ uint8_t* Zapisz32(uint8_t* b, uint32_t v)
     return b;
 }
 
-// Read requests of one remote file on their way, answered in the order sent
-// (libssh's asynchronous reads).
-class OdczytyWLocie {
+// Requests of one open remote file on their way on the session's SFTP
+// channel, written and answered here rather than through libssh's SFTP calls.
+// libssh's sftp_write sends one block and waits for its status, and its
+// asynchronous reads copy every block twice on its way (a packet buffer, a
+// message) and allocate for each. The packets keep the layout of every
+// protocol version (length, type, id, the file's handle, ...); the ids come
+// from the session's own counter, so they never clash with libssh's
+// requests, and every answer is read before libssh talks on the channel
+// again (sftp_close), so it never sees one of ours.
+class ZadaniaWLocie {
 public:
-    explicit OdczytyWLocie(sftp_file plik) : FPlik(plik) {}
-    // Takes the answers still on their way, so that none is left behind for
-    // the session's next request; on a broken connection each fails at once.
-    ~OdczytyWLocie()
+    // Why a request failed, when the server said so; empty when the connection did.
+    std::string PowodSerwera() const
     {
-        std::vector<char> bufor(KBlokPobierania);
-        for (const Zadanie& z : FZadania) sftp_async_read(FPlik, bufor.data(), z.dlugosc, z.id);
-    }
-    OdczytyWLocie(const OdczytyWLocie&) = delete;
-    OdczytyWLocie& operator=(const OdczytyWLocie&) = delete;
-
-    size_t Ile() const { return FZadania.size(); }
-
-    // Asks for dlugosc bytes from od on; false when the request could not go out.
-    bool Zacznij(uint64_t od, uint32_t dlugosc)
-    {
-        if (sftp_seek64(FPlik, od) != 0) return false;
-        const int id = sftp_async_read_begin(FPlik, dlugosc);
-        if (id < 0) return false;
-        FZadania.push_back({static_cast<uint32_t>(id), od, dlugosc});
-        return true;
+        if (FNiezrozumiale) return "serwer przysłał niezrozumiałą odpowiedź";
+        if (FKod == SSH_FX_OK) return {};
+        return PowodKoduSftp(static_cast<int>(FKod)) + (FKomunikat.empty() ? "" : " (serwer: " + FKomunikat + ")");
     }
 
-    // The answer to the oldest request into bufor (room for KBlokPobierania):
-    // the number of bytes, 0 at the end of the file, below 0 on failure; od
-    // and dlugosc tell what was asked for.
-    int Odbierz(char* bufor, uint64_t& od, uint32_t& dlugosc)
-    {
-        const Zadanie z = FZadania.front();
-        FZadania.pop_front();
-        od = z.od;
-        dlugosc = z.dlugosc;
-        return sftp_async_read(FPlik, bufor, z.dlugosc, z.id);
-    }
-
-private:
+protected:
     struct Zadanie {
         uint32_t id;
         uint64_t od;
         uint32_t dlugosc;
     };
-    sftp_file FPlik;
-    std::deque<Zadanie> FZadania;
-};
 
-// Write requests of one remote file on their way. libssh's sftp_write sends
-// one block and waits for its status; here the write requests go out on the
-// session's SFTP channel as they are (the packet layout is the same in every
-// protocol version) and their status replies are read back and matched by
-// request id. The ids come from the session's own counter, so they never
-// clash with libssh's requests, and every reply is read before libssh talks
-// on the channel again (sftp_close), so it never sees one of ours.
-class ZapisyWLocie {
-public:
-    ZapisyWLocie(sftp_file plik, StraznikCzasu& straznik)
-        : FPlik(plik), FKanal(plik->sftp->channel), FStraznik(straznik)
+    explicit ZadaniaWLocie(sftp_file plik) : FPlik(plik), FKanal(plik->sftp->channel) {}
+    ~ZadaniaWLocie() = default;
+    ZadaniaWLocie(const ZadaniaWLocie&) = delete;
+    ZadaniaWLocie& operator=(const ZadaniaWLocie&) = delete;
+
+    bool Dobrze() const { return !FPrzerwane && FKod == SSH_FX_OK; }
+    bool Przerwane() const { return FPrzerwane; }
+
+    // The head of a request for this file: length (filled by Wyslij), type,
+    // id (filled by Wyslij), handle; the rest follows from the returned position.
+    uint8_t* Naglowek(std::vector<uint8_t>& pakiet, uint8_t typ, size_t reszta) const
     {
-        const auto uchwyt = static_cast<const uint8_t*>(ssh_string_data(plik->handle));
-        const auto dlugoscUchwytu = static_cast<uint32_t>(ssh_string_len(plik->handle));
-        FNaglowek = 4 + 1 + 4 + 4 + dlugoscUchwytu + 8 + 4;
-        FPakiet.resize(FNaglowek + KBlokWysylania);
-        uint8_t* b = FPakiet.data() + 4;
-        *b++ = SSH_FXP_WRITE;
-        b += 4;  // the request id
+        const auto uchwyt = static_cast<const uint8_t*>(ssh_string_data(FPlik->handle));
+        const auto dlugoscUchwytu = static_cast<uint32_t>(ssh_string_len(FPlik->handle));
+        pakiet.resize(4 + 1 + 4 + 4 + dlugoscUchwytu + reszta);
+        uint8_t* b = pakiet.data() + 4;
+        *b++ = typ;
+        b += 4;
         b = Zapisz32(b, dlugoscUchwytu);
-        std::copy(uchwyt, uchwyt + dlugoscUchwytu, b);
+        return std::copy(uchwyt, uchwyt + dlugoscUchwytu, b);
     }
-    // Takes the replies still on their way (see above).
-    ~ZapisyWLocie() { Dokoncz(); }
-    ZapisyWLocie(const ZapisyWLocie&) = delete;
-    ZapisyWLocie& operator=(const ZapisyWLocie&) = delete;
 
-    // Room for the next block, KBlokWysylania bytes.
-    char* Bufor() { return reinterpret_cast<char*>(FPakiet.data() + FNaglowek); }
-
-    // Sends the n bytes put in Bufor() as the file's next block, waiting for
-    // the oldest reply while the window is full. False once a write failed.
-    bool Wyslij(uint32_t n)
+    // Sends a packet made by Naglowek, n bytes in all, as the request for
+    // dlugosc bytes at od.
+    bool Wyslij(uint8_t* pakiet, uint32_t n, uint64_t od, uint32_t dlugosc)
     {
-        if (!Dobrze()) return false;
         const uint32_t id = ++FPlik->sftp->id_counter;
-        Zapisz32(FPakiet.data(), FNaglowek - 4 + n);
-        Zapisz32(FPakiet.data() + 5, id);
-        uint8_t* b = FPakiet.data() + FNaglowek - 12;
-        b = Zapisz32(b, static_cast<uint32_t>(FOffset >> 32));
-        b = Zapisz32(b, static_cast<uint32_t>(FOffset));
-        Zapisz32(b, n);
-        if (ssh_channel_write(FKanal, FPakiet.data(), FNaglowek + n) != static_cast<int>(FNaglowek + n)) {
+        Zapisz32(pakiet, n - 4);
+        Zapisz32(pakiet + 5, id);
+        if (ssh_channel_write(FKanal, pakiet, n) != static_cast<int>(n)) {
             FPrzerwane = true;
             return false;
         }
-        FWLocie.push_back(id);
-        FOffset += n;
-        while (FWLocie.size() >= KOknoWysylania)
-            if (!OdbierzJeden()) return false;
-        return Dobrze();
+        FWLocie.push_back({id, od, dlugosc});
+        return true;
     }
 
-    // Waits for every reply; false when a write failed.
-    bool Dokoncz()
+    // Reads and drops n bytes of an answer; false when the connection failed.
+    bool Pomin(uint32_t n)
     {
-        while (!FWLocie.empty() && !FPrzerwane) {
-            FStraznik.Uzbroj();
-            OdbierzJeden();
+        uint8_t bufor[16 * 1024];
+        for (uint32_t k = 0; n > 0; n -= k) {
+            k = std::min<uint32_t>(n, sizeof bufor);
+            if (!Czytaj(bufor, k)) return Przerwij(false);
         }
-        return Dobrze();
+        return true;
     }
 
-    // Why a write failed, when the server said so; empty when the connection did.
-    std::string PowodSerwera() const
+    bool Czytaj(void* bufor, uint32_t ile)
     {
-        if (FNiezrozumiale) return "serwer przysłał niezrozumiałą odpowiedź na zapis";
-        if (FKod == SSH_FX_OK) return {};
-        return PowodKoduSftp(static_cast<int>(FKod)) + (FKomunikat.empty() ? "" : " (serwer: " + FKomunikat + ")");
-    }
-
-private:
-    bool Dobrze() const { return !FPrzerwane && FKod == SSH_FX_OK; }
-
-    bool Czytaj(uint8_t* bufor, uint32_t ile)
-    {
+        auto* b = static_cast<uint8_t*>(bufor);
         for (uint32_t przeczytane = 0; przeczytane < ile;) {
-            const int r = ssh_channel_read(FKanal, bufor + przeczytane, ile - przeczytane, 0);
+            const int r = ssh_channel_read(FKanal, b + przeczytane, ile - przeczytane, 0);
             if (r <= 0) return false;
             przeczytane += static_cast<uint32_t>(r);
         }
         return true;
     }
 
-    // One status reply; false when the connection failed or the reply makes
-    // no sense (the channel is then out of step and the session is closed).
-    bool OdbierzJeden()
+    // The head of the next answer: its type, the request it answers (taken
+    // off the list) and the length of the rest. False when the connection
+    // failed or the answer makes no sense.
+    bool Odpowiedz(uint8_t& typ, Zadanie& zadanie, uint32_t& reszta)
     {
-        uint8_t dl[4];
-        FOdpowiedz.resize(4096);
-        if (!Czytaj(dl, 4)) return Przerwij(false);
-        const uint32_t n = Czytaj32(dl);
-        if (n < 9 || n > FOdpowiedz.size()) return Przerwij(true);
-        if (!Czytaj(FOdpowiedz.data(), n)) return Przerwij(false);
-        const uint32_t id = Czytaj32(FOdpowiedz.data() + 1);
-        const auto ktory = std::find(FWLocie.begin(), FWLocie.end(), id);
-        if (FOdpowiedz[0] != SSH_FXP_STATUS || ktory == FWLocie.end()) return Przerwij(true);
+        uint8_t b[9];
+        if (!Czytaj(b, sizeof b)) return Przerwij(false);
+        const uint32_t n = Czytaj32(b);
+        const uint32_t id = Czytaj32(b + 5);
+        const auto ktory = std::find_if(FWLocie.begin(), FWLocie.end(), [id](const Zadanie& z) { return z.id == id; });
+        if (n < 5 || ktory == FWLocie.end()) return Przerwij(true);
+        typ = b[4];
+        zadanie = *ktory;
         FWLocie.erase(ktory);
-        const uint32_t kod = Czytaj32(FOdpowiedz.data() + 5);
-        if (kod != SSH_FX_OK && FKod == SSH_FX_OK) {
-            FKod = kod;
-            if (n >= 13) {
-                const uint32_t dlugosc = std::min(Czytaj32(FOdpowiedz.data() + 9), n - 13);
-                FKomunikat.assign(reinterpret_cast<const char*>(FOdpowiedz.data() + 13), dlugosc);
-            }
-        }
+        reszta = n - 5;
         return true;
     }
 
+    // The rest of a status answer: its code; the first code other than
+    // SSH_FX_OK and dozwolony is kept as the failure, with the server's text.
+    // Below 0 when the answer could not be read.
+    int64_t Status(uint32_t reszta, uint32_t dozwolony = SSH_FX_OK)
+    {
+        if (reszta < 4 || reszta > 4096) {
+            Przerwij(true);
+            return -1;
+        }
+        FOdpowiedz.resize(reszta);
+        if (!Czytaj(FOdpowiedz.data(), reszta)) {
+            Przerwij(false);
+            return -1;
+        }
+        const uint32_t kod = Czytaj32(FOdpowiedz.data());
+        if (kod != SSH_FX_OK && kod != dozwolony && FKod == SSH_FX_OK) {
+            FKod = kod;
+            if (reszta >= 8) {
+                const uint32_t dlugosc = std::min(Czytaj32(FOdpowiedz.data() + 4), reszta - 8);
+                FKomunikat.assign(reinterpret_cast<const char*>(FOdpowiedz.data() + 8), dlugosc);
+            }
+        }
+        return kod;
+    }
+
+    // False, and the transfer ends; an answer that makes no sense (not the
+    // expected type, unknown id, wrong length) leaves the channel out of
+    // step: the session is closed and the next operation connects again.
     bool Przerwij(bool niezrozumiale)
     {
         FPrzerwane = true;
@@ -258,16 +231,195 @@ private:
 
     sftp_file FPlik;
     ssh_channel FKanal;
-    StraznikCzasu& FStraznik;
-    uint32_t FNaglowek = 0;
-    std::vector<uint8_t> FPakiet;
+    std::deque<Zadanie> FWLocie;
+
+private:
     std::vector<uint8_t> FOdpowiedz;
-    std::deque<uint32_t> FWLocie;
-    uint64_t FOffset = 0;
     bool FPrzerwane = false;
     bool FNiezrozumiale = false;
     uint32_t FKod = SSH_FX_OK;
     std::string FKomunikat;
+};
+
+// The local file of a download, written at each block's offset; blocks that
+// follow one another are gathered and written together.
+class ZapisLokalny {
+public:
+    explicit ZapisLokalny(int fd) : FFd(fd), FBufor(KBuforZapisu) {}
+
+    // Room for n bytes (at most KBlokPobierania) at the file's offset od;
+    // nullptr with errno set when writing out what was gathered failed.
+    char* Miejsce(uint64_t od, uint32_t n)
+    {
+        if ((od != FOd + FIle || FIle + n > FBufor.size()) && Zrzuc() != 0) return nullptr;
+        if (FIle == 0) FOd = od;
+        return FBufor.data() + FIle;
+    }
+    void Dodano(uint32_t n) { FIle += n; }
+
+    // Writes out what was gathered: 0, or the errno of the failure.
+    int Zrzuc()
+    {
+        for (size_t zapisane = 0; zapisane < FIle;) {
+            const ssize_t w = ::pwrite(FFd, FBufor.data() + zapisane, FIle - zapisane, static_cast<off_t>(FOd + zapisane));
+            if (w < 0 && errno != EINTR) return errno;
+            if (w > 0) zapisane += static_cast<size_t>(w);
+        }
+        FOd += FIle;
+        FIle = 0;
+        return 0;
+    }
+
+private:
+    // Four blocks: a larger buffer falls out of the processor's cache between
+    // the channel's copy into it and the kernel's copy out of it.
+    static constexpr size_t KBuforZapisu = 4 * KBlokPobierania;
+    const int FFd;
+    std::vector<char> FBufor;
+    uint64_t FOd = 0;
+    size_t FIle = 0;
+};
+
+// Read requests of one remote file on their way. Each block goes from the
+// channel straight into the local file's buffer.
+class OdczytyWLocie : public ZadaniaWLocie {
+public:
+    explicit OdczytyWLocie(sftp_file plik) : ZadaniaWLocie(plik)
+    {
+        FPoHandle = static_cast<size_t>(Naglowek(FPakiet, SSH_FXP_READ, 8 + 4) - FPakiet.data());
+    }
+    // Takes the answers still on their way, so that none is left behind for
+    // the session's next request; on a broken connection each fails at once.
+    ~OdczytyWLocie()
+    {
+        uint8_t typ = 0;
+        Zadanie z{};
+        uint32_t reszta = 0;
+        while (!FWLocie.empty() && !Przerwane() && Odpowiedz(typ, z, reszta) && Pomin(reszta)) {
+        }
+    }
+
+    size_t Ile() const { return FWLocie.size(); }
+
+    // Asks for dlugosc bytes from od on; false when the request could not go out.
+    bool Zacznij(uint64_t od, uint32_t dlugosc)
+    {
+        uint8_t* b = FPakiet.data() + FPoHandle;
+        b = Zapisz32(b, static_cast<uint32_t>(od >> 32));
+        b = Zapisz32(b, static_cast<uint32_t>(od));
+        Zapisz32(b, dlugosc);
+        return Wyslij(FPakiet.data(), static_cast<uint32_t>(FPakiet.size()), od, dlugosc);
+    }
+
+    enum Wynik { Dane, KoniecPliku, BladSieci, BladZapisu };
+
+    // The next answer, whichever request it belongs to: its data go into
+    // cel at the request's offset. od and dlugosc tell what was asked for,
+    // n how much came.
+    Wynik Odbierz(ZapisLokalny& cel, uint64_t& od, uint32_t& dlugosc, uint32_t& n)
+    {
+        uint8_t typ = 0;
+        Zadanie z{};
+        uint32_t reszta = 0;
+        if (!Odpowiedz(typ, z, reszta)) return BladSieci;
+        od = z.od;
+        dlugosc = z.dlugosc;
+        n = 0;
+        if (typ == SSH_FXP_STATUS) {
+            return Status(reszta, SSH_FX_EOF) == SSH_FX_EOF ? KoniecPliku : BladSieci;
+        }
+        uint8_t d[4];
+        if (typ != SSH_FXP_DATA || reszta < 4) {
+            Przerwij(true);
+            return BladSieci;
+        }
+        if (!Czytaj(d, 4)) {
+            Przerwij(false);
+            return BladSieci;
+        }
+        n = Czytaj32(d);
+        if (n != reszta - 4 || n > z.dlugosc) {
+            Przerwij(true);
+            return BladSieci;
+        }
+        char* miejsce = cel.Miejsce(od, n);
+        if (!miejsce) {
+            FKodZapisu = errno;
+            Pomin(n);
+            return BladZapisu;
+        }
+        if (!Czytaj(miejsce, n)) {
+            Przerwij(false);
+            return BladSieci;
+        }
+        cel.Dodano(n);
+        return Dane;
+    }
+
+    int KodZapisu() const { return FKodZapisu; }
+
+private:
+    std::vector<uint8_t> FPakiet;
+    size_t FPoHandle = 0;
+    int FKodZapisu = 0;
+};
+
+// Write requests of one remote file on their way, their status answers
+// read back and matched by request id (libssh 0.10 has no asynchronous write).
+class ZapisyWLocie : public ZadaniaWLocie {
+public:
+    ZapisyWLocie(sftp_file plik, StraznikCzasu& straznik) : ZadaniaWLocie(plik), FStraznik(straznik)
+    {
+        FNaglowek = static_cast<uint32_t>(Naglowek(FPakiet, SSH_FXP_WRITE, 8 + 4 + KBlokWysylania) - FPakiet.data())
+                    + 8 + 4;
+    }
+    // Takes the answers still on their way (see above).
+    ~ZapisyWLocie() { Dokoncz(); }
+
+    // Room for the next block, KBlokWysylania bytes.
+    char* Bufor() { return reinterpret_cast<char*>(FPakiet.data() + FNaglowek); }
+
+    // Sends the n bytes put in Bufor() as the file's next block, waiting for
+    // the oldest answer while the window is full. False once a write failed.
+    bool Wyslij(uint32_t n)
+    {
+        if (!Dobrze()) return false;
+        uint8_t* b = FPakiet.data() + FNaglowek - 12;
+        b = Zapisz32(b, static_cast<uint32_t>(FOffset >> 32));
+        b = Zapisz32(b, static_cast<uint32_t>(FOffset));
+        Zapisz32(b, n);
+        if (!ZadaniaWLocie::Wyslij(FPakiet.data(), FNaglowek + n, FOffset, n)) return false;
+        FOffset += n;
+        while (FWLocie.size() >= KOknoWysylania)
+            if (!OdbierzJeden()) return false;
+        return Dobrze();
+    }
+
+    // Waits for every answer; false when a write failed.
+    bool Dokoncz()
+    {
+        while (!FWLocie.empty() && !Przerwane()) {
+            FStraznik.Uzbroj();
+            OdbierzJeden();
+        }
+        return Dobrze();
+    }
+
+private:
+    bool OdbierzJeden()
+    {
+        uint8_t typ = 0;
+        Zadanie z{};
+        uint32_t reszta = 0;
+        if (!Odpowiedz(typ, z, reszta)) return false;
+        if (typ != SSH_FXP_STATUS) return Przerwij(true);
+        return Status(reszta) >= 0;
+    }
+
+    StraznikCzasu& FStraznik;
+    uint32_t FNaglowek = 0;
+    std::vector<uint8_t> FPakiet;
+    uint64_t FOffset = 0;
 };
 
 }  // namespace
@@ -489,8 +641,12 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     const int fd = tymczasowy.Fd();
 
     auto bladZapisu = [&](int kod) { return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod)); };
+    ZapisLokalny zapis(fd);
     OdczytyWLocie odczyty(plik);
-    std::vector<char> bufor(KBlokPobierania);
+    auto bladPobierania = [&] {
+        const std::string serwera = odczyty.PowodSerwera();
+        return BladSFTP("Błąd pobierania pliku " + zdalny + ": " + (serwera.empty() ? s.Powod() : serwera));
+    };
     uint64_t nastepny = 0;                        // where the next request starts
     uint64_t koniec = UINT64_MAX;                 // where the server reported the end of the file
     uint32_t blok = KBlokPobierania;
@@ -499,38 +655,34 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     size_t okno = 2;
     for (;;) {
         while (koniec == UINT64_MAX && odczyty.Ile() < okno) {
-            if (!odczyty.Zacznij(nastepny, blok))
-                throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
+            if (!odczyty.Zacznij(nastepny, blok)) throw bladPobierania();
             nastepny += blok;
         }
         if (odczyty.Ile() == 0) break;
         s.Straznik().Uzbroj();
         uint64_t od = 0;
-        uint32_t chciane = 0;
-        const int n = odczyty.Odbierz(bufor.data(), od, chciane);
-        if (n < 0) throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
-        if (n == 0) {
+        uint32_t chciane = 0, n = 0;
+        switch (odczyty.Odbierz(zapis, od, chciane, n)) {
+        case OdczytyWLocie::Dane: break;
+        case OdczytyWLocie::KoniecPliku: koniec = std::min(koniec, od); continue;
+        case OdczytyWLocie::BladSieci: throw bladPobierania();
+        case OdczytyWLocie::BladZapisu: throw bladZapisu(odczyty.KodZapisu());
+        }
+        if (n == 0) {  // nothing more to give: taken as the end, as an end-of-file status
             koniec = std::min(koniec, od);
             continue;
         }
-        if (od >= koniec) continue;
-        if (static_cast<uint32_t>(n) == chciane) okno = std::min(okno * 2, KOknoPobierania);
-        for (size_t zapisane = 0; zapisane < static_cast<size_t>(n);) {
-            const ssize_t w = ::pwrite(fd, bufor.data() + zapisane, static_cast<size_t>(n) - zapisane,
-                                       static_cast<off_t>(od + zapisane));
-            if (w < 0 && errno != EINTR) throw bladZapisu(errno);
-            if (w > 0) zapisane += static_cast<size_t>(w);
-        }
-        if (static_cast<uint32_t>(n) < chciane) {
+        if (n == chciane) okno = std::min(okno * 2, KOknoPobierania);
+        if (n < chciane && od + n < koniec) {
             // A server may send less than asked: the rest is asked for again,
             // and later requests ask no more than it gives.
-            if (!odczyty.Zacznij(od + static_cast<uint32_t>(n), chciane - static_cast<uint32_t>(n)))
-                throw BladSFTP("Błąd pobierania pliku " + zdalny + ": " + s.Powod());
-            if (n >= 1024) blok = std::min(blok, static_cast<uint32_t>(n));
+            if (!odczyty.Zacznij(od + n, chciane - n)) throw bladPobierania();
+            if (n >= 1024) blok = std::min(blok, n);
         }
     }
     // A rest asked for again arrives behind later blocks, hence the writes at
     // each block's offset; the end the server reported is the file's length.
+    if (const int kod = zapis.Zrzuc()) throw bladZapisu(kod);
     if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
     sftp_close(plik);
     zamknij.f = nullptr;

@@ -268,12 +268,17 @@ StraznikCzasu::~StraznikCzasu()
 
 void StraznikCzasu::Uzbroj()
 {
+    bool bylUzbrojony = false;
     {
         std::lock_guard<std::mutex> l(FLock);
+        bylUzbrojony = FUzbrojony;
         FUzbrojony = true;
         FTermin = Zegar::now() + FCzas;
     }
-    FZmiana.notify_all();
+    // Re-arming only moves the deadline later: the thread, waiting for the
+    // earlier one, finds the new one when it wakes. Waking it for every
+    // block of a transfer would cost a thread switch each time.
+    if (!bylUzbrojony) FZmiana.notify_all();
 }
 
 void StraznikCzasu::Rozbroj()

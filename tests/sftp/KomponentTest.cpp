@@ -9,7 +9,9 @@
 #include <QFile>
 #include <chrono>
 #include <dlfcn.h>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qv::test;
@@ -370,7 +372,7 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
         ASSERT_TRUE(k->Haslem(konto.user, konto.password)) << k->Blad().toStdString();
     }
 
-    enum Co { Przerwij, Zawies, Nic };
+    enum Co { Przerwij, Zawies, Nic, PelnyDysk };
     const struct {
         const char* nazwa;
         Co polaczenie;
@@ -396,16 +398,32 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
          "Błąd pobierania pliku " + folder + "/folder: serwer zgłosił niepowodzenie operacji", false},
         {"server refuses the writes", Nic, false, QStringLiteral("/dev/full"),
          "Błąd wysyłania pliku /dev/full: serwer zgłosił niepowodzenie operacji (serwer: ", false},
+        // The local disk fills up with blocks still on their way: their data
+        // are taken and dropped, so the same session goes on.
+        {"local disk full during a download", PelnyDysk, true, folder + "/duzy.bin",
+         "Nie można zapisać pliku " + lokalny.filePath("cel.bin") + ": ", false},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         Sftp& s = p.polaczenie == Zawies ? krotki : cierpliwy;
         WriteFile(lokalny.filePath("cel.bin"), "poprzedni");
         const int tunele = proxy.Tunele();
-        if (p.polaczenie != Nic) proxy.PrzerwijPo(2 * 1024 * 1024, p.polaczenie == Zawies);
+        if (p.polaczenie == Przerwij || p.polaczenie == Zawies)
+            proxy.PrzerwijPo(2 * 1024 * 1024, p.polaczenie == Zawies);
+        // A file size limit stands in for a full disk: writes past 3 MiB fail.
+        rlimit bezLimitu{};
+        getrlimit(RLIMIT_FSIZE, &bezLimitu);
+        const auto staryXfsz = std::signal(SIGXFSZ, SIG_IGN);
+        if (p.polaczenie == PelnyDysk) {
+            rlimit limit = bezLimitu;
+            limit.rlim_cur = 3 * 1024 * 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(p.pobieranie ? s.Get(p.zdalny, lokalny.filePath("cel.bin"))
                                   : s.Put(lokalny.filePath("duzy.bin"), p.zdalny));
+        setrlimit(RLIMIT_FSIZE, &bezLimitu);
+        std::signal(SIGXFSZ, staryXfsz);
         if (p.polaczenie == Zawies) {
             EXPECT_LT(Sekundy(start), 12.0);
         }
