@@ -14,11 +14,15 @@ transfer_options() {  # "$@" of the script
             --small) small_count=$2; shift ;;
             --ours-only) peers=(ours) ;;
             --repeat) repeat=$2; shift ;;
+            --only) only=$2; shift ;;
             *) echo "$label: unknown option $1" >&2; exit 2 ;;
         esac
         shift
     done
 }
+
+# --only big-put,small-get: just those transfers (all when unset).
+selected() { [ -z "${only:-}" ] || [[ ",$only," == *",$1,"* ]]; }
 
 transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> $client
     local build=${BUILD_DIR:-build-bench}
@@ -54,6 +58,7 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
              # than 30 s is not repeated (its client is far off anyway)
     local mode=$1 what=$2 who t0 t1 s key
     local -A best=() all=() stop=()
+    selected "$what" || return 0
     for _ in $(seq "$repeat"); do
         for who in "${peers[@]}"; do
             [ -n "${stop[$who]:-}" ] && continue
@@ -91,6 +96,7 @@ summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our t
     echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
     for mode in "$@"; do
         for what in big-get big-put small-get small-put; do
+            selected "$what" || continue
             line=$(printf '%-5s %-10s' "$mode" "$what")
             best=""
             for who in "${peers[@]}"; do
