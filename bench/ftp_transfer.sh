@@ -7,6 +7,7 @@
 # best run, as the machine's other work makes single runs noisy; a run that
 # took more than 30 s is not repeated (its client is far off anyway).
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
+#       [--only big-get,big-put,small-get,small-put]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -24,6 +24,7 @@ transfer_options() {  # "$@" of the script
 # The transfers to run: all four, or those named by --only (comma-separated,
 # to time one of them while tuning).
 transfers() { echo "${only:-big-get big-put small-get small-put}"; }
+selected() { [[ " $(transfers) " == *" $1 "* ]]; }
 
 transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> $client
     local build=${BUILD_DIR:-build-bench}
@@ -59,6 +60,7 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
              # than 30 s is not repeated (its client is far off anyway)
     local mode=$1 what=$2 who t0 t1 s key
     local -A best=() all=() stop=()
+    selected "$what" || return 0
     for _ in $(seq "$repeat"); do
         for who in "${peers[@]}"; do
             [ -n "${stop[$who]:-}" ] && continue
@@ -96,11 +98,11 @@ summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our t
     echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
     for mode in "$@"; do
         for what in big-get big-put small-get small-put; do
+            selected "$what" || continue
             line=$(printf '%-5s %-10s' "$mode" "$what")
             best=""
             for who in "${peers[@]}"; do
                 s=${seconds[$who/$mode/$what]:-}
-                [[ " $(transfers) " == *" $what "* ]] || continue 2
                 if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
                 if [ "${what%%-*}" = big ]; then
                     v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
