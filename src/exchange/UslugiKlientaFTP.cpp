@@ -80,25 +80,52 @@ void UtrwalPlik(const QString& p_Sciezka)
     if (fd) ::fsync(fd.Get());
 }
 
-// The first file of the folder (in the order the file system gives them,
-// folders left out) whose name matches the mask; empty when none.
-QString PierwszyPlikWgMaski(const QString& p_Katalog, const QString& p_Maska)
-{
-    DIR* katalog = ::opendir(QFile::encodeName(p_Katalog).constData());
-    if (!katalog) return {};
-    QString wynik;
-    while (const dirent* wpis = ::readdir(katalog)) {
-        const QString nazwa = QFile::decodeName(wpis->d_name);
-        if (nazwa == u"." || nazwa == u"..") continue;
-        if (!qv::PasujeDoMaski(nazwa, p_Maska)) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
-        wynik = nazwa;
-        break;
+// The files of the folder whose names match the mask, one after another in
+// the order the file system gives them, folders left out; empty when none is
+// left. One reading of the folder serves many files (reading it whole again
+// for every file made a cycle over many files quadratic); when the names run
+// out the folder is read again, so that files that came meanwhile go in the
+// same cycle, and a name that has left the folder since is passed over.
+class TPlikiWgMaski {
+public:
+    TPlikiWgMaski(const QString& p_Katalog, const QString& p_Maska) : FKatalog(p_Katalog), FMaska(p_Maska) {}
+    QString Nastepny()
+    {
+        for (bool przeczytany = false;; przeczytany = true) {
+            while (FNr < FNazwy.size()) {
+                const QString& nazwa = FNazwy[FNr++];
+                struct stat st {};
+                if (::stat(QFile::encodeName(FKatalog + nazwa).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+                    return nazwa;
+            }
+            if (przeczytany) return {};
+            Czytaj();
+        }
     }
-    ::closedir(katalog);
-    return wynik;
-}
+
+private:
+    void Czytaj()
+    {
+        FNazwy.clear();
+        FNr = 0;
+        DIR* katalog = ::opendir(QFile::encodeName(FKatalog).constData());
+        if (!katalog) return;
+        while (const dirent* wpis = ::readdir(katalog)) {
+            const QString nazwa = QFile::decodeName(wpis->d_name);
+            if (nazwa == u"." || nazwa == u"..") continue;
+            if (!qv::PasujeDoMaski(nazwa, FMaska)) continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+            FNazwy << nazwa;
+        }
+        ::closedir(katalog);
+    }
+
+    QString FKatalog;
+    QString FMaska;
+    QStringList FNazwy;
+    qsizetype FNr = 0;
+};
 
 // The temporary files of downloads, from the moment one is begun until it
 // has its final name, is removed, or is kept on purpose (a final name that
@@ -458,12 +485,13 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
         IQVFTPPtr sesja;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {
+            TPlikiWgMaski pliki(ZFolderem(p_Konf.GetKatalogLokDoWys()), maski[i]);
             for (;;) {
                 const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoWys());
                 const QString archiwum = p_Konf.GetKatalogArchWys();
                 const QString rozszerzenie = p_Konf.GetRozszPlikuTymczWys();
                 const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
-                const QString nazwa = PierwszyPlikWgMaski(katalog, maski[i]);
+                const QString nazwa = pliki.Nastepny();
                 if (nazwa.isEmpty()) break;
                 if (!sesja) {
                     sesja = OtworzSesje(p_Konf);

@@ -43,6 +43,7 @@ struct Scenariusz {
     uint16_t port = 0;
     QStringList dodatkoweNazwy;            // appended to every listing
     std::function<void(const QString&)> przedPobraniem;  // the local target
+    std::function<void(const QString&)> przedWyslaniem;  // the local file
     bool bladWysylania = false;
     bool zerwaniePobierania = false;       // half the file arrives, then the error
     QStringList celePobrania;              // local targets, in order
@@ -79,6 +80,7 @@ public:
     }
     void WyslijNaFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
     {
+        if (FS.przedWyslaniem) FS.przedWyslaniem(p_Z);
         if (FS.bladWysylania) throw Exception(QStringLiteral("połączenie zerwane"));
         FFtp->WyslijNaFTP(p_Z, p_Do, p_Tryb);
     }
@@ -324,6 +326,29 @@ TEST_F(ObslugaFTPTest, WysylkaMaskaBezWzgleduNaWielkoscLiterWszystkiePlikiIArchi
     EXPECT_EQ(QByteArray("nowy b.xml"), ReadFile(Path("arch/b.xml")));
     EXPECT_TRUE(QDir(Path("wys")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 3", Wpisy().last());
+}
+
+TEST_F(ObslugaFTPTest, WysylkaPomijaPlikKtoryZniknalIBierzeTenKtoryPrzyszedlWTrakcie)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    WriteFile(Path("wys/a.xml"), "a");
+    WriteFile(Path("wys/b.xml"), "b");
+    // While the first file goes, the other one is taken away by someone
+    // else and a new one arrives.
+    bool pierwszy = true;
+    FScen.przedWyslaniem = [&](const QString& plik) {
+        if (!pierwszy) return;
+        pierwszy = false;
+        QFile::remove(Path(plik.endsWith("a.xml") ? "wys/b.xml" : "wys/a.xml"));
+        WriteFile(Path("wys/c.xml"), "c");
+    };
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    Cykl(k);
+    EXPECT_EQ(2, Pliki(zdalny).size()) << Pliki(zdalny).join(u' ').toStdString();
+    EXPECT_TRUE(Pliki(zdalny).contains("c.xml"));
+    EXPECT_EQ(QStringList(), Pliki(Path("wys")));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 2", Wpisy().last()) << Wpisy().join(u'\n').toStdString();
 }
 
 TEST_F(ObslugaFTPTest, NieudanaWysylkaZostawiaPlikLokalnyPodJegoNazwa)
