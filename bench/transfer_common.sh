@@ -120,3 +120,65 @@ summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our t
         done
     done
 }
+
+# A CA and a server certificate for 127.0.0.1 in $work: ca.pem, server.pem,
+# server.key.
+transfer_certificates() {
+    (
+        cd "$work"
+        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key -out ca.pem \
+            -days 2 -subj "/CN=Dalkom bench CA" -addext basicConstraints=critical,CA:TRUE \
+            -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
+        openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key -out server.csr \
+            -subj "/CN=localhost" 2>/dev/null
+        printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n' > server.ext
+        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 \
+            -extfile server.ext 2>/dev/null
+    )
+}
+
+# vsftpd on 127.0.0.1:PORT serving $work/root to the test account, plain or
+# with explicit TLS required for logins and data; its pid joins `pids`.
+transfer_start_vsftpd() {  # name port plain|tls
+    local conf="$work/$1.conf"
+    cat > "$conf" <<CONF
+listen=YES
+listen_address=127.0.0.1
+listen_port=$2
+listen_ipv6=NO
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+local_root=$work/root
+pam_service_name=vsftpd
+userlist_enable=NO
+secure_chroot_dir=$work/empty
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+max_per_ip=0
+max_clients=0
+CONF
+    if [ "$3" = tls ]; then
+        cat >> "$conf" <<CONF
+ssl_enable=YES
+rsa_cert_file=$work/server.pem
+rsa_private_key_file=$work/server.key
+ssl_ciphers=HIGH
+ssl_tlsv1=YES
+require_ssl_reuse=YES
+force_local_logins_ssl=YES
+force_local_data_ssl=YES
+CONF
+    fi
+    /usr/sbin/vsftpd "$conf" &
+    pids+=($!)
+    for _ in $(seq 200); do
+        (exec 3<>/dev/tcp/127.0.0.1/$2) 2>/dev/null && return 0
+        sleep 0.02
+    done
+    echo "$label: vsftpd did not start" >&2
+    exit 1
+}

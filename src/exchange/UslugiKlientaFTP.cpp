@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FunkcjeFTP.h"
 #include "FunkcjeSFTP.h"
+#include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
 #include "StaleDalkom.h"
@@ -11,7 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -77,25 +80,147 @@ void UtrwalPlik(const QString& p_Sciezka)
     if (fd) ::fsync(fd.Get());
 }
 
-// The first file of the folder (in the order the file system gives them,
-// folders left out) whose name matches the mask; empty when none.
-QString PierwszyPlikWgMaski(const QString& p_Katalog, const QString& p_Maska)
-{
-    DIR* katalog = ::opendir(QFile::encodeName(p_Katalog).constData());
-    if (!katalog) return {};
-    QString wynik;
-    while (const dirent* wpis = ::readdir(katalog)) {
-        const QString nazwa = QFile::decodeName(wpis->d_name);
-        if (nazwa == u"." || nazwa == u"..") continue;
-        if (!qv::PasujeDoMaski(nazwa, p_Maska)) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
-        wynik = nazwa;
-        break;
+// The files of the folder whose names match the mask, one after another in
+// the order the file system gives them, folders left out; empty when none is
+// left. One reading of the folder serves many files (reading it whole again
+// for every file made a cycle over many files quadratic); when the names run
+// out the folder is read again, so that files that came meanwhile go in the
+// same cycle, and a name that has left the folder since is passed over.
+class TPlikiWgMaski {
+public:
+    TPlikiWgMaski(const QString& p_Katalog, const QString& p_Maska) : FKatalog(p_Katalog), FMaska(p_Maska) {}
+    QString Nastepny()
+    {
+        for (bool przeczytany = false;; przeczytany = true) {
+            while (FNr < FNazwy.size()) {
+                const QString& nazwa = FNazwy[FNr++];
+                struct stat st {};
+                if (::stat(QFile::encodeName(FKatalog + nazwa).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+                    return nazwa;
+            }
+            if (przeczytany) return {};
+            Czytaj();
+        }
     }
-    ::closedir(katalog);
-    return wynik;
-}
+
+private:
+    void Czytaj()
+    {
+        FNazwy.clear();
+        FNr = 0;
+        DIR* katalog = ::opendir(QFile::encodeName(FKatalog).constData());
+        if (!katalog) return;
+        while (const dirent* wpis = ::readdir(katalog)) {
+            const QString nazwa = QFile::decodeName(wpis->d_name);
+            if (nazwa == u"." || nazwa == u"..") continue;
+            if (!qv::PasujeDoMaski(nazwa, FMaska)) continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+            FNazwy << nazwa;
+        }
+        ::closedir(katalog);
+    }
+
+    QString FKatalog;
+    QString FMaska;
+    QStringList FNazwy;
+    qsizetype FNr = 0;
+};
+
+// The temporary files of downloads, from the moment one is begun until it
+// has its final name, is removed, or is kept on purpose (a final name that
+// was taken): a journal in the data folder, "+" path and "-" path a line, and
+// the paths this process has in hand. A path the journal still holds that no
+// cycle has in hand was left by a run that was killed in the middle of the
+// file: a part file under a name the engine made, which the next download
+// part into that folder removes. Only one engine works on a data folder (the
+// single-instance lock), so no other process has such a path in hand.
+class TPlikiWTrakcie {
+public:
+    void Zacznij(const QString& p_Sciezka)
+    {
+        std::lock_guard g(FBlokada);
+        ++FWRece[p_Sciezka];
+        Dopisz('+', p_Sciezka);
+    }
+    // p_Zapisz false: the file is still there against our will (it could not
+    // be removed); a later cycle tries again.
+    void Zakoncz(const QString& p_Sciezka, bool p_Zapisz = true)
+    {
+        std::lock_guard g(FBlokada);
+        if (--FWRece[p_Sciezka] <= 0) FWRece.remove(p_Sciezka);
+        if (p_Zapisz) Dopisz('-', p_Sciezka);
+    }
+    // Removes what killed runs left in the folder (ending with "/"); the
+    // paths removed.
+    QStringList UsunPorzucone(const QString& p_Katalog)
+    {
+        std::lock_guard g(FBlokada);
+        const QString dziennik = Dziennik();
+        QFile plik(dziennik);
+        if (dziennik.isEmpty() || !plik.open(QIODevice::ReadOnly)) return {};
+        QHash<QString, int> wDzienniku;
+        QStringList kolejnosc;
+        for (const QByteArray& wiersz : plik.readAll().split('\n')) {
+            if (wiersz.size() < 2) continue;
+            const QString sciezka = QString::fromUtf8(wiersz.mid(1));
+            if (wiersz[0] == '+') {
+                if (wDzienniku[sciezka]++ == 0) kolejnosc << sciezka;
+            } else if (wiersz[0] == '-' && wDzienniku.contains(sciezka) && --wDzienniku[sciezka] <= 0) {
+                wDzienniku.remove(sciezka);
+            }
+        }
+        plik.close();
+        QStringList usuniete;
+        QByteArray zostaje;
+        for (const QString& sciezka : kolejnosc) {
+            if (!wDzienniku.contains(sciezka)) continue;
+            const bool tutaj = sciezka.startsWith(p_Katalog) && sciezka.indexOf(u'/', p_Katalog.size()) < 0;
+            if (tutaj && !FWRece.contains(sciezka)) {
+                if (::unlink(QFile::encodeName(sciezka).constData()) == 0) {
+                    usuniete << sciezka;
+                    continue;
+                }
+                if (errno == ENOENT) continue;
+            }
+            for (int i = 0; i < wDzienniku[sciezka]; ++i) zostaje += '+' + sciezka.toUtf8() + '\n';
+        }
+        // Replaced as a whole: a killed run never leaves half a journal.
+        if (zostaje.isEmpty()) {
+            QFile::remove(dziennik);
+        } else {
+            QFile nowy(dziennik + QStringLiteral(".nowy"));
+            if (nowy.open(QIODevice::WriteOnly | QIODevice::Truncate) && nowy.write(zostaje) == zostaje.size()) {
+                nowy.close();
+                ::rename(QFile::encodeName(nowy.fileName()).constData(), QFile::encodeName(dziennik).constData());
+            }
+        }
+        return usuniete;
+    }
+
+private:
+    static QString Dziennik()
+    {
+        const QString katalog = DajKatalogDanych();
+        return katalog.isEmpty() ? QString() : katalog + QStringLiteral("PlikiWTrakcie.txt");
+    }
+    // One write of one line, appended: lines of two threads never mix. A path
+    // with a line break is not written (its leftover would only stay).
+    static void Dopisz(char p_Znak, const QString& p_Sciezka)
+    {
+        const QString dziennik = Dziennik();
+        if (dziennik.isEmpty() || p_Sciezka.contains(u'\n')) return;
+        const QByteArray wiersz = p_Znak + p_Sciezka.toUtf8() + '\n';
+        qv::sys::UniqueFd fd(
+            ::open(QFile::encodeName(dziennik).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        if (fd && ::write(fd.Get(), wiersz.constData(), static_cast<size_t>(wiersz.size())) < 0) return;
+    }
+
+    std::mutex FBlokada;
+    QHash<QString, int> FWRece;  // two configurations may receive one name into one folder
+};
+
+TPlikiWTrakcie GPlikiWTrakcie;
 
 [[noreturn]] void BladZmianyNazwy(const QString& p_Konf, const QString& p_Z, const QString& p_Na)
 {
@@ -295,6 +420,9 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
     QString sciezkaL;  // the file being received, removed when that fails
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
+        const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoPob());
+        for (const QString& porzucony : GPlikiWTrakcie.UsunPorzucone(katalog))
+            DodajWpisDoLogu(konf + QStringLiteral(": Usunięto plik przerwanego pobierania: ") + porzucony);
         IQVFTPPtr sesja = OtworzSesje(p_Konf);
         if (p_Watek.Terminated()) return;
         if (!TekstPusty(p_Konf.GetKatalogDoPobZFTP())) sesja->ZmienKatalogNaFTP(p_Konf.GetKatalogDoPobZFTP());
@@ -305,7 +433,6 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         const QString rozszerzenie = p_Konf.GetRozszPlikuTymczPob();
         const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
         const bool unikalna = p_Konf.GetZmienNazwePlikPrzyPobieraniu();
-        const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoPob());
         QSet<QString> odebrane;  // two masks may list one name twice
         for (int i = nazwy.Count() - 1; i >= 0; --i) {
             if (p_Watek.Terminated()) break;
@@ -328,6 +455,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                 lokalna = katalog + u + NazwaPliku(lokalna) + u;
             }
             sciezkaL = lokalna;
+            GPlikiWTrakcie.Zacznij(lokalna);
             sesja->PobierzZFTP(nazwa, lokalna, ftASCII);
             DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
             UtrwalPlik(lokalna);
@@ -337,12 +465,13 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             // A file that cannot take its final name stays under the temporary
             // one, and the server keeps its copy.
             sciezkaL.clear();
+            GPlikiWTrakcie.Zakoncz(lokalna);
             if (!przemianowano) BladZmianyNazwy(konf, lokalna, docelowa);
             ++p_Pobrano;
             sesja->UsunPlikNaFTP(nazwa);
         }
     } catch (const std::exception& e) {
-        if (!sciezkaL.isEmpty()) QFile::remove(sciezkaL);
+        if (!sciezkaL.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, QFile::remove(sciezkaL) || !QFileInfo::exists(sciezkaL));
         LogujBladCzesci(p_Konf, QStringLiteral(": Błąd pobiernia plików z FTP: "), e);
     }
 }
@@ -356,12 +485,13 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
         IQVFTPPtr sesja;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {
+            TPlikiWgMaski pliki(ZFolderem(p_Konf.GetKatalogLokDoWys()), maski[i]);
             for (;;) {
                 const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoWys());
                 const QString archiwum = p_Konf.GetKatalogArchWys();
                 const QString rozszerzenie = p_Konf.GetRozszPlikuTymczWys();
                 const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
-                const QString nazwa = PierwszyPlikWgMaski(katalog, maski[i]);
+                const QString nazwa = pliki.Nastepny();
                 if (nazwa.isEmpty()) break;
                 if (!sesja) {
                     sesja = OtworzSesje(p_Konf);

@@ -118,6 +118,7 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
         }
         for (ssize_t left = in; left > 0;) {
             ssize_t out;
+            errno = 0;  // a short write sets none
             if (spliceOut) {
                 out = ::splice(pipe[0], nullptr, file, nullptr, size_t(left), SPLICE_F_MOVE);
                 if (out < 0 && errno == EINVAL) {
@@ -130,6 +131,9 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
                 if (out > 0 && ::write(file, buffer, size_t(out)) != out) out = -1;
             }
             if (out < 0 && errno == EINTR) continue;
+            // The reason (a full disk, a read-only folder) belongs in the message.
+            if (out < 0 && errno != 0)
+                throw EWriteError(QStringLiteral("Stream write error: %1").arg(SysErrorMessage(errno)));
             if (out <= 0) throw EWriteError(QStringLiteral("Stream write error"));
             left -= out;
         }

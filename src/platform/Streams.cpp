@@ -42,7 +42,10 @@ void TStream::WriteBuffer(const void* buffer, int64_t count)
 {
     const char* p = static_cast<const char*>(buffer);
     while (count > 0) {
+        errno = 0;  // streams that fail without a system call set none
         const int64_t n = Write(p, count);
+        if (n <= 0 && errno != 0)
+            throw EWriteError(QStringLiteral("Stream write error: %1").arg(SysErrorMessage(errno)));
         if (n <= 0) throw EWriteError(QStringLiteral("Stream write error"));
         p += n;
         count -= n;

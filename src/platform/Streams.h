@@ -27,7 +27,8 @@ public:
     int64_t GetPosition() { return Seek(0, soCurrent); }
     void SetPosition(int64_t pos) { Seek(pos, soBeginning); }
 
-    // All or nothing: EReadError "Stream read error" / EWriteError "Stream write error".
+    // All or nothing: EReadError "Stream read error" / EWriteError "Stream write error"
+    // (+ ": " and the system's reason when a system call failed).
     void ReadBuffer(void* buffer, int64_t count);
     void WriteBuffer(const void* buffer, int64_t count);
     void WriteBytes(const QByteArray& bytes) { WriteBuffer(bytes.constData(), bytes.size()); }

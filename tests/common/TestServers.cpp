@@ -370,4 +370,66 @@ void VsftpdServer::Stop()
     }
 }
 
+namespace {
+
+// The process and all its descendants, found through /proc before any of
+// them ends (an orphan's parent is no longer the server).
+std::vector<pid_t> ProcessTree(pid_t root)
+{
+    std::vector<std::pair<pid_t, pid_t>> parentOf;  // pid, parent
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1) parentOf.emplace_back(pid_t(pid), pid_t(fields[1].toInt()));
+    }
+    std::vector<pid_t> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (const auto& [pid, parent] : parentOf)
+            if (parent == tree[i]) tree.push_back(pid);
+    return tree;
+}
+
+}  // namespace
+
+void VsftpdServer::Kill()
+{
+    const auto pid = pid_t(FProcess.processId());
+    if (FProcess.state() == QProcess::NotRunning || pid <= 0) return;
+    // The sessions may have left the server's process group.
+    for (const pid_t p : ProcessTree(pid)) ::kill(p, SIGKILL);
+    ::kill(-pid, SIGKILL);
+    FProcess.waitForFinished(3000);
+}
+
+bool VsftpdServer::Restart(QString* whyNot)
+{
+    if (FProcess.program().isEmpty()) {
+        *whyNot = QStringLiteral("vsftpd was never started");
+        return false;
+    }
+    Stop();
+    FProcess.start();
+    if (!FProcess.waitForStarted(5000)) {
+        *whyNot = QStringLiteral("vsftpd did not start again: ") + FProcess.errorString();
+        return false;
+    }
+    // The port stays reserved for this program, so only our server binds it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CanConnect(FPort)) {
+        if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
+            *whyNot = QStringLiteral("vsftpd did not come up again: ") + QString::fromLocal8Bit(FProcess.readAll());
+            Stop();
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 }  // namespace qv::test

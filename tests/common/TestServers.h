@@ -74,6 +74,11 @@ public:
     bool Start(const VsftpdConfig& config, QString* whyNot);
     // Ends the server and its sessions (the whole process group).
     void Stop();
+    // Kills the server and its sessions at once (SIGKILL), as a crash would.
+    void Kill();
+    // Starts the killed or stopped server again: same port, folder and
+    // configuration; false with the reason.
+    bool Restart(QString* whyNot);
 
     uint16_t Port() const { return FPort; }
     // The folder the account lands in after login.

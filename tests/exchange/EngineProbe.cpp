@@ -1,7 +1,8 @@
 // One download cycle of the real engine in a process of its own, for the
 // test that kills the service in the middle of a file. Arguments: port,
-// user, password, data folder, local folder. The remote folder is "in", the
-// mask "*.xml"; no temporary extension or unique names are configured.
+// user, password, data folder, local folder [, "unikalne": unique names
+// configured]. The remote folder is "in", the mask "*.xml"; no temporary
+// extension is configured.
 #include "FunkcjeFTP.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
@@ -34,7 +35,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) return 2;
+    if (argc != 6 && argc != 7) return 2;
     InicjujSrodowisko(QStringList{QStringLiteral("-(KatalogDanych)") + QString::fromLocal8Bit(argv[4])});
     qv::InitOle();
     qv::InitTaskThreads();
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     k->SetKatalogLokDoPob(QString::fromLocal8Bit(argv[5]));
     k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
     k->SetPobUruchom(true);
+    k->SetZmienNazwePlikPrzyPobieraniu(argc == 7 && QByteArray(argv[6]) == "unikalne");
     k->GetOpcjeLogowFTP()->SetAdresBazy(QStringLiteral("127.0.0.1"));
     k->GetOpcjeLogowFTP()->SetLoginBazy(QString::fromLocal8Bit(argv[2]));
     k->GetOpcjeLogowFTP()->SetHasloBazy(QString::fromLocal8Bit(argv[3]));

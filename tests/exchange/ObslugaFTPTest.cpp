@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,7 @@ struct Scenariusz {
     uint16_t port = 0;
     QStringList dodatkoweNazwy;            // appended to every listing
     std::function<void(const QString&)> przedPobraniem;  // the local target
+    std::function<void(const QString&)> przedWyslaniem;  // the local file
     bool bladWysylania = false;
     bool zerwaniePobierania = false;       // half the file arrives, then the error
     QStringList celePobrania;              // local targets, in order
@@ -76,6 +80,7 @@ public:
     }
     void WyslijNaFTP(const QString& p_Z, const QString& p_Do, TIdFTPTransferType p_Tryb) override
     {
+        if (FS.przedWyslaniem) FS.przedWyslaniem(p_Z);
         if (FS.bladWysylania) throw Exception(QStringLiteral("połączenie zerwane"));
         FFtp->WyslijNaFTP(p_Z, p_Do, p_Tryb);
     }
@@ -323,6 +328,29 @@ TEST_F(ObslugaFTPTest, WysylkaMaskaBezWzgleduNaWielkoscLiterWszystkiePlikiIArchi
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 3", Wpisy().last());
 }
 
+TEST_F(ObslugaFTPTest, WysylkaPomijaPlikKtoryZniknalIBierzeTenKtoryPrzyszedlWTrakcie)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    WriteFile(Path("wys/a.xml"), "a");
+    WriteFile(Path("wys/b.xml"), "b");
+    // While the first file goes, the other one is taken away by someone
+    // else and a new one arrives.
+    bool pierwszy = true;
+    FScen.przedWyslaniem = [&](const QString& plik) {
+        if (!pierwszy) return;
+        pierwszy = false;
+        QFile::remove(Path(plik.endsWith("a.xml") ? "wys/b.xml" : "wys/a.xml"));
+        WriteFile(Path("wys/c.xml"), "c");
+    };
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    Cykl(k);
+    EXPECT_EQ(2, Pliki(zdalny).size()) << Pliki(zdalny).join(u' ').toStdString();
+    EXPECT_TRUE(Pliki(zdalny).contains("c.xml"));
+    EXPECT_EQ(QStringList(), Pliki(Path("wys")));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 2", Wpisy().last()) << Wpisy().join(u'\n').toStdString();
+}
+
 TEST_F(ObslugaFTPTest, NieudanaWysylkaZostawiaPlikLokalnyPodJegoNazwa)
 {
     URUCHOM_SERWER(serwer, konto);
@@ -354,7 +382,7 @@ TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuP
 
     const QByteArray argv8[] = {QV_ENGINE_PROBE, QByteArray::number(serwer.Port()), konto.user.toLocal8Bit(),
                                 konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
-                                QFile::encodeName(Path("pob"))};
+                                QFile::encodeName(Path("pob")), "unikalne"};
     std::vector<char*> argv;
     for (const QByteArray& a : argv8) argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
@@ -378,12 +406,205 @@ TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuP
 
     EXPECT_FALSE(QFile::exists(Path("pob/duzy.xml"))) << "no part of a file under its final name";
     EXPECT_EQ(duzy, ReadFile(zdalny + "/duzy.xml")) << "the server keeps the file";
+    const QStringList pozostalosc = Pliki(Path("pob"));
+    ASSERT_EQ(1, pozostalosc.size()) << "the killed run's part file, under its unique name";
+    // Beside it, a file of the user's shaped like one of ours.
+    const QString u = pozostalosc[0].left((pozostalosc[0].size() - 8) / 2);
+    ASSERT_EQ(u + "duzy.xml" + u, pozostalosc[0]);
+    WriteFile(Path("pob/") + u + "cudzy.xml" + u, "cudzy");
 
-    // The next cycle completes it.
+    // The next cycle removes the part file and completes the download.
     TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    k->SetZmienNazwePlikPrzyPobieraniu(true);
     Cykl(k);
     EXPECT_EQ(duzy, ReadFile(Path("pob/duzy.xml")));
     EXPECT_EQ(QStringList(), Pliki(zdalny));
+    QStringList zostaja{u + "cudzy.xml" + u, "duzy.xml"};
+    zostaja.sort();
+    EXPECT_EQ(zostaja, Pliki(Path("pob")));
+    EXPECT_TRUE(Wpisy().contains("K: Usunięto plik przerwanego pobierania: " + Path("pob/") + pozostalosc[0]))
+        << Wpisy().join(u'\n').toStdString();
+}
+
+TEST_F(ObslugaFTPTest, SprzatanieNieRuszaPlikuWRekachInnegoWatkuAniZatrzymanegoCelowo)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml", "b.xml"});
+    // K1 receives a.xml; K2 shares its folder and runs a whole cycle while
+    // K1 holds a part of a.xml under its unique name.
+    TKonfigDalkom* k1 = Konfiguracja("K1", konto, true, false);
+    k1->GetMaskaPlikowDoPobr()->Clear();
+    k1->GetMaskaPlikowDoPobr()->Add("a.xml");
+    k1->SetZmienNazwePlikPrzyPobieraniu(true);
+    TKonfigDalkom* k2 = Konfiguracja("K2", konto, true, false);
+    k2->GetMaskaPlikowDoPobr()->Clear();
+    k2->GetMaskaPlikowDoPobr()->Add("b.xml");
+    k2->SetRozszPlikuTymczPob(".tmp");
+    // b.xml cannot take its final name: its complete copy is kept on purpose
+    WriteFile(Path("pob/b.xml"), "starszy lokalny");
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool wRekach = false, dalej = false;
+    FScen.przedPobraniem = [&](const QString& cel) {
+        if (!cel.contains("a.xml")) return;
+        WriteFile(cel, "część");
+        std::unique_lock g(m);
+        wRekach = true;
+        cv.notify_all();
+        cv.wait(g, [&] { return dalej; });
+    };
+    FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
+    std::thread pierwszy([&] { FObsluga->WymienPliki(FWatek, k1); });
+    {
+        std::unique_lock g(m);
+        ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(20), [&] { return wRekach; }));
+    }
+    TWatekZadan drugiWatek{tpNormal, QStringLiteral("test2"), true};
+    FObsluga->WymienPliki(drugiWatek, k2);
+    FObsluga->WymienPliki(drugiWatek, k2);
+    const QString czesc = FScen.celePobrania[0];
+    EXPECT_EQ(QByteArray("część"), ReadFile(czesc)) << "the other thread's file in hand";
+    {
+        std::lock_guard g(m);
+        dalej = true;
+        cv.notify_all();
+    }
+    pierwszy.join();
+
+    EXPECT_EQ(QByteArray("zdalny a.xml"), ReadFile(Path("pob/a.xml")));
+    EXPECT_EQ(QByteArray("zdalny b.xml"), ReadFile(Path("pob/b.tmp"))) << "kept, not cleaned up";
+    EXPECT_EQ((QStringList{"a.xml", "b.tmp", "b.xml"}), Pliki(Path("pob")));
+    EXPECT_EQ(QStringList{"b.xml"}, Pliki(zdalny));
+    EXPECT_FALSE(Wpisy().join(u'\n').contains("Usunięto")) << Wpisy().join(u'\n').toStdString();
+}
+
+// Waits (bounded) until the condition holds; false when it never did.
+bool Doczekaj(const std::function<bool()>& warunek)
+{
+    for (int i = 0; i < 4000; ++i) {
+        if (warunek()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return warunek();
+}
+
+TEST_F(ObslugaFTPTest, SerwerZabityWTrakcieWysylaniaZostawiaPlikLokalnyDoKolejnegoCyklu)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    // Slow enough that the kill lands in the middle of the file.
+    QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
+    FScen.port = serwer.Port();
+    QByteArray duzy(1024 * 1024, 'y');
+    for (qsizetype i = 0; i < duzy.size(); i += 991) duzy[i] = char('a' + i % 26);
+    for (const char* rozszerzenie : {"", ".tmp"}) {
+        SCOPED_TRACE(rozszerzenie);
+        const QString zdalny = Zdalny(serwer, konto);
+        WriteFile(Path("wys/duzy.xml"), duzy);
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+        k->SetKatalogArchWys(Path("arch"));
+        k->SetRozszPlikuTymczWys(QString::fromLatin1(rozszerzenie));
+        const QString wDrodze = zdalny + (*rozszerzenie ? "/duzy.tmp" : "/duzy.xml");
+
+        std::thread cykl([&] { Cykl(k); });
+        const bool wTrakcie = Doczekaj([&] { return QFileInfo(wDrodze).size() > 0; });
+        serwer.Kill();
+        cykl.join();
+        ASSERT_TRUE(wTrakcie) << "the upload never started";
+        ASSERT_LT(QFileInfo(wDrodze).size(), duzy.size()) << "the kill came after the file";
+
+        EXPECT_EQ(QStringList{"duzy.xml"}, Pliki(Path("wys"))) << "in place under its own name";
+        EXPECT_EQ(duzy, ReadFile(Path("wys/duzy.xml")));
+        EXPECT_EQ(QStringList(), Pliki(Path("arch")));
+        QStringList wpisy = Wpisy();
+        EXPECT_TRUE(wpisy.join(u'\n').contains("K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: "))
+            << wpisy.join(u'\n').toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+
+        // The server is back: the next cycle sends the file and archives it.
+        QString why;
+        ASSERT_TRUE(serwer.Restart(&why)) << why.toStdString();
+        Cykl(k);
+        EXPECT_EQ(QStringList{"duzy.xml"}, Pliki(zdalny));
+        EXPECT_EQ(duzy, ReadFile(zdalny + "/duzy.xml"));
+        EXPECT_EQ(QStringList(), Pliki(Path("wys")));
+        EXPECT_EQ(duzy, ReadFile(Path("arch/duzy.xml")));
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
+        QFile::remove(zdalny + "/duzy.xml");
+        QFile::remove(Path("arch/duzy.xml"));
+    }
+}
+
+// A tmpfs of its own at the path for the life of the test (root only).
+class Tmpfs {
+public:
+    Tmpfs(const QString& p_Katalog, unsigned long p_Flagi, const char* p_Opcje) : FKatalog(QFile::encodeName(p_Katalog))
+    {
+        QDir().mkpath(p_Katalog);
+        if (::mount("tmpfs", FKatalog.constData(), "tmpfs", p_Flagi, p_Opcje) == 0)
+            FZamontowany = true;
+        else
+            Powod = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~Tmpfs()
+    {
+        if (FZamontowany) ::umount2(FKatalog.constData(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+    explicit operator bool() const { return FZamontowany; }
+    QString Powod;
+
+private:
+    QByteArray FKatalog;
+    bool FZamontowany = false;
+};
+
+TEST_F(ObslugaFTPTest, KatalogLokalnyBezZapisuLubPelnyZostawiaPlikNaSerwerze)
+{
+    URUCHOM_SERWER(serwer, konto);
+    if (::geteuid() != 0) GTEST_SKIP() << "a read-only or full folder needs a tmpfs of its own, mounted as root";
+    QByteArray duzy(256 * 1024, 'z');
+    const struct {
+        const char* opis;
+        unsigned long flagi;
+        const char* opcje;
+        const char* przyczyna;  // in the error line
+    } przypadki[] = {
+        {"read-only", MS_RDONLY, "size=64k", "Read-only file system"},
+        {"full", 0, "size=64k", "No space left on device"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        const QString zdalny = Zdalny(serwer, konto);
+        WriteFile(zdalny + "/a.xml", duzy);
+        ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + "/a.xml").constData(), konto.uid, konto.gid));
+        const QString lokalny = Path(QStringLiteral("tmpfs-") + QString::fromLatin1(p.opis));
+        Tmpfs tmpfs(lokalny, p.flagi, p.opcje);
+        if (!tmpfs) GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.Powod.toStdString();
+        for (const bool unikalna : {false, true}) {
+            SCOPED_TRACE(unikalna);
+            FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+            FObsluga.reset();
+            TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+            k->SetKatalogLokDoPob(lokalny);
+            k->SetZmienNazwePlikPrzyPobieraniu(unikalna);
+            Cykl(k);
+
+            EXPECT_EQ(duzy, ReadFile(zdalny + "/a.xml")) << "the server keeps the file";
+            EXPECT_EQ(QStringList(), Pliki(lokalny)) << "nothing under the final name, no part file left";
+            const QStringList wpisy = Wpisy();
+            qsizetype blad = wpisy.lastIndexOf("K: Start");
+            while (blad >= 0 && blad < wpisy.size() && !wpisy[blad].startsWith("K: Błąd pobiernia plików z FTP: "))
+                ++blad;
+            if (blad >= wpisy.size()) blad = -1;
+            ASSERT_GE(blad, 0) << wpisy.join(u'\n').toStdString();
+            EXPECT_TRUE(wpisy[blad].contains(QString::fromLatin1(p.przyczyna))) << wpisy[blad].toStdString();
+            EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        }
+    }
 }
 
 TEST_F(ObslugaFTPTest, SerwerNieodpowiadaBladCzesciKoniecIKolejnyPlan)
