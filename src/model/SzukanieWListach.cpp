@@ -1,7 +1,7 @@
 // Searching and sorting object lists.
 #include "Listy.h"
 
-#include "PolaLiczbowe.h"
+#include "KluczeCalkowite.h"
 #include "PolaTekstowe.h"
 #include "PorownanieTekstow.h"
 
@@ -217,23 +217,31 @@ public:
             if (p.Kind() != vtInteger) return false;
         const auto n = static_cast<std::size_t>(p_Lista.GetIleObiektow());
         FKlucze.resize(n * FIlePol);
+        // Elements and their fields lie anywhere in memory: the fields are
+        // found in one pass and read in another, each asking for its next
+        // objects early, so that the misses overlap.
+        std::vector<const TPole*> pola(n * FIlePol, nullptr);
         for (std::size_t i = 0; i < n; ++i) {
-            // Elements lie anywhere in memory: ask for the next ones early.
-            if (i + 8 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 8)));
+            if (i + 16 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 16)));
             TObiektBazowy* e = p_Lista.GetObiekty(static_cast<int32_t>(i));
             if (!e || !e->InheritsFrom(&TObiekt::Klasa)) return false;
             auto* o = static_cast<TObiekt*>(e);
             for (std::size_t k = 0; k < FIlePol; ++k) {
                 const auto nr = static_cast<int16_t>(p_JakiePola[k].AsInteger());
-                TKlucz& klucz = FKlucze[i * FIlePol + k];
-                if (!o->MaWartoscNr(nr)) continue;
-                const TPole* pole = o->DajPoleNr(nr);
-                const TKlasaPola* klasa = pole->ClassType();
-                if (!klasy[k]) klasy[k] = klasa;
-                if (klasy[k] != klasa || !Wartosc(pole, klucz)) return false;
-                klucz.Jest = true;
-                klucz.Def = pole->MaDefWartosc();
+                if (o->MaWartoscNr(nr)) pola[i * FIlePol + k] = o->DajPoleNr(nr);
             }
+        }
+        for (std::size_t j = 0; j < pola.size(); ++j) {
+            if (j + 16 < pola.size() && pola[j + 16]) __builtin_prefetch(pola[j + 16]);
+            const TPole* pole = pola[j];
+            if (!pole) continue;
+            TKlucz& klucz = FKlucze[j];
+            const std::size_t k = j % FIlePol;
+            const TKlasaPola* klasa = pole->ClassType();
+            if (!klasy[k]) klasy[k] = klasa;
+            if (klasy[k] != klasa || !Wartosc(pole, klucz)) return false;
+            klucz.Jest = true;
+            klucz.Def = pole->MaDefWartosc();
         }
         return true;
     }
@@ -283,23 +291,11 @@ private:
         QString Tekst;
     };
 
-    template <class T>
-    static int64_t Liczba(const TPole* p)
-    {
-        return static_cast<int64_t>(static_cast<const TPoleCalkowite<T>*>(p)->Wartosc);
-    }
-
     // Only the classes whose compare is exactly this one.
     static bool Wartosc(const TPole* p, TKlucz& k)
     {
-        const TKlasaPola* c = p->ClassType();
-        if (c == &TPoleInteger::Klasa) k.Liczba = Liczba<int32_t>(p);
-        else if (c == &TPoleInt64::Klasa) k.Liczba = Liczba<int64_t>(p);
-        else if (c == &TPoleCardinal::Klasa) k.Liczba = Liczba<uint32_t>(p);
-        else if (c == &TPoleWord::Klasa) k.Liczba = Liczba<uint16_t>(p);
-        else if (c == &TPoleSmallint::Klasa) k.Liczba = Liczba<int16_t>(p);
-        else if (c == &TPoleByte::Klasa) k.Liczba = Liczba<uint8_t>(p);
-        else if (c == &TPoleString::Klasa) {
+        if (qv::WartoscCalkowita(p, k.Liczba)) return true;
+        if (p->ClassType() == &TPoleString::Klasa) {
             k.Tekst = static_cast<const TPoleString*>(p)->Wartosc;
             k.Tekstowy = true;
         } else
