@@ -37,10 +37,25 @@ bool Przejdz(const TListaBazowa& p_Lista, int32_t& p_Gdzie, TRodzajWyszukiwania 
     return false;
 }
 
-// The binary search: p_C(i) is the order of the sought value against
-// element i; p_Test(i) decides the final match.
+// While element mid is compared, the next step's two candidates are asked
+// for, and the places of the step after it: the elements lie anywhere in
+// memory, and the compare waits for each one otherwise.
+inline void PrzygotujKroki(TObiektBazowy* const* p_Obiekty, uint32_t lo, uint32_t mid, uint32_t hi)
+{
+    const uint32_t a = (lo + mid) / 2, b = (mid + 1 + hi) / 2;
+    __builtin_prefetch(p_Obiekty[a]);
+    __builtin_prefetch(p_Obiekty[b]);
+    __builtin_prefetch(&p_Obiekty[(lo + a) / 2]);
+    __builtin_prefetch(&p_Obiekty[(a + 1 + mid) / 2]);
+    __builtin_prefetch(&p_Obiekty[(mid + 1 + b) / 2]);
+    __builtin_prefetch(&p_Obiekty[(b + 1 + hi) / 2]);
+}
+
+// The binary search over p_Obiekty: p_C(i) is the order of the sought
+// value against element i; p_Test(i) decides the final match.
 template <class C, class T>
-bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test, int32_t& p_Gdzie, bool p_WgFun)
+bool SzukajBinarnie(TObiektBazowy* const* p_Obiekty, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test,
+                    int32_t& p_Gdzie, bool p_WgFun)
 {
     if (p_Ile == 0) {
         p_Gdzie = 0;
@@ -65,6 +80,7 @@ bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Te
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
+            PrzygotujKroki(p_Obiekty, lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) <= 0)
                 hi = mid;
             else
@@ -81,6 +97,7 @@ bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Te
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
+            PrzygotujKroki(p_Obiekty, lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) < 0)
                 lo = mid + 1;
             else
@@ -448,7 +465,7 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
         const TObiektBazowy* e = GetObiekty(i);
         return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID);
     };
-    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
@@ -473,7 +490,8 @@ bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfCo
         const TObiektBazowy* e = GetObiekty(i);
         return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
     };
-    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, false);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; },
+                          p_Gdzie, false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
@@ -512,7 +530,8 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 {
     QV_ASSERT(p_FunPorownania, QStringLiteral("brak funkcji porównującej"));
     const auto c = [&](int32_t i) { return p_FunPorownania(p_Obiekt, GetObiekty(i)); };
-    return SzukajBinarnie(FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, true);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
+                          true);
 }
 
 // ---- sorting
