@@ -2,6 +2,7 @@
 // fields against criteria.
 #include "Obiekt.h"
 
+#include "KluczeCalkowite.h"
 #include "PolaDatyCzasu.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
@@ -150,8 +151,18 @@ int16_t TObiekt::PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozm
                                  uint32_t p_LocaleID) const
 {
     if (p_NrPola < 0) return PorownajZCecha(p_Cecha, p_RozmLiter, p_LocaleID);
-    if (MaWartoscNr(p_NrPola))
-        return FPola[static_cast<std::size_t>(p_NrPola)]->PorownajZCecha(p_Cecha, p_RozmLiter, p_LocaleID);
+    // A whole number against a plain integer field (or one without a value,
+    // which orders as 0): the numbers themselves, as their Variants would
+    // order them, without making the Variants (binary searches come here
+    // many times).
+    const bool calkowita = qv::CechaCalkowita(p_Cecha);
+    if (MaWartoscNr(p_NrPola)) {
+        const TPole* pole = FPola[static_cast<std::size_t>(p_NrPola)];
+        int64_t w = 0;
+        if (calkowita && qv::WartoscCalkowita(pole, w)) return qv::PorownajCalkowite(p_Cecha.AsInt64(), w);
+        return pole->PorownajZCecha(p_Cecha, p_RozmLiter, p_LocaleID);
+    }
+    if (calkowita) return qv::PorownajCalkowite(p_Cecha.AsInt64(), 0);
     return PorownajCecheZWartoscia(p_Cecha, Variant(), p_RozmLiter, p_LocaleID);
 }
 

@@ -1,7 +1,7 @@
 // Searching and sorting object lists.
 #include "Listy.h"
 
-#include "PolaLiczbowe.h"
+#include "KluczeCalkowite.h"
 #include "PolaTekstowe.h"
 #include "PorownanieTekstow.h"
 
@@ -37,10 +37,25 @@ bool Przejdz(const TListaBazowa& p_Lista, int32_t& p_Gdzie, TRodzajWyszukiwania 
     return false;
 }
 
-// The binary search: p_C(i) is the order of the sought value against
-// element i; p_Test(i) decides the final match.
+// While element mid is compared, the next step's two candidates are asked
+// for, and the places of the step after it: the elements lie anywhere in
+// memory, and the compare waits for each one otherwise.
+inline void PrzygotujKroki(TObiektBazowy* const* p_Obiekty, uint32_t lo, uint32_t mid, uint32_t hi)
+{
+    const uint32_t a = (lo + mid) / 2, b = (mid + 1 + hi) / 2;
+    __builtin_prefetch(p_Obiekty[a]);
+    __builtin_prefetch(p_Obiekty[b]);
+    __builtin_prefetch(&p_Obiekty[(lo + a) / 2]);
+    __builtin_prefetch(&p_Obiekty[(a + 1 + mid) / 2]);
+    __builtin_prefetch(&p_Obiekty[(mid + 1 + b) / 2]);
+    __builtin_prefetch(&p_Obiekty[(b + 1 + hi) / 2]);
+}
+
+// The binary search over p_Obiekty: p_C(i) is the order of the sought
+// value against element i; p_Test(i) decides the final match.
 template <class C, class T>
-bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test, int32_t& p_Gdzie, bool p_WgFun)
+bool SzukajBinarnie(TObiektBazowy* const* p_Obiekty, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test,
+                    int32_t& p_Gdzie, bool p_WgFun)
 {
     if (p_Ile == 0) {
         p_Gdzie = 0;
@@ -65,6 +80,7 @@ bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Te
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
+            PrzygotujKroki(p_Obiekty, lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) <= 0)
                 hi = mid;
             else
@@ -81,6 +97,7 @@ bool SzukajBinarnie(int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Te
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
+            PrzygotujKroki(p_Obiekty, lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) < 0)
                 lo = mid + 1;
             else
@@ -217,23 +234,31 @@ public:
             if (p.Kind() != vtInteger) return false;
         const auto n = static_cast<std::size_t>(p_Lista.GetIleObiektow());
         FKlucze.resize(n * FIlePol);
+        // Elements and their fields lie anywhere in memory: the fields are
+        // found in one pass and read in another, each asking for its next
+        // objects early, so that the misses overlap.
+        std::vector<const TPole*> pola(n * FIlePol, nullptr);
         for (std::size_t i = 0; i < n; ++i) {
-            // Elements lie anywhere in memory: ask for the next ones early.
-            if (i + 8 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 8)));
+            if (i + 16 < n) __builtin_prefetch(p_Lista.GetObiekty(static_cast<int32_t>(i + 16)));
             TObiektBazowy* e = p_Lista.GetObiekty(static_cast<int32_t>(i));
             if (!e || !e->InheritsFrom(&TObiekt::Klasa)) return false;
             auto* o = static_cast<TObiekt*>(e);
             for (std::size_t k = 0; k < FIlePol; ++k) {
                 const auto nr = static_cast<int16_t>(p_JakiePola[k].AsInteger());
-                TKlucz& klucz = FKlucze[i * FIlePol + k];
-                if (!o->MaWartoscNr(nr)) continue;
-                const TPole* pole = o->DajPoleNr(nr);
-                const TKlasaPola* klasa = pole->ClassType();
-                if (!klasy[k]) klasy[k] = klasa;
-                if (klasy[k] != klasa || !Wartosc(pole, klucz)) return false;
-                klucz.Jest = true;
-                klucz.Def = pole->MaDefWartosc();
+                if (o->MaWartoscNr(nr)) pola[i * FIlePol + k] = o->DajPoleNr(nr);
             }
+        }
+        for (std::size_t j = 0; j < pola.size(); ++j) {
+            if (j + 16 < pola.size() && pola[j + 16]) __builtin_prefetch(pola[j + 16]);
+            const TPole* pole = pola[j];
+            if (!pole) continue;
+            TKlucz& klucz = FKlucze[j];
+            const std::size_t k = j % FIlePol;
+            const TKlasaPola* klasa = pole->ClassType();
+            if (!klasy[k]) klasy[k] = klasa;
+            if (klasy[k] != klasa || !Wartosc(pole, klucz)) return false;
+            klucz.Jest = true;
+            klucz.Def = pole->MaDefWartosc();
         }
         return true;
     }
@@ -283,23 +308,11 @@ private:
         QString Tekst;
     };
 
-    template <class T>
-    static int64_t Liczba(const TPole* p)
-    {
-        return static_cast<int64_t>(static_cast<const TPoleCalkowite<T>*>(p)->Wartosc);
-    }
-
     // Only the classes whose compare is exactly this one.
     static bool Wartosc(const TPole* p, TKlucz& k)
     {
-        const TKlasaPola* c = p->ClassType();
-        if (c == &TPoleInteger::Klasa) k.Liczba = Liczba<int32_t>(p);
-        else if (c == &TPoleInt64::Klasa) k.Liczba = Liczba<int64_t>(p);
-        else if (c == &TPoleCardinal::Klasa) k.Liczba = Liczba<uint32_t>(p);
-        else if (c == &TPoleWord::Klasa) k.Liczba = Liczba<uint16_t>(p);
-        else if (c == &TPoleSmallint::Klasa) k.Liczba = Liczba<int16_t>(p);
-        else if (c == &TPoleByte::Klasa) k.Liczba = Liczba<uint8_t>(p);
-        else if (c == &TPoleString::Klasa) {
+        if (qv::WartoscCalkowita(p, k.Liczba)) return true;
+        if (p->ClassType() == &TPoleString::Klasa) {
             k.Tekst = static_cast<const TPoleString*>(p)->Wartosc;
             k.Tekstowy = true;
         } else
@@ -452,7 +465,7 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
         const TObiektBazowy* e = GetObiekty(i);
         return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID);
     };
-    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
@@ -477,7 +490,8 @@ bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfCo
         const TObiektBazowy* e = GetObiekty(i);
         return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
     };
-    return SzukajBinarnie(FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, false);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; },
+                          p_Gdzie, false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
@@ -516,7 +530,8 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 {
     QV_ASSERT(p_FunPorownania, QStringLiteral("brak funkcji porównującej"));
     const auto c = [&](int32_t i) { return p_FunPorownania(p_Obiekt, GetObiekty(i)); };
-    return SzukajBinarnie(FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie, true);
+    return SzukajBinarnie(FObiekty.data(), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
+                          true);
 }
 
 // ---- sorting

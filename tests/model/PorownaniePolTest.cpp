@@ -7,6 +7,17 @@ using qv::Utworz;
 using qv::test::DT;
 using qv::test::MessageOf;
 
+// An integer field with its own order of criteria: the reverse.
+class TPoleOdwrotne : public TPoleInteger {
+    QV_KLASA(TPoleOdwrotne, TPoleInteger)
+public:
+    int16_t PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const override
+    {
+        return static_cast<int16_t>(-TPoleInteger::PorownajZCecha(p_Cecha, p_RozmLiter, p_LocaleID));
+    }
+};
+QV_DEFINICJA_KLASY(TPoleOdwrotne, "Testy");
+
 namespace {
 
 TEST(PorownaniePol, CriterionEqualityTable)
@@ -216,6 +227,60 @@ TEST(PorownaniePol, CompareByChosenFields)
     d->SetExtra(u"e"_qs);
     EXPECT_EQ(a->PorownajWgPol(d.get(), {0}, rlRozmLiterWazny, LOCALE_DOMYSLNY), 0);
     EXPECT_EQ(a->PorownajOproczPol(d.get(), {1, 10}, rlRozmLiterWazny, LOCALE_DOMYSLNY), -1);
+}
+
+// Whole-number criteria against integer fields are compared as plain
+// numbers: the answer must be the one the fields' Variants give, at the
+// ends of every width, with and without a value; a field class of its own
+// keeps its own order.
+TEST(PorownaniePol, WholeNumberCriteriaOrderAsTheFieldValues)
+{
+    const struct {
+        const TKlasaPola* klasa;
+        QString wartosc;
+    } pola[] = {
+        {&TPoleInteger::Klasa, u"-2147483648"_qs}, {&TPoleInteger::Klasa, u"2147483647"_qs},
+        {&TPoleInt64::Klasa, u"-9223372036854775808"_qs}, {&TPoleInt64::Klasa, u"9223372036854775807"_qs},
+        {&TPoleCardinal::Klasa, u"4294967295"_qs}, {&TPoleWord::Klasa, u"65535"_qs},
+        {&TPoleSmallint::Klasa, u"-32768"_qs}, {&TPoleByte::Klasa, u"255"_qs},
+        {&TPoleInteger::Klasa, u"0"_qs},
+    };
+    const TVarRec cechy[] = {TVarRec(0), TVarRec(-1), TVarRec(255), TVarRec(-2147483647 - 1), TVarRec(2147483647),
+                             TVarRec(4294967295LL), TVarRec(-9223372036854775807LL - 1),
+                             TVarRec(9223372036854775807LL), TVarRec(65535LL), TVarRec(-32769LL)};
+    auto o = Utworz<TTestObiekt>();
+    for (const auto& p : pola) {
+        TPole* pole = p.klasa->Create(nullptr);
+        pole->SetJakoString(p.wartosc);
+        o->WstawPole(1, pole, true);
+        for (const bool ma : {true, false}) {
+            o->UstawMaWartoscNr(1, ma);
+            const Variant v = ma ? pole->GetJakoVariant() : Variant();
+            for (const TVarRec& c : cechy)
+                EXPECT_EQ(o->PorownajCechy({1}, {c}, rlRozmLiterWazny, LOCALE_DOMYSLNY),
+                          PorownajCecheZWartoscia(c, v, rlRozmLiterWazny, LOCALE_DOMYSLNY))
+                    << p.klasa->ClassNameLatin1() << " " << p.wartosc.toStdString() << " " << ma << " "
+                    << c.AsInt64();
+        }
+    }
+
+    // A list kept in the reverse order of such fields is searched in it.
+    auto lista = Utworz<TListaTest>();
+    for (const int n : {9, 7, 7, 4, 1}) {
+        auto* e = static_cast<TTestObiekt*>(lista->DodajObiekt());
+        e->WstawPole(1, TPoleOdwrotne::Klasa.Create(nullptr), true);
+        e->SetNr(n);
+    }
+    const struct {
+        int szukana;
+        bool jest;
+        int32_t gdzie;
+    } szukane[] = {{9, true, 0}, {7, true, 1}, {4, true, 3}, {1, true, 4}, {8, false, 1}, {10, false, 0}, {0, false, 5}};
+    for (const auto& s : szukane) {
+        int32_t gdzie = -1;
+        EXPECT_EQ(lista->WyszukajWgPol({1}, {s.szukana}, gdzie, rsRosnaco), s.jest) << s.szukana;
+        EXPECT_EQ(gdzie, s.gdzie) << s.szukana;
+    }
 }
 
 }  // namespace
