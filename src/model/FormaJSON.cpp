@@ -135,7 +135,8 @@ bool TekstJSONWprost(QByteArrayView p_Bajty, bool p_Napis, QString& p_Wynik)
 // A JSON number read directly ("-", digits, a fraction, an exponent), as the
 // general number path reads it when the decimal mark is a point; false
 // leaves the token to that path.
-bool LiczbaJSONWprost(QByteArrayView p_Token, const TFormatSettings& p_FS, long double& p_Wartosc)
+template <class F>
+bool LiczbaJSONWprost(QByteArrayView p_Token, const TFormatSettings& p_FS, F& p_Wartosc)
 {
     if (p_FS.DecimalSeparator != u'.') return false;
     const char* const p = p_Token.data();
@@ -154,7 +155,7 @@ bool LiczbaJSONWprost(QByteArrayView p_Token, const TFormatSettings& p_FS, long 
         if (!cyfry()) return false;
     }
     if (i != n) return false;
-    long double v = 0;
+    F v = 0;
     const auto r = std::from_chars(p, p + n, v);
     if (r.ec != std::errc() || r.ptr != p + n || !std::isfinite(v)) return false;
     p_Wartosc = v;
@@ -382,16 +383,23 @@ int64_t TOdczytywaczJSON::WczytajLiczbeCalkowita()
     return v;
 }
 
-long double TOdczytywaczJSON::WczytajLiczbe()
+template <class F>
+F TOdczytywaczJSON::WczytajLiczbe()
 {
-    long double v = 0;
+    F v = 0;
+    const auto ogolnie = [&] {
+        const QString tekst = QString::fromLatin1(Parser->TokenView());
+        if constexpr (std::is_same_v<F, double>) return SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
+        else return SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
+    };
     if ((Parser->Token() != toInteger && Parser->Token() != toFloat) ||
-        !(LiczbaJSONWprost(Parser->TokenView(), FFormatSettingsJSON, v) ||
-          SprobujTekstNaExtended(QString::fromLatin1(Parser->TokenView()), v, &FFormatSettingsJSON)))
+        !(LiczbaJSONWprost(Parser->TokenView(), FFormatSettingsJSON, v) || ogolnie()))
         Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
     Parser->NextToken();
     return v;
 }
+template double TOdczytywaczJSON::WczytajLiczbe<double>();
+template long double TOdczytywaczJSON::WczytajLiczbe<long double>();
 
 void TOdczytywaczJSON::PominWartosc()
 {
@@ -706,13 +714,13 @@ void TPoleRzeczywiste<T>::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) co
 template <class T>
 bool TPoleRzeczywiste<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
-    const long double v = p_Odczytywacz.WczytajLiczbe();
     if constexpr (std::is_same_v<T, Currency>) {
+        const long double v = p_Odczytywacz.WczytajLiczbe<long double>();
         const long double skala = std::nearbyint(v * 10000.0L);  // ties to even
         if (!(std::fabs(skala) < 9.2e18L)) p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
         Wartosc = Currency::FromRaw(static_cast<int64_t>(skala));
     } else {
-        Wartosc = static_cast<T>(v);
+        Wartosc = p_Odczytywacz.WczytajLiczbe<T>();
     }
     return true;
 }

@@ -80,7 +80,9 @@ public:
     QByteArray WczytajTekstAnsi() override;   // the string's raw bytes (escapes kept)
     QString WczytajTekst() override;          // a string decoded, any other token's text
     int64_t WczytajLiczbeCalkowita();
-    long double WczytajLiczbe();
+    // A double is parsed as a double (rounded once); long double for the rest.
+    template <class F>
+    F WczytajLiczbe();
     void WczytajRef(TPoleWskObiektu* p_Pole) override;
     // Skips one value, nested arrays and objects whole.
     void PominWartosc();

@@ -745,8 +745,10 @@ bool TPoleRzeczywiste<T>::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu*
     const QByteArray t = TekstLiczby(p);
     if constexpr (std::is_same_v<T, Currency>)
         Wartosc = p.StringToCurrency(t);
+    else if constexpr (std::is_same_v<T, double>)
+        Wartosc = p.StringToDouble(t);
     else
-        Wartosc = static_cast<T>(p.StringToFloat(t));
+        Wartosc = p.StringToFloat(t);
     return true;
 }
 

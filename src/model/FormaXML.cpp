@@ -1346,11 +1346,15 @@ int64_t LiczbaCalkowitaXML(TOdczytywaczXML& p_Odczytywacz, const QString& p_Teks
 }
 
 // A fraction with "." or "," as its decimal mark.
-long double LiczbaUlamkowaXML(TOdczytywaczXML& p_Odczytywacz, QString p_Tekst)
+template <class F>
+F LiczbaUlamkowaXML(TOdczytywaczXML& p_Odczytywacz, QString p_Tekst)
 {
     p_Tekst = p_Tekst.trimmed().replace(u',', u'.');
-    long double v = 0;
-    if (!SprobujTekstNaExtended(p_Tekst, v, &FormatKernela()))
+    F v = 0;
+    bool ok = false;
+    if constexpr (std::is_same_v<F, double>) ok = SprobujTekstNaDouble(p_Tekst, v, &FormatKernela());
+    else ok = SprobujTekstNaExtended(p_Tekst, v, &FormatKernela());
+    if (!ok)
         p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
     return v;
 }
@@ -1388,7 +1392,7 @@ bool TPoleRzeczywiste<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
         if (!SprobujTekstNaCurrency(t, c, &FormatKernela())) Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
         Wartosc = c;
     } else {
-        Wartosc = static_cast<T>(qv::LiczbaUlamkowaXML(Odczytywacz, Odczytywacz.WczytajTekst()));
+        Wartosc = qv::LiczbaUlamkowaXML<T>(Odczytywacz, Odczytywacz.WczytajTekst());
     }
     return true;
 }

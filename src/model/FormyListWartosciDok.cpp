@@ -108,19 +108,6 @@ bool NieLiczba(const QString& p_Tekst, T& p_Wartosc)
     return true;
 }
 
-// A parsed float as a list value: the largest double written with 15
-// digits reads back above the largest double, and is taken as it.
-template <class T>
-T WartoscFloat(long double p_Wartosc)
-{
-    if constexpr (std::is_same_v<T, double>) {
-        constexpr long double Najwieksza = std::numeric_limits<double>::max();
-        if (std::fabs(p_Wartosc) > Najwieksza && std::fabs(p_Wartosc) <= 1.79769313486232E308L)
-            return std::copysign(std::numeric_limits<double>::max(), static_cast<double>(p_Wartosc));
-    }
-    return static_cast<T>(p_Wartosc);
-}
-
 bool PozaDouble(const QByteArray& p_Tekst)
 {
     const long double v = std::fabs(std::strtold(p_Tekst.constData(), nullptr));
@@ -128,16 +115,12 @@ bool PozaDouble(const QByteArray& p_Tekst)
 }
 
 // A float of a document in the settings ("'%s' nie jest poprawną liczbą
-// zmiennoprzecinkową" for none). A double is parsed as a double where it
-// can be, so that it is rounded once.
+// zmiennoprzecinkową" for none).
 template <class T>
 T TekstNaFloat(const QString& p_Tekst, const TFormatSettings& p_FS)
 {
-    if constexpr (std::is_same_v<T, double>) {
-        double v = 0;
-        if (TryStrToFloat(NormalizujTekstLiczby(p_Tekst, p_FS), v, p_FS)) return v;
-    }
-    return WartoscFloat<T>(TekstNaExtended(p_Tekst, &p_FS));
+    if constexpr (std::is_same_v<T, double>) return TekstNaDouble(p_Tekst, &p_FS);
+    else return TekstNaExtended(p_Tekst, &p_FS);
 }
 
 // A value of an XML element or attribute: the integer conversion, or the

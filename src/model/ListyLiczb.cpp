@@ -766,7 +766,10 @@ void TListaLiczb<T>::SetJakoString(const QString& p_Wartosc)
     } else {
         const QStringList pozycje = qv::PodzielTekstLiczb(p_Wartosc);
         Przydziel(static_cast<int32_t>(pozycje.size()));
-        for (const QString& p : pozycje) DodajWartosc(static_cast<T>(TekstNaExtended(p, &FormatKernela())), INT32_MAX);
+        for (const QString& p : pozycje) {
+            if constexpr (std::is_same_v<T, double>) DodajWartosc(TekstNaDouble(p, &FormatKernela()), INT32_MAX);
+            else DodajWartosc(TekstNaExtended(p, &FormatKernela()), INT32_MAX);
+        }
     }
 }
 

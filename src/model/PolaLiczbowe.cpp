@@ -173,8 +173,10 @@ T ZTekstu(const QString& p_Tekst)
 {
     if constexpr (std::is_same_v<T, Currency>)
         return TekstNaCurrency(p_Tekst);
+    else if constexpr (std::is_same_v<T, double>)
+        return TekstNaDouble(p_Tekst);
     else
-        return static_cast<T>(TekstNaExtended(p_Tekst));
+        return TekstNaExtended(p_Tekst);
 }
 
 }  // namespace

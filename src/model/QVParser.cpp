@@ -457,6 +457,13 @@ long double TQVParser::StringToFloat(const QByteArray& S)
     return wartosc;
 }
 
+double TQVParser::StringToDouble(const QByteArray& S)
+{
+    double wartosc = 0;
+    if (!SprobujTekstNaDouble(QString::fromLatin1(S), wartosc)) Error(BladLiczbyUlamkowej);
+    return wartosc;
+}
+
 Currency TQVParser::StringToCurrency(const QByteArray& S)
 {
     Currency wartosc;

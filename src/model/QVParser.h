@@ -84,6 +84,7 @@ public:
     void HexToBinary(TStream& Stream);
 
     long double StringToFloat(const QByteArray& S);
+    double StringToDouble(const QByteArray& S);  // rounded once, not through long double
     Currency StringToCurrency(const QByteArray& S);
 
     // Stream offset of the current token.

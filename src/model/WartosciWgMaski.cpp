@@ -7,6 +7,7 @@
 #include "QVException.h"
 #include "QVFunBazowe.h"
 #include "QVFunUTF8.h"
+#include "SysUtils.h"
 
 #include <cmath>
 #include <limits>
@@ -217,19 +218,42 @@ bool SprobujTekstNaExtended(const QString& p_Tekst, long double& p_Wartosc, cons
     return SprobujTekstNaLiczbe(p_Tekst, p_Wartosc, Ustawienia(p_FS));
 }
 
+// Parsed as a double, so it is rounded once (through the 80-bit type it
+// could land one step off). Only a text past the range of doubles goes
+// through the extended parse, which reads it; the largest double written
+// with 15 digits lies above it only by that rounding and is taken as it.
 bool SprobujTekstNaDouble(const QString& p_Tekst, double& p_Wartosc, const TFormatSettings* p_FS)
 {
+    const TFormatSettings& fs = Ustawienia(p_FS);
+    if (TryStrToFloat(NormalizujTekstLiczby(p_Tekst, fs), p_Wartosc, fs)) return true;
     long double v = 0;
     if (!SprobujTekstNaExtended(p_Tekst, v, p_FS)) return false;
-    p_Wartosc = static_cast<double>(v);
+    constexpr long double Najwieksza = std::numeric_limits<double>::max();
+    if (std::fabs(v) > Najwieksza && std::fabs(v) <= 1.79769313486232E308L)
+        p_Wartosc = std::copysign(std::numeric_limits<double>::max(), static_cast<double>(v));
+    else
+        p_Wartosc = static_cast<double>(v);
     return true;
 }
+
+namespace {
+[[noreturn]] void BladFloat(const QString& p_Tekst)
+{
+    throw EConvertError(QStringLiteral("'%1' nie jest poprawną liczbą zmiennoprzecinkową").arg(p_Tekst));
+}
+}  // namespace
 
 long double TekstNaExtended(const QString& p_Tekst, const TFormatSettings* p_FS)
 {
     long double v = 0;
-    if (!SprobujTekstNaExtended(p_Tekst, v, p_FS))
-        throw EConvertError(QStringLiteral("'%1' nie jest poprawną liczbą zmiennoprzecinkową").arg(p_Tekst));
+    if (!SprobujTekstNaExtended(p_Tekst, v, p_FS)) BladFloat(p_Tekst);
+    return v;
+}
+
+double TekstNaDouble(const QString& p_Tekst, const TFormatSettings* p_FS)
+{
+    double v = 0;
+    if (!SprobujTekstNaDouble(p_Tekst, v, p_FS)) BladFloat(p_Tekst);
     return v;
 }
 
@@ -378,7 +402,7 @@ bool TekstNaVariant(Variant& p_Wartosc, const QString& p_Tekst, TVarType p_Typ)
     case varInt64: p_Wartosc = Variant(StrToInt64(p_Tekst)); break;
     case varUInt64: p_Wartosc = Variant(static_cast<unsigned long long>(StrToUInt64(p_Tekst))); break;
     case varSingle: p_Wartosc = Variant(static_cast<float>(TekstNaExtended(p_Tekst))); break;
-    case varDouble: p_Wartosc = Variant(static_cast<double>(TekstNaExtended(p_Tekst))); break;
+    case varDouble: p_Wartosc = Variant(TekstNaDouble(p_Tekst)); break;
     case varCurrency: p_Wartosc = Variant(TekstNaCurrency(p_Tekst)); break;
     case varDate: p_Wartosc = Variant::FromDate(TekstNaDateCzas(p_Tekst)); break;
     case varOleStr: p_Wartosc = Variant::FromOleStr(p_Tekst); break;

@@ -74,6 +74,7 @@ bool SprobujTekstNaExtended(const QString& p_Tekst, long double& p_Wartosc, cons
 bool SprobujTekstNaDouble(const QString& p_Tekst, double& p_Wartosc, const TFormatSettings* p_FS = nullptr);
 // EConvertError "'%s' nie jest poprawną liczbą zmiennoprzecinkową".
 long double TekstNaExtended(const QString& p_Tekst, const TFormatSettings* p_FS = nullptr);
+double TekstNaDouble(const QString& p_Tekst, const TFormatSettings* p_FS = nullptr);
 // Four decimal places, halves to even.
 bool SprobujTekstNaCurrency(const QString& p_Tekst, Currency& p_Wartosc, const TFormatSettings* p_FS = nullptr);
 // EConvertError "'%s' nie jest poprawną liczbą Currency".
