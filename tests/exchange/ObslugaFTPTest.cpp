@@ -38,6 +38,14 @@ QStringList Pliki(const QString& katalog)
     return pliki;
 }
 
+// A file large enough to be cut in the middle, not all one byte.
+QByteArray DuzyPlik(qsizetype rozmiar, char wypelnienie)
+{
+    QByteArray duzy(rozmiar, wypelnienie);
+    for (qsizetype i = 0; i < duzy.size(); i += 991) duzy[i] = char('a' + i % 26);
+    return duzy;
+}
+
 // What the test's sessions do besides the real work.
 struct Scenariusz {
     uint16_t port = 0;
@@ -394,8 +402,7 @@ TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuP
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=2000000"}}));
     FScen.port = serwer.Port();
     const QString zdalny = Zdalny(serwer, konto);
-    QByteArray duzy(3 * 1024 * 1024, 'x');
-    for (qsizetype i = 0; i < duzy.size(); i += 997) duzy[i] = char('a' + i % 26);
+    const QByteArray duzy = DuzyPlik(3 * 1024 * 1024, 'x');
     WriteFile(zdalny + "/duzy.xml", duzy);
     ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + "/duzy.xml").constData(), konto.uid, konto.gid));
 
@@ -504,8 +511,7 @@ TEST_F(ObslugaFTPTest, SerwerZabityWTrakcieWysylaniaZostawiaPlikLokalnyDoKolejne
     // Slow enough that the kill lands in the middle of the file.
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
     FScen.port = serwer.Port();
-    QByteArray duzy(1024 * 1024, 'y');
-    for (qsizetype i = 0; i < duzy.size(); i += 991) duzy[i] = char('a' + i % 26);
+    const QByteArray duzy = DuzyPlik(1024 * 1024, 'y');
     for (const char* rozszerzenie : {"", ".tmp"}) {
         SCOPED_TRACE(rozszerzenie);
         const QString zdalny = Zdalny(serwer, konto);
@@ -552,8 +558,7 @@ TEST_F(ObslugaFTPTest, UslugaZabitaWTrakcieWysylaniaOddajePlikowiNazweWKolejnymC
     // Slow enough that the kill lands in the middle of the file.
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
     FScen.port = serwer.Port();
-    QByteArray duzy(1024 * 1024, 'z');
-    for (qsizetype i = 0; i < duzy.size(); i += 983) duzy[i] = char('a' + i % 26);
+    const QByteArray duzy = DuzyPlik(1024 * 1024, 'z');
     struct Przypadek {
         const char* opis;
         bool nazwaZajeta;  // a new file under the name before the next cycle
