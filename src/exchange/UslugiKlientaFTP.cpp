@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -127,16 +128,27 @@ private:
     qsizetype FNr = 0;
 };
 
-// The temporary files of downloads, from the moment one is begun until it
-// has its final name, is removed, or is kept on purpose (a final name that
-// was taken): a journal in the data folder, "+" path and "-" path a line, and
-// the paths this process has in hand. A path the journal still holds that no
-// cycle has in hand was left by a run that was killed in the middle of the
-// file: a part file under a name the engine made, which the next download
-// part into that folder removes. Only one engine works on a data folder (the
-// single-instance lock), so no other process has such a path in hand.
+// The temporary files of transfers, from the moment one is begun until it
+// is settled: a journal in the data folder, one line an event, and the paths
+// this process has in hand. A download's part file: "+" path when begun, "-"
+// path once it has its final name, is removed, or is kept on purpose (a final
+// name that was taken). An upload's local file under its temporary name:
+// ">" temporary path NUL own path before the rename, "<" temporary path once
+// the file is on the server under its name or has its own name back. A path
+// the journal still holds that no cycle has in hand was left by a run that
+// was killed in the middle of the file: the next download part into that
+// folder removes a part file, the next upload part gives an upload's file its
+// own name back so that the masks find it again. Only one engine works on a
+// data folder (the single-instance lock), so no other process has such a
+// path in hand.
 class TPlikiWTrakcie {
 public:
+    struct TPrzywrocony {
+        QString Sciezka;  // the temporary path
+        QString Nazwa;    // its own path
+        bool Zajeta;      // its own name was taken: the file stays as it is
+    };
+
     void Zacznij(const QString& p_Sciezka)
     {
         std::lock_guard g(FBlokada);
@@ -148,42 +160,129 @@ public:
     void Zakoncz(const QString& p_Sciezka, bool p_Zapisz = true)
     {
         std::lock_guard g(FBlokada);
-        if (--FWRece[p_Sciezka] <= 0) FWRece.remove(p_Sciezka);
+        Oddaj(p_Sciezka);
         if (p_Zapisz) Dopisz('-', p_Sciezka);
     }
-    // Removes what killed runs left in the folder (ending with "/"); the
-    // paths removed.
+    void ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa)
+    {
+        std::lock_guard g(FBlokada);
+        ++FWRece[p_Sciezka];
+        if (!p_Nazwa.contains(u'\n')) Dopisz('>', p_Sciezka + QChar(u'\0') + p_Nazwa);
+    }
+    // p_Zapisz false: the file still waits under its temporary name.
+    void ZakonczWysylke(const QString& p_Sciezka, bool p_Zapisz = true)
+    {
+        std::lock_guard g(FBlokada);
+        Oddaj(p_Sciezka);
+        if (p_Zapisz) Dopisz('<', p_Sciezka);
+    }
+
+    // Removes the download part files killed runs left in the folder (ending
+    // with "/"); the paths removed.
     QStringList UsunPorzucone(const QString& p_Katalog)
+    {
+        QStringList usuniete;
+        Porzadkuj(p_Katalog, '+', [&](const QString& p_Sciezka, const QString&) {
+            if (::unlink(QFile::encodeName(p_Sciezka).constData()) == 0) {
+                usuniete << p_Sciezka;
+                return true;
+            }
+            return errno == ENOENT;
+        });
+        return usuniete;
+    }
+
+    // Gives the upload files killed runs left in the folder their own names
+    // back where those are free. A taken name is never overwritten: that file
+    // stays under its temporary name, reported once and then left to the user.
+    QList<TPrzywrocony> PrzywrocPorzucone(const QString& p_Katalog)
+    {
+        QList<TPrzywrocony> wynik;
+        Porzadkuj(p_Katalog, '>', [&](const QString& p_Sciezka, const QString& p_Nazwa) {
+            if (PrzemianujBezZastepowania(p_Sciezka, p_Nazwa)) {
+                wynik << TPrzywrocony{p_Sciezka, p_Nazwa, false};
+                return true;
+            }
+            if (errno == EEXIST) {
+                wynik << TPrzywrocony{p_Sciezka, p_Nazwa, true};
+                return true;
+            }
+            return errno == ENOENT;
+        });
+        return wynik;
+    }
+
+private:
+    struct TWpis {
+        int Ile = 0;
+        QString Nazwa;  // an upload's own path
+    };
+    using TWpisy = QHash<QString, TWpis>;
+
+    // A rename that fails with EEXIST when the target exists, even when it
+    // appears meanwhile; a file system without that gets a link and unlink.
+    static bool PrzemianujBezZastepowania(const QString& p_Z, const QString& p_Na)
+    {
+        const QByteArray z = QFile::encodeName(p_Z), na = QFile::encodeName(p_Na);
+        if (::renameat2(AT_FDCWD, z.constData(), AT_FDCWD, na.constData(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (::link(z.constData(), na.constData()) != 0) return false;
+        ::unlink(z.constData());
+        return true;
+    }
+
+    void Oddaj(const QString& p_Sciezka)
+    {
+        if (--FWRece[p_Sciezka] <= 0) FWRece.remove(p_Sciezka);
+    }
+
+    // Settles the journal's open entries of one kind ('+' or '>') that lie
+    // directly in the folder and are in no cycle's hands; p_Zalatw returns
+    // true when the entry is settled. The rest of the journal is kept.
+    template <typename F>
+    void Porzadkuj(const QString& p_Katalog, char p_Rodzaj, F p_Zalatw)
     {
         std::lock_guard g(FBlokada);
         const QString dziennik = Dziennik();
         QFile plik(dziennik);
-        if (dziennik.isEmpty() || !plik.open(QIODevice::ReadOnly)) return {};
-        QHash<QString, int> wDzienniku;
-        QStringList kolejnosc;
+        if (dziennik.isEmpty() || !plik.open(QIODevice::ReadOnly)) return;
+        TWpisy pobierane, wysylane;
+        QStringList kolejnosc;  // ('+' or '>') + path, in order of first appearance
         for (const QByteArray& wiersz : plik.readAll().split('\n')) {
             if (wiersz.size() < 2) continue;
-            const QString sciezka = QString::fromUtf8(wiersz.mid(1));
-            if (wiersz[0] == '+') {
-                if (wDzienniku[sciezka]++ == 0) kolejnosc << sciezka;
-            } else if (wiersz[0] == '-' && wDzienniku.contains(sciezka) && --wDzienniku[sciezka] <= 0) {
-                wDzienniku.remove(sciezka);
+            const char znak = wiersz[0];
+            const bool wysylka = znak == '>' || znak == '<';
+            TWpisy& wpisy = wysylka ? wysylane : pobierane;
+            QString sciezka = QString::fromUtf8(wiersz.mid(1));
+            if (znak == '+' || znak == '>') {
+                QString nazwa;
+                if (wysylka) {
+                    const qsizetype nul = sciezka.indexOf(QChar(u'\0'));
+                    if (nul <= 0) continue;
+                    nazwa = sciezka.mid(nul + 1);
+                    sciezka.truncate(nul);
+                }
+                TWpis& w = wpisy[sciezka];
+                if (w.Ile++ == 0) kolejnosc << QChar::fromLatin1(znak) + sciezka;
+                w.Nazwa = nazwa;
+            } else if ((znak == '-' || znak == '<') && wpisy.contains(sciezka) && --wpisy[sciezka].Ile <= 0) {
+                wpisy.remove(sciezka);
             }
         }
         plik.close();
-        QStringList usuniete;
         QByteArray zostaje;
-        for (const QString& sciezka : kolejnosc) {
-            if (!wDzienniku.contains(sciezka)) continue;
-            const bool tutaj = sciezka.startsWith(p_Katalog) && sciezka.indexOf(u'/', p_Katalog.size()) < 0;
-            if (tutaj && !FWRece.contains(sciezka)) {
-                if (::unlink(QFile::encodeName(sciezka).constData()) == 0) {
-                    usuniete << sciezka;
-                    continue;
-                }
-                if (errno == ENOENT) continue;
-            }
-            for (int i = 0; i < wDzienniku[sciezka]; ++i) zostaje += '+' + sciezka.toUtf8() + '\n';
+        for (const QString& klucz : kolejnosc) {
+            const char znak = klucz[0].toLatin1();
+            const QString sciezka = klucz.mid(1);
+            TWpisy& wpisy = znak == '>' ? wysylane : pobierane;
+            if (!wpisy.contains(sciezka)) continue;
+            const TWpis& w = wpisy[sciezka];
+            const bool tutaj = znak == p_Rodzaj && sciezka.startsWith(p_Katalog) &&
+                               sciezka.indexOf(u'/', p_Katalog.size()) < 0 && !FWRece.contains(sciezka);
+            if (tutaj && p_Zalatw(sciezka, w.Nazwa)) continue;
+            const QString tresc = znak == '>' ? sciezka + QChar(u'\0') + w.Nazwa : sciezka;
+            const QByteArray wiersz = znak + tresc.toUtf8() + '\n';
+            for (int i = 0; i < w.Ile; ++i) zostaje += wiersz;
         }
         // Replaced as a whole: a killed run never leaves half a journal.
         if (zostaje.isEmpty()) {
@@ -195,10 +294,8 @@ public:
                 ::rename(QFile::encodeName(nowy.fileName()).constData(), QFile::encodeName(dziennik).constData());
             }
         }
-        return usuniete;
     }
 
-private:
     static QString Dziennik()
     {
         const QString katalog = DajKatalogDanych();
@@ -482,6 +579,12 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
+        for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(ZFolderem(p_Konf.GetKatalogLokDoWys()))) {
+            const QString tekst = p.Zajeta ? QStringLiteral(": Nie przywrócono nazwy pliku przerwanej wysyłki "
+                                                            "z %1 na %2: nazwa jest zajęta")
+                                           : QStringLiteral(": Przywrócono nazwę pliku przerwanej wysyłki z %1 na %2");
+            DodajWpisDoLogu(konf + tekst.arg(p.Sciezka, p.Nazwa));
+        }
         IQVFTPPtr sesja;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {
@@ -506,14 +609,22 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 if (zRozszerzeniem) {
                     sciezkaS = ZmienRozszerzenie(sciezkaP, rozszerzenie);
                     zdalnaR = NazwaPliku(sciezkaS);
-                    if (!QFile::rename(sciezkaP, sciezkaS)) BladZmianyNazwy(konf, sciezkaP, sciezkaS);
+                    // journaled before the rename: a kill right after it must
+                    // not leave the file where no mask finds it
+                    GPlikiWTrakcie.ZacznijWysylke(sciezkaS, sciezkaP);
+                    if (!QFile::rename(sciezkaP, sciezkaS)) {
+                        GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
+                        BladZmianyNazwy(konf, sciezkaP, sciezkaS);
+                    }
                     przywrocZ = sciezkaS;
                     przywrocNa = sciezkaP;
                 }
                 sesja->WyslijNaFTP(sciezkaS, zdalnaR, ftASCII);
                 DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
                 if (zRozszerzeniem) sesja->ZmienNazweNaFTP(zdalnaR, nazwa);
-                // sent and in place on the server: the local file may go
+                // sent and in place on the server: the local file may go (a
+                // kill from here on must not send it a second time)
+                if (zRozszerzeniem) GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
                 przywrocZ.clear();
                 if (!TekstPusty(archiwum)) {
                     const QString zarchiwizowany = ZFolderem(archiwum) + nazwa;
@@ -531,7 +642,10 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     } catch (const std::exception& e) {
         // Not sent: the file gets its name back, so the next cycle's masks
         // find it again.
-        if (!przywrocZ.isEmpty()) QFile::rename(przywrocZ, przywrocNa);
+        if (!przywrocZ.isEmpty()) {
+            const bool przywrocono = QFile::rename(przywrocZ, przywrocNa);
+            GPlikiWTrakcie.ZakonczWysylke(przywrocZ, przywrocono || !QFileInfo::exists(przywrocZ));
+        }
         LogujBladCzesci(p_Konf, QStringLiteral(": Błąd wysyłania plików na FTP: "), e);
     }
 }

@@ -1,8 +1,9 @@
-// One download cycle of the real engine in a process of its own, for the
-// test that kills the service in the middle of a file. Arguments: port,
-// user, password, data folder, local folder [, "unikalne": unique names
-// configured]. The remote folder is "in", the mask "*.xml"; no temporary
-// extension is configured.
+// One cycle of the real engine in a process of its own, for the tests that
+// kill the service in the middle of a file. Arguments: port, user, password,
+// data folder, local folder [, mode]. The remote folder is "in", the mask
+// "*.xml". Without a mode: a download, no temporary extension; "unikalne": a
+// download under unique names; "wysylka": an upload with the temporary
+// extension ".tmp".
 #include "FunkcjeFTP.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
@@ -50,8 +51,17 @@ int main(int argc, char** argv)
     k->SetKatalogDoPobZFTP(QStringLiteral("in"));
     k->SetKatalogLokDoPob(QString::fromLocal8Bit(argv[5]));
     k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
-    k->SetPobUruchom(true);
-    k->SetZmienNazwePlikPrzyPobieraniu(argc == 7 && QByteArray(argv[6]) == "unikalne");
+    const QByteArray tryb = argc == 7 ? QByteArray(argv[6]) : QByteArray();
+    if (tryb == "wysylka") {
+        k->SetKatalogDoWysNaFTP(QStringLiteral("in"));
+        k->SetKatalogLokDoWys(QString::fromLocal8Bit(argv[5]));
+        k->GetMaskaPlikowDoWys()->Add(QStringLiteral("*.xml"));
+        k->SetRozszPlikuTymczWys(QStringLiteral(".tmp"));
+        k->SetWysUruchom(true);
+    } else {
+        k->SetPobUruchom(true);
+        k->SetZmienNazwePlikPrzyPobieraniu(tryb == "unikalne");
+    }
     k->GetOpcjeLogowFTP()->SetAdresBazy(QStringLiteral("127.0.0.1"));
     k->GetOpcjeLogowFTP()->SetLoginBazy(QString::fromLocal8Bit(argv[2]));
     k->GetOpcjeLogowFTP()->SetHasloBazy(QString::fromLocal8Bit(argv[3]));

@@ -38,6 +38,14 @@ QStringList Pliki(const QString& katalog)
     return pliki;
 }
 
+// A file large enough to be cut in the middle, not all one byte.
+QByteArray DuzyPlik(qsizetype rozmiar, char wypelnienie)
+{
+    QByteArray duzy(rozmiar, wypelnienie);
+    for (qsizetype i = 0; i < duzy.size(); i += 991) duzy[i] = char('a' + i % 26);
+    return duzy;
+}
+
 // What the test's sessions do besides the real work.
 struct Scenariusz {
     uint16_t port = 0;
@@ -149,6 +157,25 @@ protected:
     {
         if (!FObsluga) FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
         FObsluga->WymienPliki(FWatek, k);
+    }
+
+    // The engine probe's cycle in a process of its own, on the test's data
+    // folder; its pid.
+    pid_t Sonda(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto, const QString& lokalny,
+                const char* tryb)
+    {
+        const QByteArray argumenty[] = {QV_ENGINE_PROBE, QByteArray::number(s.Port()), konto.user.toLocal8Bit(),
+                                        konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
+                                        QFile::encodeName(lokalny), tryb};
+        std::vector<char*> argv;
+        for (const QByteArray& a : argumenty) argv.push_back(const_cast<char*>(a.constData()));
+        argv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        return pid;
     }
 
     QStringList Wpisy()
@@ -375,22 +402,11 @@ TEST_F(ObslugaFTPTest, UslugaZabitaWTrakciePobieraniaNieZostawiaNiepelnegoPlikuP
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=2000000"}}));
     FScen.port = serwer.Port();
     const QString zdalny = Zdalny(serwer, konto);
-    QByteArray duzy(3 * 1024 * 1024, 'x');
-    for (qsizetype i = 0; i < duzy.size(); i += 997) duzy[i] = char('a' + i % 26);
+    const QByteArray duzy = DuzyPlik(3 * 1024 * 1024, 'x');
     WriteFile(zdalny + "/duzy.xml", duzy);
     ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + "/duzy.xml").constData(), konto.uid, konto.gid));
 
-    const QByteArray argv8[] = {QV_ENGINE_PROBE, QByteArray::number(serwer.Port()), konto.user.toLocal8Bit(),
-                                konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
-                                QFile::encodeName(Path("pob")), "unikalne"};
-    std::vector<char*> argv;
-    for (const QByteArray& a : argv8) argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const pid_t pid = Sonda(serwer, konto, Path("pob"), "unikalne");
     ASSERT_GT(pid, 0);
     bool wTrakcie = false;
     for (int i = 0; i < 4000 && !wTrakcie; ++i) {
@@ -495,8 +511,7 @@ TEST_F(ObslugaFTPTest, SerwerZabityWTrakcieWysylaniaZostawiaPlikLokalnyDoKolejne
     // Slow enough that the kill lands in the middle of the file.
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
     FScen.port = serwer.Port();
-    QByteArray duzy(1024 * 1024, 'y');
-    for (qsizetype i = 0; i < duzy.size(); i += 991) duzy[i] = char('a' + i % 26);
+    const QByteArray duzy = DuzyPlik(1024 * 1024, 'y');
     for (const char* rozszerzenie : {"", ".tmp"}) {
         SCOPED_TRACE(rozszerzenie);
         const QString zdalny = Zdalny(serwer, konto);
@@ -534,6 +549,71 @@ TEST_F(ObslugaFTPTest, SerwerZabityWTrakcieWysylaniaZostawiaPlikLokalnyDoKolejne
         EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
         QFile::remove(zdalny + "/duzy.xml");
         QFile::remove(Path("arch/duzy.xml"));
+    }
+}
+
+TEST_F(ObslugaFTPTest, UslugaZabitaWTrakcieWysylaniaOddajePlikowiNazweWKolejnymCyklu)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    // Slow enough that the kill lands in the middle of the file.
+    QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
+    FScen.port = serwer.Port();
+    const QByteArray duzy = DuzyPlik(1024 * 1024, 'z');
+    struct Przypadek {
+        const char* opis;
+        bool nazwaZajeta;  // a new file under the name before the next cycle
+    };
+    for (const Przypadek& p : {Przypadek{"name free", false}, Przypadek{"name taken", true}}) {
+        SCOPED_TRACE(p.opis);
+        const QString zdalny = Zdalny(serwer, konto);
+        for (const QString& katalog : {zdalny, Path("wys"), Path("arch")})
+            for (const QString& plik : Pliki(katalog)) QFile::remove(katalog + u'/' + plik);
+        WriteFile(Path("wys/duzy.xml"), duzy);
+        // The user's file of the temporary shape: not ours, never renamed.
+        WriteFile(Path("wys/obcy.tmp"), "obcy");
+
+        const pid_t pid = Sonda(serwer, konto, Path("wys"), "wysylka");
+        ASSERT_GT(pid, 0);
+        const bool wTrakcie = Doczekaj([&] { return QFileInfo(zdalny + "/duzy.tmp").size() > 0; });
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(wTrakcie) << "the probe never started the file";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the probe ended before the kill";
+        ASSERT_EQ((QStringList{"duzy.tmp", "obcy.tmp"}), Pliki(Path("wys"))) << "killed under the temporary name";
+        if (p.nazwaZajeta) WriteFile(Path("wys/duzy.xml"), "nowszy");
+
+        // The next cycle, its download part first: the clean-up there keeps
+        // the upload's entry.
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+        k->SetKatalogArchWys(Path("arch"));
+        k->SetRozszPlikuTymczWys(".tmp");
+        Cykl(k);
+        const QString wpisy = Wpisy().join(u'\n');
+        const QString zNa = "z " + Path("wys/duzy.tmp") + " na " + Path("wys/duzy.xml");
+        EXPECT_EQ("obcy", ReadFile(Path("wys/obcy.tmp")));
+        if (!p.nazwaZajeta) {
+            EXPECT_TRUE(wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki " + zNa)) << wpisy.toStdString();
+            EXPECT_EQ(QStringList{"duzy.xml"}, Pliki(zdalny));
+            EXPECT_EQ(duzy, ReadFile(zdalny + "/duzy.xml"));
+            EXPECT_EQ(duzy, ReadFile(Path("arch/duzy.xml")));
+            EXPECT_EQ(QStringList{"obcy.tmp"}, Pliki(Path("wys")));
+            EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
+        } else {
+            const QString linia = "K: Nie przywrócono nazwy pliku przerwanej wysyłki " + zNa + ": nazwa jest zajęta";
+            EXPECT_TRUE(wpisy.contains(linia)) << wpisy.toStdString();
+            // Neither file overwritten; the new one cannot take the temporary
+            // name the leftover holds, so it waits too.
+            EXPECT_EQ(duzy, ReadFile(Path("wys/duzy.tmp")));
+            EXPECT_EQ("nowszy", ReadFile(Path("wys/duzy.xml")));
+            EXPECT_EQ(QStringList(), Pliki(Path("arch")));
+            // Reported once, then the user's to sort out.
+            Cykl(k);
+            EXPECT_EQ(1, Wpisy().filter(linia).size());
+            EXPECT_EQ((QStringList{"duzy.tmp", "duzy.xml", "obcy.tmp"}), Pliki(Path("wys")));
+        }
     }
 }
 
