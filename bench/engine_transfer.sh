@@ -46,12 +46,7 @@ mkdir -p "$HOME"
 transfer_certificates
 
 mkdir -p "$work/empty" "$work/root/out" "$work/root/in" "$work/local/up" "$work/got" "$work/arch" "$work/src"
-chmod 755 "$work"
-chown -R "$user" "$work/root"
-plain_port=$(free_port)
-transfer_start_vsftpd plain "$plain_port" plain
-tls_port=$(free_port)
-transfer_start_vsftpd tls "$tls_port" tls
+transfer_start_both_vsftpd
 
 echo "preparing ${small_count} x 4 KiB files"
 python3 - "$work/src" "$small_count" <<'PY'

@@ -44,12 +44,7 @@ transfer_certificates
 
 # ---- vsftpd: one plain server, one with explicit TLS required for logins and data
 mkdir -p "$work/empty" "$work/root/in" "$work/root/out" "$work/local"
-chmod 755 "$work"
-chown -R "$user" "$work/root"
-plain_port=$(free_port)
-transfer_start_vsftpd plain "$plain_port" plain
-tls_port=$(free_port)
-transfer_start_vsftpd tls "$tls_port" tls
+transfer_start_both_vsftpd
 
 # ---- data
 echo "preparing ${big_mib} MiB and ${small_count} x 4 KiB files"

@@ -24,7 +24,7 @@ transfer_options() {  # "$@" of the script
 # The transfers to run: all four, or those named by --only (comma-separated,
 # to time one of them while tuning).
 transfers() { echo "${only:-big-get big-put small-get small-put}"; }
-selected() { [[ " $(transfers) " == *" $1 "* ]]; }
+selected() { [ -z "${only:-}" ] || [[ " $only " == *" $1 "* ]]; }
 
 transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> $client
     local build=${BUILD_DIR:-build-bench}
@@ -181,4 +181,13 @@ CONF
     done
     echo "$label: vsftpd did not start" >&2
     exit 1
+}
+
+transfer_start_both_vsftpd() {  # the plain server and the TLS one over $work/root -> $plain_port, $tls_port
+    chmod 755 "$work"
+    chown -R "$user" "$work/root"
+    plain_port=$(free_port)
+    transfer_start_vsftpd plain "$plain_port" plain
+    tls_port=$(free_port)
+    transfer_start_vsftpd tls "$tls_port" tls
 }

@@ -467,7 +467,11 @@ void TOdczytywaczJSON::WczytajListe(TListaObiektow& p_Lista, bool p_Otwarty)
         if (PrzerwijOdczyt) return;
         Parser->NextToken();
     }
-    if (!p_Otwarty) return;
+    if (p_Otwarty) ZamknijKorzen();
+}
+
+void TOdczytywaczJSON::ZamknijKorzen()
+{
     if (Parser->Token() == ',') Parser->NextToken();
     Parser->CheckToken('}');
     Parser->NextToken();
@@ -487,10 +491,7 @@ void TOdczytywaczJSON::WczytajListeRef(TListaWskObiektow& p_Lista, bool p_Otwart
         if (Parser->Token() == ',') Parser->NextToken();
     }
     Parser->NextToken();
-    if (!p_Otwarty) return;
-    if (Parser->Token() == ',') Parser->NextToken();
-    Parser->CheckToken('}');
-    Parser->NextToken();
+    if (p_Otwarty) ZamknijKorzen();
 }
 
 bool TOdczytywaczJSON::WczytajObiekt(TObiektBazowy& p_Obiekt)

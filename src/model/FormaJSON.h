@@ -75,6 +75,8 @@ public:
     // A pointer list's array of target IDs, resolved when the document ends
     // (the member "value" first and the root's "}" after when p_Otwarty).
     void WczytajListeRef(TListaWskObiektow& p_Lista, bool p_Otwarty);
+    // After a root's value: its "}" (a "," before it allowed).
+    void ZamknijKorzen();
 
     // ---- the value at the current token; the reader moves past it
     QByteArray WczytajTekstAnsi() override;   // the string's raw bytes (escapes kept)

@@ -231,12 +231,7 @@ bool TListaLiczb<T>::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz
         if (parser.Token() == ',') parser.NextToken();
     }
     parser.NextToken();
-    if (p_OdczytanoTyp) {
-        // The root's braces close after the value.
-        if (parser.Token() == ',') parser.NextToken();
-        parser.CheckToken('}');
-        parser.NextToken();
-    }
+    if (p_OdczytanoTyp) p_Odczytywacz.ZamknijKorzen();
     return FRozmiar > 0;
 }
 

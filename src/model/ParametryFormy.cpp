@@ -566,10 +566,6 @@ bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSO
         if (parser.Token() == ',') parser.NextToken();
     }
     parser.NextToken();
-    if (p_OdczytanoTyp) {
-        if (parser.Token() == ',') parser.NextToken();
-        parser.CheckToken('}');
-        parser.NextToken();
-    }
+    if (p_OdczytanoTyp) p_Odczytywacz.ZamknijKorzen();
     return true;
 }
