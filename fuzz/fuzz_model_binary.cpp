@@ -28,19 +28,10 @@ void Wczytaj(TObiektBazowy& o, TStream& s, bool p_Ansi)
 
 }  // namespace
 
-namespace {
-// The kernel lives for the whole run; the classes are registered once.
-void RejestrujRaz()
-{
-    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
-    (void)zrobione;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    RejestrujRaz();
+    qv::test::RejestrujFormyTestoweRaz();  // the kernel lives for the whole run
     const bool ansi = data[0] & 1;
     const bool zlib = data[0] & 2;
     TCustomMemoryStream s;

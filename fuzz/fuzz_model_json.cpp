@@ -6,18 +6,9 @@
 #include <QJsonDocument>
 #include <cstdlib>
 
-namespace {
-// The kernel lives for the whole run; the classes are registered once.
-void RejestrujRaz()
-{
-    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
-    (void)zrobione;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RejestrujRaz();
+    qv::test::RejestrujFormyTestoweRaz();  // the kernel lives for the whole run
     TCustomMemoryStream s;
     s.SetPointer(const_cast<uint8_t*>(data), int64_t(size));
     auto o = qv::Utworz<TTestWszystko>();

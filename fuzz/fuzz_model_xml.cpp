@@ -8,15 +8,6 @@
 #include <cstdlib>
 
 namespace {
-// The kernel lives for the whole run; the classes are registered once.
-void RejestrujRaz()
-{
-    static const bool zrobione = (qv::test::RejestrujFormyTestowe(), true);
-    (void)zrobione;
-}
-}  // namespace
-
-namespace {
 // Reads the document into an object of class T; one that reads is written
 // again, must pass a namespace-aware XML parser and read again.
 template <class T>
@@ -49,7 +40,7 @@ void Sprawdz(TTypZapisuXML p_Dialekt, const uint8_t* p_Dane, size_t p_Rozmiar)
 // class that declares XML namespaces.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RejestrujRaz();
+    qv::test::RejestrujFormyTestoweRaz();  // the kernel lives for the whole run
     if (size == 0) return 0;
     const auto dialekt = static_cast<TTypZapisuXML>(data[0] % 6);
     if (data[0] >= 128) Sprawdz<TTestNs>(dialekt, data + 1, size - 1);

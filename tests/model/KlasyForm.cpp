@@ -26,6 +26,12 @@ void RejestrujFormyTestowe()
                                   &TTestNsAlias::Klasa, &TTestNsPelny::Klasa});
 }
 
+void RejestrujFormyTestoweRaz()
+{
+    static const bool zrobione = (RejestrujFormyTestowe(), true);
+    (void)zrobione;
+}
+
 void WypelnijTestObiekt(TTestObiekt* o, int i)
 {
     o->SetNazwa(QStringLiteral("N%1").arg(i % 1000));

@@ -148,6 +148,8 @@ namespace qv::test {
 
 // Registers the fixture's classes (fixture F's too).
 void RejestrujFormyTestowe();
+// The same once per process (the fuzz targets call it per input).
+void RejestrujFormyTestoweRaz();
 
 // Field n of o made, given the value and marked.
 template <class F, class V>
