@@ -11,9 +11,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,59 +138,6 @@ bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(
         if (onWork) onWork(total);
     }
     return true;
-}
-
-// sendfile cannot take MSG_NOSIGNAL: a peer gone would raise SIGPIPE and
-// end the whole program. SIGPIPE is blocked on this thread meanwhile, and a
-// signal raised by our writes taken back before it is unblocked.
-class ScopedNoSigPipe {
-public:
-    ScopedNoSigPipe()
-    {
-        sigemptyset(&FPipe);
-        sigaddset(&FPipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
-        FWasPending = IsPending();
-    }
-    ~ScopedNoSigPipe()
-    {
-        if (!FWasPending && IsPending()) {
-            const timespec none{};
-            sigtimedwait(&FPipe, nullptr, &none);
-        }
-        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
-    }
-    ScopedNoSigPipe(const ScopedNoSigPipe&) = delete;
-    ScopedNoSigPipe& operator=(const ScopedNoSigPipe&) = delete;
-
-private:
-    bool IsPending() const
-    {
-        sigset_t pending;
-        sigpending(&pending);
-        return sigismember(&pending, SIGPIPE) == 1;
-    }
-    sigset_t FPipe;
-    sigset_t FOld;
-    bool FWasPending = false;
-};
-
-// A regular file straight onto the socket from its position (sendfile),
-// sparing the copy through our memory.
-void SendFileTo(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
-{
-    const ScopedNoSigPipe noSigPipe;
-    int64_t total = 0;
-    for (;;) {
-        const ssize_t n = ::sendfile(socket, file, nullptr, size_t(TransferChunk));
-        if (n == 0) return;
-        if (n < 0) {
-            AwaitSocket(socket, POLLOUT, timeoutMs);
-            continue;
-        }
-        total += n;
-        if (onWork) onWork(total);
-    }
 }
 
 // Everything the connection sends, into the stream. TLS hands over one
@@ -490,9 +434,10 @@ void TIdFTP::WriteDataChannel(TStream& source)
         if (FSession.CurrentTransferMode == dmDeflate) {
             FCompressor->CompressFTPToIO(from, *FData.Channel(), DeflateLevel, DeflateWindowBits, DeflateMemLevel,
                                          DeflateStrategy);
-        } else if (IsRegularFile(source) && !DataProtected()) {
-            SendFileTo(FData.Channel()->Socket(), static_cast<THandleStream&>(source).Handle(), DataTimeout(), onWork);
         } else {
+            // Read and send, also from a file: with sendfile a server on this
+            // host copies straight from our file's pages, cold in the cache,
+            // and the upload takes its pace from that copy.
             const auto buffer = std::make_unique<char[]>(TransferChunk);
             for (;;) {
                 const int64_t n = from.Read(buffer.get(), TransferChunk);

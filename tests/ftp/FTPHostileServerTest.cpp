@@ -395,7 +395,7 @@ TEST_F(FTPHostileServerFiles, AnUploadToAServerGoneEndsWithTheSocketErrorNotSigp
         ASSERT_TRUE(sparse.resize(int64_t(256) << 20));
     }
     for (const bool file : {true, false}) {
-        SCOPED_TRACE(file ? "from a file (sendfile)" : "from a stream");
+        SCOPED_TRACE(file ? "from a file" : "from a stream");
         auto server = DataServer({{"STOR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
                                        s.Send("150 Go ahead");
                                        // As a process that dies: its end closes, then
