@@ -6,6 +6,7 @@
 # clients take turns, every transfer runs --repeat times (5) and counts its
 # best run, as the machine's other work makes single runs noisy; a run that
 # took more than 30 s is not repeated (its client is far off anyway).
+# The servers run on a CPU of their own, the clients on the others.
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 #       [--only big-get,big-put,small-get,small-put]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
@@ -45,11 +46,14 @@ transfer_certificates
 # ---- vsftpd: one plain server, one with explicit TLS required for logins and data
 mkdir -p "$work/empty" "$work/root/in" "$work/root/out" "$work/local"
 transfer_start_both_vsftpd
+transfer_pin_servers "${pids[@]}"
 
 # ---- data
 echo "preparing ${big_mib} MiB and ${small_count} x 4 KiB files"
-truncate -s "${big_mib}M" "$work/root/out/big.bin"
-truncate -s "${big_mib}M" "$work/local/big.bin"
+# Random data, not a sparse file: the pages of a hole are all one zero page,
+# always in the cache, which a real file's are not.
+head -c "${big_mib}M" /dev/urandom > "$work/local/big.bin"
+cp "$work/local/big.bin" "$work/root/out/big.bin"
 mkdir -p "$work/root/out/small" "$work/local/small"
 python3 - "$work/root/out/small" "$work/local/small" "$small_count" <<'PY'
 import os, sys

@@ -89,7 +89,8 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
         [ -n "${best[$who]:-}" ] || continue
         key="$who/$mode/$what"
         seconds[$key]=${best[$who]}
-        printf '  %-28s %8s s   (runs:%s)\n' "$key" "${best[$who]}" "${all[$who]}"
+        printf '  %-28s %8s s   (median %s; runs:%s)\n' "$key" "${best[$who]}" \
+            "$(python3 -c 'import statistics, sys; print(f"{statistics.median(map(float, sys.argv[1:])):.3f}")' ${all[$who]})" "${all[$who]}"
     done
 }
 
@@ -190,4 +191,20 @@ transfer_start_both_vsftpd() {  # the plain server and the TLS one over $work/ro
     transfer_start_vsftpd plain "$plain_port" plain
     tls_port=$(free_port)
     transfer_start_vsftpd tls "$tls_port" tls
+}
+
+# The servers (pids given) on the last CPU this script may use, the clients
+# that follow on the others: in real use the server is another machine, and
+# when both share cores the figures follow where the scheduler puts the
+# server's processes beside the client more than the client's own work. With
+# one CPU they share it.
+transfer_pin_servers() {  # pid...
+    local cpus last rest p
+    cpus=$(python3 -c 'import os; print(" ".join(map(str, sorted(os.sched_getaffinity(0)))))')
+    [ "$(wc -w <<<"$cpus")" -gt 1 ] || return 0
+    last=${cpus##* }
+    rest=$(tr ' ' ',' <<<"${cpus% *}")
+    for p in "$@"; do taskset -a -p -c "$last" "$p" >/dev/null; done
+    taskset -p -c "$rest" $$ >/dev/null
+    echo "servers on CPU $last, clients on CPUs $rest"
 }
