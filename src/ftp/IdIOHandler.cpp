@@ -6,6 +6,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 
@@ -347,6 +349,24 @@ SSL_SESSION* TIdSSLIOHandlerSocketOpenSSL::CurrentSession() const
     return FLastSession;
 }
 
+namespace {
+
+// The system's trusted certificates. The hashed directory is searched by
+// issuer when a chain needs it; the bundle file it mirrors is not read, as
+// parsing all of it costs about 30 ms for every context. A bundle that
+// SSL_CERT_FILE names elsewhere is still loaded as a whole.
+void TrustSystemCertificates(SSL_CTX* ctx)
+{
+    SSL_CTX_set_default_verify_dir(ctx);
+    const char* file = std::getenv(X509_get_default_cert_file_env());
+    if (!file || !*file) return;
+    const QString named = QFileInfo(QString::fromLocal8Bit(file)).canonicalFilePath();
+    const QString standard = QFileInfo(QString::fromLocal8Bit(X509_get_default_cert_file())).canonicalFilePath();
+    if (named.isEmpty() || named != standard) SSL_CTX_set_default_verify_file(ctx);
+}
+
+}  // namespace
+
 std::shared_ptr<TIdSSLContext> TIdSSLIOHandlerSocketOpenSSL::Context()
 {
     if (FContext) return FContext;
@@ -359,7 +379,7 @@ std::shared_ptr<TIdSSLContext> TIdSSLIOHandlerSocketOpenSSL::Context()
     // The end of data is confirmed by the FTP completion reply; some servers
     // close data connections without close_notify.
     SSL_CTX_set_options(c->ctx, SSL_OP_IGNORE_UNEXPECTED_EOF);
-    SSL_CTX_set_default_verify_paths(c->ctx);
+    TrustSystemCertificates(c->ctx);
     if (!FOptions.RootCertFile.isEmpty() &&
         SSL_CTX_load_verify_locations(c->ctx, FOptions.RootCertFile.toLocal8Bit().constData(), nullptr) != 1)
         throw EIdOSSLError(QStringLiteral("Could not load root certificate file %1.\r\n%2")

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -229,6 +232,66 @@ TEST(FTPSession, CertificateChecks)
         f->SetIOHandler(nullptr);
         server.Join();
         EXPECT_FALSE(server.Received("USER"));
+    }
+}
+
+// Sets an environment variable (or removes it, for nullptr) until the end of
+// the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray* value) : FName(name), FHad(qEnvironmentVariableIsSet(name))
+    {
+        FOld = qgetenv(name);
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (FHad) qputenv(FName, FOld);
+        else qunsetenv(FName);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// With no extra bundle, the system's store is what is trusted: its hashed
+// directory, or a bundle that SSL_CERT_FILE names.
+TEST(FTPSession, SystemTrustedCertificates)
+{
+    const qv::test::TestCertificates* certs = qv::test::TestCertificatesOnce();
+    if (!certs) GTEST_SKIP() << "no test certificates";
+    QTemporaryDir hashed, empty;
+    ASSERT_TRUE(QFile::copy(certs->caCert, hashed.filePath(QStringLiteral("test-ca.pem"))));
+    QString error;
+    ASSERT_TRUE(qv::test::RunProgram(QStringLiteral("openssl"), {QStringLiteral("rehash"), hashed.path()}, error))
+        << error.toStdString();
+    struct Case {
+        const char* name;
+        QByteArray dir;
+        std::optional<QByteArray> file;
+    } cases[] = {
+        {"the hashed directory", hashed.path().toLocal8Bit(), std::nullopt},
+        {"a bundle named by SSL_CERT_FILE", empty.path().toLocal8Bit(), certs->caCert.toLocal8Bit()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv dir("SSL_CERT_DIR", &c.dir);
+        const ScopedEnv file("SSL_CERT_FILE", c.file ? &*c.file : nullptr);
+        ScriptedFtpServer server(Ready({{"AUTH TLS", "234 go", ScriptRule::StartTls}}));
+        auto f = ClientFor(server);
+        TIdSSLIOHandlerSocketOpenSSL tls;
+        f->SetIOHandler(&tls);
+        f->SetUseTLS(utUseExplicitTLS);
+        EXPECT_NO_THROW(f->Connect());
+        EXPECT_TRUE(f->Connected());
+        f->Disconnect();
+        f->SetIOHandler(nullptr);
+        server.Join();
     }
 }
 
