@@ -252,7 +252,7 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
     for (int16_t n = 0; n <= p_Obiekt.OstUzywanePole(); ++n) {
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = p_Obiekt.MaWartoscNr(n) ? IstniejacePole(p_Obiekt, n) : nullptr;
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole); wsk && IDObiektu(wsk->GetWartosc()).isEmpty())
+        if (const auto* wsk = JakoWskaznikObiektu(pole); wsk && IDObiektu(wsk->GetWartosc()).isEmpty())
             continue;
         if (poprzedni) ZapiszTxt(",");
         poprzedni = true;

@@ -287,7 +287,7 @@ bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
         if (!pole || (bezPrzestrzeni && (atrybuty || elementy) && !JestZlozony(pole))) continue;
         if (!CzyZapisacPoleObiektu(n, obiekt)) continue;
         bool atrybut = !wierszowy || klasa->JestAtrybutem(n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+        if (const auto* wsk = JakoWskaznikObiektu(pole)) {
             if (IDObiektu(wsk->GetWartosc()).isEmpty()) continue;
         } else if (JestZlozony(pole)) {
             if (!ZbierzPrzestrzenie(*static_cast<const TObiektBazowy*>(pole))) continue;
@@ -586,7 +586,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
             continue;
         }
         QByteArray wartoscID;
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+        if (const auto* wsk = JakoWskaznikObiektu(pole)) {
             wartoscID = IDObiektu(wsk->GetWartosc());
             if (wartoscID.isEmpty()) continue;
         }
@@ -627,7 +627,7 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         if (!wierszowy) continue;
         const QByteArray alias = Kwalifikuj(prefiksElementow, aliasPola);
         QByteArray wartoscID;
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) {
+        if (const auto* wsk = JakoWskaznikObiektu(pole)) {
             wartoscID = IDObiektu(wsk->GetWartosc());
             if (wartoscID.isEmpty()) continue;
         }
@@ -1639,7 +1639,7 @@ void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, co
     for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
         if (!p_CzyZapisac(n, obiekt)) continue;
         const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = dynamic_cast<const TPoleWskObiektu*>(pole)) rejestruj(wsk->GetWartosc());
+        if (const auto* wsk = JakoWskaznikObiektu(pole)) rejestruj(wsk->GetWartosc());
         else if (JestZlozony(pole)) ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
     }
 }

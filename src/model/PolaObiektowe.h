@@ -45,6 +45,15 @@ protected:
     TObiektBazowy* Wartosc = nullptr;
 };
 
+// The field as an object pointer, or nullptr. Asks the class description:
+// dynamic_cast compares type names across libraries, too slow for a test
+// made on every field that a form writes.
+inline const TPoleWskObiektu* JakoWskaznikObiektu(const TPole* p_Pole)
+{
+    return p_Pole && p_Pole->InheritsFrom(&TPoleWskObiektu::Klasa) ? static_cast<const TPoleWskObiektu*>(p_Pole)
+                                                                    : nullptr;
+}
+
 class TPoleRefObiektu : public TPoleWskObiektu {
     QV_KLASA(TPoleRefObiektu, TPoleWskObiektu)
 public:
