@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <string>
+#include <type_traits>
 
 namespace qv {
 
@@ -509,6 +515,41 @@ bool NormaliseNumber(const QString& s, QChar decimalSeparator, std::string& out)
     return i == n;
 }
 
+// The C form's value however far out of range: a subnormal, or infinity.
+long double StrToLongDoubleC(const std::string& c)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtold_l(c.c_str(), nullptr, cLocale);
+}
+
+// An extended value the range check refused that still stands for one:
+// a subnormal (our own texts of the smallest values), or the largest value
+// written with 18 digits, which rounding lifts just above it.
+bool ExtendedAtTheEdge(const std::string& c, long double& out)
+{
+    const long double v = StrToLongDoubleC(c);
+    if (std::isfinite(v)) {
+        if (v == 0) return false;  // nothing left of a nonzero text
+        out = v;
+        return true;
+    }
+    // A tenth of it, compared with a tenth of the 18-digit text of the largest.
+    std::string tenth = c;
+    const std::size_t e = tenth.find('e');
+    if (e == std::string::npos) {
+        tenth += "e-1";
+    } else {
+        long long exponent = 0;
+        const auto r = std::from_chars(tenth.data() + e + 1 + (tenth[e + 1] == '+'), tenth.data() + tenth.size(), exponent);
+        if (r.ec != std::errc()) return false;
+        tenth = tenth.substr(0, e + 1) + std::to_string(exponent - 1);
+    }
+    const long double t = StrToLongDoubleC(tenth);
+    if (!(std::fabs(t) <= 1.18973149535723177e4931L)) return false;
+    out = std::copysign(std::numeric_limits<long double>::max(), t);
+    return true;
+}
+
 template <class F>
 bool ParseFloat(const QString& s, F& out, const TFormatSettings& fs)
 {
@@ -516,6 +557,9 @@ bool ParseFloat(const QString& s, F& out, const TFormatSettings& fs)
     if (!NormaliseNumber(s, fs.DecimalSeparator, c)) return false;
     F v = 0;
     const auto r = std::from_chars(c.data(), c.data() + c.size(), v);
+    if constexpr (std::is_same_v<F, long double>) {
+        if (r.ec == std::errc::result_out_of_range && r.ptr == c.data() + c.size()) return ExtendedAtTheEdge(c, out);
+    }
     if (r.ec != std::errc() || r.ptr != c.data() + c.size() || !std::isfinite(v)) return false;
     out = v;
     return true;

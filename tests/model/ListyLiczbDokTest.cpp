@@ -70,11 +70,13 @@ public:
         auto* d = o.GetUlamki();
         for (int32_t i = Ile(); i > 0; --i) d->DodajWartosc(Ulamek<double>(15, 307, {DBL_MIN_DENORM(), -DBL_MAX, -1e-307}), INT32_MAX);
         auto* e = o.GetDokladne();
-        for (int32_t i = Ile(); i > 0; --i) e->DodajWartosc(Ulamek<long double>(18, 4931, {1e4931L, -1e-4930L, 0.0L}), INT32_MAX);
+        for (int32_t i = Ile(); i > 0; --i) e->DodajWartosc(Ulamek<long double>(18, 4931, {LDBL_MAX_(), -LDBL_MIN_DENORM(), 0.0L}), INT32_MAX);
     }
 
 private:
     static double DBL_MIN_DENORM() { return std::numeric_limits<double>::denorm_min(); }
+    static long double LDBL_MAX_() { return std::numeric_limits<long double>::max(); }
+    static long double LDBL_MIN_DENORM() { return std::numeric_limits<long double>::denorm_min(); }
     int32_t Z(int32_t a, int32_t b) { return std::uniform_int_distribution<int32_t>(a, b)(FGen); }
     template <class T>
     T Calkowita()

@@ -48,6 +48,45 @@ TEST(StrToFloatTest, ParsingTable)
     EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(u"x"_qs); }), u"'x' is not a valid floating point value"_qs);
 }
 
+// Extended values at the ends of the range read back from their own texts:
+// subnormals, and the largest value, whose 18-digit text rounds above it.
+TEST(StrToFloatTest, ExtendedAtTheEdgesOfTheRange)
+{
+    constexpr long double largest = std::numeric_limits<long double>::max();
+    constexpr long double smallest = std::numeric_limits<long double>::denorm_min();
+    struct {
+        const char16_t* text;
+        bool ok;
+        long double v;
+    } cases[] = {
+        {u"1.18973149535723177E4932", true, largest},
+        {u"-1.18973149535723177E+4932", true, -largest},
+        {u"1.18973149535723176E4932", true, 1.18973149535723176E4932L},
+        {u"1.18973149535723178E4932", false, 0},
+        {u"1.2E4932", false, 0},
+        {u"1E5000", false, 0},
+        {u"3.64519953188247460E-4951", true, smallest},
+        {u"-3.64519953188247460E-4951", true, -smallest},
+        {u"1E-4940", true, 1E-4940L},
+        {u"1E-5000", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        long double v = -99;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf16(c.text), v, TFormatSettings::Invariant()), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.v);
+        }
+    }
+    // What the platform writes of them reads back as it was.
+    for (const long double x : {largest, smallest, -largest, 1E-4940L}) {
+        long double v = 0;
+        const QString text = FloatToStrF(x, ffGeneral, 18, 0, TFormatSettings::Invariant());
+        ASSERT_TRUE(TryStrToFloat(text, v, TFormatSettings::Invariant())) << text.toStdString();
+        EXPECT_EQ(v, x) << text.toStdString();
+    }
+}
+
 TEST(StrToIntTest, ParsingTable)
 {
     struct {
