@@ -241,6 +241,16 @@ namespace {
 {
     throw EConvertError(QStringLiteral("'%1' nie jest poprawną liczbą zmiennoprzecinkową").arg(p_Tekst));
 }
+
+// Parsed as a float, so it is rounded once (through the 80-bit type a text
+// just past a tie of two floats could land on the tie and go the wrong way).
+float TekstNaSingle(const QString& p_Tekst)
+{
+    const TFormatSettings& fs = Ustawienia(nullptr);
+    float v = 0;
+    if (!TryStrToFloat(NormalizujTekstLiczby(p_Tekst, fs), v, fs)) BladFloat(p_Tekst);
+    return v;
+}
 }  // namespace
 
 long double TekstNaExtended(const QString& p_Tekst, const TFormatSettings* p_FS)
@@ -401,7 +411,7 @@ bool TekstNaVariant(Variant& p_Wartosc, const QString& p_Tekst, TVarType p_Typ)
     }
     case varInt64: p_Wartosc = Variant(StrToInt64(p_Tekst)); break;
     case varUInt64: p_Wartosc = Variant(static_cast<unsigned long long>(StrToUInt64(p_Tekst))); break;
-    case varSingle: p_Wartosc = Variant(static_cast<float>(TekstNaExtended(p_Tekst))); break;
+    case varSingle: p_Wartosc = Variant(TekstNaSingle(p_Tekst)); break;
     case varDouble: p_Wartosc = Variant(TekstNaDouble(p_Tekst)); break;
     case varCurrency: p_Wartosc = Variant(TekstNaCurrency(p_Tekst)); break;
     case varDate: p_Wartosc = Variant::FromDate(TekstNaDateCzas(p_Tekst)); break;

@@ -573,6 +573,7 @@ bool ParseFloat(const QString& s, F& out, const TFormatSettings& fs)
 
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs) { return ParseFloat(s, out, fs); }
 bool TryStrToFloat(const QString& s, long double& out, const TFormatSettings& fs) { return ParseFloat(s, out, fs); }
+bool TryStrToFloat(const QString& s, float& out, const TFormatSettings& fs) { return ParseFloat(s, out, fs); }
 
 double StrToFloat(const QString& s, const TFormatSettings& fs)
 {

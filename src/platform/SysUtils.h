@@ -81,6 +81,7 @@ QString FormatCurr(const QString& format, Currency value, const TFormatSettings&
 // Blanks around, a sign, digits with the decimal separator, an exponent.
 bool TryStrToFloat(const QString& s, double& out, const TFormatSettings& fs = DefaultFormatSettings());
 bool TryStrToFloat(const QString& s, long double& out, const TFormatSettings& fs = DefaultFormatSettings());
+bool TryStrToFloat(const QString& s, float& out, const TFormatSettings& fs = DefaultFormatSettings());
 double StrToFloat(const QString& s, const TFormatSettings& fs = DefaultFormatSettings());  // EConvertError
 
 QString CurrToStr(Currency value, const TFormatSettings& fs = DefaultFormatSettings());

@@ -3,6 +3,9 @@
 #include "PomocTestowModelu.h"
 #include "TestSupport.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using qv::test::Asercja;
@@ -174,6 +177,17 @@ TEST(TekstNaVariant, FillsTheWantedKind)
     EXPECT_TRUE(v.IsNull());
     EXPECT_FALSE(TekstNaVariant(v, u"x"_qs, varDispatch));
     EXPECT_TRUE(v.IsEmpty());
+    // A single is rounded once: through the 80-bit type this text, just
+    // above the tie of 1 and the next float, would land on the tie and round
+    // down to 1. Past the range of singles the text is refused.
+    ASSERT_TRUE(TekstNaVariant(v, u"1,00000005960464477539062500000001"_qs, varSingle));
+    EXPECT_EQ(v.VarType(), varSingle);
+    EXPECT_EQ(v.AsSingle(), std::nextafter(1.0f, 2.0f));
+    ASSERT_TRUE(TekstNaVariant(v, u"1,401298E-45"_qs, varSingle));
+    EXPECT_EQ(v.AsSingle(), std::numeric_limits<float>::denorm_min());
+    ASSERT_TRUE(TekstNaVariant(v, u"3,402823E38"_qs, varSingle));
+    EXPECT_EQ(v.AsSingle(), 3.402823E38f);
+    EXPECT_THROW(TekstNaVariant(v, u"1E39"_qs, varSingle), EConvertError);
     EXPECT_THROW(TekstNaVariant(v, u"256"_qs, varByte), ERangeError);
     EXPECT_THROW(TekstNaVariant(v, u"70000"_qs, varSmallint), ERangeError);
     EXPECT_THROW(TekstNaVariant(v, u"x"_qs, varInteger), EConvertError);
