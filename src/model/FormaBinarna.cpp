@@ -84,8 +84,8 @@ namespace {
 // A pointer whose target this document does not hold is left out.
 bool WskaznikPozaZapisem(const TPole* p, const TZapisywaczDanych& z)
 {
-    return p->InheritsFrom(&TPoleWskObiektu::Klasa) &&
-           z.NumerObiektu(static_cast<const TPoleWskObiektu*>(p)->GetWartosc()) == 0;
+    const TPoleWskObiektu* wsk = JakoWskaznikObiektu(p);
+    return wsk && z.NumerObiektu(wsk->GetWartosc()) == 0;
 }
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <clocale>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
