@@ -304,6 +304,11 @@ namespace qv {
 
 void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer)
 {
+    SaveFileAtomically(fileName, writer, -1);
+}
+
+void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode)
+{
     auto fail = [&](int err) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
     };
@@ -314,7 +319,7 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(TStrea
         THandleStream stream(file.Fd());
         writer(stream);
     }
-    if (const int err = file.Commit()) throw fail(err);
+    if (const int err = mode < 0 ? file.Commit() : file.CommitWithMode(unsigned(mode))) throw fail(err);
 }
 
 void SaveFileAtomically(const QString& fileName, const QByteArray& content)

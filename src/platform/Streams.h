@@ -138,6 +138,9 @@ namespace qv {
 // existing file's permissions are kept. Exceptions of the writer pass through
 // after the temporary file is removed; creation fails with EFCreateError.
 void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer);
+// The same with the new file's permissions set to exactly `mode` (0600 for
+// files that hold secrets), whatever the umask.
+void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode);
 void SaveFileAtomically(const QString& fileName, const QByteArray& content);
 
 // Whole-file reads and writes (the write through SaveFileAtomically).

@@ -38,6 +38,16 @@ int AtomicFile::Commit(bool keepMode)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    return Finish(mode);
+}
+
+int AtomicFile::CommitWithMode(unsigned mode)
+{
+    return Finish(mode & 07777);
+}
+
+int AtomicFile::Finish(unsigned mode)
+{
     if (::fchmod(FFd.Get(), mode) != 0) return errno;
     if (::fsync(FFd.Get()) != 0) return errno;
     if (const int err = FFd.Close()) return err;

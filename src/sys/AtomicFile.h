@@ -29,8 +29,13 @@ public:
     // and makes the rename durable. 0 or the errno; on failure the target is
     // as it was.
     int Commit(bool keepMode = true);
+    // The same, the file getting exactly `mode` whatever the umask and the
+    // target's permissions (files that hold secrets: 0600).
+    int CommitWithMode(unsigned mode);
 
 private:
+    int Finish(unsigned mode);
+
     std::string FTarget;
     std::string FFolder;
     std::string FTemp;
