@@ -70,11 +70,8 @@ const TKlasaPola* TListaBazowa::TKlasa::KlasaObiektowListy() const
 
 const TKlasaPola* TListaBazowa::TKlasa::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const
 {
-    if (qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) {
-        p_IDPola = -1;
-        return this;
-    }
-    if (p_Sciezka.startsWith(u'^')) BladSciezki(ClassName() + QStringLiteral(".KIP"), p_Sciezka);
+    const TKlasaPola* wynik = nullptr;
+    if (KrokWspolnySciezkiKlasy(this, p_Sciezka, p_IDPola, wynik)) return wynik;
     if (!p_Sciezka.startsWith(u'[')) return nullptr;
     const TKlasaPola* elem = KlasaObiektowListy();
     if (!InheritsFrom(&TListaObiektow::Klasa) || !elem) BladSciezki(ClassName() + QStringLiteral(".KIP"), p_Sciezka);
@@ -830,19 +827,8 @@ TObiektBazowy* TListaBazowa::ElementWgPar(const QString& p_Selektor, bool p_Twor
 
 TObiektBazowy* TListaBazowa::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)
 {
-    if (qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) {
-        p_IDPola = -1;
-        return this;
-    }
-    if (p_Sciezka.startsWith(u'^')) {
-        TObiektBazowy* rodzic = GetRodzic();
-        if (!rodzic) return nullptr;
-        if (p_Sciezka.size() == 1) {
-            p_IDPola = -1;
-            return rodzic;
-        }
-        return rodzic->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
-    }
+    TObiektBazowy* wynik = nullptr;
+    if (KrokWspolnySciezki(p_Sciezka, p_IDPola, p_Tworz, wynik)) return wynik;
     if (!p_Sciezka.startsWith(u'[')) return nullptr;
     const qsizetype koniec = KoniecSelektora(p_Sciezka);
     if (koniec < 0) return nullptr;

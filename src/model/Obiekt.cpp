@@ -108,11 +108,8 @@ QString TObiekt::TKlasa::NazwaEdycjiPolaNr(int16_t NrPola) const
 
 const TKlasaPola* TObiekt::TKlasa::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const
 {
-    if (qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) {
-        p_IDPola = -1;
-        return this;
-    }
-    if (p_Sciezka.startsWith(u'^')) BladSciezkiKlasy(ClassName() + QStringLiteral(".KIP"), p_Sciezka);
+    const TKlasaPola* wynik = nullptr;
+    if (KrokWspolnySciezkiKlasy(this, p_Sciezka, p_IDPola, wynik)) return wynik;
     QString glowa, reszta;
     PodzielSciezke(p_Sciezka, glowa, reszta);
     p_IDPola = NrPolaONazwie(glowa);
@@ -391,20 +388,9 @@ bool TObiekt::JestPoleWgAliasuJSON(const QString& Alias, bool& PrzezPoprzNazwe, 
 
 TObiektBazowy* TObiekt::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz)
 {
-    if (qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) {
-        p_IDPola = -1;
-        return this;
-    }
+    TObiektBazowy* wynik = nullptr;
+    if (KrokWspolnySciezki(p_Sciezka, p_IDPola, p_Tworz, wynik)) return wynik;
     qv::Blokada b(this);
-    if (p_Sciezka.startsWith(u'^')) {
-        TObiektBazowy* rodzic = GetRodzic();
-        if (!rodzic) return nullptr;
-        if (p_Sciezka.size() == 1) {
-            p_IDPola = -1;
-            return rodzic;
-        }
-        return rodzic->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
-    }
     QString glowa, reszta;
     PodzielSciezke(p_Sciezka, glowa, reszta);
     int16_t id = -1;

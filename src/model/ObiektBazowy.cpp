@@ -109,6 +109,11 @@ const QString SEPARATOR_NA_EKRANIE = QStringLiteral(" -> ");
     throw QVException(QStringLiteral("%1: Błędna ścieżka : %2").arg(p_Kod, p_Sciezka));
 }
 
+bool JestSciezkaSelf(const QString& p_Sciezka)
+{
+    return qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"));
+}
+
 }  // namespace
 
 namespace qv {
@@ -388,16 +393,47 @@ void TObiektBazowy::PodzielSciezke(const QString& p_Sciezka, QString& p_Glowa, Q
         p_Reszta = p_Sciezka.mid(i);
 }
 
+bool TObiektBazowy::KrokWspolnySciezki(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
+                                       TObiektBazowy*& p_Wynik)
+{
+    if (JestSciezkaSelf(p_Sciezka)) {
+        p_IDPola = -1;
+        p_Wynik = this;
+        return true;
+    }
+    if (!p_Sciezka.startsWith(u'^')) return false;
+    qv::Blokada b(this);
+    p_Wynik = GetRodzic();
+    if (!p_Wynik) return true;
+    if (p_Sciezka.size() == 1)
+        p_IDPola = -1;
+    else
+        p_Wynik = p_Wynik->ObiektIPole(p_Sciezka.mid(1), p_IDPola, p_Tworz);
+    return true;
+}
+
+bool TObiektBazowy::KrokWspolnySciezkiKlasy(const TKlasaPola* p_Klasa, const QString& p_Sciezka, int16_t& p_IDPola,
+                                            const TKlasaPola*& p_Wynik)
+{
+    if (JestSciezkaSelf(p_Sciezka)) {
+        p_IDPola = -1;
+        p_Wynik = p_Klasa;
+        return true;
+    }
+    if (p_Sciezka.startsWith(u'^')) BladSciezki(p_Klasa->ClassName() + QStringLiteral(".KIP"), p_Sciezka);
+    return false;
+}
+
 TObiektBazowy* TObiektBazowy::ObiektIPole(const QString& p_Sciezka, int16_t& p_IDPola, bool)
 {
-    if (!qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) return nullptr;
+    if (!JestSciezkaSelf(p_Sciezka)) return nullptr;
     p_IDPola = -1;
     return this;
 }
 
 const TKlasaPola* TObiektBazowy::KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const
 {
-    if (!qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"))) return nullptr;
+    if (!JestSciezkaSelf(p_Sciezka)) return nullptr;
     p_IDPola = -1;
     return ClassType();
 }

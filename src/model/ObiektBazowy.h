@@ -312,6 +312,16 @@ protected:
     void ZwolnijReferencje();
     // The path's head and the rest (after "." or from "[").
     static void PodzielSciezke(const QString& p_Sciezka, QString& p_Glowa, QString& p_Reszta);
+    // The steps every composite's path may start with, taken alike by
+    // objects and lists: "Self" (any letter case) is the object itself with
+    // field -1, answered without the lock; a leading "^" is the parent (field
+    // -1), or the rest of the path resolved from it, under the object's lock;
+    // none on a root. False when the path starts with neither.
+    bool KrokWspolnySciezki(const QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz, TObiektBazowy*& p_Wynik);
+    // The same for class paths: "Self" is p_Klasa itself; a class has no
+    // parent, so a leading "^" raises "<class>.KIP: Błędna ścieżka : <path>".
+    static bool KrokWspolnySciezkiKlasy(const TKlasaPola* p_Klasa, const QString& p_Sciezka, int16_t& p_IDPola,
+                                        const TKlasaPola*& p_Wynik);
 
 private:
     // A compare made without a context: the check, both locks, the body.
