@@ -250,8 +250,10 @@ private:
         if (switchUser) {
             // The service's account must reach our two sockets: it may pass
             // through our folder and write to them, nobody else may.
-            if (::chmod(FFolder.constData(), 0711) != 0 || ::chown(FNotifyPath.constData(), uid, gid_t(-1)) != 0 ||
-                ::chown(FQueryPath.constData(), uid, gid_t(-1)) != 0) {
+            bool handed = ::chmod(FFolder.constData(), 0711) == 0;
+            for (const QByteArray& socket : {FNotifyPath, FQueryPath})
+                handed = handed && ::chown(socket.constData(), uid, gid_t(-1)) == 0 && ::chmod(socket.constData(), 0600) == 0;
+            if (!handed) {
                 error = ErrnoText();
                 return false;
             }
