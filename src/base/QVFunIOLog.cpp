@@ -246,8 +246,11 @@ TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDat
         if (errno != ENOENT) return WynikBledu(errno);
         // Two writers that both find no file meet here: one creates it, the
         // other fails this attempt and retries.
-        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // Logs name files, folders and servers: for the owner's eyes only,
+        // whatever the umask.
+        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return WynikBledu(errno);
+        ::fchmod(fd, 0600);
         utworzony = true;
     }
     const TPlik plik(fd);

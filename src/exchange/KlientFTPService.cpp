@@ -6,17 +6,24 @@
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "StaleDalkom.h"
+#include "Supervisor.h"
 #include "Streams.h"
 #include "UslugiUI.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <systemd/sd-daemon.h>
 #include <thread>
@@ -37,7 +44,17 @@ QString TDalkomService::DisplayName() const
 bool TDalkomService::ZmienStatus(bool p_Pobieranie)
 {
     FPobieranie = p_Pobieranie;
-    if (p_Pobieranie) return FObsluga.UruchomKomZFTP(DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml"));
+    if (p_Pobieranie) {
+        const QString plik = DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml");
+        // The engine only answers false; the operator must learn why the
+        // service did not start (standard error is what the journal keeps).
+        if (!QFileInfo(plik).isFile()) {
+            const QString tekst = QStringLiteral("Brak pliku konfiguracji: ") + plik;
+            DodajWpisDoLogu(tekst);
+            qv::WriteStderrLine(tekst);
+        }
+        return FObsluga.UruchomKomZFTP(plik);
+    }
     FObsluga.ZamknijKomZFTP();
     return true;
 }
@@ -74,12 +91,65 @@ QString EscapeUnitValue(QString text)
     return text;
 }
 
-QString QuoteExecPath(QString path)
+// systemd takes no variables in the program's path, and refuses one with a
+// quote or a backslash however it is escaped.
+QString QuoteExecPath(const QString& path)
 {
-    path.replace(u'\\', QStringLiteral("\\\\"));
-    path.replace(u'"', QStringLiteral("\\\""));
-    path.replace(u'$', QStringLiteral("$$"));
     return u'"' + EscapeUnitValue(path) + u'"';
+}
+
+QString ProgramPathProblem(const QString& path)
+{
+    if (std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        // Shown with the control characters spelled out, so that the
+        // message itself stays one line.
+        QString shown;
+        for (const QChar c : path)
+            shown += c.category() == QChar::Other_Control ? QString::asprintf("\\x%02x", c.unicode()) : QString(c);
+        return QStringLiteral("ścieżka programu zawiera znaki sterujące: ") + shown;
+    }
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'\'' || c == u'\\')
+            return QStringLiteral("systemd nie uruchomi programu, którego ścieżka zawiera znak %1: %2").arg(c).arg(path);
+    }
+    if (!path.startsWith(u'/')) return QStringLiteral("ścieżka programu nie jest bezwzględna: ") + path;
+    return QString();
+}
+
+// An account for User=: root stays the manager's default (no line); any
+// other must exist and have a name that systemd takes as it is.
+QString AccountProblem(const QString& account)
+{
+    static const QRegularExpression valid(QStringLiteral("^[a-z_][a-z0-9_-]{0,30}$"));
+    if (!valid.match(account).hasMatch()) return QStringLiteral("niedozwolona nazwa konta: ") + account;
+    if (!::getpwnam(account.toLocal8Bit().constData())) return QStringLiteral("nie ma konta ") + account;
+    return QString();
+}
+
+// systemd's own check of the unit, where the tool is installed.
+QString VerifyProblem(const QString& text, const QString& name)
+{
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (analyze.isEmpty()) return QString();
+    QTemporaryDir dir;
+    if (!dir.isValid()) return dir.errorString();
+    const QString file = dir.filePath(name);
+    try {
+        SaveFileAtomically(file, text.toUtf8());
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(analyze, {QStringLiteral("verify"), QStringLiteral("--man=no"), file});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return QStringLiteral("systemd-analyze verify nie odpowiada");
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return QString();
+    return QStringLiteral("systemd-analyze verify: ") +
+           QString::fromLocal8Bit(p.readAll()).replace(file, name).trimmed().replace(u'\n', u' ');
 }
 
 // Reports an outcome of INSTALL / UNINSTALL: the daily log and the
@@ -104,8 +174,10 @@ bool ReloadManager(IServiceManager& manager, QString& error)
     return ok;
 }
 
-// SIGTERM and SIGINT become a byte on a pipe; a watcher thread turns it
-// into the stop request (nothing else is safe in a signal handler).
+// SIGTERM, SIGINT and SIGHUP become a byte on a pipe; a watcher thread
+// turns it into the stop request (nothing else is safe in a signal
+// handler). A hang-up is a stop like any other: the file in hand is
+// finished, not cut off.
 int g_signalPipe[2] = {-1, -1};
 std::atomic<int> g_signalWriteEnd{-1};  // lock-free: read in the handler
 
@@ -144,12 +216,14 @@ public:
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, &FOldTerm);
         sigaction(SIGINT, &sa, &FOldInt);
+        sigaction(SIGHUP, &sa, &FOldHup);
     }
     ~StopSignals()
     {
         if (!FWatcher.joinable()) return;
         sigaction(SIGTERM, &FOldTerm, nullptr);
         sigaction(SIGINT, &FOldInt, nullptr);
+        sigaction(SIGHUP, &FOldHup, nullptr);
         g_signalWriteEnd = -1;
         ::close(g_signalPipe[1]);
         g_signalPipe[1] = -1;
@@ -164,6 +238,7 @@ private:
     std::thread FWatcher;
     struct sigaction FOldTerm {};
     struct sigaction FOldInt {};
+    struct sigaction FOldHup {};
 };
 
 }  // namespace
@@ -174,21 +249,43 @@ IServiceNotifier& SystemdNotifier()
     return notifier;
 }
 
-QString ServiceUnitText(const QString& programPath, const QString& description)
+QString ServiceUnitText(const QString& programPath, const QString& description, const QString& account)
 {
     // The manager's defaults stand for the rest: its own process, started at
-    // boot once enabled, stopped with SIGTERM.
-    return QStringLiteral("[Unit]\n"
-                          "Description=%1\n"
-                          "\n"
-                          "[Service]\n"
-                          "Type=notify\n"
-                          "NotifyAccess=main\n"
-                          "ExecStart=%2\n"
-                          "\n"
-                          "[Install]\n"
-                          "WantedBy=multi-user.target\n")
-        .arg(EscapeUnitValue(description), QuoteExecPath(programPath));
+    // boot once enabled, stopped with SIGTERM. The service reads and writes
+    // only the folders of its configuration, so the system is shut off from
+    // it as far as that allows; the system's own folders and the homes stay
+    // visible, since a configuration may name any of them.
+    QString text = QStringLiteral("[Unit]\n"
+                                  "Description=%1\n"
+                                  "\n"
+                                  "[Service]\n"
+                                  "Type=notify\n"
+                                  "NotifyAccess=main\n"
+                                  "ExecStart=%2\n")
+                       .arg(EscapeUnitValue(description), QuoteExecPath(programPath));
+    if (!account.isEmpty()) text += QStringLiteral("User=%1\n").arg(account);
+    text += QStringLiteral("UMask=0077\n"
+                           "RuntimeDirectory=%1\n"
+                           "RuntimeDirectoryMode=0700\n"
+                           "NoNewPrivileges=yes\n"
+                           "PrivateTmp=yes\n"
+                           "ProtectKernelTunables=yes\n"
+                           "ProtectKernelModules=yes\n"
+                           "ProtectKernelLogs=yes\n"
+                           "ProtectControlGroups=yes\n"
+                           "ProtectHostname=yes\n"
+                           "RestrictSUIDSGID=yes\n"
+                           "RestrictRealtime=yes\n"
+                           "RestrictNamespaces=yes\n"
+                           "LockPersonality=yes\n"
+                           "SystemCallArchitectures=native\n"
+                           "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"
+                           "\n"
+                           "[Install]\n"
+                           "WantedBy=multi-user.target\n")
+                .arg(QLatin1String(FolderUslugiWRun));
+    return text;
 }
 
 struct ServiceApplication::Stop {
@@ -222,16 +319,37 @@ int ServiceApplication::Install()
 {
     IServiceManager& manager = ServiceManager();
     const QString folder = manager.UnitFolder();
-    const QString file = folder + FService.Name() + QStringLiteral(".service");
-    QString error;
-    try {
-        if (!QDir().mkpath(folder)) throw Exception(QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + folder);
-        SaveFileAtomically(file, ServiceUnitText(DajSciezkeModulu(), FService.DisplayName()).toUtf8());
-        ::chmod(QFile::encodeName(file).constData(), 0644);
-    } catch (const Exception& e) {
-        error = e.Message();
+    const QString name = FService.Name() + QStringLiteral(".service");
+    const QString file = folder + name;
+    const QString program = FProgramPath.isEmpty() ? DajSciezkeModulu() : FProgramPath;
+    QString error = ProgramPathProblem(program);
+    // "-(KontoUslugi)name": the account the service runs under; root when
+    // not given.
+    QString account;
+    if (error.isEmpty() && DajWartoscPrzelacznika(QStringLiteral("KontoUslugi"), account)) {
+        account = account.trimmed();
+        if (account == QLatin1String("root")) account.clear();
+        if (!account.isEmpty()) error = AccountProblem(account);
     }
-    if (error.isEmpty() && !ReloadManager(manager, error)) error.prepend(QStringLiteral("przeładowanie menedżera usług: "));
+    const QString text = ServiceUnitText(program, FService.DisplayName(), account);
+    if (error.isEmpty()) {
+        // What the supervisor would start must be the program itself.
+        QStringList command;
+        if (!ReadExecStart(text, command, error) || command != QStringList{program})
+            error = QStringLiteral("ścieżka programu nie daje się zapisać w pliku usługi: ") + program;
+    }
+    if (error.isEmpty()) error = VerifyProblem(text, name);
+    if (error.isEmpty()) {
+        try {
+            if (!QDir().mkpath(folder))
+                throw Exception(QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + folder);
+            SaveFileAtomically(file, [&](TStream& s) { s.WriteBytes(text.toUtf8()); }, 0644);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        if (error.isEmpty() && !ReloadManager(manager, error))
+            error.prepend(QStringLiteral("przeładowanie menedżera usług: "));
+    }
     if (!error.isEmpty()) {
         Report(QStringLiteral("Błąd instalacji usługi: ") + error, true);
         return ServiceExitFailed;

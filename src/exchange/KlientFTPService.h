@@ -56,8 +56,10 @@ public:
 // sd_notify through NOTIFY_SOCKET (nothing when the variable is not set).
 IServiceNotifier& SystemdNotifier();
 
-// The unit file's text for the program file.
-QString ServiceUnitText(const QString& programPath, const QString& description);
+// The unit file's text for the program file: the service under the account
+// (empty: root), umask 0077, its lock folder as RuntimeDirectory= and the
+// system shut off from it as far as its configured folders allow.
+QString ServiceUnitText(const QString& programPath, const QString& description, const QString& account = QString());
 
 // Exit codes of the service process.
 constexpr int ServiceExitOk = 0;
@@ -77,6 +79,9 @@ public:
     void RequestStop();
     // Called on the service thread once the service has started (tests).
     void SetOnRunning(std::function<void()> call) { FOnRunning = std::move(call); }
+    // The program that INSTALL writes into the unit (tests; default: this
+    // process's own file).
+    void SetProgramPath(const QString& path) { FProgramPath = path; }
 
 private:
     int Install();
@@ -86,6 +91,7 @@ private:
     TDalkomService& FService;
     IServiceNotifier& FNotifier;
     std::function<void()> FOnRunning;
+    QString FProgramPath;
     struct Stop;
     std::shared_ptr<Stop> FStop;
 };

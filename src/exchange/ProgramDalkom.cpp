@@ -13,6 +13,8 @@
 #include "TypyKonfigDalkom.h"
 #include "UslugiUI.h"
 
+#include <csignal>
+
 namespace qv {
 
 const char DesktopPanelMissingText[] =
@@ -35,6 +37,7 @@ int RunProgram(const ProgramParts& parts)
         SetNoUserInterface(true);
         if (CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
             DodajWpisDoLogu(JuzPracuje);
+            DodajWpisDoLogu(LockRefusal());
             return 0;
         }
         DodajWpisDoLogu(QStringLiteral("Uruchamianie usługi"));
@@ -66,6 +69,9 @@ int DesktopPanelMissing()
 
 void StartProgram(int argc, char** argv)
 {
+    // A peer that closes its end must give a write error to the code that
+    // wrote, not end the process in the middle of a transfer.
+    ::signal(SIGPIPE, SIG_IGN);
     QStringList argumenty;
     for (int i = 1; i < argc; ++i) argumenty << QString::fromLocal8Bit(argv[i]);
     InicjujSrodowisko(argumenty);

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::atomic<TTrybPracy> TrybPracy{tppNieustalony};
@@ -37,6 +38,7 @@ std::mutex g_blokadaLogu;
 std::mutex g_argumentyLock;
 std::optional<QStringList> g_argumenty;
 QString g_katalogBlokad;
+QString g_powodOdmowy;  // why the last single-instance test said "running"
 
 QStringList ArgumentyProcesu()
 {
@@ -104,6 +106,19 @@ bool CzyJestPrzelacznik(const QString& p_Przelacznik)
     return false;
 }
 
+bool DajWartoscPrzelacznika(const QString& p_Nazwa, QString& p_Wartosc)
+{
+    std::lock_guard g(g_argumentyLock);
+    if (!g_argumenty) g_argumenty = ArgumentyProcesu();
+    const QString poczatek = QStringLiteral("-(") + p_Nazwa + u')';
+    for (const QString& arg : *g_argumenty)
+        if (arg.size() >= poczatek.size() && qv::SameTextAscii(arg.left(poczatek.size()), poczatek)) {
+            p_Wartosc = arg.mid(poczatek.size());
+            return true;
+        }
+    return false;
+}
+
 // ---- run mode
 
 TTrybPracy UstalTrybPracy()
@@ -161,20 +176,71 @@ void UtworzKatalogLogow()
 
 // ---- single instance
 
+namespace {
+
+QString BladSystemu(int blad)
+{
+    return QString::fromLocal8Bit(strerror(blad));
+}
+
+// The service's lock lives in a folder that only the service's account
+// (and root) can enter: a lock file that any user can open is a lock that
+// any user can hold, and then the service would never start. The folder is
+// made when missing; one that others can enter is refused, not used.
+bool PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
+{
+    const QByteArray f = QFile::encodeName(p_Folder.endsWith(u'/') ? p_Folder.chopped(1) : p_Folder);
+    const QString folder = QFile::decodeName(f);
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(f.constData(), 0700) != 0 && errno != EEXIST) {
+        const int blad = errno;
+        p_Powod = QStringLiteral("Nie można utworzyć folderu blokady %1: %2").arg(folder, BladSystemu(blad));
+        return false;
+    }
+    struct stat st;
+    if (::lstat(f.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        p_Powod = QStringLiteral("Folder blokady %1 nie jest folderem").arg(folder);
+        return false;
+    }
+    const uid_t ja = ::geteuid();
+    if (st.st_uid == ja && (st.st_mode & 077) != 0) ::chmod(f.constData(), 0700);  // ours, made wider earlier
+    else if ((st.st_uid != ja && ja != 0) || (st.st_mode & 077) != 0) {
+        p_Powod = QStringLiteral("Folder blokady %1 jest dostępny dla innych kont").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
 {
-    // Opened for reading only: the file that the service (root) made can be
-    // locked by every desktop user as well.
-    const QByteArray plik = QFile::encodeName(qv::LockFileOf(p_Nazwa));
-    p_Uchwyt = ::open(plik.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (p_Uchwyt < 0) {
-        p_Uchwyt = BrakUchwytuMutexu;
+    p_Uchwyt = BrakUchwytuMutexu;
+    QString powod;
+    const auto odmowa = [&] {
+        std::lock_guard g(g_argumentyLock);
+        g_powodOdmowy = powod;
         return true;
+    };
+    const QString plikBlokady = qv::LockFileOf(p_Nazwa);
+    const bool prywatny = qv::LockFolderIsPrivate();
+    if (prywatny && !PrzygotujFolderPrywatny(qv::LockFolder(), powod)) return odmowa();
+    // The desktop's shared lock is opened for reading only, so that every
+    // desktop user can lock the same file; the service's is its own.
+    const QByteArray plik = QFile::encodeName(plikBlokady);
+    p_Uchwyt = ::open(plik.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, prywatny ? 0600 : 0644);
+    if (p_Uchwyt < 0) {
+        const int blad = errno;
+        p_Uchwyt = BrakUchwytuMutexu;
+        powod = QStringLiteral("Nie można otworzyć pliku blokady %1: %2").arg(plikBlokady, BladSystemu(blad));
+        return odmowa();
     }
     int r;
     do r = ::flock(p_Uchwyt, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
-    return r != 0;
+    if (r == 0) return false;
+    powod = QStringLiteral("Blokadę %1 trzyma inny proces").arg(plikBlokady);
+    return odmowa();
 }
 
 void PowiadomInnaKopie() {}
@@ -213,6 +279,15 @@ void SetLockFolder(const QString& folder)
     g_katalogBlokad = folder;
 }
 
+bool LockFolderIsPrivate()
+{
+    {
+        std::lock_guard g(g_argumentyLock);
+        if (!g_katalogBlokad.isEmpty()) return false;
+    }
+    return TrybPracy == tppUsluga;
+}
+
 QString LockFolder()
 {
     {
@@ -220,9 +295,24 @@ QString LockFolder()
         if (!g_katalogBlokad.isEmpty())
             return g_katalogBlokad.endsWith(u'/') ? g_katalogBlokad : g_katalogBlokad + u'/';
     }
+    if (TrybPracy == tppUsluga) {
+        // systemd's RuntimeDirectory= of the unit (mode 0700, the service's
+        // account); root without it gets the same folder; anyone else the
+        // account's own data folder.
+        const QByteArray runtime = qgetenv("RUNTIME_DIRECTORY");
+        if (!runtime.isEmpty()) return QString::fromLocal8Bit(runtime.split(':').first()) + u'/';
+        if (::geteuid() == 0) return QStringLiteral("/run/") + QLatin1String(FolderUslugiWRun) + u'/';
+        return DajKatalogDanych() + QStringLiteral("run/");
+    }
     if (::access("/run/lock", W_OK | X_OK) == 0) return QStringLiteral("/run/lock/");
     const QString tmp = QDir::tempPath();
     return tmp.endsWith(u'/') ? tmp : tmp + u'/';
+}
+
+QString LockRefusal()
+{
+    std::lock_guard g(g_argumentyLock);
+    return g_powodOdmowy;
 }
 
 QString LockFileOf(const QString& name)

@@ -56,6 +56,11 @@ constexpr int32_t CelRozmiaruLoguDalkom = 1048576;
 TTrybPracy UstalTrybPracy();
 // The switch after "-" or "/" on the command line, letters A-Z in any case.
 bool CzyJestPrzelacznik(const QString& p_Przelacznik);
+// The value of "-(Nazwa)wartość" among the same arguments (name in any case).
+bool DajWartoscPrzelacznika(const QString& p_Nazwa, QString& p_Wartosc);
+// The service's folder under /run: the unit's RuntimeDirectory=, where its
+// single-instance lock lives.
+inline constexpr char FolderUslugiWRun[] = "dalkom";
 // Makes the program folder's "QVLog/Dalkom/" and sets KatalogLogow; on
 // failure KatalogLogow stays empty and, in run mode 5, the reason is shown.
 void UtworzKatalogLogow();
@@ -78,11 +83,18 @@ namespace qv {
 // The arguments that CzyJestPrzelacznik searches (without the program
 // name). Until set, the process's own command line.
 void SetSwitchArguments(const QStringList& arguments);
-// The folder of the single-instance lock files: /run/lock, or the system's
-// temporary folder when that cannot be written. Tests set their own
-// (empty restores the default).
+// The folder of the single-instance lock files. The service (run mode 1):
+// $RUNTIME_DIRECTORY (the unit's RuntimeDirectory=), else "/run/dalkom/" for
+// root, else the data folder's "run/": a folder only the service's account
+// can enter. The desktop: /run/lock, or the system's temporary folder when
+// that cannot be written. Tests set their own (empty restores the default).
 void SetLockFolder(const QString& folder);
 QString LockFolder();
+// The service's lock folder is made 0700 and refused when others can enter.
+bool LockFolderIsPrivate();
+// Why the last CzyProgramJuzPracuje answered "running": which lock file is
+// held, or why it could not be opened.
+QString LockRefusal();
 // The lock file of a mutex name: the folder + the name + ".lock".
 QString LockFileOf(const QString& name);
 // Releases the lock held through the handle and sets it to -1.

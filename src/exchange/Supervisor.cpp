@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -82,9 +84,10 @@ bool SplitExec(const QString& value, QStringList& words, QString& error)
         return false;
     }
     if (inWord) words << word;
-    for (QString& w : words) {
-        w.replace(QStringLiteral("%%"), QStringLiteral("%"));
-        w.replace(QStringLiteral("$$"), QStringLiteral("$"));
+    // systemd expands no variables in the program's own path.
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        words[i].replace(QStringLiteral("%%"), QStringLiteral("%"));
+        if (i > 0) words[i].replace(QStringLiteral("$$"), QStringLiteral("$"));
     }
     if (words.isEmpty()) {
         error = QStringLiteral("empty ExecStart");
@@ -137,7 +140,6 @@ public:
     int Run()
     {
         QString error;
-        QStringList command;
         const QString unitFile =
             (FOptions.unitFolder.endsWith(u'/') ? FOptions.unitFolder : FOptions.unitFolder + u'/') + FOptions.unit;
         QFile f(unitFile);
@@ -145,7 +147,7 @@ public:
             Say(QStringLiteral("cannot read %1: %2").arg(unitFile, f.errorString()));
             return 2;
         }
-        if (!ReadExecStart(QString::fromUtf8(f.readAll()), command, error)) {
+        if (!ReadServiceUnit(QString::fromUtf8(f.readAll()), FUnit, error)) {
             Say(unitFile + QStringLiteral(": ") + error);
             return 2;
         }
@@ -156,8 +158,8 @@ public:
         // Other programs of this machine (a viewer) may ask through it too.
         Say(QStringLiteral("state queries: %1=%2").arg(QString::fromLatin1(SupervisorSocketVariable),
                                                         QString::fromLocal8Bit(FQueryPath)));
-        if (!Spawn(command, error)) {
-            Say(QStringLiteral("cannot start %1: %2").arg(command.first(), error));
+        if (!Spawn(FUnit.command, error)) {
+            Say(QStringLiteral("cannot start %1: %2").arg(FUnit.command.first(), error));
             return 2;
         }
         Say(QStringLiteral("%1 started as process %2, waiting for READY=1").arg(FOptions.unit).arg(FChild));
@@ -192,6 +194,7 @@ private:
         sigemptyset(&set);
         sigaddset(&set, SIGTERM);
         sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGHUP);
         sigaddset(&set, SIGCHLD);
         if (sigprocmask(SIG_BLOCK, &set, &FOldMask) != 0) {
             error = ErrnoText();
@@ -214,12 +217,60 @@ private:
         for (QByteArray& a : argBytes) argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // The account of User=, looked up before the fork: the child may
+        // only make async-signal-safe calls.
+        bool switchUser = false;
+        uid_t uid = 0;
+        gid_t gid = 0;
+        std::vector<gid_t> groups;
+        QByteArray home;
+        if (!FUnit.user.isEmpty()) {
+            const QByteArray name = FUnit.user.toLocal8Bit();
+            const passwd* pw = ::getpwnam(name.constData());
+            if (!pw) {
+                error = QStringLiteral("no account %1 (User=)").arg(FUnit.user);
+                return false;
+            }
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+            home = pw->pw_dir;
+            if (uid != ::geteuid()) {
+                if (::geteuid() != 0) {
+                    error = QStringLiteral("User=%1 needs the supervisor to run as root").arg(FUnit.user);
+                    return false;
+                }
+                int count = 64;
+                groups.resize(static_cast<size_t>(count));
+                while (::getgrouplist(name.constData(), gid, groups.data(), &count) < 0)
+                    groups.resize(static_cast<size_t>(count));
+                groups.resize(static_cast<size_t>(count));
+                switchUser = true;
+            }
+        }
+        if (switchUser) {
+            // The service's account must reach our two sockets: it may pass
+            // through our folder and write to them, nobody else may.
+            bool handed = ::chmod(FFolder.constData(), 0711) == 0;
+            for (const QByteArray& socket : {FNotifyPath, FQueryPath})
+                handed = handed && ::chown(socket.constData(), uid, gid_t(-1)) == 0 && ::chmod(socket.constData(), 0600) == 0;
+            if (!handed) {
+                error = ErrnoText();
+                return false;
+            }
+        }
         std::vector<QByteArray> envBytes;
         for (char** e = environ; *e; ++e) {
             const QByteArray entry(*e);
-            if (entry.startsWith("NOTIFY_SOCKET=") || entry.startsWith(QByteArray(SupervisorSocketVariable) + '='))
+            if (entry.startsWith("NOTIFY_SOCKET=") || entry.startsWith(QByteArray(SupervisorSocketVariable) + '=') ||
+                (switchUser && (entry.startsWith("HOME=") || entry.startsWith("USER=") || entry.startsWith("LOGNAME="))))
                 continue;
             envBytes.push_back(entry);
+        }
+        if (switchUser) {
+            // As systemd sets them for User=.
+            envBytes.push_back("HOME=" + home);
+            envBytes.push_back("USER=" + FUnit.user.toLocal8Bit());
+            envBytes.push_back("LOGNAME=" + FUnit.user.toLocal8Bit());
         }
         envBytes.push_back("NOTIFY_SOCKET=" + FNotifyPath);
         envBytes.push_back(QByteArray(SupervisorSocketVariable) + '=' + FQueryPath);
@@ -227,26 +278,60 @@ private:
         for (QByteArray& e : envBytes) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t none, defaults;
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            error = ErrnoText();
+            return false;
+        }
+        sigset_t none;
         sigemptyset(&none);
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGTERM);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGCHLD);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        // The service's own process group: a Ctrl+C at the terminal reaches
-        // the supervisor only, which stops the service in order.
-        posix_spawnattr_setpgroup(&attr, 0);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-        const int r = posix_spawn(&FChild, argv[0], nullptr, &attr, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attr);
-        if (r != 0) {
+        const pid_t parent = ::getpid();
+        const int umaskValue = FUnit.umask;
+        FChild = ::fork();
+        if (FChild == 0) {
+            ::close(report[0]);
+            // Its own process group: a Ctrl+C at the terminal reaches the
+            // supervisor only, which stops the service in order.
+            ::setpgid(0, 0);
+            struct sigaction dfl {};
+            dfl.sa_handler = SIG_DFL;
+            for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGPIPE}) ::sigaction(sig, &dfl, nullptr);
+            int failed = 0;
+            if (switchUser && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                failed = errno;
+            if (umaskValue >= 0) ::umask(static_cast<mode_t>(umaskValue));
+            // The service dies with its supervisor, as systemd stops a whole
+            // unit: the clean stop, then the lock is free. Set after the
+            // account change, which clears it; a supervisor that died before
+            // this line is caught by the parent check.
+            if (!failed && ::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) failed = errno;
+            if (!failed && ::getppid() != parent) ::_exit(1);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            if (!failed) {
+                ::execve(argv[0], argv.data(), envp.data());
+                failed = errno;
+            }
+            [[maybe_unused]] const ssize_t n = ::write(report[1], &failed, sizeof failed);
+            ::_exit(127);
+        }
+        ::close(report[1]);
+        if (FChild < 0) {
+            error = ErrnoText();
+            ::close(report[0]);
             FChild = -1;
-            error = ErrnoText(r);
+            return false;
+        }
+        // Nothing comes through the pipe when the exec succeeded.
+        int childError = 0;
+        ssize_t got;
+        do got = ::read(report[0], &childError, sizeof childError);
+        while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got == sizeof childError) {
+            int status;
+            ::waitpid(FChild, &status, 0);
+            FChild = -1;
+            error = ErrnoText(childError);
             return false;
         }
         FMainPid = FChild;
@@ -292,6 +377,7 @@ private:
                     if (info.ssi_signo == SIGCHLD) {
                         Reap();
                     } else if (!FStopSent && FChild > 0) {
+                        // SIGTERM, SIGINT and SIGHUP (the terminal gone) alike.
                         Say(QStringLiteral("stopping the service"));
                         ::kill(FChild, SIGTERM);
                         FStopSent = true;
@@ -428,6 +514,7 @@ private:
     }
 
     SupervisorOptions FOptions;
+    ServiceUnit FUnit;
     QByteArray FFolder, FNotifyPath, FQueryPath;
     int FNotify = -1;
     int FQuery = -1;
@@ -444,9 +531,9 @@ private:
 
 }  // namespace
 
-bool ReadExecStart(const QString& unitText, QStringList& command, QString& error)
+bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
 {
-    QString section, exec, type;
+    QString section, exec, type, user, mask;
     for (QString line : unitText.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
@@ -459,6 +546,8 @@ bool ReadExecStart(const QString& unitText, QStringList& command, QString& error
         const QString value = line.section(u'=', 1).trimmed();
         if (key == QLatin1String("ExecStart")) exec = value;
         if (key == QLatin1String("Type")) type = value;
+        if (key == QLatin1String("User")) user = value;
+        if (key == QLatin1String("UMask")) mask = value;
     }
     if (type != QLatin1String("notify")) {
         error = QStringLiteral("the unit is not of Type=notify");
@@ -468,7 +557,25 @@ bool ReadExecStart(const QString& unitText, QStringList& command, QString& error
         error = QStringLiteral("no ExecStart in [Service]");
         return false;
     }
-    return SplitExec(exec, command, error);
+    unit.user = user;
+    unit.umask = -1;
+    if (!mask.isEmpty()) {
+        bool ok = false;
+        unit.umask = mask.toInt(&ok, 8);
+        if (!ok || unit.umask < 0 || unit.umask > 0777) {
+            error = QStringLiteral("UMask=%1 is no octal mode").arg(mask);
+            return false;
+        }
+    }
+    return SplitExec(exec, unit.command, error);
+}
+
+bool ReadExecStart(const QString& unitText, QStringList& command, QString& error)
+{
+    ServiceUnit unit;
+    if (!ReadServiceUnit(unitText, unit, error)) return false;
+    command = unit.command;
+    return true;
 }
 
 int RunSupervisor(const SupervisorOptions& options)

@@ -1,8 +1,9 @@
 // The least service manager of our own, for machines where systemd does not
 // run (containers, CI): it reads the program's unit file, starts ExecStart
 // with NOTIFY_SOCKET, follows READY=1 and STOPPING=1 from the service,
-// answers the service's state queries and turns its own SIGTERM or SIGINT
-// into the service's SIGTERM. See docs/service.md.
+// answers the service's state queries and turns its own SIGTERM, SIGINT or
+// SIGHUP into the service's SIGTERM. The service runs under the unit's
+// User= and UMask= and dies with the supervisor. See docs/service.md.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,18 @@ struct SupervisorOptions {
     QString unit;             // "DalkomService.service"
     int stopTimeoutSec = 90;  // then SIGKILL, as systemd's default
 };
+
+// What the supervisor takes from a unit file's [Service]: the command of
+// ExecStart (unquoted), the account of User= (empty: the supervisor's own)
+// and UMask= (-1: none).
+struct ServiceUnit {
+    QStringList command;
+    QString user;
+    int umask = -1;
+};
+// False with the reason when there is no ExecStart, the unit is not of
+// Type=notify or UMask= is no octal mode.
+bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error);
 
 // The program to start, from a unit file's text: ExecStart of [Service],
 // unquoted; false with the reason when there is none or the unit is not of

@@ -85,8 +85,20 @@ bool WczytajPlikKonfigDalkom(TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik,
             wczytano = false;
         }
     }
+    const int ile = p_Opcje.GetListaKonfDalkom()->IleKonfigDalkom();
+    if (ile > MaksLiczbaKonfiguracji) {
+        p_Opcje.GetListaKonfDalkom()->ZerujDane();
+        p_Blad = QStringLiteral("plik zawiera %1 konfiguracji, a program obsługuje najwyżej %2").arg(ile).arg(
+            MaksLiczbaKonfiguracji);
+        wczytano = false;
+    }
     p_Opcje.UstawDomyslne();
     return wczytano;
+}
+
+void ZapiszPlikKonfigDalkom(const TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik)
+{
+    ZapiszXMLZSekretami(p_Opcje, p_Plik);
 }
 
 void RejestrujTypyKonfigDalkom()

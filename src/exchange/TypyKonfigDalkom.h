@@ -76,8 +76,16 @@ inline constexpr char NazwaPlikuKonfigDalkom[] = "KonfigDalkom.xml";
 
 // Reads the configuration file into the options: the whole file, else the
 // file as one configuration of an older program, else nothing (the reason
-// in p_Blad, false). UstawDomyslne follows in every case.
+// in p_Blad, false). A file of more than MaksLiczbaKonfiguracji
+// configurations is refused as a whole: nothing is run from it.
+// UstawDomyslne follows in every case.
 bool WczytajPlikKonfigDalkom(TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik, QString& p_Blad);
+
+// Writes the configuration file, readable by its owner only (0600).
+void ZapiszPlikKonfigDalkom(const TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik);
+
+// The most configurations the engine runs: each has a thread of its own.
+inline constexpr int MaksLiczbaKonfiguracji = 1000;
 
 // Registers the configuration classes with the class kernel (the login
 // options' classes too). Part of the exchange library's start-up.

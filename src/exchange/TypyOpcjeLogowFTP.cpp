@@ -9,6 +9,7 @@
 #include "QVFunUzytkowe.h"
 #include "ManagerZadan.h"  // MaxInt
 #include "QVFunUzytkoweTekst.h"
+#include "Streams.h"
 
 #include <QScopeGuard>
 
@@ -166,7 +167,7 @@ void TOpcjeLogowFTP::ZapiszOpcjeWPliku(const QString& p_NazwaPliku)
         if (ClassType()->TypPolaNr(NrHasloKluczPrywatny)) SetWartString(NrHasloKluczPrywatny, hasloKlucza);
     });
     SzyfrujHaslaPliku();
-    ZapiszWPlikuXML(p_NazwaPliku);
+    qv::ZapiszXMLZSekretami(*this, p_NazwaPliku);
 }
 
 bool TOpcjeLogowFTP::WczytajOpcjeZPliku(const QString& p_NazwaPliku, QString& p_Blad)
@@ -228,6 +229,23 @@ void TOpcjeLogowSFTP::DeszyfrujHaslaPliku()
 }
 
 namespace qv {
+
+void ZapiszXMLZSekretami(const TObiektBazowy& p_Obiekt, const QString& p_Plik)
+{
+    try {
+        SaveFileAtomically(
+            p_Plik, [&](TStream& s) { p_Obiekt.ZapiszWPlikuXML(QString(), QString(), tzxDomyslny, tkxDomyslny, &s); },
+            TrybPlikuZSekretami);
+    } catch (EFCreateError& e) {
+        const qsizetype cudzyslow = e.Message().indexOf(u'"');
+        e.SetMessage(QStringLiteral("Błąd utworzenia pliku") +
+                     (cudzyslow >= 0 ? u' ' + e.Message().mid(cudzyslow) : QString()));
+        throw;
+    } catch (Exception& e) {
+        e.SetMessage(QStringLiteral("Błąd zapisu pliku %1:\r%2").arg(p_Plik, e.Message()));
+        throw;
+    }
+}
 
 QString KodSzyfruHasel()
 {

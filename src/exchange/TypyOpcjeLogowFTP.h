@@ -109,6 +109,13 @@ namespace qv {
 // of the INI file (never a switch), else the built-in default. Exactly 22
 // characters; another length fails with a message that never shows the value.
 QString KodSzyfruHasel();
+
+// Files that hold secrets (the configuration, the default login options)
+// are readable by their owner only, whatever the umask: 0600.
+inline constexpr int TrybPlikuZSekretami = 0600;
+// Writes the object's XML document into such a file, atomically; an existing
+// file of a wider mode is narrowed as it is replaced.
+void ZapiszXMLZSekretami(const TObiektBazowy& p_Obiekt, const QString& p_Plik);
 constexpr int DlugoscKoduSzyfruHasel = 22;
 
 // What the access layers read of the (deciphered) login options.

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
                 sftp->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.dat"));
                 sftp->SetPobUruchom(true);
             }
-            opcje->ZapiszWPlikuXML(a[0]);
+            qv::ZapiszPlikKonfigDalkom(*opcje, a[0]);
             std::printf("zapisano %s\n", a[0].toLocal8Bit().constData());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", qv::ExceptionMessage(e).toLocal8Bit().constData());

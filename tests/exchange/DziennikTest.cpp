@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -44,6 +45,19 @@ TEST_F(DziennikTest, LineHasStampsSystemVersionAndProgramVersion)
     EXPECT_FALSE(WersjaProgramu.isEmpty());
     // Other units' exception lines follow it into the same file.
     EXPECT_EQ(GetDomyslnyPlikLogu(), file);
+}
+
+// The log names files, folders and servers: the owner's alone, whatever
+// the umask.
+TEST_F(DziennikTest, TheDayFileIsReadableByItsOwnerOnly)
+{
+    const mode_t old = ::umask(0);
+    DodajWpisDoLogu(QStringLiteral("Start usługi"));
+    qv::FlushExceptionLog();
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(DajPlikLoguDnia(Date())).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(DziennikTest, NothingIsWrittenWithoutALogFolder)

@@ -9,8 +9,23 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
+
+unsigned TrybPliku(const QString& plik)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(plik).constData(), &st), 0) << plik.toStdString();
+    return st.st_mode & 07777;
+}
+
+// The process's umask for one test.
+struct Umask {
+    explicit Umask(mode_t m) : stara(::umask(m)) {}
+    ~Umask() { ::umask(stara); }
+    mode_t stara;
+};
 
 using qv::test::ReadFile;
 using qv::test::WriteFile;
@@ -310,6 +325,71 @@ TEST_F(KonfigDalkomTest, PlikKonfiguracjiZMaskamiWzorzecIOdczyt)
     EXPECT_EQ("*.csv\r\n", w->GetMaskaPlikowDoWys()->GetText());
     EXPECT_EQ(0, opcje->PorownajZObiektem(wczytane.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY,
                                           tprRefJakoWskazn));
+}
+
+// Files that hold secrets are the owner's alone, whatever the umask, also
+// when an older file of a wider mode is replaced.
+TEST_F(KonfigDalkomTest, PlikiZSekretamiTylkoDlaWlasciciela)
+{
+    const Umask umask(022);
+    const QString konfig = Path("KonfigDalkom.xml");
+    const QString opcje = TOpcjeLogowFTP::DefNazwaPlikuOpcji("Tryb");
+    struct Przypadek {
+        const char* opis;
+        QString plik;
+        std::function<void()> zapisz;
+    };
+    const Przypadek przypadki[] = {
+        {"konfiguracja", konfig,
+         [&] {
+             auto o = qv::Utworz<TOpcjeGlowneDalkom>();
+             o->GetListaKonfDalkom()->Dodaj()->GetOpcjeLogowFTP()->SetHasloBazy("tajne");
+             qv::ZapiszPlikKonfigDalkom(*o, konfig);
+         }},
+        {"opcje domyślne", opcje,
+         [] {
+             auto o = qv::Utworz<TOpcjeLogowSFTP>();
+             o->SetHasloBazy("tajne");
+             o->ZapiszOpcjeONazwie("Tryb");
+         }},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        p.zapisz();
+        EXPECT_EQ(TrybPliku(p.plik), 0600u);
+        ASSERT_EQ(::chmod(QFile::encodeName(p.plik).constData(), 0644), 0);
+        p.zapisz();
+        EXPECT_EQ(TrybPliku(p.plik), 0600u);
+    }
+    auto wczytane = qv::Utworz<TOpcjeGlowneDalkom>();
+    QString blad;
+    ASSERT_TRUE(qv::WczytajPlikKonfigDalkom(*wczytane, konfig, blad)) << blad.toStdString();
+    EXPECT_EQ(1, wczytane->GetListaKonfDalkom()->IleKonfigDalkom());
+}
+
+// Every configuration runs a thread of its own: a file of more than the
+// limit is refused whole, with the reason, and runs nothing.
+TEST_F(KonfigDalkomTest, ZbytWieleKonfiguracjiOdrzucone)
+{
+    const QString plik = Path("KonfigDalkom.xml");
+    for (const int ile : {qv::MaksLiczbaKonfiguracji, qv::MaksLiczbaKonfiguracji + 1}) {
+        SCOPED_TRACE(ile);
+        auto o = qv::Utworz<TOpcjeGlowneDalkom>();
+        for (int i = 0; i < ile; ++i) o->GetListaKonfDalkom()->Dodaj()->SetNazwaKonf(QString::number(i));
+        qv::ZapiszPlikKonfigDalkom(*o, plik);
+        auto wczytane = qv::Utworz<TOpcjeGlowneDalkom>();
+        QString blad;
+        const bool wczytano = qv::WczytajPlikKonfigDalkom(*wczytane, plik, blad);
+        if (ile <= qv::MaksLiczbaKonfiguracji) {
+            EXPECT_TRUE(wczytano) << blad.toStdString();
+            EXPECT_EQ(ile, wczytane->GetListaKonfDalkom()->IleKonfigDalkom());
+        } else {
+            EXPECT_FALSE(wczytano);
+            EXPECT_EQ(0, wczytane->GetListaKonfDalkom()->IleKonfigDalkom());
+            EXPECT_EQ(blad, QStringLiteral("plik zawiera 1001 konfiguracji, a program obsługuje najwyżej 1000"));
+            EXPECT_EQ(60, wczytane->GetCoIlePolaczZFTP()) << "the defaults still apply";
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <csignal>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace qv::test;
 
@@ -20,7 +26,7 @@ class NadzorcaTest : public TempDirTest {
 protected:
     void SetUp() override
     {
-        for (const char* d : {"prog", "home", "lock", "units"}) QDir().mkpath(Path(QString::fromLatin1(d)));
+        for (const char* d : {"prog", "home", "lock", "units", "tmp"}) QDir().mkpath(Path(QString::fromLatin1(d)));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QV_SERVICE_PROBE), Program()));
         WriteFile(Path(u"units/DalkomService.service"_qs),
                   qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa")).toUtf8());
@@ -38,6 +44,8 @@ protected:
                               "NOTIFY_SOCKET", qv::SupervisorSocketVariable})
             env.remove(QString::fromLatin1(v));
         env.insert(u"QV_TEST_LOCK_FOLDER"_qs, Path(u"lock"_qs));
+        // The supervisor's socket folder, left behind when a test kills it.
+        env.insert(u"TMPDIR"_qs, Path(u"tmp"_qs));
         p.setProcessEnvironment(env);
         p.setReadChannel(QProcess::StandardError);
     }
@@ -75,25 +83,147 @@ protected:
         return all;
     }
 
+    // The service's process, from the supervisor's message.
+    pid_t ServicePid() const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(u"DalkomService.service started as process (\\d+)"_qs).match(FMessages);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // A line of /proc/PID/status ("Umask", "SigIgn").
+    static QString Status(pid_t pid, const QString& key)
+    {
+        QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(key.toLatin1() + ':')) return QString::fromLatin1(line.mid(key.size() + 1)).trimmed();
+        return QString();
+    }
+
     QString FMessages;
 };
 
-TEST_F(NadzorcaTest, RunsTheServiceUntilSigterm)
+// SIGTERM (the stop), SIGINT (Ctrl+C) and SIGHUP (the terminal gone) of the
+// supervisor all stop the service in order.
+TEST_F(NadzorcaTest, RunsTheServiceUntilAStopSignal)
+{
+    WithConfig();
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        FMessages.clear();
+        QProcess p;
+        StartSupervisor(p);
+        ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(u"status: Dalkom - usługa"_qs)) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(u"state deactivating"_qs)) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
+        EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs,
+                                         u"silnik: start"_qs, u"Stop usługi"_qs, u"silnik: stop"_qs,
+                                         u"Koniec pracy usługi"_qs}));
+    }
+}
+
+// systemd ends a whole unit; the supervisor's service must not outlive it
+// either, holding the lock so that the next start says "already running".
+TEST_F(NadzorcaTest, TheServiceDiesWithItsSupervisor)
 {
     WithConfig();
     QProcess p;
     StartSupervisor(p);
     ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const pid_t service = ServicePid();
+    ASSERT_GT(service, 0) << FMessages.toStdString();
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, service, 0));
+    ASSERT_GE(pidfd, 0) << strerror(errno);
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    Finish(p);
+    // Readable once the service has ended.
+    pollfd fd{pidfd, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, 30000);
+    ::close(pidfd);
+    ASSERT_EQ(ready, 1) << "the service outlived its supervisor";
+    qv::SetLockFolder(Path(u"lock"_qs));
+    TUchwytMutexu held = BrakUchwytuMutexu;
+    EXPECT_FALSE(CzyProgramJuzPracuje(u"Dalkom"_qs, held)) << "the lock is free";
+    qv::CloseMutexHandle(held);
+    qv::SetLockFolder(QString());
+    // It went by the clean stop.
+    EXPECT_EQ(Logged().mid(4), (QStringList{u"Stop usługi"_qs, u"silnik: stop"_qs, u"Koniec pracy usługi"_qs}));
+}
+
+// A hang-up of the service itself is its clean stop: the file in hand is
+// finished and the stop's lines are written. The unit's umask applies, and
+// a peer that closes its end cannot end the process (SIGPIPE ignored).
+TEST_F(NadzorcaTest, SighupStopsTheServiceCleanly)
+{
+    WithConfig();
+    QProcess p;
+    Prepare(p);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(u"QV_TEST_TRANSFER"_qs, u"1"_qs);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const pid_t service = ServicePid();
+    ASSERT_GT(service, 0);
+    EXPECT_EQ(Status(service, u"Umask"_qs), u"0077"_qs);
+    bool ok = false;
+    const qulonglong ignored = Status(service, u"SigIgn"_qs).toULongLong(&ok, 16);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ignored & (1ull << (SIGPIPE - 1))) << "SIGPIPE is ignored";
+    EXPECT_TRUE(QFile::exists(Path(u"prog/plik.txt.tmp"_qs)));
+
+    ::kill(service, SIGHUP);
+    const QString messages = Finish(p);
+    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
+    EXPECT_EQ(Logged().mid(4), (QStringList{u"Stop usługi"_qs, u"silnik: stop"_qs, u"silnik: plik dokończony"_qs,
+                                            u"Koniec pracy usługi"_qs}));
+    EXPECT_FALSE(QFile::exists(Path(u"prog/plik.txt.tmp"_qs))) << "no leftover";
+    EXPECT_EQ(ReadFile(Path(u"prog/plik.txt"_qs)), QByteArray("pierwsza połowa i druga"));
+}
+
+// User= of the unit: the service runs under that account, reaches the
+// supervisor's sockets (READY=1 arrives) and its files are that account's.
+TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
+{
+    const passwd* pw = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account daemon";
+    const uid_t uid = pw->pw_uid;
+    WithConfig();
+    WriteFile(Path(u"units/DalkomService.service"_qs),
+              qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
+    // The account may pass through the test's folder and write where the
+    // service writes.
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0711), 0);
+    for (const char* d : {"prog", "lock", "data"}) {
+        QDir().mkpath(Path(QString::fromLatin1(d)));
+        ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(d))).constData(), uid, pw->pw_gid), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), uid, pw->pw_gid), 0);
+    QProcess p;
+    Prepare(p);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const pid_t service = ServicePid();
+    EXPECT_TRUE(Status(service, u"Uid"_qs).startsWith(QString::number(uid) + u'\t')) << Status(service, u"Uid"_qs).toStdString();
     p.terminate();
     const QString messages = Finish(p);
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
-    EXPECT_TRUE(messages.contains(u"status: Dalkom - usługa"_qs)) << messages.toStdString();
-    EXPECT_TRUE(messages.contains(u"state deactivating"_qs)) << messages.toStdString();
-    EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
-    EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs,
-                                     u"silnik: start"_qs, u"Stop usługi"_qs, u"silnik: stop"_qs,
-                                     u"Koniec pracy usługi"_qs}));
+    const QStringList days = QDir(Path(u"prog/QVLog/Dalkom"_qs)).entryList({u"QVLogKlientFTP_*.txt"_qs});
+    ASSERT_EQ(days.size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path(u"prog/QVLog/Dalkom/"_qs) + days[0]).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(NadzorcaTest, ADesktopStartedBesideTheRunningServiceIsAViewer)
@@ -173,11 +303,15 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         bool lockHeld;
         QStringList logged;
     };
+    const QString missing = u"Brak pliku konfiguracji: "_qs + Path(u"prog/KonfigDalkom.xml"_qs);
     const Case cases[] = {
+        // Named in the day's log and on standard error (the journal's).
         {"no configuration file", false, false,
-         {u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, u"silnik: start"_qs,
+         {u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, missing, u"silnik: start"_qs,
           u"Koniec pracy usługi"_qs}},
-        {"another instance runs", true, true, {u"Dalkom już pracuje"_qs}},
+        // The log says which lock stands in the way.
+        {"another instance runs", true, true,
+         {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,6 +333,7 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         EXPECT_TRUE(messages.contains(u"start failed: the service ended"_qs)) << messages.toStdString();
         EXPECT_FALSE(messages.contains(u"state active"_qs));
         EXPECT_EQ(Logged(), c.logged);
+        EXPECT_EQ(messages.contains(missing), !c.config) << messages.toStdString();
     }
 }
 

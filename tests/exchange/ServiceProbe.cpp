@@ -17,17 +17,34 @@
 
 namespace {
 
+// QV_TEST_TRANSFER: a file in hand from the start until the stop, which
+// finishes it under its own name, as the engine's clean stop does.
+QString FileInHand()
+{
+    return DajKatalogProgramu() + QStringLiteral("plik.txt");
+}
+
 struct ProbeEngine : qv::ITransferEngine {
     bool started = false;
     bool UruchomKomZFTP(const QString& p_PlikKonfig) override
     {
         DodajWpisDoLogu(QStringLiteral("silnik: start"));
         started = QFile::exists(p_PlikKonfig);
+        if (started && std::getenv("QV_TEST_TRANSFER")) {
+            QFile f(FileInHand() + QStringLiteral(".tmp"));
+            if (f.open(QIODevice::WriteOnly)) f.write("pierwsza połowa");
+        }
         return started;
     }
     void ZamknijKomZFTP() override
     {
         DodajWpisDoLogu(QStringLiteral("silnik: stop"));
+        if (started && std::getenv("QV_TEST_TRANSFER") && QFile::exists(FileInHand() + QStringLiteral(".tmp"))) {
+            QFile f(FileInHand() + QStringLiteral(".tmp"));
+            if (f.open(QIODevice::Append)) f.write(" i druga");
+            f.close();
+            if (QFile::rename(f.fileName(), FileInHand())) DodajWpisDoLogu(QStringLiteral("silnik: plik dokończony"));
+        }
         // QV_TEST_STOP_HANGS: a stop that never ends, as a transfer stuck
         // on a dead connection.
         if (started && std::getenv("QV_TEST_STOP_HANGS"))

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qv::test;
@@ -148,6 +149,54 @@ TEST_F(TrybPracyTest, TheLockFileIsNotFollowedThroughASymlink)
     TUchwytMutexu h = BrakUchwytuMutexu;
     EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), h));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// Any user who can open the service's lock file can hold it and keep the
+// service from starting: the service keeps it in a folder of its own
+// account (the unit's RuntimeDirectory=), and a refused start says which
+// lock stood in the way.
+TEST_F(TrybPracyTest, TheServiceLockLivesInAFolderOnlyItsAccountCanEnter)
+{
+    qv::SetLockFolder(QString());
+    TrybPracy = tppUsluga;
+    const QString run = Path(QStringLiteral("run/dalkom"));
+    SetEnv("RUNTIME_DIRECTORY", run.toUtf8().constData());
+    const QByteArray folder = QFile::encodeName(run);
+    const auto mode = [](const QByteArray& path) {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+
+    // Missing: made, 0700; the lock file 0600.
+    TUchwytMutexu first = BrakUchwytuMutexu, second = BrakUchwytuMutexu;
+    EXPECT_FALSE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), first));
+    EXPECT_EQ(qv::LockFileOf(QStringLiteral("Dalkom")), run + QStringLiteral("/Dalkom.lock"));
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder + "/Dalkom.lock"), 0600u);
+    // Held: the refusal names the lock file.
+    EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), second));
+    EXPECT_EQ(qv::LockRefusal(), QStringLiteral("Blokadę %1/Dalkom.lock trzyma inny proces").arg(run));
+    qv::CloseMutexHandle(second);
+    qv::CloseMutexHandle(first);
+
+    // A folder of ours made wider is narrowed again.
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    EXPECT_FALSE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), first));
+    EXPECT_EQ(mode(folder), 0700u);
+    qv::CloseMutexHandle(first);
+
+    // Not a folder (a link planted in its place): refused, not followed.
+    ASSERT_TRUE(QDir(run).removeRecursively());
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("lock")), run));
+    EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), first));
+    EXPECT_EQ(first, BrakUchwytuMutexu);
+    EXPECT_EQ(qv::LockRefusal(), QStringLiteral("Folder blokady %1 nie jest folderem").arg(run));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("lock/Dalkom.lock"))));
+
+    // The desktop keeps the shared lock of every desktop user.
+    TrybPracy = tppAplikacja;
+    EXPECT_FALSE(qv::LockFolderIsPrivate());
+    EXPECT_NE(qv::LockFolder(), run + u'/');
 }
 
 }  // namespace

@@ -63,36 +63,45 @@ TEST_F(UslugaTest, FailedEngineStartIsAFailedServiceStart)
     EXPECT_FALSE(started);
 }
 
+// SIGTERM, and SIGHUP alike (a hang-up is no reason to cut a file off).
 TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
 {
-    TrybPracy = tppUsluga;
-    FakeEngine engine;
-    engine.startViaMainThread = true;
-    TDalkomService service(engine);
-    RecordingNotifier notifier;
-    qv::ServiceApplication app(service, notifier);
-    QStringList seenWhenRunning;
-    app.SetOnRunning([&] {
-        {
-            std::lock_guard g(notifier.lock);
-            seenWhenRunning = notifier.states;
-        }
-        ::raise(SIGTERM);
-    });
-    EXPECT_EQ(app.Run(), qv::ServiceExitOk);
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QFile::remove(DajPlikLoguDnia(Date()));
+        TrybPracy = tppUsluga;
+        FakeEngine engine;
+        engine.startViaMainThread = true;
+        TDalkomService service(engine);
+        RecordingNotifier notifier;
+        qv::ServiceApplication app(service, notifier);
+        QStringList seenWhenRunning;
+        app.SetOnRunning([&] {
+            {
+                std::lock_guard g(notifier.lock);
+                seenWhenRunning = notifier.states;
+            }
+            ::raise(sig);
+        });
+        EXPECT_EQ(app.Run(), qv::ServiceExitOk);
 
-    EXPECT_EQ(seenWhenRunning, QStringList{QStringLiteral("READY=1\nSTATUS=Dalkom - usługa")});
-    EXPECT_EQ(notifier.states,
-              (QStringList{QStringLiteral("READY=1\nSTATUS=Dalkom - usługa"), QStringLiteral("STOPPING=1")}));
-    // "Stop usługi" comes before the engine's own end.
-    EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs, u"silnik: start"_qs,
-                                            u"Stop usługi"_qs, u"silnik: stop"_qs}));
-    EXPECT_FALSE(service.GetPobieranie());
-    EXPECT_TRUE(engine.ranOnMainThread);
-    // The handler is gone with the service: SIGTERM is the default again.
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+        EXPECT_EQ(seenWhenRunning, QStringList{QStringLiteral("READY=1\nSTATUS=Dalkom - usługa")});
+        EXPECT_EQ(notifier.states,
+                  (QStringList{QStringLiteral("READY=1\nSTATUS=Dalkom - usługa"), QStringLiteral("STOPPING=1")}));
+        // "Stop usługi" comes before the engine's own end.
+        // The stand-in engine starts without the file, which is named.
+        EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs,
+                                                u"Brak pliku konfiguracji: "_qs + Config(), u"silnik: start"_qs,
+                                                u"Stop usługi"_qs, u"silnik: stop"_qs}));
+        EXPECT_FALSE(service.GetPobieranie());
+        EXPECT_TRUE(engine.ranOnMainThread);
+        // The handlers are gone with the service: the defaults are back.
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction now {};
+            sigaction(s, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_DFL) << s;
+        }
+    }
 }
 
 TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
@@ -108,7 +117,8 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
     EXPECT_EQ(app.Run(), qv::ServiceExitFailed);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(notifier.states.isEmpty());
-    EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs, u"silnik: start"_qs}));
+    EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs,
+                                            u"Brak pliku konfiguracji: "_qs + Config(), u"silnik: start"_qs}));
 }
 
 TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
@@ -147,13 +157,15 @@ protected:
         scoped.reset();
         UslugaTest::TearDown();
     }
-    int Run(const QString& sw)
+    int Run(const QString& sw, const QString& program = QString(), const QStringList& more = {})
     {
-        qv::SetSwitchArguments({sw});
+        qv::SetSwitchArguments(QStringList{sw} + more);
         FakeEngine engine;
         TDalkomService service(engine);
         RecordingNotifier notifier;
-        const int code = qv::ServiceApplication(service, notifier).Run();
+        qv::ServiceApplication application(service, notifier);
+        application.SetProgramPath(program);
+        const int code = application.Run();
         EXPECT_TRUE(engine.calls.isEmpty());
         EXPECT_TRUE(notifier.states.isEmpty());
         return code;
@@ -226,25 +238,131 @@ TEST_F(InstallTest, WithoutAManagerTheUnitIsWrittenForTheSupervisor)
     EXPECT_EQ(command, QStringList{DajSciezkeModulu()});
 }
 
-TEST(UnitText, IsANotifyUnitNamedAfterTheService)
+// A program folder reaches the unit only as systemd reads it back whole:
+// a control character (a newline would add a line of its own, another
+// ExecStart=) and the characters systemd refuses in a program's path are
+// refused; blanks, "%" and "$" are quoted; the written unit passes
+// systemd's own check before INSTALL reports success.
+TEST_F(InstallTest, TheProgramPathIsCheckedQuotedAndVerified)
 {
-    EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs),
-              u"[Unit]\n"
-              "Description=Dalkom - usługa\n"
-              "\n"
-              "[Service]\n"
-              "Type=notify\n"
-              "NotifyAccess=main\n"
-              "ExecStart=\"/opt/dalkom/Dalkom\"\n"
-              "\n"
-              "[Install]\n"
-              "WantedBy=multi-user.target\n"_qs);
+    struct Case {
+        const char* what;
+        QString folder;
+        QString refusal;  // empty: installed
+    };
+    const Case cases[] = {
+        {"blanks, percent and dollar", u"my dalkom 100% $HOME"_qs, {}},
+        {"Polish letters", u"zażółć"_qs, {}},
+        {"newline", u"a\nExecStart=/bin/sh"_qs, u"ścieżka programu zawiera znaki sterujące: "_qs},
+        {"tab", u"a\tb"_qs, u"ścieżka programu zawiera znaki sterujące: "_qs},
+        {"double quote", u"a\"b"_qs, u"systemd nie uruchomi programu, którego ścieżka zawiera znak \""_qs},
+        {"single quote", u"a'b"_qs, u"systemd nie uruchomi programu, którego ścieżka zawiera znak '"_qs},
+        {"backslash", u"a\\b"_qs, u"systemd nie uruchomi programu, którego ścieżka zawiera znak \\"_qs},
+    };
+    const bool verify = !QStandardPaths::findExecutable(u"systemd-analyze"_qs).isEmpty();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UnitFile());
+        const QString folder = Path(u"prog/"_qs + c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString program = folder + u"/Dalkom"_qs;
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, program));
+        const int code = Run(u"-INSTALL"_qs, program);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().join(u'|').toStdString();
+            QStringList command;
+            QString error;
+            ASSERT_TRUE(qv::ReadExecStart(QString::fromUtf8(ReadFile(UnitFile())), command, error));
+            EXPECT_EQ(command, QStringList{program});
+        } else {
+            EXPECT_EQ(code, qv::ServiceExitFailed);
+            EXPECT_FALSE(QFile::exists(UnitFile()));
+            EXPECT_TRUE(TodaysEntries().last().startsWith(u"Błąd instalacji usługi: "_qs + c.refusal))
+                << TodaysEntries().last().toStdString();
+        }
+    }
+    // What systemd would refuse is not installed either: a program that is
+    // not there.
+    if (!verify) GTEST_SKIP() << "systemd-analyze is not installed (package systemd)";
+    EXPECT_EQ(Run(u"-INSTALL"_qs, Path(u"prog/brak/Dalkom"_qs)), qv::ServiceExitFailed);
+    EXPECT_TRUE(TodaysEntries().last().startsWith(u"Błąd instalacji usługi: systemd-analyze verify: "_qs))
+        << TodaysEntries().last().toStdString();
+    EXPECT_FALSE(QFile::exists(UnitFile()));
+}
+
+// Root by default; a dedicated account by "-(KontoUslugi)name" when it
+// exists.
+TEST_F(InstallTest, TheServiceRunsUnderTheChosenAccount)
+{
+    struct Case {
+        QString account;
+        QString user;     // the User= line, empty: none
+        QString refusal;  // empty: installed
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {u"root"_qs, {}, {}},
+        {u"daemon"_qs, u"daemon"_qs, {}},
+        {u"brak-takiego-konta"_qs, {}, u"nie ma konta brak-takiego-konta"_qs},
+        {u"a b"_qs, {}, u"niedozwolona nazwa konta: a b"_qs},
+        {u"a\nExecStart=/bin/sh"_qs, {}, u"niedozwolona nazwa konta: "_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account.toStdString());
+        QFile::remove(UnitFile());
+        const QStringList more = c.account.isNull() ? QStringList{} : QStringList{u"-(KontoUslugi)"_qs + c.account};
+        const int code = Run(u"-INSTALL"_qs, QString(), more);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitFailed);
+            EXPECT_TRUE(TodaysEntries().last().startsWith(u"Błąd instalacji usługi: "_qs + c.refusal))
+                << TodaysEntries().last().toStdString();
+            continue;
+        }
+        ASSERT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+        const QString text = QString::fromUtf8(ReadFile(UnitFile()));
+        EXPECT_EQ(text, qv::ServiceUnitText(DajSciezkeModulu(), u"Dalkom - usługa"_qs, c.user));
+        EXPECT_EQ(text.contains(u"\nUser="_qs), !c.user.isEmpty());
+    }
+}
+
+TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
+{
+    const QString hardening = u"UMask=0077\n"
+                              "RuntimeDirectory=dalkom\n"
+                              "RuntimeDirectoryMode=0700\n"
+                              "NoNewPrivileges=yes\n"
+                              "PrivateTmp=yes\n"
+                              "ProtectKernelTunables=yes\n"
+                              "ProtectKernelModules=yes\n"
+                              "ProtectKernelLogs=yes\n"
+                              "ProtectControlGroups=yes\n"
+                              "ProtectHostname=yes\n"
+                              "RestrictSUIDSGID=yes\n"
+                              "RestrictRealtime=yes\n"
+                              "RestrictNamespaces=yes\n"
+                              "LockPersonality=yes\n"
+                              "SystemCallArchitectures=native\n"
+                              "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"
+                              "\n"
+                              "[Install]\n"
+                              "WantedBy=multi-user.target\n"_qs;
+    const QString head = u"[Unit]\n"
+                         "Description=Dalkom - usługa\n"
+                         "\n"
+                         "[Service]\n"
+                         "Type=notify\n"
+                         "NotifyAccess=main\n"
+                         "ExecStart=\"/opt/dalkom/Dalkom\"\n"_qs;
+    EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs), head + hardening);
+    EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs, u"dalkom"_qs),
+              head + u"User=dalkom\n"_qs + hardening);
 }
 
 TEST(UnitText, ThePathReadsBackWhateverItHolds)
 {
     for (const QString& path : {u"/opt/dalkom/Dalkom"_qs, u"/opt/my dalkom/Dalkom"_qs, u"/opt/100%/Dal$kom"_qs,
-                                u"/opt/a\"b/c\\d"_qs, u"/opt/zażółć/Dalkom"_qs}) {
+                                u"/opt/a$$b/%%c"_qs, u"/opt/zażółć/Dalkom"_qs}) {
         QStringList command;
         QString error;
         ASSERT_TRUE(qv::ReadExecStart(qv::ServiceUnitText(path, u"Dalkom - usługa"_qs), command, error))
@@ -263,6 +381,7 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
         {u"[Service]\nExecStart=/bin/x\n"_qs, u"the unit is not of Type=notify"_qs},
         {u"[Service]\nType=notify\n[Unit]\nExecStart=/bin/x\n"_qs, u"no ExecStart in [Service]"_qs},
         {u"[Service]\nType=notify\nExecStart=\"/bin/x\n"_qs, u"unterminated quote in ExecStart"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nUMask=0999\n"_qs, u"UMask=0999 is no octal mode"_qs},
     };
     for (const Case& c : cases) {
         QStringList command;
@@ -274,6 +393,14 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
     QString error;
     ASSERT_TRUE(qv::ReadExecStart(u"[Service]\nType=notify\nExecStart=/bin/x -a 'b c'\n"_qs, command, error));
     EXPECT_EQ(command, (QStringList{u"/bin/x"_qs, u"-a"_qs, u"b c"_qs}));
+    // The account and the umask the supervisor gives the service; "$$" is
+    // a dollar in arguments only, as systemd reads it.
+    qv::ServiceUnit unit;
+    ASSERT_TRUE(qv::ReadServiceUnit(
+        u"[Service]\nType=notify\nExecStart=\"/a$$b\" x$$y\nUser=dalkom\nUMask=0077\n"_qs, unit, error));
+    EXPECT_EQ(unit.command, (QStringList{u"/a$$b"_qs, u"x$y"_qs}));
+    EXPECT_EQ(unit.user, u"dalkom"_qs);
+    EXPECT_EQ(unit.umask, 077);
 }
 
 class VerifyTest : public TempDirTest {};
