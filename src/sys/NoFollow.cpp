@@ -9,9 +9,16 @@ namespace qv::sys {
 
 int OpenRegularForReading(const std::string& path, UniqueFd& fd)
 {
-    fd.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return errno == ELOOP ? NotRegular : errno;
     struct stat st;
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        // A link (ELOOP), a socket (ENXIO) and the like say so only by their
+        // errors: what stands under the name decides.
+        const int err = errno;
+        if (err == ELOOP) return NotRegular;
+        if (err != ENOENT && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return NotRegular;
+        return err;
+    }
     if (::fstat(fd.Get(), &st) != 0) {
         const int err = errno;
         fd.Reset();
