@@ -2,8 +2,12 @@
 
 #include "Clock.h"
 #include "CrashReport.h"
+#include "Exceptions.h"
+#include "NoFollow.h"
 #include "QVFunIO.h"
+#include "Streams.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <openssl/ssl.h>
 
@@ -112,15 +116,33 @@ void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Mask
         nazwy.Clear();
     }
     if (p_CzyscListe) p_ListaPlikow.Clear();
+    // A server may ignore the mask (or read it its own way): only what the
+    // mask matches is the engine's to fetch, and then delete.
     for (int i = 0; i < nazwy.Count(); ++i)
-        if (qv::CzyNazwaPlikuZListy(nazwy[i])) p_ListaPlikow.Add(nazwy[i]);
+        if (!qv::CzyWpisKatalogu(nazwy[i]) && qv::PasujeDoMaski(nazwy[i], p_Maska)) p_ListaPlikow.Add(nazwy[i]);
 }
 
 void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
     SetTransferType(p_Tryb);
+    const std::string sciezka = QFile::encodeName(p_PlikDocelowy).toStdString();
     qv::PowtarzajProby([&] {
-        Get(p_PlikZrodlowy, p_PlikDocelowy, true, false);
+        // Created anew, never through a link planted under the name; what a
+        // failed try leaves of it is ours and goes.
+        qv::sys::UniqueFd fd;
+        if (const int kod = qv::sys::CreateNew(sciezka, 0666, fd))
+            throw EFCreateError(
+                QStringLiteral("Cannot create file \"%1\". %2").arg(p_PlikDocelowy, SysErrorMessage(kod)));
+        try {
+            THandleStream strumien(fd.Get());
+            Get(p_PlikZrodlowy, strumien, false);
+        } catch (...) {
+            fd.Reset();
+            qv::sys::RemoveOwnRegular(sciezka);
+            throw;
+        }
+        if (const int kod = fd.Close())
+            throw EWriteError(QStringLiteral("Stream write error: %1").arg(SysErrorMessage(kod)));
         return true;
     });
 }
@@ -129,7 +151,10 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 {
     SetTransferType(p_Tryb);
     qv::PowtarzajProby([&] {
-        Put(p_PlikZrodlowy, p_PlikDocelowy, false);
+        qv::sys::UniqueFd fd;
+        qv::OtworzPlikDoWyslania(p_PlikZrodlowy, fd);
+        THandleStream strumien(fd.Get());
+        Put(strumien, p_PlikDocelowy, false);
         return true;
     });
 }

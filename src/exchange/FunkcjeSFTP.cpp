@@ -35,9 +35,9 @@ QStringList NazwyZListySFTP(const QString& p_Odpowiedz)
     if (p_Odpowiedz.isEmpty()) return nazwy;
     for (const QString& sciezka : p_Odpowiedz.split(u'|')) {
         // The component writes folder + "/" + name; a "\" left in the name
-        // is part of it, and such a name is no file name here.
+        // is part of it, and the engine refuses such a name (and says so).
         const QString nazwa = sciezka.mid(sciezka.lastIndexOf(u'/') + 1);
-        if (CzyNazwaPlikuZListy(nazwa)) nazwy << nazwa;
+        if (!CzyWpisKatalogu(nazwa)) nazwy << nazwa;
     }
     return nazwy;
 }

@@ -53,8 +53,8 @@ constexpr int DomyslnyPortSFTP = 22;
 bool RozbierzAdresSFTP(const QString& p_Adres, QString& p_Host, int& p_Port, QString& p_Blad);
 
 // The names in the component's listing answer: the paths between the "|"
-// separators, each cut to what follows its last "/". Names that cannot be
-// file names here (CzyNazwaPlikuZListy) are left out.
+// separators, each cut to what follows its last "/"; empty names, "." and
+// ".." left out.
 QStringList NazwyZListySFTP(const QString& p_Odpowiedz);
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 #include "InterfejsQVFTP.h"
 
 #include "Clock.h"
+#include "Exceptions.h"
+#include "NoFollow.h"
+
+#include <QFile>
 
 #include <exception>
 #include <mutex>
@@ -40,6 +44,38 @@ bool PowtarzajProby(const std::function<bool()>& p_Proba)
         }
         Clock().Sleep(PrzerwaMiedzyProbamiMs);
     }
+}
+
+bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska)
+{
+    // Backtracking over the last "*": linear enough for file names.
+    const QString nazwa = p_Nazwa.toCaseFolded();
+    const QString maska = p_Maska.toCaseFolded();
+    qsizetype n = 0, m = 0, gwiazdka = -1, odNazwy = 0;
+    while (n < nazwa.size()) {
+        if (m < maska.size() && (maska[m] == u'?' || maska[m] == nazwa[n])) {
+            ++n;
+            ++m;
+        } else if (m < maska.size() && maska[m] == u'*') {
+            gwiazdka = m++;
+            odNazwy = n;
+        } else if (gwiazdka >= 0) {
+            m = gwiazdka + 1;
+            n = ++odNazwy;
+        } else {
+            return false;
+        }
+    }
+    while (m < maska.size() && maska[m] == u'*') ++m;
+    return m == maska.size();
+}
+
+void OtworzPlikDoWyslania(const QString& p_Sciezka, sys::UniqueFd& p_Fd)
+{
+    const int kod = sys::OpenRegularForReading(QFile::encodeName(p_Sciezka).toStdString(), p_Fd);
+    if (kod == sys::NotRegular)
+        throw EFOpenError(QStringLiteral("Plik %1 nie zostanie wysłany: nie jest zwykłym plikiem").arg(p_Sciezka));
+    if (kod != 0) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(p_Sciezka, SysErrorMessage(kod)));
 }
 
 bool CzyNazwaPlikuZListy(const QString& p_Nazwa)

@@ -9,6 +9,7 @@
 #include "IdFTP.h"  // TIdFTPTransferType: ftASCII, ftBinary
 #include "QVSFTPCom.h"  // TGUID
 #include "StringList.h"
+#include "UniqueFd.h"
 
 #include <QString>
 #include <cstdint>
@@ -93,9 +94,27 @@ constexpr int CzasOdczytuMs = 30000;
 bool PowtarzajProby(const std::function<bool()>& p_Proba);
 
 // A listed name that can stand as a file name in the local folder: not empty,
-// not "." or "..", and free of "/", "\" and NUL. Servers can send anything;
-// the layers drop a name that would reach outside the folder.
+// not "." or "..", and free of "/", "\" and NUL. Servers can send anything:
+// the layers pass on what they list (but for the folder's own entries "."
+// and ".."), and the engine refuses, and logs, a name that would reach
+// outside the folder.
 bool CzyNazwaPlikuZListy(const QString& p_Nazwa);
+
+// Opens a local file to be sent: only a regular file that is not a symbolic
+// link, opened without following one and judged by the open descriptor, so
+// that a link planted in a shared folder never sends what it points at and
+// a FIFO never blocks the open. EFOpenError otherwise.
+void OtworzPlikDoWyslania(const QString& p_Sciezka, sys::UniqueFd& p_Fd);
+
+// A listed name that is a folder's own entry, or nothing: never a file.
+inline bool CzyWpisKatalogu(const QString& p_Nazwa)
+{
+    return p_Nazwa.isEmpty() || p_Nazwa == u"." || p_Nazwa == u"..";
+}
+
+// The file-name mask of the configurations: "*" any run of characters, "?"
+// one character, letter case ignored.
+bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska);
 
 }  // namespace qv
 

@@ -1,9 +1,11 @@
 #include "UslugiKlientaFTP.h"
 
+#include "AtomicFile.h"
 #include "CrashReport.h"
 #include "Exceptions.h"
 #include "FunkcjeFTP.h"
 #include "FunkcjeSFTP.h"
+#include "NoFollow.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
@@ -74,11 +76,50 @@ QString NazwaDoLogu(const QString& p_Nazwa)
     return wynik;
 }
 
+std::string Sciezka8(const QString& p_Sciezka)
+{
+    return QFile::encodeName(p_Sciezka).toStdString();
+}
+
+// The compact GUID's text length, as the unique temporary names carry it.
+qsizetype DlugoscZnacznika()
+{
+    static const qsizetype dlugosc = PoprawNazwePliku(DajKrotkiGUID()).size();
+    return dlugosc;
+}
+
+// A download's temporary file name as the engine makes them: a unique text
+// before the name and again after it, or (with a temporary extension) the
+// name ending with that extension.
+bool CzyNazwaTymczasowaPobierania(const QString& p_Nazwa, const QString& p_Rozszerzenie)
+{
+    const qsizetype n = DlugoscZnacznika();
+    if (n > 0 && p_Nazwa.size() > 2 * n && p_Nazwa.left(n) == p_Nazwa.right(n)) return true;
+    return !TekstPusty(p_Rozszerzenie) && p_Nazwa.size() > p_Rozszerzenie.size() && p_Nazwa.endsWith(p_Rozszerzenie);
+}
+
+// The path lies directly in the folder (ending with "/").
+bool WKatalogu(const QString& p_Sciezka, const QString& p_Katalog)
+{
+    if (!p_Sciezka.startsWith(p_Katalog) || p_Sciezka.indexOf(u'/', p_Katalog.size()) >= 0) return false;
+    const QString nazwa = p_Sciezka.mid(p_Katalog.size());
+    return !nazwa.isEmpty() && nazwa != u"." && nazwa != u"..";
+}
+
+// Removes a file of ours: false only when a regular file of ours stays.
+// Anything else under the name (a link, another user's file) is not ours
+// to remove, nor ours to wait for.
+bool UsunSwoj(const QString& p_Sciezka)
+{
+    const int wynik = qv::sys::RemoveOwnRegular(Sciezka8(p_Sciezka));
+    return wynik == 0 || wynik == ENOENT || wynik == qv::sys::NotRegular;
+}
+
 // The file's content on the disk before anything depends on it.
 void UtrwalPlik(const QString& p_Sciezka)
 {
-    qv::sys::UniqueFd fd(::open(QFile::encodeName(p_Sciezka).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd) ::fsync(fd.Get());
+    qv::sys::UniqueFd fd;
+    if (qv::sys::OpenRegularForReading(Sciezka8(p_Sciezka), fd) == 0) ::fsync(fd.Get());
 }
 
 // The files of the folder whose names match the mask, one after another in
@@ -95,14 +136,17 @@ public:
         for (bool przeczytany = false;; przeczytany = true) {
             while (FNr < FNazwy.size()) {
                 const QString& nazwa = FNazwy[FNr++];
+                if (FPominiete.contains(nazwa)) continue;
                 struct stat st {};
-                if (::stat(QFile::encodeName(FKatalog + nazwa).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+                if (::lstat(QFile::encodeName(FKatalog + nazwa).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
                     return nazwa;
             }
             if (przeczytany) return {};
             Czytaj();
         }
     }
+    // A name left where it is: never given again by this search.
+    void Pomin(const QString& p_Nazwa) { FPominiete.insert(p_Nazwa); }
 
 private:
     void Czytaj()
@@ -116,7 +160,10 @@ private:
             if (nazwa == u"." || nazwa == u"..") continue;
             if (!qv::PasujeDoMaski(nazwa, FMaska)) continue;
             struct stat st {};
-            if (::fstatat(::dirfd(katalog), wpis->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode)) continue;
+            // A link is given as itself (the upload then refuses it), never
+            // as what it points at.
+            if (::fstatat(::dirfd(katalog), wpis->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
             FNazwy << nazwa;
         }
         ::closedir(katalog);
@@ -126,6 +173,7 @@ private:
     QString FMaska;
     QStringList FNazwy;
     qsizetype FNr = 0;
+    QSet<QString> FPominiete;
 };
 
 // The temporary files of transfers, from the moment one is begun until it
@@ -140,7 +188,10 @@ private:
 // folder removes a part file, the next upload part gives an upload's file its
 // own name back so that the masks find it again. Only one engine works on a
 // data folder (the single-instance lock), so no other process has such a
-// path in hand.
+// path in hand. The journal is not trusted further than that: an entry is
+// acted on only when its paths lie in the part's own folder and have the
+// shape of the temporary names the part makes, and only a regular file of
+// ours is ever removed.
 class TPlikiWTrakcie {
 public:
     struct TPrzywrocony {
@@ -178,27 +229,36 @@ public:
     }
 
     // Removes the download part files killed runs left in the folder (ending
-    // with "/"); the paths removed.
-    QStringList UsunPorzucone(const QString& p_Katalog)
+    // with "/"), p_Rozszerzenie being the part's temporary extension; the
+    // paths removed.
+    QStringList UsunPorzucone(const QString& p_Katalog, const QString& p_Rozszerzenie)
     {
         QStringList usuniete;
-        Porzadkuj(p_Katalog, '+', [&](const QString& p_Sciezka, const QString&) {
-            if (::unlink(QFile::encodeName(p_Sciezka).constData()) == 0) {
-                usuniete << p_Sciezka;
-                return true;
-            }
-            return errno == ENOENT;
+        const auto nasz = [&](const QString& p_Sciezka, const QString&) {
+            return CzyNazwaTymczasowaPobierania(p_Sciezka.mid(p_Katalog.size()), p_Rozszerzenie);
+        };
+        Porzadkuj(p_Katalog, '+', nasz, [&](const QString& p_Sciezka, const QString&) {
+            const int wynik = qv::sys::RemoveOwnRegular(Sciezka8(p_Sciezka));
+            if (wynik == 0) usuniete << p_Sciezka;
+            return wynik == 0 || wynik == ENOENT || wynik == qv::sys::NotRegular;
         });
         return usuniete;
     }
 
     // Gives the upload files killed runs left in the folder their own names
-    // back where those are free. A taken name is never overwritten: that file
-    // stays under its temporary name, reported once and then left to the user.
-    QList<TPrzywrocony> PrzywrocPorzucone(const QString& p_Katalog)
+    // back where those are free, p_Rozszerzenie being the part's temporary
+    // extension: the own path must lie in the folder too, and the temporary
+    // path be the own one with that extension. A taken name is never
+    // overwritten: that file stays under its temporary name, reported once
+    // and then left to the user.
+    QList<TPrzywrocony> PrzywrocPorzucone(const QString& p_Katalog, const QString& p_Rozszerzenie)
     {
         QList<TPrzywrocony> wynik;
-        Porzadkuj(p_Katalog, '>', [&](const QString& p_Sciezka, const QString& p_Nazwa) {
+        const auto nasz = [&](const QString& p_Sciezka, const QString& p_Nazwa) {
+            return !TekstPusty(p_Rozszerzenie) && WKatalogu(p_Nazwa, p_Katalog) && p_Nazwa != p_Sciezka &&
+                   ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
+        };
+        Porzadkuj(p_Katalog, '>', nasz, [&](const QString& p_Sciezka, const QString& p_Nazwa) {
             if (PrzemianujBezZastepowania(p_Sciezka, p_Nazwa)) {
                 wynik << TPrzywrocony{p_Sciezka, p_Nazwa, false};
                 return true;
@@ -236,19 +296,38 @@ private:
         if (--FWRece[p_Sciezka] <= 0) FWRece.remove(p_Sciezka);
     }
 
+    // The journal's content; empty when there is none, or when its name is
+    // anything but a regular file (a link is not followed).
+    static QByteArray CzytajDziennik(const QString& p_Dziennik)
+    {
+        qv::sys::UniqueFd fd;
+        QByteArray tresc;
+        if (qv::sys::OpenRegularForReading(Sciezka8(p_Dziennik), fd) != 0) return tresc;
+        char bufor[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd.Get(), bufor, sizeof bufor);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            tresc.append(bufor, n);
+        }
+        return tresc;
+    }
+
     // Settles the journal's open entries of one kind ('+' or '>') that lie
-    // directly in the folder and are in no cycle's hands; p_Zalatw returns
-    // true when the entry is settled. The rest of the journal is kept.
-    template <typename F>
-    void Porzadkuj(const QString& p_Katalog, char p_Rodzaj, F p_Zalatw)
+    // directly in the folder, are in no cycle's hands and that p_Nasz finds
+    // to be the part's own temporary files; p_Zalatw returns true when the
+    // entry is settled. The rest of the journal is kept.
+    template <typename N, typename F>
+    void Porzadkuj(const QString& p_Katalog, char p_Rodzaj, N p_Nasz, F p_Zalatw)
     {
         std::lock_guard g(FBlokada);
         const QString dziennik = Dziennik();
-        QFile plik(dziennik);
-        if (dziennik.isEmpty() || !plik.open(QIODevice::ReadOnly)) return;
+        if (dziennik.isEmpty()) return;
+        const QByteArray tresc = CzytajDziennik(dziennik);
+        if (tresc.isEmpty()) return;
         TWpisy pobierane, wysylane;
         QStringList kolejnosc;  // ('+' or '>') + path, in order of first appearance
-        for (const QByteArray& wiersz : plik.readAll().split('\n')) {
+        for (const QByteArray& wiersz : tresc.split('\n')) {
             if (wiersz.size() < 2) continue;
             const char znak = wiersz[0];
             const bool wysylka = znak == '>' || znak == '<';
@@ -269,7 +348,6 @@ private:
                 wpisy.remove(sciezka);
             }
         }
-        plik.close();
         QByteArray zostaje;
         for (const QString& klucz : kolejnosc) {
             const char znak = klucz[0].toLatin1();
@@ -277,22 +355,23 @@ private:
             TWpisy& wpisy = znak == '>' ? wysylane : pobierane;
             if (!wpisy.contains(sciezka)) continue;
             const TWpis& w = wpisy[sciezka];
-            const bool tutaj = znak == p_Rodzaj && sciezka.startsWith(p_Katalog) &&
-                               sciezka.indexOf(u'/', p_Katalog.size()) < 0 && !FWRece.contains(sciezka);
+            const bool tutaj = znak == p_Rodzaj && WKatalogu(sciezka, p_Katalog) && !FWRece.contains(sciezka) &&
+                               p_Nasz(sciezka, w.Nazwa);
             if (tutaj && p_Zalatw(sciezka, w.Nazwa)) continue;
             const QString tresc = znak == '>' ? sciezka + QChar(u'\0') + w.Nazwa : sciezka;
             const QByteArray wiersz = znak + tresc.toUtf8() + '\n';
             for (int i = 0; i < w.Ile; ++i) zostaje += wiersz;
         }
-        // Replaced as a whole: a killed run never leaves half a journal.
+        // Replaced as a whole: a killed run never leaves half a journal. The
+        // new one is a file of its own (no link followed), readable by the
+        // service's account only.
         if (zostaje.isEmpty()) {
             QFile::remove(dziennik);
         } else {
-            QFile nowy(dziennik + QStringLiteral(".nowy"));
-            if (nowy.open(QIODevice::WriteOnly | QIODevice::Truncate) && nowy.write(zostaje) == zostaje.size()) {
-                nowy.close();
-                ::rename(QFile::encodeName(nowy.fileName()).constData(), QFile::encodeName(dziennik).constData());
-            }
+            qv::sys::AtomicFile nowy;
+            if (nowy.Create(Sciezka8(dziennik)) == 0 &&
+                ::write(nowy.Fd(), zostaje.constData(), static_cast<size_t>(zostaje.size())) == zostaje.size())
+                nowy.CommitWithMode(0600);
         }
     }
 
@@ -308,8 +387,8 @@ private:
         const QString dziennik = Dziennik();
         if (dziennik.isEmpty() || p_Sciezka.contains(u'\n')) return;
         const QByteArray wiersz = p_Znak + p_Sciezka.toUtf8() + '\n';
-        qv::sys::UniqueFd fd(
-            ::open(QFile::encodeName(dziennik).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        qv::sys::UniqueFd fd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
         if (fd && ::write(fd.Get(), wiersz.constData(), static_cast<size_t>(wiersz.size())) < 0) return;
     }
 
@@ -318,6 +397,43 @@ private:
 };
 
 TPlikiWTrakcie GPlikiWTrakcie;
+
+}  // namespace
+
+// The names one part of one configuration leaves alone, so that each is
+// logged once per run of the engine rather than every cycle, and again only
+// when it comes back after a cycle that did not meet it.
+class TObslugaFTP::TPominiete {
+public:
+    // Meets the name in this cycle; true when it is to be logged now.
+    bool Nowa(const QString& p_Nazwa)
+    {
+        const bool nowa = !FPoprzednie.contains(p_Nazwa) && !FBiezace.contains(p_Nazwa);
+        FBiezace.insert(p_Nazwa);
+        return nowa;
+    }
+    // The end of the part. p_Calosc: it looked at everything, so a name it
+    // did not meet is gone; otherwise the names met before are kept.
+    void Zakoncz(bool p_Calosc)
+    {
+        if (p_Calosc) FPoprzednie = std::move(FBiezace);
+        else FPoprzednie.unite(FBiezace);
+        FBiezace.clear();
+    }
+
+private:
+    QSet<QString> FPoprzednie, FBiezace;
+};
+
+TObslugaFTP::TPominiete& TObslugaFTP::Pominiete(const TKonfigDalkom* p_Konf, bool p_Wysylka)
+{
+    std::lock_guard g(FBlokadaPominietych);
+    std::unique_ptr<TPominiete>& wpis = FPominiete[{p_Konf, p_Wysylka}];
+    if (!wpis) wpis = std::make_unique<TPominiete>();
+    return *wpis;
+}
+
+namespace {
 
 [[noreturn]] void BladZmianyNazwy(const QString& p_Konf, const QString& p_Z, const QString& p_Na)
 {
@@ -373,31 +489,6 @@ IQVFTPPtr UtworzSesje(bool p_Sftp)
     if (p_Sftp) return std::make_shared<TQVSFTP>();
     return std::make_shared<TQVFTP>();
 }
-
-bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska)
-{
-    // Backtracking over the last "*": linear enough for file names.
-    const QString nazwa = p_Nazwa.toCaseFolded();
-    const QString maska = p_Maska.toCaseFolded();
-    qsizetype n = 0, m = 0, gwiazdka = -1, odNazwy = 0;
-    while (n < nazwa.size()) {
-        if (m < maska.size() && (maska[m] == u'?' || maska[m] == nazwa[n])) {
-            ++n;
-            ++m;
-        } else if (m < maska.size() && maska[m] == u'*') {
-            gwiazdka = m++;
-            odNazwy = n;
-        } else if (gwiazdka >= 0) {
-            m = gwiazdka + 1;
-            n = ++odNazwy;
-        } else {
-            return false;
-        }
-    }
-    while (m < maska.size() && maska[m] == u'*') ++m;
-    return m == maska.size();
-}
-
 }  // namespace qv
 
 // ---- TObslugaFTP
@@ -518,7 +609,8 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
         const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoPob());
-        for (const QString& porzucony : GPlikiWTrakcie.UsunPorzucone(katalog))
+        const QString rozszerzenie = p_Konf.GetRozszPlikuTymczPob();
+        for (const QString& porzucony : GPlikiWTrakcie.UsunPorzucone(katalog, rozszerzenie))
             DodajWpisDoLogu(konf + QStringLiteral(": Usunięto plik przerwanego pobierania: ") + porzucony);
         IQVFTPPtr sesja = OtworzSesje(p_Konf);
         if (p_Watek.Terminated()) return;
@@ -526,8 +618,18 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         TStringList nazwy;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoPobr();
         for (int i = 0; i < maski.Count(); ++i) sesja->DajListePlikowFTP(nazwy, maski[i], false);
+        // Names that cannot be joined to the local folder stay on the server,
+        // logged once while the server keeps listing them.
+        TPominiete& pominiete = Pominiete(&p_Konf, false);
+        for (int i = nazwy.Count() - 1; i >= 0; --i) {
+            if (CzyBezpiecznaNazwa(nazwy[i])) continue;
+            if (pominiete.Nowa(nazwy[i]))
+                DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik o niedozwolonej nazwie: ") +
+                                NazwaDoLogu(nazwy[i]));
+            nazwy.Delete(i);
+        }
+        pominiete.Zakoncz(true);
 
-        const QString rozszerzenie = p_Konf.GetRozszPlikuTymczPob();
         const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
         const bool unikalna = p_Konf.GetZmienNazwePlikPrzyPobieraniu();
         QSet<QString> odebrane;  // two masks may list one name twice
@@ -537,10 +639,6 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             nazwy.Delete(i);
             if (odebrane.contains(nazwa)) continue;
             odebrane.insert(nazwa);
-            if (!CzyBezpiecznaNazwa(nazwa)) {
-                DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik o niedozwolonej nazwie: ") + NazwaDoLogu(nazwa));
-                continue;
-            }
             const QString docelowa = katalog + nazwa;
             QString lokalna = zRozszerzeniem ? ZmienRozszerzenie(docelowa, rozszerzenie) : docelowa;
             // Received under a unique name even when none is configured, so
@@ -551,6 +649,13 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                 const QString u = PoprawNazwePliku(DajKrotkiGUID());
                 lokalna = katalog + u + NazwaPliku(lokalna) + u;
             }
+            // A predictable temporary name may have been taken meanwhile: a
+            // leftover of ours goes, anything else (a planted link, another
+            // user's file) is left alone and stops the part.
+            const int zajeta = qv::sys::RemoveOwnRegular(Sciezka8(lokalna));
+            if (zajeta != 0 && zajeta != ENOENT)
+                throw Exception(QStringLiteral("%1: Nie można utworzyć pliku tymczasowego %2: nazwa jest zajęta")
+                                    .arg(konf, lokalna));
             sciezkaL = lokalna;
             GPlikiWTrakcie.Zacznij(lokalna);
             sesja->PobierzZFTP(nazwa, lokalna, ftASCII);
@@ -568,7 +673,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             sesja->UsunPlikNaFTP(nazwa);
         }
     } catch (const std::exception& e) {
-        if (!sciezkaL.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, QFile::remove(sciezkaL) || !QFileInfo::exists(sciezkaL));
+        if (!sciezkaL.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(sciezkaL));
         LogujBladCzesci(p_Konf, QStringLiteral(": Błąd pobiernia plików z FTP: "), e);
     }
 }
@@ -579,13 +684,21 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
-        for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(ZFolderem(p_Konf.GetKatalogLokDoWys()))) {
+        for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(ZFolderem(p_Konf.GetKatalogLokDoWys()),
+                                                              p_Konf.GetRozszPlikuTymczWys())) {
             const QString tekst = p.Zajeta ? QStringLiteral(": Nie przywrócono nazwy pliku przerwanej wysyłki "
                                                             "z %1 na %2: nazwa jest zajęta")
                                            : QStringLiteral(": Przywrócono nazwę pliku przerwanej wysyłki z %1 na %2");
             DodajWpisDoLogu(konf + tekst.arg(p.Sciezka, p.Nazwa));
         }
         IQVFTPPtr sesja;
+        // Only regular files go, never what a link points at, and a FIFO or a
+        // device must not block the part: each is logged once while it stays.
+        struct TKoniecPominietych {
+            TPominiete& Pominiete;
+            bool Calosc = false;
+            ~TKoniecPominietych() { Pominiete.Zakoncz(Calosc); }
+        } pominiete{Pominiete(&p_Konf, true)};
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {
             TPlikiWgMaski pliki(ZFolderem(p_Konf.GetKatalogLokDoWys()), maski[i]);
@@ -596,6 +709,19 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
                 const QString nazwa = pliki.Nastepny();
                 if (nazwa.isEmpty()) break;
+                const QString sciezkaP = katalog + nazwa;
+                {
+                    qv::sys::UniqueFd fd;
+                    const int otwarcie = qv::sys::OpenRegularForReading(Sciezka8(sciezkaP), fd);
+                    if (otwarcie == qv::sys::NotRegular) {
+                        pliki.Pomin(nazwa);
+                        if (pominiete.Pominiete.Nowa(nazwa))
+                            DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik, który nie jest zwykłym plikiem: ") +
+                                            NazwaDoLogu(sciezkaP));
+                        continue;
+                    }
+                    if (otwarcie == ENOENT) continue;  // gone meanwhile
+                }
                 if (!sesja) {
                     sesja = OtworzSesje(p_Konf);
                     if (!TekstPusty(p_Konf.GetKatalogDoWysNaFTP()))
@@ -603,7 +729,6 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 }
                 if (p_Watek.Terminated()) return;
 
-                const QString sciezkaP = katalog + nazwa;
                 QString sciezkaS = sciezkaP;
                 QString zdalnaR = nazwa;
                 if (zRozszerzeniem) {
@@ -639,6 +764,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 ++p_Wyslano;
             }
         }
+        pominiete.Calosc = true;
     } catch (const std::exception& e) {
         // Not sent: the file gets its name back, so the next cycle's masks
         // find it again.

@@ -11,7 +11,10 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class TObslugaFTP {
@@ -60,10 +63,15 @@ private:
     void ZatrzymajWatki();
     void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
     void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
+    class TPominiete;
+    // The names a part of the configuration leaves alone (download or upload).
+    TPominiete& Pominiete(const TKonfigDalkom* p_Konf, bool p_Wysylka);
 
     qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
     std::vector<std::unique_ptr<TWatekZadan>> FWatki;
     QString FPlikKonfig;
+    std::mutex FBlokadaPominietych;
+    std::map<std::pair<const TKonfigDalkom*, bool>, std::unique_ptr<TPominiete>> FPominiete;
 };
 
 // The running engine; none while it is stopped.
@@ -76,9 +84,5 @@ namespace qv {
 using TFabrykaSesji = std::function<IQVFTPPtr(bool p_Sftp)>;
 void UstawFabrykeSesji(TFabrykaSesji p_Fabryka);
 IQVFTPPtr UtworzSesje(bool p_Sftp);
-
-// The file-name mask of the configurations: "*" any run of characters, "?"
-// one character, letter case ignored.
-bool PasujeDoMaski(const QString& p_Nazwa, const QString& p_Maska);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "KomponentQVSFTP.h"
 
 #include "AtomicFile.h"
+#include "NoFollow.h"
 #include "SFTPOdcisk.h"
 #include "SFTPTekst.h"
 
@@ -694,9 +695,13 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
 
 void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
 {
-    const int fd = ::open(lokalny.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(errno));
-    const sys::UniqueFd zamknijLokalny(fd);
+    // Only a regular file, never what a link planted under the name points
+    // at, and a FIFO must not block the open.
+    sys::UniqueFd zamknijLokalny;
+    const int kod = sys::OpenRegularForReading(lokalny, zamknijLokalny);
+    if (kod == sys::NotRegular) throw BladSFTP("Plik " + lokalny + " nie zostanie wysłany: nie jest zwykłym plikiem");
+    if (kod != 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(kod));
+    const int fd = zamknijLokalny.Get();
 
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -174,12 +175,16 @@ TEST_F(DostepFTP, Odpowiedzi450I550NaListeZnaczaBrakPlikow)
     }
 }
 
-TEST_F(DostepFTP, ListaPomijaNazwyKtoreNieSaNazwamiPlikow)
+// The server may ignore the mask: only names it matches are given, whatever
+// else they are (the engine refuses names that cannot be local file names,
+// and says so).
+TEST_F(DostepFTP, ListaDajeTylkoNazwyPasujaceDoMaski)
 {
     QV_REQUIRE_TEST_ACCOUNT(konto);
     auto serwer = DataServer({{"NLST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
                                    s.Send("150 Here it comes");
-                                   d.Send("a.xml\r\n../../etc/passwd\r\n.\r\n..\r\nin/b.xml\r\nc\\d.xml\r\n\r\ne.xml\r\n");
+                                   d.Send("a.xml\r\n../../etc/passwd\r\n.\r\n..\r\nin/b.xml\r\nc\\d.xml\r\n\r\n"
+                                          "e.xml\r\nf.txt\r\nG.XML\r\n");
                                    s.Send("226 Done");
                                }}});
     const auto ftp = std::make_shared<TQVFTP>();
@@ -187,7 +192,22 @@ TEST_F(DostepFTP, ListaPomijaNazwyKtoreNieSaNazwamiPlikow)
     ASSERT_TRUE(ftp->OtwarcieSerweraFTP(Ustawienia(serwer->Port(), konto), blad, false)) << blad.toStdString();
     TStringList nazwy;
     ftp->DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
-    EXPECT_EQ((QStringList{"a.xml", "e.xml"}), Nazwy(nazwy));
+    EXPECT_EQ((QStringList{"a.xml", "in/b.xml", "c\\d.xml", "e.xml", "G.XML"}), Nazwy(nazwy));
+}
+
+TEST_F(DostepFTP, NieWysylaDowiazanIKolejekFIFOINiePiszePrzezDowiazanie)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    QV_START_VSFTPD(serwer, konto, VsftpdConfig{});
+    const QString katalog = serwer.Root() + QStringLiteral("/in");
+    ASSERT_TRUE(QDir().mkpath(katalog));
+    ASSERT_EQ(0, ::chown(QFile::encodeName(katalog).constData(), konto.uid, konto.gid));
+    const auto ftp = std::make_shared<TQVFTP>();
+    QString blad;
+    ASSERT_TRUE(ftp->OtwarcieSerweraFTP(Ustawienia(serwer.Port(), konto), blad, false)) << blad.toStdString();
+    ftp->ZmienKatalogNaFTP(QStringLiteral("in"));
+    qv::test::OdrzucaPodstawionePliki(*ftp, katalog, FDir.path());
+    EXPECT_TRUE(QFileInfo(FDir.filePath(QStringLiteral("cel.xml"))).isSymLink()) << "the name was refused";
 }
 
 TEST_F(DostepFTP, PonawiaOperacjeTrzyRazyCoDwieSekundy)

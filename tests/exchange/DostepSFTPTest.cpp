@@ -87,9 +87,10 @@ TEST(DostepSFTPLista, NazwyZOdpowiedziKomponentu)
         {"a.xml", {"a.xml"}},
         {"/srv/ftp/in/zażółć.XML", {"zażółć.XML"}},
         {"in/a b.xml|in/c.xml", {"a b.xml", "c.xml"}},
-        // Names that cannot be file names here are dropped.
+        // A folder's own entries are no files; a "\" stays in the name (the
+        // engine refuses such a name, and says so).
         {"in/|in/.|in/..|in/ok.xml", {"ok.xml"}},
-        {"in/a\\..\\..\\b.xml|in/x.xml", {"x.xml"}},
+        {"in/a\\..\\..\\b.xml|in/x.xml", {"a\\..\\..\\b.xml", "x.xml"}},
         {"in/a.xml||in/b.xml|", {"a.xml", "b.xml"}},
     };
     for (const auto& p : przypadki) {
@@ -148,6 +149,16 @@ TEST_F(DostepSFTP, WymieniaPlikiPoZalogowaniuHaslem)
         EXPECT_FALSE(e.Message().isEmpty());
     }
     EXPECT_EQ(0u, FZegar.TotalSlept()) << "a listing is not repeated";
+}
+
+TEST_F(DostepSFTP, NieWysylaDowiazanIKolejekFIFOINiePiszePrzezDowiazanie)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const auto sftp = std::make_shared<TQVSFTP>();
+    QString blad;
+    ASSERT_TRUE(sftp->OtwarcieSerweraFTP(Ustawienia(serwer, konto), blad, false)) << blad.toStdString();
+    sftp->ZmienKatalogNaFTP(serwer.Folder());
+    qv::test::OdrzucaPodstawionePliki(*sftp, serwer.Folder(), FLokalny.path());
 }
 
 TEST_F(DostepSFTP, LogujeSieKluczemPrywatnymWFolderzePoZalogowaniu)

@@ -12,8 +12,15 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace qv::test {
 
@@ -64,6 +71,72 @@ inline void PrzejdzSesje(IQVFTP& dostep, const QString& katalog, const QString& 
     EXPECT_TRUE(QDir(katalog).isEmpty());
     dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
     EXPECT_EQ(0, nazwy.Count()) << "an empty folder has no files, and that is no error";
+}
+
+// Keeps a test of a FIFO from hanging: while the scope lasts, whatever is
+// still blocked opening the FIFO for reading after a generous while gets a
+// writer that closes at once (the reader sees an empty file), and the test
+// fails on what follows instead of hanging.
+class StrazFIFO {
+public:
+    explicit StrazFIFO(const QString& p_Fifo)
+        : FFifo(QFile::encodeName(p_Fifo)), FWatek([this] {
+              std::unique_lock l(FBlokada);
+              while (!FKoniec.wait_for(l, std::chrono::seconds(30), [this] { return FGotowe; })) {
+                  const int fd = ::open(FFifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) ::close(fd);
+              }
+          })
+    {
+    }
+    ~StrazFIFO()
+    {
+        {
+            std::lock_guard l(FBlokada);
+            FGotowe = true;
+        }
+        FKoniec.notify_all();
+        FWatek.join();
+    }
+    StrazFIFO(const StrazFIFO&) = delete;
+    StrazFIFO& operator=(const StrazFIFO&) = delete;
+
+private:
+    QByteArray FFifo;
+    std::mutex FBlokada;
+    std::condition_variable FKoniec;
+    bool FGotowe = false;
+    std::thread FWatek;
+};
+
+// Files planted in a local folder that other users can write to: a link to
+// a file the service may read and a FIFO are never sent (and the FIFO blocks
+// nothing), and a download never writes through a link standing under its
+// target's name. `katalog` is the session's folder on the server's disk,
+// `lokalny` the local folder.
+inline void OdrzucaPodstawionePliki(IQVFTP& dostep, const QString& katalog, const QString& lokalny)
+{
+    const QString tajny = lokalny + QStringLiteral("/tajny.txt");
+    WriteFile(tajny, "tajne");
+    ASSERT_TRUE(QFile::link(tajny, lokalny + QStringLiteral("/s.xml")));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(lokalny + QStringLiteral("/f.xml")).constData(), 0600));
+    StrazFIFO straz(lokalny + QStringLiteral("/f.xml"));
+    for (const char* nazwa : {"s.xml", "f.xml"}) {
+        SCOPED_TRACE(nazwa);
+        const QString plik = QString::fromLatin1(nazwa);
+        EXPECT_THROW(dostep.WyslijNaFTP(lokalny + u'/' + plik, plik, ftASCII), std::exception);
+        EXPECT_FALSE(QFile::exists(katalog + u'/' + plik));
+    }
+
+    WriteFile(katalog + QStringLiteral("/z.xml"), "z serwera");
+    const QString cel = lokalny + QStringLiteral("/cel.xml");
+    ASSERT_TRUE(QFile::link(tajny, cel));
+    try {
+        dostep.PobierzZFTP(QStringLiteral("z.xml"), cel, ftASCII);
+    } catch (const std::exception&) {
+        // refusing the name is as good as replacing the link
+    }
+    EXPECT_EQ(QByteArray("tajne"), ReadFile(tajny));
 }
 
 // Pauses return at once; after each one the hook runs with the number of

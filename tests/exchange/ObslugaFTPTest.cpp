@@ -6,13 +6,17 @@
 #include "DostepTestSupport.h"
 #include "ExchangeTestEnv.h"
 #include "FunkcjeFTP.h"
+#include "QVFunIO.h"
 #include "QVFunIOLog.h"
+#include "QVFunUzytkowe.h"
+#include "QVFunUzytkoweTekst.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
 #include "UslugiKlientaFTP.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -21,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +41,15 @@ QStringList Pliki(const QString& katalog)
     QStringList pliki = QDir(katalog).entryList(QDir::Files | QDir::Hidden);
     std::sort(pliki.begin(), pliki.end());
     return pliki;
+}
+
+// Every entry of a folder, links, FIFOs and folders included, in code order.
+QStringList WpisyKatalogu(const QString& katalog)
+{
+    QStringList wpisy =
+        QDir(katalog).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(wpisy.begin(), wpisy.end());
+    return wpisy;
 }
 
 // A file large enough to be cut in the middle, not all one byte.
@@ -796,6 +810,167 @@ TEST_F(ObslugaFTPTest, PustyKatalogLokalnyNieOznaczaKorzeniaDysku)
     EXPECT_TRUE(wpisy[2].startsWith(
         "K: Błąd wysyłania plików na FTP: 127.0.0.1\rBłąd: K: brak ścieżki do katalogu lokalnego\r"));
     EXPECT_EQ(QStringList{"a.xml"}, Pliki(serwer.Root() + "/in"));
+}
+
+// Other users can write to the upload folder: a link there must not send
+// what it points at, a FIFO must not block the configuration, and each such
+// name is logged once while it stays (again when it comes back).
+TEST_F(ObslugaFTPTest, WysylaTylkoZwyklePlikiAInneZglaszaRazPokiSaWKatalogu)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    WriteFile(Path("tajny.txt"), "tajne");
+    WriteFile(Path("wys/a.xml"), "zwykły");
+    ASSERT_TRUE(QFile::link(Path("tajny.txt"), Path("wys/s.xml")));
+    ASSERT_TRUE(QFile::link(Path("arch"), Path("wys/k.xml")));
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(Path("wys/f.xml")).constData(), 0600));
+    qv::test::StrazFIFO straz(Path("wys/f.xml"));
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    k->SetRozszPlikuTymczWys(".tmp");
+
+    const auto linia = [&](const char* plik) {
+        return "K: Pominięto plik, który nie jest zwykłym plikiem: " + Path(QStringLiteral("wys/") + plik);
+    };
+    Cykl(k);
+    EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny));
+    EXPECT_EQ((QStringList{"f.xml", "k.xml", "s.xml"}), WpisyKatalogu(Path("wys")));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
+    Cykl(k);
+    QFile::remove(Path("wys/s.xml"));
+    Cykl(k);
+    ASSERT_TRUE(QFile::link(Path("tajny.txt"), Path("wys/s.xml")));
+    Cykl(k);
+
+    const QStringList wpisy = Wpisy();
+    EXPECT_EQ(2, wpisy.count(linia("s.xml"))) << wpisy.join(u'\n').toStdString();
+    EXPECT_EQ(1, wpisy.count(linia("f.xml")));
+    EXPECT_EQ(1, wpisy.count(linia("k.xml")));
+    EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny));
+    EXPECT_TRUE(QFileInfo(Path("wys/s.xml")).isSymLink());
+    EXPECT_EQ(QByteArray("tajne"), ReadFile(Path("tajny.txt")));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+}
+
+// A predictable temporary name (a temporary extension) may be taken in a
+// folder others can write to: only a leftover file of the engine's own is
+// replaced; a link or another user's file is left as it is, and the file
+// stays on the server.
+TEST_F(ObslugaFTPTest, ZajetaNazwaTymczasowaNieJestNadpisywanaAniUsuwana)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const struct {
+        const char* przypadek;
+        std::function<void()> podstaw;
+        bool pobrany;
+    } przypadki[] = {
+        {"nasza pozostałość", [&] { WriteFile(Path("pob/A.tmp"), "stara część"); }, true},
+        {"dowiązanie", [&] { ASSERT_TRUE(QFile::link(Path("tajny.txt"), Path("pob/A.tmp"))); }, false},
+        {"dowiązanie donikąd", [&] { ASSERT_TRUE(QFile::link(Path("nowy.txt"), Path("pob/A.tmp"))); }, false},
+        {"plik innego użytkownika",
+         [&] {
+             WriteFile(Path("pob/A.tmp"), "cudzy");
+             ASSERT_EQ(0, ::chown(QFile::encodeName(Path("pob/A.tmp")).constData(), konto.uid, konto.gid));
+         },
+         false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        QDir(Path("pob")).removeRecursively();
+        QDir().mkpath(Path("pob"));
+        WriteFile(Path("tajny.txt"), "tajne");
+        const QString zdalny = Zdalny(serwer, konto, {"A.xml"});
+        p.podstaw();
+        const bool dowiazanie = QFileInfo(Path("pob/A.tmp")).isSymLink();
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetRozszPlikuTymczPob(".tmp");
+        Cykl(k);
+
+        EXPECT_EQ(QByteArray("tajne"), ReadFile(Path("tajny.txt")));
+        EXPECT_FALSE(QFileInfo::exists(Path("nowy.txt")));
+        if (p.pobrany) {
+            EXPECT_EQ(QByteArray("zdalny A.xml"), ReadFile(Path("pob/A.xml")));
+            EXPECT_TRUE(Pliki(zdalny).isEmpty());
+        } else {
+            EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny));
+            EXPECT_FALSE(QFileInfo::exists(Path("pob/A.xml")));
+            EXPECT_EQ(dowiazanie, QFileInfo(Path("pob/A.tmp")).isSymLink());
+            if (!dowiazanie) {
+                EXPECT_EQ(konto.uid, QFileInfo(Path("pob/A.tmp")).ownerId());
+                EXPECT_EQ(QByteArray("cudzy"), ReadFile(Path("pob/A.tmp")));
+            }
+            const QString wpisy = Wpisy().join(u'\n');
+            EXPECT_TRUE(wpisy.contains("Błąd: K: Nie można utworzyć pliku tymczasowego " + Path("pob/A.tmp") +
+                                       ": nazwa jest zajęta\r"))
+                << wpisy.toStdString();
+        }
+    }
+}
+
+// The journal of files in progress lies in the data folder, but an entry is
+// acted on only when it names a temporary file of the part's own folder: an
+// edited line neither deletes a user's file nor moves one out of the folder,
+// and the journal's rewrite follows no link and keeps it to its owner.
+TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieDzialaTylkoNaPlikachTymczasowychSwojegoKatalogu)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    QDir().mkpath(Path("poza"));
+    const QString u = PoprawNazwePliku(DajKrotkiGUID());
+    const QString nasz = Path("pob/") + u + "a.xml" + u;
+    for (const QString& plik : {Path("pob/user.xml"), nasz, Path("pob/b.tmp"), Path("poza/") + u + "c.xml" + u,
+                                Path("wys/x.wtmp"), Path("wys/y.wtmp"), Path("wys/z.wtmp")})
+        WriteFile(plik, "treść");
+    const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
+    const QChar nul(u'\0');
+    WriteFile(dziennik, ("+" + Path("pob/user.xml") + "\n+" + nasz + "\n+" + Path("pob/b.tmp") + "\n+" +
+                         Path("poza/") + u + "c.xml" + u + "\n>" + Path("wys/x.wtmp") + nul + Path("poza/x.xml") +
+                         "\n>" + Path("wys/y.wtmp") + nul + Path("wys/y.xml") + "\n>" + Path("wys/z.wtmp") + nul +
+                         Path("wys/inny.xml") + "\n")
+                            .toUtf8());
+    WriteFile(Path("ofiara.txt"), "nietknięta");
+    ASSERT_TRUE(QFile::link(Path("ofiara.txt"), dziennik + ".nowy"));
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    k->SetRozszPlikuTymczPob(".tmp");
+    k->SetRozszPlikuTymczWys(".wtmp");
+    Cykl(k);
+
+    // the engine's own leftovers are settled, nothing else is touched
+    EXPECT_EQ((QStringList{"user.xml"}), Pliki(Path("pob")));
+    EXPECT_EQ((QStringList{u + "c.xml" + u}), Pliki(Path("poza")));
+    EXPECT_EQ((QStringList{"x.wtmp", "z.wtmp"}), Pliki(Path("wys")));
+    EXPECT_EQ(QStringList{"y.xml"}, Pliki(zdalny));
+    EXPECT_EQ(QByteArray("nietknięta"), ReadFile(Path("ofiara.txt")));
+    const QFileInfo info(dziennik);
+    EXPECT_FALSE(info.isSymLink());
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser,
+              info.permissions());
+    const QString wpisy = Wpisy().join(u'\n');
+    EXPECT_TRUE(wpisy.contains("K: Usunięto plik przerwanego pobierania: " + nasz)) << wpisy.toStdString();
+    EXPECT_TRUE(wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + Path("wys/y.wtmp") + " na " +
+                               Path("wys/y.xml")));
+}
+
+// A name the engine will not take stays on the server and is logged once
+// while the server keeps listing it, and again when it comes back after a
+// cycle without it; a name with a backslash included, which the layer used
+// to drop without a word.
+TEST_F(ObslugaFTPTest, NiedozwolonaNazwaZgloszonaRazPokiSerwerJaPodaje)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml", "c\\d.xml"});
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+    for (const QStringList& dodatkowe : {QStringList{"../x.xml"}, QStringList{"../x.xml"}, QStringList{},
+                                         QStringList{"../x.xml"}}) {
+        FScen.dodatkoweNazwy = dodatkowe;
+        Cykl(k);
+    }
+    const QStringList wpisy = Wpisy();
+    EXPECT_EQ(1, wpisy.count("K: Pominięto plik o niedozwolonej nazwie: c\\d.xml")) << wpisy.join(u'\n').toStdString();
+    EXPECT_EQ(2, wpisy.count("K: Pominięto plik o niedozwolonej nazwie: ../x.xml"));
+    EXPECT_EQ(QStringList{"c\\d.xml"}, Pliki(zdalny));
+    EXPECT_EQ(QStringList{"a.xml"}, Pliki(Path("pob")));
 }
 
 TEST_F(ObslugaFTPTest, KolejnyCyklOdstepPoKoncuPoprzedniego)
