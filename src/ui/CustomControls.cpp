@@ -1,5 +1,6 @@
 #include "CustomControls.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -154,6 +155,8 @@ void TScrollingControl::SetBorderStyle(TFormBorderStyle v)
 }
 
 void TScrollingControl::ScrollWindow(int DX, int DY, const TRect& R) { viewport()->scroll(DX, DY, R.ToQRect()); }
+
+void TScrollingControl::keyPressEvent(QKeyEvent* e) { QWidget::keyPressEvent(e); }
 
 bool TScrollingControl::HandleEvent(QEvent* e)
 {

@@ -91,6 +91,8 @@ protected:
     bool viewportEvent(QEvent* e) override;
     // The control repaints what it scrolled itself.
     void scrollContentsBy(int, int) override {}
+    // Keys are the control's: they do not work the bars.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void ConnectBar(TScrollBarKind Kind);

@@ -188,6 +188,7 @@ TEST(ScrollingDecisions, BarsShowWhenWantedAndAllowed)
 class Scrolling : public TScrollingControl {
 public:
     using TScrollingControl::TScrollingControl;
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS; }  // as a grid
     bool keepBars = false;
     std::vector<std::tuple<TScrollBarKind, TScrollCode, int>> scrolls;
     std::function<void(TCanvas&)> onPaint;
@@ -259,6 +260,19 @@ TEST_F(ScrollingControlTest, OnScrollMayMoveTheBarElsewhereAndPositionsStayInRan
     EXPECT_EQ(c->GetScrollPos(sbVertical), 100);
     c->SetScrollRange(sbVertical, 0, 30, 5);
     EXPECT_EQ(c->GetScrollPos(sbVertical), 30);
+}
+
+TEST_F(ScrollingControlTest, KeysAreTheControlsAndLeaveTheBars)
+{
+    std::vector<uint16_t> keys;
+    c->OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) { keys.push_back(key); };
+    ShowActive(form.get());
+    c->SetFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(keys, (std::vector<uint16_t>{VK_DOWN, VK_NEXT}));
+    EXPECT_TRUE(c->scrolls.empty());
+    EXPECT_EQ(c->GetScrollPos(sbVertical), 50);
 }
 
 TEST_F(ScrollingControlTest, ScrollBarsShowByTheControlsWishAndTheStyle)
