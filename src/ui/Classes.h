@@ -181,3 +181,6 @@ template <class T>
 using Owned = std::unique_ptr<T, ComponentFreer>;
 
 }  // namespace qv
+
+// Where a text stands across its box.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };

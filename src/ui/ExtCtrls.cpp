@@ -2,6 +2,7 @@
 
 #include "Menus.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -48,6 +49,8 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new QSystem
             else if (r == QSystemTrayIcon::DoubleClick) DblClick();
         });
     });
+    FPoll.setInterval(qv::TrayPollInterval);
+    connect(&FPoll, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { CheckTray(); }); });
 }
 
 TTrayIcon::~TTrayIcon() { FIcon->hide(); }
@@ -60,7 +63,25 @@ void TTrayIcon::SetIcon(const QIcon& v) { FIcon->setIcon(v); }
 void TTrayIcon::SetVisible(bool v)
 {
     FVisible = v;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) FIcon->setVisible(v);
+    CheckTray();
+    if (v) FPoll.start();
+    else FPoll.stop();
+}
+
+void TTrayIcon::CheckTray()
+{
+    switch (qv::DecideTrayIcon(FVisible, qv::TrayAvailable(), FShown)) {
+    case qv::TrayStep::Show:
+        FIcon->show();
+        FShown = true;
+        break;
+    case qv::TrayStep::Hide:
+        FIcon->hide();
+        FShown = false;
+        break;
+    case qv::TrayStep::None:
+        break;
+    }
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* v)
@@ -82,6 +103,26 @@ void TTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TTrayIcon::Click() { qv::Fire(OnClick, this); }
 void TTrayIcon::DblClick() { qv::Fire(OnDblClick, this); }
+
+namespace {
+std::function<bool()> g_trayProbe;
+}
+
+namespace qv {
+
+TrayStep DecideTrayIcon(bool wanted, bool trayAvailable, bool shown)
+{
+    if (wanted && trayAvailable && !shown) return TrayStep::Show;
+    // A tray that went takes the icon with it; it comes back with the next tray.
+    if (shown && (!wanted || !trayAvailable)) return TrayStep::Hide;
+    return TrayStep::None;
+}
+
+bool TrayAvailable() { return g_trayProbe ? g_trayProbe() : QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void SetTrayAvailableProbe(std::function<bool()> probe) { g_trayProbe = std::move(probe); }
+
+}  // namespace qv
 
 // ---- TBevel
 
@@ -237,3 +278,103 @@ void TNotebook::Notification(TComponent* AComponent, TOperation Operation)
     if (i < FPageIndex) --FPageIndex;
     else if (i == FPageIndex) FPageIndex = -1;
 }
+
+// ---- TSplitter
+
+TSplitter::TSplitter(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+    SetWidth(3);
+    SetAlign(alLeft);
+    setCursor(Qt::SplitHCursor);
+}
+
+TControl* TSplitter::ResizedControl() const
+{
+    const TControl* parent = GetParent();
+    if (!parent) return nullptr;
+    // The point just outside the splitter on its aligned side.
+    TPoint p{GetLeft(), GetTop()};
+    switch (GetAlign()) {
+    case alLeft: --p.X; break;
+    case alRight: p.X += GetWidth(); break;
+    case alTop: --p.Y; break;
+    case alBottom: p.Y += GetHeight(); break;
+    default: return nullptr;
+    }
+    for (TControl* c : parent->Controls()) {
+        if (c == this || !c->GetVisible() || c->GetAlign() != GetAlign()) continue;
+        const TRect r = c->GetBoundsRect();
+        if (p.X >= r.Left && p.X < std::max(r.Right, r.Left + 1) && p.Y >= r.Top && p.Y < std::max(r.Bottom, r.Top + 1))
+            return c;
+    }
+    return nullptr;
+}
+
+bool TSplitter::HandleEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Enter:
+        setCursor(Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) break;
+        FControl = ResizedControl();
+        const TControl* parent = GetParent();
+        if (!FControl || !parent) break;
+        const bool h = Horizontal();
+        FStartPos = h ? m->globalPosition().toPoint().x() : m->globalPosition().toPoint().y();
+        FStartSize = h ? FControl->GetWidth() : FControl->GetHeight();
+        int aligned = 0;
+        for (TControl* c : parent->Controls()) {
+            if (!c->GetVisible()) continue;
+            const TAlign a = c->GetAlign();
+            if (h && (a == alLeft || a == alRight)) aligned += c->GetWidth();
+            if (!h && (a == alTop || a == alBottom)) aligned += c->GetHeight();
+        }
+        FMaxSize = qv::SplitterMaxSize(h ? parent->GetClientWidth() : parent->GetClientHeight(), FMinSize, aligned,
+                                       FStartSize);
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (!FControl || !(m->buttons() & Qt::LeftButton)) break;
+        const bool h = Horizontal();
+        int delta = (h ? m->globalPosition().toPoint().x() : m->globalPosition().toPoint().y()) - FStartPos;
+        if (GetAlign() == alRight || GetAlign() == alBottom) delta = -delta;
+        const int size = qv::SplitterSize(FStartSize, delta, FMinSize, FMaxSize);
+        if (h) FControl->SetWidth(size);
+        else FControl->SetHeight(size);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (FControl && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            const int size = Horizontal() ? FControl->GetWidth() : FControl->GetHeight();
+            FControl = nullptr;
+            if (size != FStartSize) Moved();
+        }
+        break;
+    default:
+        break;
+    }
+    return TControl::HandleEvent(e);
+}
+
+void TSplitter::Moved() { qv::Fire(OnMoved, this); }
+
+namespace qv {
+
+int SplitterMaxSize(int clientExtent, int minSize, int alignedExtents, int controlExtent)
+{
+    return clientExtent - minSize - alignedExtents + controlExtent;
+}
+
+int SplitterSize(int startSize, int delta, int minSize, int maxSize)
+{
+    const int size = startSize + delta;
+    if (size < minSize) return minSize;
+    return size > maxSize ? std::max(minSize, maxSize) : size;
+}
+
+}  // namespace qv

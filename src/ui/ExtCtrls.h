@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 class TTimer : public QObject, public TComponent {
     Q_OBJECT
@@ -35,8 +37,24 @@ private:
 
 class TPopupMenu;
 
-// The icon in the desktop's notification area. Without one (as offscreen)
-// it holds its settings and shows nothing.
+namespace qv {
+
+// What the tray icon does when it looks at the tray: show itself in a tray
+// that came, leave one that went, or stay as it is.
+enum class TrayStep { None, Show, Hide };
+TrayStep DecideTrayIcon(bool wanted, bool trayAvailable, bool shown);
+// Whether the desktop has a tray now (Qt's answer unless a test set one).
+bool TrayAvailable();
+void SetTrayAvailableProbe(std::function<bool()> probe);
+// How often a visible icon looks at the tray (milliseconds).
+constexpr int TrayPollInterval = 2000;
+
+}  // namespace qv
+
+// The icon in the desktop's notification area. A visible icon looks at the
+// tray every few seconds: it appears when a tray comes after the start (a
+// panel started late, a desktop restarted) and waits while there is none (as
+// offscreen), holding its settings.
 class TTrayIcon : public QObject, public TComponent {
     Q_OBJECT
 public:
@@ -54,6 +72,11 @@ public:
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     QSystemTrayIcon* Icon() const { return FIcon; }
+    // In a tray now.
+    bool GetShown() const { return FShown; }
+    // Looks at the tray at once (the poll does it every few seconds).
+    void CheckTray();
+    bool IsPolling() const { return FPoll.isActive(); }
 
 protected:
     virtual void Click();
@@ -63,6 +86,8 @@ protected:
 private:
     QSystemTrayIcon* FIcon;
     bool FVisible = false;
+    bool FShown = false;
+    QTimer FPoll;
     TPopupMenu* FPopupMenu = nullptr;
 };
 
@@ -136,3 +161,40 @@ private:
     std::vector<TPage*> FPages;
     int FPageIndex = -1;
 };
+
+// A bar beside a control aligned to the same side (alLeft by default):
+// dragging it resizes that control, never below MinSize and never so far
+// that the rest of the parent keeps less than MinSize. OnMoved fires after
+// a drag that changed the size.
+class TSplitter : public QWidget, public TControl {
+    Q_OBJECT
+public:
+    explicit TSplitter(TComponent* AOwner, TControl* AParent = nullptr);
+    int GetMinSize() const { return FMinSize; }
+    void SetMinSize(int v) { FMinSize = std::max(0, v); }
+    // The control it resizes: the visible one aligned to its side that
+    // touches it there; nullptr when there is none.
+    TControl* ResizedControl() const;
+    bool HandleEvent(QEvent* e) override;
+    TNotifyEvent OnMoved;
+
+protected:
+    virtual void Moved();
+
+private:
+    bool Horizontal() const { return GetAlign() == alLeft || GetAlign() == alRight; }
+    int FMinSize = 30;
+    TControl* FControl = nullptr;
+    int FStartPos = 0;
+    int FStartSize = 0;
+    int FMaxSize = 0;
+};
+
+namespace qv {
+// The largest size the resized control may take: the parent's client extent
+// less MinSize and the extents of every visible control aligned on that axis
+// (the splitter and the control included), plus the control's own.
+int SplitterMaxSize(int clientExtent, int minSize, int alignedExtents, int controlExtent);
+// The resized control's size after a drag of Delta pixels away from it.
+int SplitterSize(int startSize, int delta, int minSize, int maxSize);
+}  // namespace qv

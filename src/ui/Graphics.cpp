@@ -434,3 +434,55 @@ void TCanvas::StretchDraw(const TRect& R, const QImage& Image)
 {
     if (FPainter) FPainter->drawImage(R.ToQRect(), Image);
 }
+
+// ---- clipping and shapes
+
+TRect TCanvas::GetClipRect() const
+{
+    if (!FPainter) return {};
+    if (FPainter->hasClipping()) return TRect::FromQRect(FPainter->clipBoundingRect().toAlignedRect());
+    const QPaintDevice* d = FPainter->device();
+    return d ? Rect(0, 0, d->width(), d->height()) : TRect{};
+}
+
+void TCanvas::IntersectClipRect(const TRect& R)
+{
+    if (!FPainter) return;
+    FPainter->setClipRect(R.ToQRect(), FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCanvas::ExcludeClipRect(const TRect& R)
+{
+    if (!FPainter) return;
+    const TRect all = GetClipRect();
+    const QRegion from = FPainter->hasClipping() ? FPainter->clipRegion() : QRegion(all.ToQRect());
+    FPainter->setClipRegion(from.subtracted(QRegion(R.ToQRect())));
+}
+
+void TCanvas::Ellipse(const TRect& R)
+{
+    if (!FPainter || R.IsEmpty()) return;
+    ApplyPen();
+    ApplyBrush();
+    FPainter->drawEllipse(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+}
+
+void TCanvas::RoundRect(const TRect& R, int CornerWidth, int CornerHeight)
+{
+    if (!FPainter || R.IsEmpty()) return;
+    ApplyPen();
+    ApplyBrush();
+    FPainter->drawRoundedRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1), CornerWidth / 2.0,
+                              CornerHeight / 2.0);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points)
+{
+    if (!FPainter || Points.size() < 2) return;
+    QPolygon poly;
+    poly.reserve(static_cast<qsizetype>(Points.size()));
+    for (const TPoint& p : Points) poly << QPoint(p.X, p.Y);
+    ApplyPen();
+    ApplyBrush();
+    FPainter->drawPolygon(poly);
+}

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -267,6 +268,20 @@ public:
     void Draw(int X, int Y, const QImage& Image);
     void Draw(int X, int Y, const QPixmap& Pixmap);
     void StretchDraw(const TRect& R, const QImage& Image);
+
+    // The box around what painting may reach: in a paint event the area to
+    // repaint, else the whole device; empty without a painter.
+    TRect GetClipRect() const;
+    // Painting reaches only the part of the clip inside R / outside R.
+    void IntersectClipRect(const TRect& R);
+    void ExcludeClipRect(const TRect& R);
+    // Outline with the pen, inside with the brush, in the bounding
+    // rectangle (Right and Bottom outside).
+    void Ellipse(const TRect& R);
+    // A rectangle whose corners are quarters of an ellipse of that size.
+    void RoundRect(const TRect& R, int CornerWidth, int CornerHeight);
+    // The closed shape through the points (the last joins the first).
+    void Polygon(const std::vector<TPoint>& Points);
 
 private:
     void ApplyPen();

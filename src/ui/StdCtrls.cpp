@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -94,7 +95,32 @@ TPanel::TPanel(TComponent* AOwner, TControl* AParent) : QFrame(WidgetOf(AParent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TPanel::SetText(const QString& v) { FCaption = v; }
+void TPanel::SetText(const QString& v)
+{
+    FCaption = v;
+    update();
+}
+
+void TPanel::SetAlignment(TAlignment v)
+{
+    FAlignment = v;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    if (FCaption.isEmpty()) return;
+    qv::Guarded(this, [this] {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        const Qt::Alignment across = FAlignment == taLeftJustify ? Qt::AlignLeft
+                                     : FAlignment == taRightJustify ? Qt::AlignRight
+                                                                    : Qt::AlignHCenter;
+        p.drawText(contentsRect(), int(across | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextShowMnemonic, FCaption);
+    });
+}
 
 // ---- TCheckBox
 
@@ -217,3 +243,58 @@ void TListBox::SetItems(const QStringList& v)
     clear();
     addItems(v);
 }
+
+// ---- TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner, TControl* AParent) : QComboBox(WidgetOf(AParent)), TControl(AOwner, this)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // A change of the line or of the chosen item; each text once.
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (FQuiet || text == FLastText) return;
+        FLastText = text;
+        qv::Guarded(this, [this] { Change(); });
+    });
+    connect(this, &QComboBox::activated, this, [this](int) { qv::Guarded(this, [this] { Select(); }); });
+}
+
+void TComboBox::SetText(const QString& v)
+{
+    if (isEditable()) setEditText(v);
+    else setCurrentIndex(findText(v, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void TComboBox::SetStyle(TComboBoxStyle v)
+{
+    if (v == GetStyle()) return;
+    setEditable(v == csDropDown);
+    if (v == csDropDown) setInsertPolicy(QComboBox::NoInsert);
+}
+
+QStringList TComboBox::GetItems() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i) out << itemText(i);
+    return out;
+}
+
+void TComboBox::SetItems(const QStringList& v)
+{
+    // The typed text stays in an editable box.
+    const QString text = isEditable() ? currentText() : QString();
+    {
+        const QScopedValueRollback quiet(FQuiet, true);
+        clear();
+        addItems(v);
+        setCurrentIndex(-1);
+        if (isEditable()) setEditText(text);
+    }
+    if (currentText() != FLastText) {
+        FLastText = currentText();
+        Change();
+    }
+}
+
+void TComboBox::Change() { qv::Fire(OnChange, this); }
+void TComboBox::Select() { qv::Fire(OnSelect, this); }

@@ -7,6 +7,7 @@
 #include "Controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -72,15 +73,23 @@ public:
     void SetText(const QString& v) override { QLabel::setText(v); }
 };
 
+// The caption is drawn on one line, centred vertically, placed across by
+// Alignment (centred by default), "&" marking the accelerator.
 class TPanel : public QFrame, public TControl {
     Q_OBJECT
 public:
     explicit TPanel(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return FCaption; }
     void SetText(const QString& v) override;
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment v);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QString FCaption;
+    TAlignment FAlignment = taCenter;
 };
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -176,4 +185,40 @@ public:
     int GetItemIndex() const { return currentRow(); }
     void SetItemIndex(int v) { setCurrentRow(v); }
     uint32_t DlgCode() const override { return DLGC_WANTARROWS; }
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList };
+
+// A line with a list to pick from: typed freely (csDropDown, the default) or
+// only picked (csDropDownList). OnChange fires whenever the text changes, by
+// the user or by code; OnSelect when the user picks a line of the list.
+class TComboBox : public QComboBox, public TControl {
+    Q_OBJECT
+public:
+    explicit TComboBox(TComponent* AOwner, TControl* AParent = nullptr);
+    QString GetText() const override { return currentText(); }
+    // In a drop-down list only a line of the list can be chosen: another
+    // text leaves it without a choice.
+    void SetText(const QString& v) override;
+    TComboBoxStyle GetStyle() const { return isEditable() ? csDropDown : csDropDownList; }
+    void SetStyle(TComboBoxStyle v);
+    QStringList GetItems() const;
+    void SetItems(const QStringList& v);
+    int Count() const { return count(); }
+    // -1: none.
+    int GetItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int v) { setCurrentIndex(v < count() ? v : -1); }
+    // The arrows step through the list.
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+
+protected:
+    virtual void Change();
+    virtual void Select();
+
+private:
+    QString FLastText;
+    bool FQuiet = false;
 };
