@@ -257,15 +257,18 @@ TEST_F(FormaJSON, NumbersBeyondDoublesGoAsTheirText)
     };
     for (const auto& c : przypadki) {
         auto o = Utworz<TTestWszystko>();
-        if (c.rozszerzona) o->SetRozsz(c.wartosc);
-        else o->SetPodw(double(c.wartosc));
+        if (c.rozszerzona) static_cast<TPoleExtended*>(o->DajPoleNr(11))->Wartosc = c.wartosc;
+        else static_cast<TPoleDouble*>(o->DajPoleNr(10))->Wartosc = double(c.wartosc);
+        o->UstawMaWartoscNr(c.rozszerzona ? 11 : 10, true);
         const QByteArray dokument = o->ZapiszWStringuJSON();
         EXPECT_TRUE(dokument.contains(c.czlon)) << dokument.constData();
         JSONQt(dokument);
         auto w = Utworz<TTestWszystko>();
         ASSERT_TRUE(w->WczytajZeStringuJSON(dokument)) << dokument.constData();
-        if (c.rozszerzona) EXPECT_EQ(w->GetRozsz(), c.wartosc) << dokument.constData();
-        else EXPECT_EQ(w->GetPodw(), double(c.wartosc)) << dokument.constData();
+        const auto* rozsz = static_cast<TPoleExtended*>(w->DajPoleNr(11));
+        const auto* podw = static_cast<TPoleDouble*>(w->DajPoleNr(10));
+        if (c.rozszerzona) EXPECT_EQ(rozsz->Wartosc, c.wartosc) << dokument.constData();
+        else EXPECT_EQ(podw->Wartosc, double(c.wartosc)) << dokument.constData();
     }
     // A number a parser reads stays refused in quotes (see NumbersAndBooleans).
     auto o = Utworz<TTestWszystko>();
