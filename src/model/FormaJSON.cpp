@@ -21,7 +21,16 @@
 
 namespace {
 
-constexpr qsizetype RozmiarBuforaZapisu = 65536;
+// Whether JSON parsers read the number text: they hold numbers in doubles
+// and refuse one beyond them (or one that would round to zero), and know no
+// "INF" or "NAN". Such a number is written as its text in quotes.
+bool LiczbaDouble(QByteArrayView p_Tekst)
+{
+    double d = 0;
+    const char* koniec = p_Tekst.data() + p_Tekst.size();
+    const auto r = std::from_chars(p_Tekst.data(), koniec, d);
+    return r.ec == std::errc() && r.ptr == koniec && std::isfinite(d);
+}
 
 bool JestZlozony(const TPole* p_Pole)
 {
@@ -311,6 +320,12 @@ void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu* p_Pole)
     ZapiszTxt(id.isEmpty() ? QByteArrayLiteral("null") : id);
 }
 
+void TZapisywaczJSON::ZapiszLiczbe(const QByteArray& p_Tekst)
+{
+    if (LiczbaDouble(p_Tekst)) ZapiszTxt(p_Tekst);
+    else ZapiszTekstJSON(p_Tekst);
+}
+
 void TZapisywaczJSON::ZapiszTekstJSON(const QByteArray& p_Utf8)
 {
     ZapiszTxt("\"");
@@ -387,6 +402,16 @@ template <class F>
 F TOdczytywaczJSON::WczytajLiczbe()
 {
     F v = 0;
+    if (Parser->Token() == toString || Parser->Token() == toWString) {
+        // Only a number beyond doubles is written as its text; any other
+        // text stays refused.
+        const QString tekst = WczytajTekst();
+        bool ok = !LiczbaDouble(tekst.toLatin1());
+        if constexpr (std::is_same_v<F, double>) ok = ok && SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
+        else ok = ok && SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
+        if (!ok) Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+        return v;
+    }
     const auto ogolnie = [&] {
         const QString tekst = QString::fromLatin1(Parser->TokenView());
         if constexpr (std::is_same_v<F, double>) return SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
@@ -706,9 +731,9 @@ void TPoleRzeczywiste<T>::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) co
     } else if (!std::isfinite(Wartosc)) {
         p_Zapisywacz.ZapiszTxt("null");  // JSON has no NaN or infinity
     } else if constexpr (std::is_same_v<T, double>) {
-        p_Zapisywacz.ZapiszTxt(DoubleNaTekst(Wartosc, fs).toLatin1());
+        p_Zapisywacz.ZapiszLiczbe(DoubleNaTekst(Wartosc, fs).toLatin1());
     } else {
-        p_Zapisywacz.ZapiszTxt(ExtendedNaTekst(Wartosc, fs).toLatin1());
+        p_Zapisywacz.ZapiszLiczbe(ExtendedNaTekst(Wartosc, fs).toLatin1());
     }
 }
 

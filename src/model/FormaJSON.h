@@ -39,6 +39,8 @@ public:
     // Values
     void ZapiszRef(const TPoleWskObiektu* p_Pole) override;   // the ID, or null
     void ZapiszTekstJSON(const QByteArray& p_Utf8);           // quoted and escaped
+    // A float's text: bare, or quoted when a parser would not read it as a double.
+    void ZapiszLiczbe(const QByteArray& p_Tekst);
     void ZapiszTekst(const QByteArray& p_Tekst) override;     // code page 1250 bytes
     void ZapiszTekst(const QString& p_Tekst) override;
     void ZapiszTekstBezCudzyslowu(const QString& p_Tekst);

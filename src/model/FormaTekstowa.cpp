@@ -823,7 +823,9 @@ bool TListaObiektow::WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTeks
     TOdczytywaczTekstu& o = *p_Odczytywacz;
     TQVParser& parser = *o.Parser;
     if (o.PoleProste) parser.Error(QStringLiteral("próba odczytu pola prostego obiektem"));
-    ZerujDane();
+    // No clearing: the document's read cleared the tree, and a list met
+    // twice in one document gets the items of both. Freeing the first
+    // items here would leave their pointer fields waiting in the reader.
     if (parser.Token() == toSymbol && !parser.TokenSymbolIs(SlowoObject) && !parser.TokenSymbolIs(SlowoEnd)) {
         // One element written without its block: it takes the list's number.
         TObiektBazowy* e = DodajObiekt(nullptr);

@@ -19,7 +19,6 @@
 namespace {
 
 const QString NazwaPolaTekstu = QStringLiteral("_Value_");
-constexpr qsizetype RozmiarBuforaZapisu = 65536;
 
 bool JestZlozony(const TPole* p_Pole)
 {

@@ -108,12 +108,6 @@ bool NieLiczba(const QString& p_Tekst, T& p_Wartosc)
     return true;
 }
 
-bool PozaDouble(const QByteArray& p_Tekst)
-{
-    const long double v = std::fabs(std::strtold(p_Tekst.constData(), nullptr));
-    return !(v <= std::numeric_limits<double>::max()) || (v != 0 && v < std::numeric_limits<double>::denorm_min());
-}
-
 // A float of a document in the settings ("'%s' nie jest poprawną liczbą
 // zmiennoprzecinkową" for none).
 template <class T>
@@ -199,21 +193,16 @@ void TListaLiczb<T>::WykonajZapisJSON(TStream&, TZapisywaczJSON& p_Zapisywacz, b
             if (i % 32 == 0) p_Zapisywacz.NowaLinia();
         }
         const QByteArray tekst = TekstWartosci(FWartosci[i], p_Zapisywacz.FFormatSettingsJSON).toLatin1();
-        if constexpr (!Calkowite) {
-            if (!std::isfinite(FWartosci[i])) {
-                p_Zapisywacz.ZapiszTxt("null");  // JSON has no NaN or infinity
-                continue;
-            }
+        if constexpr (Calkowite) {
+            p_Zapisywacz.ZapiszTxt(tekst);
+        } else if (!std::isfinite(FWartosci[i])) {
+            p_Zapisywacz.ZapiszTxt("null");  // JSON has no NaN or infinity
+        } else {
             // A number outside the range of doubles, which JSON readers
             // hold numbers in (the largest double too, its text rounded
             // up), stands as the number's text.
-            const long double modul = std::fabs(static_cast<long double>(FWartosci[i]));
-            if ((modul > 1e308L || (modul < 1e-300L && modul != 0)) && PozaDouble(tekst)) {
-                p_Zapisywacz.ZapiszTekstJSON(tekst);
-                continue;
-            }
+            p_Zapisywacz.ZapiszLiczbe(tekst);
         }
-        p_Zapisywacz.ZapiszTxt(tekst);
     }
     p_Zapisywacz.ZapiszTxt("]");
 }

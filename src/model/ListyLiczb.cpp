@@ -206,23 +206,27 @@ T TListaLiczb<T>::SumaWartosci() const
 
 template <class T>
 void TListaLiczb<T>::DodajZakres(T p_Od, T p_Do)
-    requires Calkowite
+    requires std::is_integral_v<T>
 {
+    // clang 14 instantiates this for the float lists too (the explicit
+    // instantiation below ignores the constraint), so the unsigned type may
+    // not name make_unsigned<double> there.
+    using U = typename std::conditional_t<std::is_integral_v<T>, std::make_unsigned<T>, std::type_identity<T>>::type;
     if (p_Do < p_Od) return;
     // The run's length, computed without overflow; more values than a list
     // can hold is a range error rather than a silently empty run.
-    const auto n = static_cast<std::make_unsigned_t<T>>(p_Do) - static_cast<std::make_unsigned_t<T>>(p_Od) + 1u;
-    if (n == 0 || n > static_cast<std::make_unsigned_t<T>>(INT32_MAX)) qv::BladZakresu();
+    const auto n = static_cast<U>(p_Do) - static_cast<U>(p_Od) + 1u;
+    if (n == 0 || n > static_cast<U>(INT32_MAX)) qv::BladZakresu();
     const int32_t stary = FRozmiar;
     SprawdzLiczbe(int64_t(stary) + int64_t(n));
     UstawRozmiar(stary + static_cast<int32_t>(n), false);
     for (int32_t i = 0; i < static_cast<int32_t>(n); ++i)
-        FWartosci[stary + i] = static_cast<T>(static_cast<std::make_unsigned_t<T>>(p_Od) + static_cast<std::make_unsigned_t<T>>(i));
+        FWartosci[stary + i] = static_cast<T>(static_cast<U>(p_Od) + static_cast<U>(i));
 }
 
 template <class T>
 void TListaLiczb<T>::KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const
-    requires Calkowite
+    requires std::is_integral_v<T>
 {
     p_Array.assign(static_cast<std::size_t>(FRozmiar), 0);
     for (int32_t i = 0; i < FRozmiar; ++i) {
@@ -577,7 +581,7 @@ bool TListaLiczb<T>::WyszukajIUsun(std::span<const T> p_Wartosci, bool p_Duplika
 
 template <class T>
 bool TListaLiczb<T>::WyszukajIUsunListe(const TListaLiczb& p_Wartosci, bool p_DuplikatyTez)
-    requires Calkowite
+    requires std::is_integral_v<T>
 {
     return WyszukajIUsun(p_Wartosci.Wartosci(), p_DuplikatyTez);
 }
@@ -662,7 +666,7 @@ Variant TListaLiczb<T>::VariantowoElemNr(int32_t p_NrElem) const
 template <class T>
 QString TListaLiczb<T>::ListaWartosciCalk(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz,
                                           int64_t p_ZwiekszO) const
-    requires Calkowite
+    requires std::is_integral_v<T>
 {
     if (FRozmiar == 0) return {};
     p_DoPoz = std::min(p_DoPoz, FRozmiar - 1);
@@ -682,7 +686,7 @@ QString TListaLiczb<T>::ListaWartosciCalk(const QString& p_Separator, int32_t p_
 template <class T>
 QString TListaLiczb<T>::OpisWartosciCalk(const QString& p_Separator, const QString& p_SeparZakresu,
                                          int64_t p_ZwiekszO) const
-    requires Calkowite
+    requires std::is_integral_v<T>
 {
     if (FRozmiar == 0) return {};
     const QString zakres =
@@ -712,7 +716,7 @@ QString TListaLiczb<T>::OpisWartosciCalk(const QString& p_Separator, const QStri
 template <class T>
 QString TListaLiczb<T>::ListaWartosciFloat(const TFormatSettings& p_FS, const QString& p_Separator, int32_t p_OdPoz,
                                            int32_t p_DoPoz) const
-    requires(!Calkowite)
+    requires(!std::is_integral_v<T>)
 {
     if (FRozmiar == 0) return {};
     p_DoPoz = std::min(p_DoPoz, FRozmiar - 1);

@@ -193,21 +193,21 @@ protected:
 
     // Integer lists only.
     void DodajZakres(T p_Od, T p_Do)
-        requires Calkowite;
+        requires std::is_integral_v<T>;
     void KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const
-        requires Calkowite;
+        requires std::is_integral_v<T>;
     bool WyszukajIUsunListe(const TListaLiczb& p_Wartosci, bool p_DuplikatyTez)
-        requires Calkowite;
+        requires std::is_integral_v<T>;
     // Positions OdPoz .. DoPoz (capped at the end) plus the offset, in decimal.
     QString ListaWartosciCalk(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz, int64_t p_ZwiekszO) const
-        requires Calkowite;
+        requires std::is_integral_v<T>;
     // Runs of consecutive values as first..last.
     QString OpisWartosciCalk(const QString& p_Separator, const QString& p_SeparZakresu, int64_t p_ZwiekszO) const
-        requires Calkowite;
+        requires std::is_integral_v<T>;
     // Float lists only: each value in the settings, trimmed non-empty texts joined.
     QString ListaWartosciFloat(const TFormatSettings& p_FS, const QString& p_Separator, int32_t p_OdPoz,
                                int32_t p_DoPoz) const
-        requires(!Calkowite);
+        requires(!std::is_integral_v<T>);
 
     // The value of one field into position p_Nr (the class must be one the list takes).
     void KopiujElement(int32_t p_Nr, const TPole* p_Pole);

@@ -56,7 +56,12 @@ void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, TForma p_Forma)
         if (p_Forma == TForma::Tekst) z.ZapiszTxt(LiteraBoolean(e.AsBoolean()));
         else z.ZapiszBoolean(e.AsBoolean());
         break;
-    case vtExtended: z.ZapiszTxt(ExtendedWgKernela(e.AsExtended()).toLatin1()); break;
+    case vtExtended: {
+        const QByteArray liczba = ExtendedWgKernela(e.AsExtended()).toLatin1();
+        if (p_Forma == TForma::JSON) static_cast<TZapisywaczJSON&>(z).ZapiszLiczbe(liczba);
+        else z.ZapiszTxt(liczba);
+        break;
+    }
     case vtCurrency: z.ZapiszTxt(CurrencyWgKernela(e.AsCurrency()).toLatin1()); break;
     case vtChar:
     case vtString:
@@ -280,7 +285,9 @@ void TArrayOfConstObiekt::WykonajZapisTekstowy(TStream& p_Strumien, TZapisywaczT
 bool TArrayOfConstObiekt::WykonajOdczytTekstowy(TStream& p_Strumien, TOdczytywaczTekstu* p_Odczytywacz)
 {
     QV_ASSERT(p_Odczytywacz, QStringLiteral("%1.WykonajOdczytTekstowy bez czytnika").arg(ClassName()));
-    ZerujDane();
+    // Not cleared: the document's read cleared the tree, and a container met
+    // twice in one document keeps the elements of both. Freeing the first
+    // objects here would leave their pointer fields waiting in the reader.
     TQVParser& parser = *p_Odczytywacz->Parser;
     // A value: a quoted text (with its continuations) or one token.
     const auto wartosc = [&] {
@@ -382,7 +389,9 @@ bool TArrayOfConstObiekt::WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML&
     // Containers nest through the bags they hold: a hostile document must
     // not exhaust the stack.
     TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
-    ZerujDane();
+    // Not cleared: the document's read cleared the tree, and a container met
+    // twice in one document keeps the elements of both. Freeing the first
+    // objects here would leave their pointer fields waiting in the reader.
     TQVXMLParser& parser = p_Odczytywacz.ParserXML();
     parser.NextToken();
     // The container has no attributes: any is passed over and counted.
@@ -520,7 +529,9 @@ bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSO
                                             bool p_OdczytanoTyp)
 {
     TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
-    ZerujDane();
+    // Not cleared: the document's read cleared the tree, and a container met
+    // twice in one document keeps the elements of both. Freeing the first
+    // objects here would leave their pointer fields waiting in the reader.
     TQVParser& parser = *p_Odczytywacz.Parser;
     if (p_OdczytanoTyp) p_Odczytywacz.CzytajPropValue();
     parser.CheckToken('[');

@@ -174,7 +174,10 @@ bool TZapisywaczDanych::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p
 {
     if (!p_Obiekt->MaWartoscNr(p_NrPola)) return false;
     if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
-    return ZapisWszystkichPol || p_Obiekt->ClassType()->PoleZapisywane(p_NrPola);
+    if (ZapisWszystkichPol) return true;
+    // A sub-object whose values are all transient would be written empty
+    // and read back as having none: a second write would differ.
+    return p_Obiekt->MaDaneNr(p_NrPola);
 }
 
 bool TZapisywaczDanych::PodlegaZapisowi(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie) const

@@ -118,6 +118,27 @@ TEST_F(FormaBinarna, ALinkOutsideTheTreeIsLeftOut)
     EXPECT_EQ(Binarnie(*o).toHex(), "010201000000");
 }
 
+TEST_F(FormaBinarna, ASubObjectHoldingOnlyTransientValuesIsLeftOut)
+{
+    // Written, it would be an empty body that reads back as no value, and
+    // the next write would differ.
+    auto o = Utworz<TTestWszystko>();
+    o->GetObiekt()->SetChwilowe(QStringLiteral("x"));
+    EXPECT_EQ(Binarnie(*o).toHex(), "00");
+    o->GetObiekt()->SetNr(3);
+    EXPECT_EQ(Binarnie(*o).toHex(), "03000001010203000000");
+
+    // The fuzzer's input: the sub-object read holds only its transient field.
+    auto w = Utworz<TTestWszystko>();
+    Wczytaj(*w, Hex("036200110000000000020004000000006000"));
+    EXPECT_TRUE(w->GetObiekt()->MaWartoscNr(10));
+    const QByteArray raz = Binarnie(*w);
+    EXPECT_EQ(raz.toHex(), "01620000000000");
+    auto znow = Utworz<TTestWszystko>();
+    Wczytaj(*znow, raz);
+    EXPECT_EQ(Binarnie(*znow), raz);
+}
+
 TEST_F(FormaBinarna, ListsWriteCountsAndNumbers)
 {
     auto o = Utworz<TTestWszystko>();

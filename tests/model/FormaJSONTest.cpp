@@ -3,6 +3,7 @@
 #include "FormaJSON.h"
 
 #include "CodePages.h"
+#include "KlasyForm.h"
 #include "KonfiguracjaTestowa.h"
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using qv::Utworz;
@@ -235,6 +237,43 @@ TEST_F(FormaJSON, NumbersAndBooleans)
         const QString m = MessageOf<Exception>([&] { o->WczytajZeStringuJSON("{" + c.czlon + "}"); });
         EXPECT_TRUE(m.contains(c.blad)) << c.czlon.constData() << ": " << m.toStdString();
     }
+}
+
+TEST_F(FormaJSON, NumbersBeyondDoublesGoAsTheirText)
+{
+    // Parsers hold JSON numbers in doubles and refuse one beyond them: such
+    // a value (the largest double too, its 15 digits rounded up) is written
+    // as its text in quotes, which this reader takes back.
+    const struct {
+        bool rozszerzona;
+        long double wartosc;
+        QByteArray czlon;
+    } przypadki[] = {
+        {true, 1.5e340L, "\"Rozsz\":\"1.5E340\""},
+        {true, -1e-400L, "\"Rozsz\":\"-1E-400\""},
+        {true, 1.5L, "\"Rozsz\":1.5"},
+        {false, std::numeric_limits<double>::max(), "\"Podw\":\"1.79769313486232E308\""},
+        {false, std::numeric_limits<double>::denorm_min(), "\"Podw\":4.94065645841247E-324"},
+    };
+    for (const auto& c : przypadki) {
+        auto o = Utworz<TTestWszystko>();
+        if (c.rozszerzona) static_cast<TPoleExtended*>(o->DajPoleNr(11))->Wartosc = c.wartosc;
+        else static_cast<TPoleDouble*>(o->DajPoleNr(10))->Wartosc = double(c.wartosc);
+        o->UstawMaWartoscNr(c.rozszerzona ? 11 : 10, true);
+        const QByteArray dokument = o->ZapiszWStringuJSON();
+        EXPECT_TRUE(dokument.contains(c.czlon)) << dokument.constData();
+        JSONQt(dokument);
+        auto w = Utworz<TTestWszystko>();
+        ASSERT_TRUE(w->WczytajZeStringuJSON(dokument)) << dokument.constData();
+        const auto* rozsz = static_cast<TPoleExtended*>(w->DajPoleNr(11));
+        const auto* podw = static_cast<TPoleDouble*>(w->DajPoleNr(10));
+        if (c.rozszerzona) EXPECT_EQ(rozsz->Wartosc, c.wartosc) << dokument.constData();
+        else EXPECT_EQ(podw->Wartosc, double(c.wartosc)) << dokument.constData();
+    }
+    // A number a parser reads stays refused in quotes (see NumbersAndBooleans).
+    auto o = Utworz<TTestWszystko>();
+    EXPECT_TRUE(MessageOf<Exception>([&] { o->WczytajZeStringuJSON("{\"Rozsz\":\"1.5\"}"); })
+                    .contains(u"Spodziewana liczba ułamkowa"_qs));
 }
 
 TEST_F(FormaJSON, Refusals)

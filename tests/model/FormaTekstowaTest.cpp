@@ -209,6 +209,27 @@ TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
                     .startsWith(u"Lista: próba odczytu pola prostego obiektem"_qs));
 }
 
+TEST_F(FormaTekstowa, AListMetTwiceKeepsTheItemsOfBoth)
+{
+    // The first block's item holds a pointer that waits for the end of the
+    // document: the second block must not free the item (it did, and the
+    // pointer was then written into freed memory).
+    auto o = Utworz<TTestWszystko>();
+    EXPECT_TRUE(Wczytaj(*o, "object TTestWszystko object Lista object Nr=1 Wsk=1 end end "
+                            "object Lista object Nr=2 Wsk=3 end end end"));
+    ASSERT_EQ(o->GetLista()->GetIleObiektow(), 2);
+    const auto* pierwszy = static_cast<TTestObiekt*>(o->GetLista()->Element(0));
+    const auto* drugi = static_cast<TTestObiekt*>(o->GetLista()->Element(1));
+    EXPECT_EQ(pierwszy->GetNr(), 1);
+    EXPECT_EQ(pierwszy->GetWsk(), o.get());
+    EXPECT_EQ(drugi->GetNr(), 2);
+    EXPECT_EQ(drugi->GetWsk(), pierwszy);
+    // The fuzzer's input: an item without its block, then the list again.
+    auto w = Utworz<TTestWszystko>();
+    EXPECT_TRUE(Wczytaj(*w, "object TestWszystko object Lista\rWsk=3\nend\robject Lista\rend\nend"));
+    EXPECT_EQ(w->GetLista()->GetIleObiektow(), 1);
+}
+
 TEST_F(FormaTekstowa, ASimpleValueForAnObjectGoesToItsValueField)
 {
     auto o = Utworz<TTestWszystko>();

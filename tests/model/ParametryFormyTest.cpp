@@ -6,6 +6,7 @@
 #include "QVParser.h"
 #include "ZapisDanych.h"
 
+#include <functional>
 
 using qv::Utworz;
 using qv::test::MessageOf;
@@ -147,6 +148,41 @@ TEST_F(ParametryFormy, ObjectsAreWrittenWithTheirClassAndReadBackOwned)
         EXPECT_EQ(b->GetParametry()->GetParamInteger(0), 3);
     }
     // Freed with their owners (the sanitizer's leak check sees the rest).
+}
+
+TEST_F(ParametryFormy, AContainerMetTwiceKeepsTheElementsOfBoth)
+{
+    // The first container's object holds a pointer that waits for the end
+    // of the document: the second container must not free the object.
+    const struct {
+        const char* forma;
+        std::function<bool(TQVParam&)> wczytaj;
+    } przypadki[] = {
+        {"text",
+         [](TQVParam& w) {
+             return w.WczytajZTekstu(QByteArray("object TQVParam object Parametry object TTestObiekt Wsk=1 end end "
+                                                "object Parametry object vtInteger=5 end end end"),
+                                     false);
+         }},
+        {"XML",
+         [](TQVParam& w) {
+             return w.WczytajZeStringuXML("<QVParam><Parametry><Const><TTestObiekt Wsk=\"1\"/></Const></Parametry>"
+                                          "<Parametry><Const vtInteger=\"5\"/></Parametry></QVParam>");
+         }},
+        {"JSON",
+         [](TQVParam& w) {
+             return w.WczytajZeStringuJSON("{\"_type_\":\"TQVParam\",\"Parametry\":[{\"vtObject\":{\"_type_\":"
+                                           "\"TTestObiekt\",\"Wsk\":1}}],\"Parametry\":[{\"vtInteger\":5}]}");
+         }},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.forma);
+        auto w = Utworz<TQVParam>();
+        EXPECT_TRUE(c.wczytaj(*w));
+        ASSERT_EQ(w->IleParam(), 2);
+        EXPECT_NE(dynamic_cast<TTestObiekt*>(w->GetParamNr(0).AsObject()), nullptr);
+        EXPECT_EQ(w->GetParametry()->GetParamInteger(1), 5);
+    }
 }
 
 TEST_F(ParametryFormy, ReadingRefusesWhatItCannotMake)
