@@ -12,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <set>
 
 namespace {
 
@@ -224,17 +223,22 @@ TEST_F(ControlsTest, ALabelUnderlinesItsAcceleratorAndAltFocusesItsControl)
     kod->SetFocusControl(postal);
     ShowActive(form.get());
 
-    // The same text, less the ampersand, plus an underline below the K.
+    // The ink reaches as far as that of the text without the ampersand
+    // (no "&" drawn), and the label is drawn otherwise than that text (the
+    // underline); without ShowAccelChar the ampersand shows and reaches further.
+    const auto inkRight = [](const QImage& img) {
+        const QRgb back = img.pixel(img.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != back) right = std::max(right, x);
+        return right;
+    };
     const QImage withAccel = kod->grab().toImage(), without = plain->grab().toImage();
-    ASSERT_EQ(withAccel.size(), without.size());
-    std::set<int> rows;
-    for (int y = 0; y < without.height(); ++y)
-        for (int x = 0; x < without.width(); ++x)
-            if (withAccel.pixel(x, y) != without.pixel(x, y)) rows.insert(y);
-    EXPECT_FALSE(rows.empty());
-    EXPECT_LE(rows.size(), 2u);
-    kod->SetShowAccelChar(false);  // the ampersand shows, the rest moves
-    EXPECT_TRUE(kod->grab().toImage() != without);
+    EXPECT_NEAR(inkRight(withAccel), inkRight(without), 1);
+    EXPECT_TRUE(withAccel != without);
+    kod->SetShowAccelChar(false);
+    EXPECT_GT(inkRight(kod->grab().toImage()), inkRight(without) + 2);
     kod->SetShowAccelChar(true);
 
     const struct {

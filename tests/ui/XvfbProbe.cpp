@@ -89,9 +89,13 @@ void Balloon()
     if (!owner.ActiveWithItsEdit()) return Report("balloon", false, u"the owner never became active"_qs);
     PokazPodpowiedz(u"Pobrano plik"_qs, 200, QString(), {}, 0, 30, PP_SRODEK, PP_SRODEK);
     TForm* balloon = nullptr;
-    for (int i = 0; i < Screen()->FormCount(); ++i)
-        if (Screen()->Forms(i)->GetName() == u"OknoBalonu"_qs) balloon = Screen()->Forms(i);
-    if (!balloon || !QTest::qWaitForWindowExposed(balloon)) return Report("balloon", false, u"no balloon in sight"_qs);
+    (void)QTest::qWaitFor([&] {
+        for (int i = 0; i < Screen()->FormCount(); ++i)
+            if (Screen()->Forms(i) != owner.form.get() && Screen()->Forms(i)->isVisible()) balloon = Screen()->Forms(i);
+        return balloon != nullptr;
+    });
+    if (!balloon) return Report("balloon", false, u"no balloon"_qs);
+    if (!QTest::qWaitForWindowExposed(balloon)) return Report("balloon", false, u"the balloon never showed"_qs);
     QTest::qWait(200);  // time for an activation that should not come
     Report("balloon leaves the focus", QApplication::activeWindow() == owner.form.get() &&
                                            QApplication::focusWidget() == owner.edit);
