@@ -58,6 +58,10 @@ TEST(XvfbTest, ModalFormsAndBalloonsUnderAnXServerWithoutAWindowManager)
     env.insert(QStringLiteral("XAUTHORITY"), auth);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Qt's xcb plugin hands strndup buffers without a terminating zero: the
+    // strict string checks of AddressSanitizer would take that for ours.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + u":strict_string_checks=0"_qs);
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(QV_XVFB_PROBE), {});
     ASSERT_TRUE(probe.waitForFinished(60000));
