@@ -1,10 +1,26 @@
 #include "ActnList.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
 
 IActionClient* ClientOf(TComponent* c) { return dynamic_cast<IActionClient*>(c); }
+
+// How many live actions hold each shortcut.
+QHash<QKeySequence, int>& ShortCuts()
+{
+    static QHash<QKeySequence, int> counts;
+    return counts;
+}
+
+void CountShortCut(const QKeySequence& k, int delta)
+{
+    if (k.isEmpty()) return;
+    int& n = ShortCuts()[k];
+    n += delta;
+    if (n <= 0) ShortCuts().remove(k);
+}
 
 }  // namespace
 
@@ -22,6 +38,7 @@ TAction::TAction(TComponent* AOwner) : TComponent(AOwner)
 
 TAction::~TAction()
 {
+    CountShortCut(GetShortCut(), -1);
     *FAlive = false;
     SetActionList(nullptr);
 }
@@ -57,6 +74,10 @@ void TAction::Change(TActionProperty p, const QVariant& v)
     for (TComponent* c : FClients)
         if (IActionClient* i = ClientOf(c); i && i->ActionClientValue(p) == old) linked.push_back(i);
     FValues[size_t(p)] = v;
+    if (p == apShortCut) {
+        CountShortCut(old.value<QKeySequence>(), -1);
+        CountShortCut(v.value<QKeySequence>(), 1);
+    }
     for (IActionClient* i : linked) i->SetActionClientValue(p, v);
 }
 
@@ -145,6 +166,12 @@ void TActionList::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove) FActions.erase(std::remove(FActions.begin(), FActions.end(), AComponent), FActions.end());
 }
+
+namespace qv {
+
+bool IsActionShortCut(const QKeySequence& Key) { return !Key.isEmpty() && ShortCuts().contains(Key); }
+
+}  // namespace qv
 
 // ---- TActionLink
 

@@ -123,6 +123,12 @@ private:
     std::vector<TAction*> FActions;
 };
 
+namespace qv {
+// Whether any live action has this shortcut: the key dispatcher asks
+// before it looks for the form's action lists.
+bool IsActionShortCut(const QKeySequence& Key);
+}  // namespace qv
+
 // A control's or menu item's link to its action: the client shows the
 // action's state and runs it when clicked.
 class TActionLink {

@@ -1,8 +1,10 @@
 #include "Buttons.h"
 
+#include "GuardedConnect.h"
+
 TSpeedButton::TSpeedButton(TComponent* AOwner, TControl* AParent)
     : QToolButton(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    qv::Connect(this, &QToolButton::clicked, this, [this] { Click(); });
 }

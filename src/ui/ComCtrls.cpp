@@ -1,9 +1,12 @@
 #include "ComCtrls.h"
 
+#include "GuardedConnect.h"
 #include "ImgList.h"
 
 #include <QApplication>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <algorithm>
 
 TTabSheet::TTabSheet(TComponent* AOwner, TPageControl* APageControl)
@@ -31,7 +34,68 @@ TPageControl::TPageControl(TComponent* AOwner, TControl* AParent)
     : QTabWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this),
       FPageArea(findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
 {
-    connect(this, &QTabWidget::currentChanged, this, [this](int) { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QTabWidget::currentChanged, this, [this] { Change(); });
+    LayoutPages();
+}
+
+void TPageControl::LayoutPages()
+{
+    if (!FPageArea || IsDestroying()) return;
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect area = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    if (FPageArea->geometry() != area) FPageArea->setGeometry(area);
+    for (int i = 0; i < count(); ++i)
+        if (auto* sheet = dynamic_cast<TTabSheet*>(widget(i)); sheet && sheet->size() != area.size())
+            sheet->SetBounds(0, 0, area.width(), area.height());
+}
+
+void TPageControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    LayoutPages();
+}
+
+bool TPageControl::HandleEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Resize) LayoutPages();
+    return TControl::HandleEvent(e);
+}
+
+void TPageControl::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    qv::Guarded(this, [this] { LayoutPages(); });
+}
+
+void TPageControl::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    qv::Guarded(this, [this] { LayoutPages(); });
+}
+
+void TPageControl::SelectNextPage(bool GoForward)
+{
+    const int n = count();
+    for (int step = 1; step < n; ++step) {
+        const int i = ((currentIndex() + (GoForward ? step : -step)) % n + n) % n;
+        if (isTabVisible(i) && isTabEnabled(i)) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+bool TPageControl::DialogKey(uint16_t Key, TShiftState Shift)
+{
+    if (Key == VK_TAB && (Shift & ssCtrl) && !(Shift & ssAlt)) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == this || isAncestorOf(focus))) {
+            SelectNextPage(!(Shift & ssShift));
+            return true;
+        }
+    }
+    return TControl::DialogKey(Key, Shift);
 }
 
 TTabSheet* TPageControl::Pages(int Index) const
@@ -55,7 +119,7 @@ void TPageControl::Change() { qv::Fire(OnChange, this); }
 TRichEdit::TRichEdit(TComponent* AOwner, TControl* AParent)
     : QTextEdit(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
-    connect(this, &QTextEdit::textChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QTextEdit::textChanged, this, [this] { Change(); });
 }
 
 void TRichEdit::Change() { qv::Fire(OnChange, this); }

@@ -50,14 +50,26 @@ public:
     int GetActivePageIndex() const { return currentIndex(); }
     void SetActivePageIndex(int v) { setCurrentIndex(v); }
     uint32_t DlgCode() const override { return DLGC_WANTARROWS; }
+    // The next (or previous) page whose tab is visible and enabled, wrapping.
+    void SelectNextPage(bool GoForward);
+    // Ctrl+Tab (Shift: back) turns the pages while the focus is on the
+    // page control or one of its pages.
+    bool DialogKey(uint16_t Key, TShiftState Shift) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    bool HandleEvent(QEvent* e) override;
 
     // The active page changed, by the user or by code.
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
 
 private:
+    // The page area and the sheets take the size they will have when shown,
+    // at once: anchors on a sheet record its size when its controls are made.
+    void LayoutPages();
     QWidget* FPageArea;
 };
 

@@ -10,6 +10,9 @@
 namespace {
 
 int64_t g_tabKeys = 0;
+std::vector<TControl*> g_actionLinked;
+
+void Unlink(TControl* c) { g_actionLinked.erase(std::remove(g_actionLinked.begin(), g_actionLinked.end(), c), g_actionLinked.end()); }
 
 // Every Qt event of a control passes here first, so that each entry from
 // the event loop into our code is guarded.
@@ -46,19 +49,6 @@ TShiftState MouseShift(const QMouseEvent* m, bool dbl)
     return s;
 }
 
-// The tab order of a container's subtree: each child by tab order, then
-// its own children.
-void TabList(const TControl* parent, std::vector<TControl*>& out)
-{
-    std::vector<TControl*> kids = parent->Controls();
-    std::stable_sort(kids.begin(), kids.end(),
-                     [](TControl* a, TControl* b) { return a->GetTabOrder() < b->GetTabOrder(); });
-    for (TControl* k : kids) {
-        out.push_back(k);
-        TabList(k, out);
-    }
-}
-
 int MulDiv(int a, int b, int c) { return c == 0 ? a : static_cast<int>(static_cast<int64_t>(a) * b / c); }
 
 }  // namespace
@@ -70,12 +60,13 @@ TControl::TControl(TComponent* AOwner, QWidget* self) : TComponent(AOwner), FWid
         if (auto* pc = dynamic_cast<TControl*>(pw); pc && pc->ClientWidget() != pw) FWidget->setParent(pc->ClientWidget());
     FWidget->installEventFilter(&Bridge());
     FFont.OnChange = [this](TObject*) { ApplyFont(); };
+    FFontSeen = FFont;
     // A control made on a window already shown appears at once.
     if (!FWidget->isWindow() && FWidget->parentWidget() && FWidget->parentWidget()->isVisible()) FWidget->show();
     UpdateAnchorRules();
 }
 
-TControl::~TControl() = default;
+TControl::~TControl() { Unlink(this); }
 
 QObject* TControl::AsQObject() { return FWidget; }
 
@@ -180,11 +171,14 @@ void TControl::SetAnchors(TAnchors v)
     UpdateAnchorRules();
 }
 
+QSize TControl::AnchorSize() const { return ClientWidget()->size(); }
+
 void TControl::UpdateAnchorRules()
 {
     FAnchorOrigin = GetBoundsRect();
     const QWidget* p = FWidget->isWindow() ? nullptr : FWidget->parentWidget();
-    FAnchorParentSize = p ? p->size() : QSize();
+    const TControl* pc = p ? FindControl(const_cast<QWidget*>(p)) : nullptr;
+    FAnchorParentSize = pc && pc->ClientWidget() == p ? pc->AnchorSize() : (p ? p->size() : QSize());
 }
 
 void TControl::RequestParentAlign()
@@ -246,7 +240,7 @@ void TControl::AlignControls(TControl* trigger)
         }
     }
     // Anchors, from the bounds the control had when last placed by hand.
-    const QSize size = ClientWidget()->size();
+    const QSize size = AnchorSize();
     for (TControl* c : kids) {
         if (c->FAlign != alNone || c->FAnchors == (akLeft | akTop) || !c->FAnchorParentSize.isValid()) continue;
         const TRect& o = c->FAnchorOrigin;
@@ -347,10 +341,24 @@ void TControl::SetTabOrder(int v)
     for (TControl* s : sibs) s->FTabKey = ++g_tabKeys;
 }
 
+// The tab order of a container's subtree: each child by tab order, then
+// its own children. The tab keys order the siblings (GetTabOrder counts
+// them), so a sort needs no look at the siblings of each one.
+static void TabList(const TControl* parent, std::vector<TControl*>& out, const std::function<int64_t(TControl*)>& key)
+{
+    std::vector<TControl*> kids = parent->Controls();
+    const auto less = [&key](TControl* a, TControl* b) { return key(a) < key(b); };
+    if (!std::is_sorted(kids.begin(), kids.end(), less)) std::stable_sort(kids.begin(), kids.end(), less);
+    for (TControl* k : kids) {
+        out.push_back(k);
+        TabList(k, out, key);
+    }
+}
+
 TControl* TControl::FindNextControl(TControl* current, bool goForward, bool checkTabStop) const
 {
     std::vector<TControl*> list;
-    TabList(this, list);
+    TabList(this, list, [](TControl* c) { return c->FTabKey; });
     if (list.empty()) return nullptr;
     const auto it = std::find(list.begin(), list.end(), current);
     const int n = static_cast<int>(list.size());
@@ -387,19 +395,32 @@ void TControl::SetColor(TColor v)
         pal.setColor(QPalette::Button, c);
         FWidget->setAutoFillBackground(true);
     }
+    // The text colour of the font stays; the face is no business of the colour.
+    if (FOwnFontColor) {
+        const QColor c = ColorToQColor(FFont.GetColor());
+        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::Text, c);
+        pal.setColor(QPalette::ButtonText, c);
+    }
     FWidget->setPalette(pal);
-    ApplyFont();
 }
 
 void TControl::ApplyFont()
 {
-    FWidget->setFont(FFont.ToQFont());
-    QPalette pal = FWidget->palette();
-    const QColor c = ColorToQColor(FFont.GetColor());
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
-    FWidget->setPalette(pal);
+    if (FFont.GetName() != FFontSeen.GetName() || FFont.GetHeight() != FFontSeen.GetHeight() ||
+        FFont.GetStyle() != FFontSeen.GetStyle())
+        FOwnFontFace = true;
+    if (FFont.GetColor() != FFontSeen.GetColor()) FOwnFontColor = true;
+    FFontSeen = FFont;
+    if (FOwnFontFace) FWidget->setFont(FFont.ToQFont());
+    if (FOwnFontColor) {
+        QPalette pal = FWidget->palette();
+        const QColor c = ColorToQColor(FFont.GetColor());
+        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::Text, c);
+        pal.setColor(QPalette::ButtonText, c);
+        FWidget->setPalette(pal);
+    }
 }
 
 void TControl::SetHint(const QString& v)
@@ -418,10 +439,20 @@ void TControl::SetShowHint(bool v)
 
 void TControl::Click() { FActionLink.Click(OnClick); }
 
+void TControl::SetAction(TAction* v)
+{
+    FActionLink.Set(v);
+    Unlink(this);
+    if (FActionLink.Get()) g_actionLinked.push_back(this);
+}
+
 void TControl::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove) FActionLink.Removed(AComponent);
+    if (Operation == opRemove) {
+        FActionLink.Removed(AComponent);
+        if (!FActionLink.Get()) Unlink(this);
+    }
 }
 
 QVariant TControl::ActionClientValue(TActionProperty p) const
@@ -458,6 +489,13 @@ bool TControl::DialogKey(uint16_t Key, TShiftState Shift)
 {
     for (TControl* c : Controls())
         if (c->DialogKey(Key, Shift)) return true;
+    return false;
+}
+
+bool TControl::DialogChar(QChar Key, TShiftState Shift)
+{
+    for (TControl* c : Controls())
+        if (c->DialogChar(Key, Shift)) return true;
     return false;
 }
 
@@ -548,6 +586,18 @@ TForm* GetParentForm(const TControl* Control)
 }
 
 namespace qv {
+
+const std::vector<TControl*>& ActionLinkedControls() { return g_actionLinked; }
+
+QChar AcceleratorChar(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] != u'&') return caption[i + 1];
+        ++i;  // "&&"
+    }
+    return {};
+}
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers)
 {

@@ -137,6 +137,10 @@ public:
     void SetAlign(TAlign v);
     TAnchors GetAnchors() const { return FAnchors; }
     void SetAnchors(TAnchors v);
+    // The size the anchored children follow: the client's, or for a
+    // container that scrolls, the part in sight (anchors must not follow
+    // the scroll range that their own controls set).
+    virtual QSize AnchorSize() const;
     // Places the aligned controls and moves the anchored ones to this
     // control's client size. Among aligned controls of one position the
     // one being placed (trigger) comes first.
@@ -180,7 +184,7 @@ public:
     // The action whose state the control shows and which its click runs
     // (when OnClick is not set); nullptr unlinks.
     TAction* GetAction() const { return FActionLink.Get(); }
-    void SetAction(TAction* v) { FActionLink.Set(v); }
+    void SetAction(TAction* v);
     // Updates the linked action.
     virtual void InitiateAction() { FActionLink.Update(); }
     // Caption, enabled, visible and hint follow the action; a control with
@@ -213,6 +217,9 @@ public:
     // A dialog key offered to every control of the form in turn (Enter to
     // the default button, Esc to the cancel button); true when taken.
     virtual bool DialogKey(uint16_t Key, TShiftState Shift);
+    // A character typed with Alt (an accelerator) offered to every control
+    // of the form in turn (a label focuses its FocusControl); true when taken.
+    virtual bool DialogChar(QChar Key, TShiftState Shift);
     // Every message sent or posted to the control.
     virtual void WndProc(TMessage& Message);
 
@@ -234,6 +241,9 @@ protected:
     // The parent re-aligns when this control's place in the layout changes.
     void RequestParentAlign();
     void UpdateAnchorRules();
+    // The font's face goes to the widget only once the program set one of
+    // its own (name, size or style); until then the widget keeps the font
+    // it inherits. The font's colour goes to the palette once set.
     void ApplyFont();
 
     bool FVisible = true;
@@ -249,6 +259,9 @@ private:
     int64_t FTabKey;
     TColor FColor = clDefault;
     TFont FFont;
+    TFont FFontSeen;  // the font as last applied, to tell what changed
+    bool FOwnFontFace = false;
+    bool FOwnFontColor = false;
     QString FHint;
     bool FShowHint = false;
     bool FMousePressed = false;
@@ -270,5 +283,13 @@ namespace qv {
 // state of Qt's modifiers.
 uint16_t KeyToVk(int qtKey, Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
+
+// The accelerator of a caption: the character after a single "&" ("&&" is
+// an ampersand), or a null character when there is none.
+QChar AcceleratorChar(const QString& caption);
+
+// The live controls linked to an action, in the order they were linked:
+// the idle step updates these instead of walking every control.
+const std::vector<TControl*>& ActionLinkedControls();
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "ExtCtrls.h"
 
+#include "GuardedConnect.h"
 #include "Menus.h"
 
 #include <QMouseEvent>
@@ -9,7 +10,7 @@
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner)
 {
-    connect(&FTimer, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { Timer(); }); });
+    qv::Connect(&FTimer, &QTimer::timeout, this, [this] { Timer(); });
 }
 
 void TTimer::SetEnabled(bool v)
@@ -43,11 +44,9 @@ void TTimer::Timer() { qv::Fire(OnTimer, this); }
 
 TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new QSystemTrayIcon(this))
 {
-    connect(FIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        qv::Guarded(this, [&] {
-            if (r == QSystemTrayIcon::Trigger) Click();
-            else if (r == QSystemTrayIcon::DoubleClick) DblClick();
-        });
+    qv::Connect(FIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) Click();
+        else if (r == QSystemTrayIcon::DoubleClick) DblClick();
     });
     FPoll.setInterval(qv::TrayPollInterval);
     connect(&FPoll, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { CheckTray(); }); });

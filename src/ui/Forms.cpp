@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "ActnList.h"
+#include "GuardedConnect.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -145,25 +146,37 @@ void TForm::SetVisible(bool v)
         QWidget::hide();
         return;
     }
+    ApplyWindowFlags();
     if (!FPositioned) {
         FPositioned = true;
-        ApplyWindowFlags();
         ApplyPosition();
     }
+    // A modal form stands over the window it was opened from, so that the
+    // window manager keeps it in front and gives the activation back.
+    if (IsShownModal() && FModalOwner && FModalOwner->window() != this)
+        if (QWindow* owner = FModalOwner->window()->windowHandle()) {
+            create();
+            if (QWindow* own = windowHandle()) own->setTransientParent(owner);
+        }
     switch (FWindowState) {
     case wsMinimized: QWidget::showMinimized(); break;
     case wsMaximized: QWidget::showMaximized(); break;
     default: QWidget::show(); break;
     }
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating)) activateWindow();
 }
+
+void TForm::CreateParams(TCreateParams&) {}
 
 void TForm::ApplyWindowFlags()
 {
     Qt::WindowFlags f = Qt::Window;
     const bool tool = FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin;
     const bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
-    if (tool) f = Qt::Tool;
+    if (tool)
+        f = Qt::Tool;
+    else if (IsShownModal())
+        f = Qt::Dialog;
     if (FBorderStyle == bsNone) {
         f |= Qt::FramelessWindowHint;
     } else {
@@ -174,8 +187,11 @@ void TForm::ApplyWindowFlags()
         if (FBorderIcons & biHelp) f |= Qt::WindowContextHelpButtonHint;
     }
     if (FFormStyle == fsStayOnTop) f |= Qt::WindowStaysOnTopHint;
+    TCreateParams params{f, false};
+    CreateParams(params);
+    setAttribute(Qt::WA_ShowWithoutActivating, params.ShowWithoutActivating);
     const bool wasVisible = isVisible();
-    if (windowFlags() != f) setWindowFlags(f);
+    if (windowFlags() != params.WindowFlags) setWindowFlags(params.WindowFlags);
     if (wasVisible && !isVisible()) QWidget::show();
 }
 
@@ -287,6 +303,15 @@ TModalResult TForm::ShowModal()
         throw EInvalidOperation(u"Cannot make a visible window modal"_qs);
     QPointer<TForm> self(this);
     TApplication* app = Application();
+    // The window active now gets the activation back at the end; it (or
+    // else the owner form, else the main form) is the transient parent.
+    const QPointer<QWidget> wasActive = QApplication::activeWindow();
+    FModalOwner = wasActive;
+    if (!FModalOwner) {
+        TForm* owner = dynamic_cast<TForm*>(GetOwner());
+        if (!owner || !owner->isVisible()) owner = app->GetMainForm();
+        if (owner && owner->isVisible()) FModalOwner = owner;
+    }
     FFormState |= fsModal;
     app->ModalStarted(this);
     setWindowModality(Qt::ApplicationModal);
@@ -307,9 +332,13 @@ TModalResult TForm::ShowModal()
     } while (FModalResult == mrNone);
     FModalLoop = nullptr;
     SetVisible(false);
+    if (QWindow* own = windowHandle()) own->setTransientParent(nullptr);
+    FModalOwner = nullptr;
     setWindowModality(Qt::NonModal);
     FFormState &= static_cast<TFormState>(~fsModal);
     app->ModalFinished(this);
+    // Without a window manager nobody else gives the activation back.
+    if (wasActive && wasActive->isVisible() && QApplication::activeWindow() != wasActive) wasActive->activateWindow();
     return FModalResult;
 }
 
@@ -375,8 +404,11 @@ void AllControls(const TControl* parent, std::vector<QPointer<QWidget>>& out)
 
 void TForm::UpdateActions()
 {
+    // Only controls linked to an action have anything to update; the idle
+    // step must not walk every control of a large form.
     std::vector<QPointer<QWidget>> controls;
-    AllControls(this, controls);
+    for (TControl* c : qv::ActionLinkedControls())
+        if (GetParentForm(c) == this) controls.emplace_back(c->Widget());
     // An update may free controls: each is looked at only while it lives.
     for (const QPointer<QWidget>& w : controls)
         if (TControl* c = dynamic_cast<TControl*>(w.data()); c && !c->IsDestroying()) c->InitiateAction();
@@ -384,6 +416,8 @@ void TForm::UpdateActions()
 
 bool TForm::IsShortCut(const QKeySequence& Key)
 {
+    // Most keys are nobody's shortcut: no walk of the controls for them.
+    if (!qv::IsActionShortCut(Key)) return false;
     std::vector<TComponent*> owners{this};
     std::vector<QPointer<QWidget>> controls;
     AllControls(this, controls);
@@ -478,6 +512,19 @@ TScrollBox::TScrollBox(TComponent* AOwner, TControl* AParent)
     setWidgetResizable(false);
     setWidget(FClient);
     FClient->installEventFilter(this);
+}
+
+void TScrollBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    const QSize old = size();
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    // A hidden box hears of its new size only when shown: lay the viewport
+    // out now, so that anchored controls follow the part in sight at once.
+    if (size() != old && !isVisible()) {
+        QResizeEvent e(size(), old);
+        QScrollArea::event(&e);
+        UpdateClient();
+    }
 }
 
 void TScrollBox::SetBorderStyle(TFormBorderStyle v)
@@ -690,7 +737,7 @@ TApplication::TApplication()
         FTitle = QCoreApplication::applicationName();
         core->installEventFilter(this);
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(core->thread()))
-            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { qv::Guarded(this, [this] { DoIdle(); }); });
+            qv::Connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { DoIdle(); });
     }
     qv::SetComponentExceptionHandler([this](QObject* sender) { HandleException(sender); });
 }
@@ -900,6 +947,13 @@ bool TApplication::DispatchKey(QWidget* target, QKeyEvent* e)
     if (k && preview) form->KeyDown(k, shift);
     if (k && ctl) ctl->KeyDown(k, shift);
     const bool downConsumed = key != 0 && k == 0;
+    // 2b. Accelerators: a character typed with Alt is offered to the
+    // form's controls (a label focuses its control), as a dialog character.
+    if ((shift & ssAlt) && !(shift & ssCtrl)) {
+        QChar ch = text.isEmpty() ? QChar() : text[0];
+        if (ch.isNull() && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) ch = QChar(key);
+        if (ch.isPrint() && form->DialogChar(ch, shift)) return true;
+    }
     // 3. Characters.
     const QString chars = FilterChars(form, ctl, preview, text);
     // 4. What the widget gets.

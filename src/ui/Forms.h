@@ -51,6 +51,15 @@ enum TFormStateItem : uint8_t { fsCreating = 1, fsVisible = 2, fsShowing = 4, fs
 using TFormState = uint8_t;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// What a form's window is made with: the platform's creation parameters in
+// Qt's terms. WindowFlags come from BorderStyle, BorderIcons and FormStyle
+// (a modal form is a dialog window); a form shown without activating leaves
+// the activation where it was (a balloon, a tool window).
+struct TCreateParams {
+    Qt::WindowFlags WindowFlags;
+    bool ShowWithoutActivating = false;
+};
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TForm : public QWidget, public TControl {
@@ -120,6 +129,9 @@ public:
     void BeforeDestruction() override;
 
 protected:
+    // A descendant changes the window's parameters here (tool window, stays
+    // on top, shown without activating); applied at each show.
+    virtual void CreateParams(TCreateParams& Params);
     virtual void DoCreate();
     virtual void DoDestroy();
     virtual void DoShow();
@@ -145,6 +157,7 @@ private:
     TFormState FFormState = fsCreating;
     QPointer<QWidget> FActiveControl;
     QEventLoop* FModalLoop = nullptr;
+    QPointer<QWidget> FModalOwner;  // the window that was active when ShowModal began
     bool FPositioned = false;
     bool FReleasePosted = false;
 };
@@ -164,6 +177,9 @@ class TScrollBox : public QScrollArea, public TControl {
 public:
     explicit TScrollBox(TComponent* AOwner, TControl* AParent = nullptr);
     QWidget* ClientWidget() const override { return FClient; }
+    // Anchored controls follow the part in sight, never the scroll range.
+    QSize AnchorSize() const override { return viewport()->size(); }
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     // bsNone or bsSingle (the default).
     TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle v);

@@ -116,14 +116,33 @@ QColor SystemColor(int index)
 
 ITextMeasurer* g_measurer = nullptr;
 
+// The font metrics, kept for the last font asked about: a page of cells
+// asks about one font many times.
 class FontMetricsMeasurer final : public ITextMeasurer {
 public:
-    int TextWidth(const TFont& font, const QString& text) override
+    int TextWidth(const TFont& font, const QString& text) override { return Metrics(font).horizontalAdvance(text); }
+    int LineHeight(const TFont& font) override { return Metrics(font).height(); }
+    int Ascent(const TFont& font) override { return Metrics(font).ascent(); }
+    QString ElideRight(const TFont& font, const QString& text, int width) override
     {
-        return QFontMetrics(font.ToQFont()).horizontalAdvance(text);
+        return Metrics(font).elidedText(text, Qt::ElideRight, std::max(0, width));
     }
-    int LineHeight(const TFont& font) override { return QFontMetrics(font.ToQFont()).height(); }
-    int Ascent(const TFont& font) override { return QFontMetrics(font.ToQFont()).ascent(); }
+
+private:
+    const QFontMetrics& Metrics(const TFont& font)
+    {
+        if (!FMetrics || font.GetName() != FName || font.GetHeight() != FHeight || font.GetStyle() != FStyle) {
+            FName = font.GetName();
+            FHeight = font.GetHeight();
+            FStyle = font.GetStyle();
+            FMetrics.emplace(font.ToQFont());
+        }
+        return *FMetrics;
+    }
+    std::optional<QFontMetrics> FMetrics;
+    QString FName;
+    int FHeight = 0;
+    TFontStyles FStyle = 0;
 };
 
 // Rounds half away from zero, as the platform's MulDiv does.
@@ -233,10 +252,15 @@ void TFont::Assign(const TFont& Source)
     Changed();
 }
 
-void TFont::Changed() { qv::Fire(OnChange, nullptr); }
+void TFont::Changed()
+{
+    FQFont.reset();
+    qv::Fire(OnChange, nullptr);
+}
 
 QFont TFont::ToQFont() const
 {
+    if (FQFont) return *FQFont;
     QFont f(FName);
     // A positive height is the cell height; the em is about 3/4 of it.
     f.setPixelSize(FHeight < 0 ? -FHeight : (FHeight > 0 ? std::max(1, FHeight * 3 / 4) : 11));
@@ -244,7 +268,24 @@ QFont TFont::ToQFont() const
     f.setItalic(FStyle & fsItalic);
     f.setUnderline(FStyle & fsUnderline);
     f.setStrikeOut(FStyle & fsStrikeOut);
+    FQFont = f;
     return f;
+}
+
+QString ITextMeasurer::ElideRight(const TFont& font, const QString& text, int width)
+{
+    if (TextWidth(font, text) <= width) return text;
+    const QString dots = u"..."_qs;
+    // The longest prefix that fits with the dots.
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (TextWidth(font, text.left(mid) + dots) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(lo) + dots;
 }
 
 namespace qv {
@@ -351,14 +392,16 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& Text)
 int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
 {
     ITextMeasurer& m = qv::TextMeasurer();
-    QString text = (Flags & DT_NOPREFIX) ? Text : StripPrefixes(Text);
-    if (Flags & DT_EXPANDTABS) text.replace(u'\t', u"        "_qs);
+    QString text = (Flags & DT_NOPREFIX) || !Text.contains(u'&') ? Text : StripPrefixes(Text);
+    if ((Flags & DT_EXPANDTABS) && text.contains(u'\t')) text.replace(u'\t', u"        "_qs);
     const int lineH = m.LineHeight(Font);
     const int width = R.Width();
 
     QStringList lines;
     if (Flags & DT_SINGLELINE) {
-        lines << QString(text).replace(u"\r\n"_qs, u" "_qs).replace(u'\n', u' ').replace(u'\r', u' ');
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            text.replace(u"\r\n"_qs, u" "_qs).replace(u'\n', u' ').replace(u'\r', u' ');
+        lines << text;
     } else {
         for (const QString& para : QString(text).replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n').split(u'\n')) {
             if (!(Flags & DT_WORDBREAK)) {
@@ -380,12 +423,9 @@ int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
             lines << line;
         }
     }
-    if ((Flags & DT_END_ELLIPSIS) && !(Flags & DT_CALCRECT))
-        for (QString& line : lines)
-            if (m.TextWidth(Font, line) > width) {
-                while (!line.isEmpty() && m.TextWidth(Font, line + u"..."_qs) > width) line.chop(1);
-                line += u"..."_qs;
-            }
+    const bool ellipsis = (Flags & DT_END_ELLIPSIS) && !(Flags & DT_CALCRECT);
+    if (ellipsis)
+        for (QString& line : lines) line = m.ElideRight(Font, line, width);
 
     const int height = static_cast<int>(lines.size()) * lineH;
     if (Flags & DT_CALCRECT) {
@@ -402,21 +442,30 @@ int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
         if (Flags & DT_VCENTER) y = R.Top + (R.Height() - lineH) / 2;
         else if (Flags & DT_BOTTOM) y = R.Bottom - lineH;
     }
-    FPainter->save();
-    if (!(Flags & DT_NOCLIP)) FPainter->setClipRect(R.ToQRect());
-    FPainter->setFont(Font.ToQFont());
-    FPainter->setPen(ColorToQColor(Font.GetColor()));
+    // A shortened single line that stands inside the rectangle needs no clip.
+    const bool clip = !(Flags & DT_NOCLIP) &&
+                      !(ellipsis && lines.size() == 1 && y >= R.Top && y + lineH <= R.Bottom);
+    if (clip) {
+        FPainter->save();
+        FPainter->setClipRect(R.ToQRect());
+    }
+    const QFont font = Font.ToQFont();
+    if (FPainter->font() != font) FPainter->setFont(font);
+    const QColor colour = ColorToQColor(Font.GetColor());
+    if (FPainter->pen().color() != colour || FPainter->pen().style() != Qt::SolidLine) FPainter->setPen(colour);
     const int ascent = m.Ascent(Font);
+    const bool fill = Brush.Style != bsClear;
     for (const QString& line : lines) {
-        const int w = m.TextWidth(Font, line);
+        // The width only where it places or fills the line.
+        const int w = fill || (Flags & (DT_CENTER | DT_RIGHT)) ? m.TextWidth(Font, line) : 0;
         int x = R.Left;
         if (Flags & DT_CENTER) x = R.Left + (width - w) / 2;
         else if (Flags & DT_RIGHT) x = R.Right - w;
-        if (Brush.Style != bsClear) FPainter->fillRect(QRect(x, y, w, lineH), ColorToQColor(Brush.Color));
+        if (fill) FPainter->fillRect(QRect(x, y, w, lineH), ColorToQColor(Brush.Color));
         FPainter->drawText(x, y + ascent, line);
         y += lineH;
     }
-    FPainter->restore();
+    if (clip) FPainter->restore();
     return height;
 }
 

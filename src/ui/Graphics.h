@@ -11,6 +11,7 @@
 #include <QRect>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -143,6 +144,7 @@ public:
     TFontCharset GetCharset() const { return FCharset; }
     void SetCharset(TFontCharset v);
     void Assign(const TFont& Source);
+    // Made once per change of the font.
     QFont ToQFont() const;
     // Fired on every change.
     TNotifyEvent OnChange;
@@ -168,6 +170,7 @@ private:
     TFontStyles FStyle = 0;
     TColor FColor = clWindowText;
     TFontCharset FCharset = DEFAULT_CHARSET;
+    mutable std::optional<QFont> FQFont;
 };
 
 enum TBrushStyle { bsSolid, bsClear };
@@ -191,6 +194,9 @@ public:
     virtual int TextWidth(const TFont& font, const QString& text) = 0;
     virtual int LineHeight(const TFont& font) = 0;
     virtual int Ascent(const TFont& font) = 0;
+    // The text cut at the end with "..." so that it fits the width; the
+    // text itself when it fits. The default tries prefixes by halves.
+    virtual QString ElideRight(const TFont& font, const QString& text, int width);
 };
 
 namespace qv {

@@ -1,5 +1,7 @@
 #include "Mask.h"
 
+#include "GuardedConnect.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +16,7 @@
 TMaskEdit::TMaskEdit(TComponent* AOwner, TControl* AParent)
     : QLineEdit(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
-    connect(this, &QLineEdit::textChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
 }
 
 void TMaskEdit::Change() { qv::Fire(OnChange, this); }
@@ -138,7 +140,7 @@ QMenu* TMaskEdit::CreateContextMenu()
         a->setObjectName(name);
         a->setShortcut(keys);
         a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, [this, call = std::move(call)] { qv::Guarded(this, call); });
+        qv::Connect(a, &QAction::triggered, this, [call = std::move(call)] { call(); });
     };
     add(u"edit-undo"_qs, u"&Cofnij"_qs, QKeySequence::Undo, editable && !Masked() && isUndoAvailable(), [this] { undo(); });
     m->addSeparator();

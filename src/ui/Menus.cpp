@@ -1,5 +1,7 @@
 #include "Menus.h"
 
+#include "GuardedConnect.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +28,7 @@ QString WithoutAccelerators(const QString& s)
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FAction(std::make_unique<QAction>())
 {
-    connect(FAction.get(), &QAction::triggered, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    qv::Connect(FAction.get(), &QAction::triggered, this, [this] { Click(); });
 }
 
 TMenuItem::~TMenuItem()
@@ -112,11 +114,9 @@ QMenu* TMenuItem::SubMenu()
         FMenu = std::make_unique<QMenu>();
         FMenu->setTitle(FCaption);
         // The items show their actions' state as the menu opens.
-        connect(FMenu.get(), &QMenu::aboutToShow, this, [this] {
-            qv::Guarded(this, [this] {
-                const std::vector<TMenuItem*> items = FItems;
-                for (TMenuItem* i : items) i->InitiateAction();
-            });
+        qv::Connect(FMenu.get(), &QMenu::aboutToShow, this, [this] {
+            const std::vector<TMenuItem*> items = FItems;
+            for (TMenuItem* i : items) i->InitiateAction();
         });
         if (!FMenuOfRoot) FAction->setMenu(FMenu.get());
     }

@@ -1,6 +1,7 @@
 #include "QVFunGUI.h"
 
 #include "Exceptions.h"
+#include "GuardedConnect.h"
 #include "Clock.h"
 #include "MainThread.h"
 #include "Menus.h"
@@ -173,7 +174,7 @@ public:
     {
         setAutoDefault(false);
         setFocusPolicy(Qt::StrongFocus);
-        connect(this, &QPushButton::clicked, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+        qv::Connect(this, &QPushButton::clicked, this, [this] { Click(); });
     }
     QString GetText() const override { return text(); }
     void SetText(const QString& v) override { setText(v); }

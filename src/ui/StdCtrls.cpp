@@ -1,6 +1,11 @@
 #include "StdCtrls.h"
 
 #include "Forms.h"
+#include "GuardedConnect.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -41,7 +46,7 @@ TButton::TButton(TComponent* AOwner, TControl* AParent) : QPushButton(WidgetOf(A
     // The form's dialog keys decide Enter; Qt's own default-button rules stay off.
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    qv::Connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
 
 void TButton::Click()
@@ -70,7 +75,7 @@ bool TButton::DialogKey(uint16_t Key, TShiftState Shift)
 
 TEdit::TEdit(TComponent* AOwner, TControl* AParent) : QLineEdit(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QLineEdit::textChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
 }
 
 void TEdit::SetMaxLength(int v)
@@ -86,6 +91,59 @@ void TEdit::Change() { qv::Fire(OnChange, this); }
 TLabel::TLabel(TComponent* AOwner, TControl* AParent) : QLabel(WidgetOf(AParent)), TControl(AOwner, this)
 {
     setTextFormat(Qt::PlainText);
+}
+
+void TLabel::SetFocusControl(TControl* v)
+{
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = v;
+    if (v) v->FreeNotification(this);
+}
+
+void TLabel::SetShowAccelChar(bool v)
+{
+    FShowAccelChar = v;
+    update();
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+bool TLabel::DialogChar(QChar Key, TShiftState Shift)
+{
+    if (FFocusControl && FShowAccelChar && isEnabled()) {
+        const QChar accel = qv::AcceleratorChar(text());
+        if (!accel.isNull() && accel.toUpper() == Key.toUpper() && FFocusControl->CanFocus()) {
+            FFocusControl->SetFocus();
+            return true;
+        }
+    }
+    return TControl::DialogChar(Key, Shift);
+}
+
+void TLabel::paintEvent(QPaintEvent* e)
+{
+    // Qt shows mnemonics only for a label with a buddy, whose shortcut
+    // would act before the key dispatcher; the label paints them itself.
+    if (!FShowAccelChar || !text().contains(u'&')) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    qv::Guarded(this, [this] {
+        QPainter p(this);
+        drawFrame(&p);
+        const int m = margin();
+        const QRect r = contentsRect().adjusted(m, m, -m, -m);
+        int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextShowMnemonic;
+        if (wordWrap()) flags |= Qt::TextWordWrap;
+        QStyleOption option;
+        option.initFrom(this);
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) flags |= Qt::TextHideMnemonic;
+        style()->drawItemText(&p, r, flags, palette(), isEnabled(), text(), foregroundRole());
+    });
 }
 
 // ---- TPanel
@@ -126,8 +184,8 @@ void TPanel::paintEvent(QPaintEvent* e)
 
 TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QCheckBox::stateChanged, this, [this] {
-        if (!FClicksDisabled) qv::Guarded(this, [this] { Click(); });
+    qv::Connect(this, &QCheckBox::stateChanged, this, [this] {
+        if (!FClicksDisabled) Click();
     });
 }
 
@@ -155,22 +213,20 @@ TMemo::TMemo(TComponent* AOwner, TControl* AParent) : QPlainTextEdit(WidgetOf(AP
 {
     // The document is not to be changed inside its own change signal: the
     // place of the change is kept and the cut comes with textChanged.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+    qv::Connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         if (FChangeStart < 0 || position < FChangeStart) FChangeStart = position;
         FChangeEnd = std::max(FChangeEnd, position + added);
     });
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    qv::Connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (FLimiting) return;
         const int start = std::max(0, FChangeStart), end = FChangeEnd;
         FChangeStart = -1;
         FChangeEnd = 0;
-        qv::Guarded(this, [&] {
-            // The caret stands after what was typed, pasted or dropped;
-            // else the change's end.
-            const int caret = textCursor().position();
-            Limit(start, caret > start && caret <= end ? caret : end);
-            Change();
-        });
+        // The caret stands after what was typed, pasted or dropped; else
+        // the change's end.
+        const int caret = textCursor().position();
+        Limit(start, caret > start && caret <= end ? caret : end);
+        Change();
     });
 }
 
@@ -209,8 +265,8 @@ void TMemo::Limit(int start, int end)
 TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
     : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !FClicksDisabled) qv::Guarded(this, [this] { Click(); });
+    qv::Connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !FClicksDisabled) Click();
     });
 }
 
@@ -228,7 +284,7 @@ TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf
 
 TListBox::TListBox(TComponent* AOwner, TControl* AParent) : QListWidget(WidgetOf(AParent)), TControl(AOwner, this)
 {
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) { qv::Guarded(this, [this] { Click(); }); });
+    qv::Connect(this, &QListWidget::currentRowChanged, this, [this] { Click(); });
 }
 
 QStringList TListBox::GetItems() const

@@ -65,12 +65,28 @@ private:
     int FMaxLength = 0;
 };
 
+// A caption. With ShowAccelChar (the default) "&" underlines the next
+// character ("&&" shows one ampersand), and Alt with that character focuses
+// the FocusControl.
 class TLabel : public QLabel, public TControl {
     Q_OBJECT
 public:
     explicit TLabel(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return QLabel::text(); }
     void SetText(const QString& v) override { QLabel::setText(v); }
+    TControl* GetFocusControl() const { return FFocusControl; }
+    void SetFocusControl(TControl* v);
+    bool GetShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool v);
+    bool DialogChar(QChar Key, TShiftState Shift) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TControl* FFocusControl = nullptr;
+    bool FShowAccelChar = true;
 };
 
 // The caption is drawn on one line, centred vertically, placed across by

@@ -1,5 +1,6 @@
 #include "UslugiUIOkienne.h"
 
+#include "GuardedConnect.h"
 #include "MainThread.h"
 #include "QVFunGUI.h"
 #include "StdCtrls.h"
@@ -36,8 +37,17 @@ public:
         timer->setObjectName(u"Zamkniecie"_qs);
         timer->setSingleShot(true);
         timer->setInterval(std::max(1, FPodpowiedz.Sekundy) * 1000);
-        QObject::connect(timer, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { Close(); }); });
+        qv::Connect(timer, &QTimer::timeout, this, [this] { Close(); });
         timer->start();
+    }
+
+protected:
+    // A tool window that stays on top and leaves the activation where it
+    // is: a balloon must not take the keys from the window being worked in.
+    void CreateParams(TCreateParams& Params) override
+    {
+        Params.WindowFlags = (Params.WindowFlags & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint;
+        Params.ShowWithoutActivating = true;
     }
 
 private:

@@ -148,6 +148,18 @@ TEST_F(ActionsTest, IdleUpdatesTheActionsOfAVisibleFormsControls)
     };
     Application()->DoIdle();
     EXPECT_FALSE(button->isEnabled());
+
+    // Unlinked, or linked on another form's control: not this form's update.
+    list->OnUpdate = nullptr;
+    button->SetAction(nullptr);
+    qv::Owned<TForm> second(qv::Create<TForm>(nullptr));
+    auto* elsewhere = qv::Create<TButton>(second.get(), second.get());
+    elsewhere->SetAction(action);
+    updates = 0;
+    form->UpdateActions();
+    EXPECT_EQ(updates, 0);
+    second->UpdateActions();
+    EXPECT_EQ(updates, 1);
 }
 
 TEST_F(ActionsTest, AShortcutRunsTheActionBeforeTheControlSeesTheKey)
@@ -179,6 +191,18 @@ TEST_F(ActionsTest, AShortcutRunsTheActionBeforeTheControlSeesTheKey)
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seenKey, 'S');
+
+    // A shortcut changed or gone is nobody's any more.
+    action->OnUpdate = nullptr;
+    action->SetShortCut(QKeySequence(u"Ctrl+D"_qs));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(runs, 2);
+    refresh->Free();
+    seenKey = 0;
+    Key(Qt::Key_F5);
+    EXPECT_EQ(seenKey, VK_F1 + 4);
 }
 
 TEST_F(ActionsTest, ACheckBoxTakesTheActionsCheckedWithoutRunningIt)

@@ -1,3 +1,4 @@
+#include "GuardedConnect.h"
 #include "UiTest.h"
 
 #include <QEventLoop>
@@ -28,6 +29,25 @@ TEST_F(ApplicationTest, AnExceptionInAClickHandlerReachesTheApplicationAndWorkGo
     for (int i = 0; i < 4; ++i) QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(clicks, 4);
     EXPECT_EQ(caught, (QStringList{u"butZapisz: zła liczba"_qs, u"butZapisz: std"_qs}));
+}
+
+TEST_F(ApplicationTest, ExceptionsFromQtConnectionsReachTheApplication)
+{
+    QStringList caught;
+    Application()->OnException = [&](TObject*, const Exception& e) { caught << e.Message(); };
+    QTimer timer;
+    timer.setSingleShot(true);
+    qv::Connect(&timer, &QTimer::timeout, &timer, [] { throw EConvertError(u"z zegara"_qs); });
+    // A functor may take the signal's arguments, or fewer of them.
+    int renames = 0;
+    qv::Connect(&timer, &QObject::objectNameChanged, &timer, [&] { ++renames; });
+    qv::Connect(&timer, &QObject::objectNameChanged, &timer,
+                [](const QString& name) { throw std::runtime_error(name.toStdString()); });
+    timer.start(0);
+    QTRY_COMPARE(caught.size(), 1);
+    timer.setObjectName(u"z sygnału"_qs);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(caught, (QStringList{u"z zegara"_qs, u"z sygnału"_qs}));
 }
 
 TEST_F(ApplicationTest, WithoutAHandlerTheExceptionIsShownWithAFullStop)

@@ -137,6 +137,104 @@ TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
     EXPECT_EQ(moved->Widget()->parentWidget(), box->ClientWidget());
 }
 
+// Anchored controls keep their distances to the edges they hold to, from
+// the size their container had when they were made.
+struct AnchorRow {
+    const char* what;
+    TAnchors anchors;
+    // Left, top, width, height from the container's width and height.
+    std::function<TRect(int w, int h)> place;
+};
+
+constexpr TAnchors akAll = akLeft | akTop | akRight | akBottom;
+
+const AnchorRow kAnchorRows[] = {
+    {"an edit held left and right", akLeft | akTop | akRight, [](int w, int) { return Bounds(10, 10, w - 20, 24); }},
+    {"a memo held on all sides", akAll, [](int w, int h) { return Bounds(10, 40, w - 20, h - 90); }},
+    {"a list box held to the bottom", akLeft | akBottom, [](int, int h) { return Bounds(10, h - 40, 100, 30); }},
+    {"a button held right and bottom", akRight | akBottom, [](int w, int h) { return Bounds(w - 90, h - 40, 80, 24); }},
+};
+
+TEST_F(ContainersTest, AnchorsOnTabSheetsFollowThePageAreaFromTheStart)
+{
+    // Built while the form is hidden, as a form's Build does.
+    auto* pages = qv::Create<TPageControl>(form.get(), form.get());
+    pages->SetBounds(8, 8, 384, 284);
+    pages->SetAnchors(akAll);
+    auto* one = qv::Create<TTabSheet>(form.get(), pages);
+    auto* two = qv::Create<TTabSheet>(form.get(), pages);
+    // Each sheet has the page area's size before its controls are made.
+    const int w = one->GetClientWidth(), h = one->GetClientHeight();
+    ASSERT_LT(w, 384);
+    ASSERT_LT(h, 284);
+    ASSERT_GT(w, 300);
+    ASSERT_GT(h, 200);
+    EXPECT_EQ(two->GetBoundsRect(), one->GetBoundsRect());
+    std::vector<std::pair<const AnchorRow*, TControl*>> made;
+    for (TTabSheet* sheet : {one, two})
+        for (const AnchorRow& row : kAnchorRows) {
+            TControl* c = qv::Create<TPanel>(form.get(), sheet);
+            c->SetBoundsRect(row.place(w, h));
+            c->SetAnchors(row.anchors);
+            made.emplace_back(&row, c);
+        }
+    const auto check = [&](const char* when) {
+        for (const auto& [row, c] : made) {
+            auto* sheet = dynamic_cast<TTabSheet*>(c->GetParent());
+            EXPECT_EQ(c->GetBoundsRect(), row->place(sheet->GetClientWidth(), sheet->GetClientHeight()))
+                << row->what << " on page " << sheet->GetPageIndex() << ", " << when;
+        }
+    };
+    ShowActive(form.get());
+    check("shown");
+    EXPECT_EQ(one->GetClientWidth(), w);
+    form->SetBounds(0, 0, 600, 450);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(one->GetClientWidth(), w + 200);
+    EXPECT_EQ(one->GetClientHeight(), h + 150);
+    pages->SetActivePage(two);
+    QCoreApplication::processEvents();
+    check("grown");
+    form->SetBounds(0, 0, 380, 280);
+    QCoreApplication::processEvents();
+    check("shrunk");
+}
+
+TEST_F(ContainersTest, AnchorsInAScrollBoxFollowThePartInSightNotTheScrollRange)
+{
+    auto* box = qv::Create<TScrollBox>(form.get(), form.get());
+    box->SetBorderStyle(bsNone);
+    box->SetBounds(0, 0, 200, 100);
+    auto* edit = qv::Create<TEdit>(form.get(), box);
+    edit->SetBounds(10, 10, 170, 24);
+    edit->SetAnchors(akLeft | akTop | akRight);
+    auto* button = qv::Create<TButton>(form.get(), box);
+    button->SetBounds(110, 60, 80, 24);
+    button->SetAnchors(akRight | akTop);
+    const auto check = [&](const char* when) {
+        QCoreApplication::processEvents();
+        const int w = box->viewport()->width();
+        EXPECT_EQ(edit->GetBoundsRect(), Bounds(10, 10, w - 30, 24)) << when;
+        EXPECT_EQ(button->GetBoundsRect(), Bounds(w - 90, 60, 80, 24)) << when;
+        // Nothing reaches past the right edge: no range across.
+        EXPECT_EQ(box->ClientWidget()->width(), w) << when;
+        EXPECT_EQ(box->HorzScrollBar()->maximum(), 0) << when;
+    };
+    ShowActive(form.get());
+    check("shown");
+    EXPECT_EQ(box->viewport()->width(), 200);
+    box->SetWidth(300);
+    check("wider");
+    auto* far = qv::Create<TPanel>(form.get(), box);
+    far->SetBounds(10, 500, 20, 20);
+    check("with a range downwards");
+    EXPECT_GT(box->VertScrollBar()->maximum(), 0);
+    box->SetWidth(200);
+    check("narrow again");
+    far->SetTop(40);
+    check("the range gone");
+}
+
 TEST_F(ContainersTest, OnlyControlsInSightTakeTheFocus)
 {
     auto* pages = qv::Create<TPageControl>(form.get(), form.get());

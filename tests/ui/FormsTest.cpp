@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     static void WhenActive(TForm* f, std::function<void()> action)
     {
         QTimer::singleShot(0, f, [f, action] {
-            if (QTest::qWaitForWindowActive(f)) action();
+            if (WaitForActive(f)) action();
         });
     }
 };
@@ -206,6 +207,57 @@ TEST_F(FormsTest, PositionCentresOnTheWorkAreaOrTheMainForm)
     const QRect m = main->frameGeometry();
     EXPECT_EQ(g->x(), m.x() + (m.width() - 100) / 2);
     EXPECT_EQ(g->y(), m.y() + (m.height() - 50) / 2);
+}
+
+TEST_F(FormsTest, AModalFormStandsOverItsOwnerWhichIsActiveAgainAfterIt)
+{
+    qv::Owned<TForm> owner(qv::Create<TForm>(nullptr));
+    owner->SetBounds(50, 50, 300, 200);
+    auto* edit = qv::Create<TEdit>(owner.get(), owner.get());
+    edit->SetBounds(10, 40, 100, 24);
+    ShowActive(owner.get());
+    edit->SetFocus();
+    qv::Owned<TDialog> d(qv::Create<TDialog>(nullptr));
+    QWindow* transientParent = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    WhenActive(d.get(), [&] {
+        transientParent = d->windowHandle()->transientParent();
+        type = d->windowType();
+        Key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(d->ShowModal(), mrCancel);
+    EXPECT_EQ(transientParent, owner->windowHandle());
+    EXPECT_EQ(type, Qt::Dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(owner.get()));
+    EXPECT_EQ(owner->GetActiveControl(), edit);
+    EXPECT_EQ(d->windowHandle()->transientParent(), nullptr);
+}
+
+TEST_F(FormsTest, ADescendantSetsItsOwnWindowFlags)
+{
+    class TToolForm : public TForm {
+    public:
+        using TForm::TForm;
+
+    protected:
+        void CreateParams(TCreateParams& Params) override
+        {
+            Params.WindowFlags = (Params.WindowFlags & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint;
+            Params.ShowWithoutActivating = true;
+        }
+    };
+    qv::Owned<TToolForm> f(qv::Create<TToolForm>(nullptr));
+    f->SetBorderStyle(bsNone);
+    f->Show();
+    EXPECT_EQ(f->windowType(), Qt::Tool);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);  // the properties' flags stay
+    EXPECT_TRUE(f->testAttribute(Qt::WA_ShowWithoutActivating));
+    // A plain form is a window that takes the activation.
+    qv::Owned<TForm> plain(qv::Create<TForm>(nullptr));
+    plain->Show();
+    EXPECT_EQ(plain->windowType(), Qt::Window);
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "UiTest.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 
 namespace {
@@ -144,6 +145,35 @@ TEST_F(GraphicsTest, TextIsMeasuredThroughTheInstalledMeasurer)
         EXPECT_EQ(r, k.expected) << k.text.toStdString();
         EXPECT_EQ(h, k.expected.Height()) << k.text.toStdString();
     }
+}
+
+TEST_F(GraphicsTest, AnEndEllipsisKeepsTheLongestStartThatFitsWithTheDots)
+{
+    const TFont font;
+    const struct {
+        QString text;
+        int width;
+        QString shown;
+    } cases[] = {
+        {u"abcdefghij"_qs, 70, u"abcdefghij"_qs},  // fits
+        {u"abcdefghij"_qs, 69, u"abcdef..."_qs},
+        {u"abcdefghij"_qs, 49, u"abcd..."_qs},
+        {u"abcdefghij"_qs, 20, u"..."_qs},  // not even the dots fit
+        {QString(), 0, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::TextMeasurer().ElideRight(font, c.text, c.width), c.shown) << c.text.toStdString() << " " << c.width;
+
+    // DrawText shows the shortened line: with the brush, its cell is filled
+    // as far as the shortened text reaches.
+    QImage img = White(100, 20);
+    TCanvas canvas(&img);
+    canvas.Brush.Color = clYellow;
+    TRect r = Rect(0, 0, 49, 13);
+    canvas.DrawText(u"abcdefghij"_qs, r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    canvas.Painter()->end();
+    EXPECT_EQ(At(img, 48, 12), clYellow);
+    EXPECT_EQ(At(img, 49, 12), clWhite);
 }
 
 TEST_F(GraphicsTest, TextOutFillsItsCellWithTheBrushUnlessClear)

@@ -1,3 +1,4 @@
+#include "ComCtrls.h"
 #include "UiTest.h"
 
 #include <QInputMethodEvent>
@@ -180,6 +181,49 @@ TEST_F(KeyDispatchTest, TabSkipsWhatCannotTakeTheFocus)
     // The frame is no stop of its own; its edit is. The disabled, hidden and
     // non-stop controls are passed over.
     EXPECT_EQ(order, (QStringList{u"edit2"_qs, u"inFrame"_qs, u"edit1"_qs, u"edit2"_qs}));
+}
+
+TEST_F(KeyDispatchTest, CtrlTabTurnsThePagesEvenFromAnEditThatDropsTab)
+{
+    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+    f->SetBounds(50, 50, 400, 300);
+    auto* pages = qv::Create<TPageControl>(f.get(), f.get());
+    pages->SetBounds(0, 0, 400, 250);
+    std::vector<TEdit*> edits;
+    for (int i = 0; i < 3; ++i) {
+        auto* sheet = qv::Create<TTabSheet>(f.get(), pages);
+        auto* e = qv::Create<TEdit>(f.get(), sheet);
+        e->SetBounds(10, 10, 100, 24);
+        // The key filter of a numeric edit: no Tab character.
+        e->OnKeyPress = [](TObject*, QChar& c) {
+            if (c == u'\t') c = QChar();
+        };
+        edits.push_back(e);
+    }
+    pages->Pages(2)->SetTabVisible(false);
+    auto* outside = qv::Create<TEdit>(f.get(), f.get());
+    outside->SetBounds(10, 260, 100, 24);
+    ShowActive(f.get());
+    edits[0]->SetFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int page;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},  // the hidden tab is passed over
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+    };
+    for (const auto& s : steps) {
+        Key(s.key, s.mods);
+        EXPECT_EQ(pages->GetActivePageIndex(), s.page);
+        EXPECT_TRUE(pages->isAncestorOf(QApplication::focusWidget()));
+    }
+    // Outside the page control Ctrl+Tab turns nothing.
+    outside->SetFocus();
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pages->GetActivePageIndex(), 0);
 }
 
 }  // namespace

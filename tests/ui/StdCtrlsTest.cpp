@@ -3,6 +3,7 @@
 #include "ExtCtrls.h"
 #include "Mask.h"
 #include "Menus.h"
+#include "QVFunGUIWalidacja.h"
 
 #include "UiTest.h"
 
@@ -154,6 +155,123 @@ TEST_F(MaskEditTest, WithoutAMaskItIsAPlainEdit)
 }
 
 using ControlsTest = qv::test::UiTest;
+
+TEST_F(ControlsTest, ColoursLeaveTheFontFaceAlone)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    const QFont inherited = form->font();
+    const struct {
+        const char* what;
+        std::function<void(TEdit*)> change;
+        QColor base, text;  // invalid: as inherited
+    } cases[] = {
+        {"the control's colour", [](TEdit* e) { e->SetColor(clYellow); }, Qt::yellow, {}},
+        {"the font's colour", [](TEdit* e) { e->Font().SetColor(clRed); }, {}, Qt::red},
+        {"both, then the default colour",
+         [](TEdit* e) {
+             e->Font().SetColor(clBlue);
+             e->SetColor(clYellow);
+             e->SetColor(clDefault);
+         },
+         {}, Qt::blue},
+        {"validation colouring",
+         [](TEdit* e) {
+             e->SetText(u"x"_qs);
+             SprawdzEditWgTypu(e, tdInt, {}, clBlue, false);
+         },
+         {}, Qt::red},
+    };
+    for (const auto& c : cases) {
+        auto* edit = qv::Create<TEdit>(form.get(), form.get());
+        c.change(edit);
+        EXPECT_EQ(edit->font(), inherited) << c.what;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), c.base.isValid() ? c.base : form->palette().color(QPalette::Base))
+            << c.what;
+        EXPECT_EQ(edit->palette().color(QPalette::Text), c.text.isValid() ? c.text : form->palette().color(QPalette::Text))
+            << c.what;
+    }
+    // A face of the program's own reaches the widget and stays through colours.
+    auto* edit = qv::Create<TEdit>(form.get(), form.get());
+    edit->Font().SetStyle(fsBold);
+    EXPECT_TRUE(edit->font().bold());
+    edit->Font().SetName(u"Courier New"_qs);
+    edit->SetColor(clYellow);
+    edit->Font().SetColor(clRed);
+    EXPECT_EQ(edit->font(), edit->Font().ToQFont());
+}
+
+TEST_F(ControlsTest, ALabelUnderlinesItsAcceleratorAndAltFocusesItsControl)
+{
+    EXPECT_EQ(qv::AcceleratorChar(u"&Kod pocztowy:"_qs), u'K');
+    EXPECT_EQ(qv::AcceleratorChar(u"Zapisz && &wyjdź"_qs), u'w');
+    EXPECT_TRUE(qv::AcceleratorChar(u"A && B&"_qs).isNull());
+
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    form->SetBounds(50, 50, 300, 200);
+    const auto label = [&](const QString& caption, int top) {
+        auto* l = qv::Create<TLabel>(form.get(), form.get());
+        l->SetText(caption);
+        l->SetBounds(10, top, 150, 20);
+        return l;
+    };
+    TLabel* kod = label(u"&Kod pocztowy:"_qs, 10);
+    TLabel* plain = label(u"Kod pocztowy:"_qs, 40);
+    auto* first = qv::Create<TEdit>(form.get(), form.get());
+    first->SetBounds(170, 40, 100, 24);
+    auto* postal = qv::Create<TEdit>(form.get(), form.get());
+    postal->SetBounds(170, 10, 100, 24);
+    kod->SetFocusControl(postal);
+    ShowActive(form.get());
+
+    // The ink reaches as far as that of the text without the ampersand
+    // (no "&" drawn), and the label is drawn otherwise than that text (the
+    // underline); without ShowAccelChar the ampersand shows and reaches further.
+    const auto inkRight = [](const QImage& img) {
+        const QRgb back = img.pixel(img.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != back) right = std::max(right, x);
+        return right;
+    };
+    const QImage withAccel = kod->grab().toImage(), without = plain->grab().toImage();
+    EXPECT_NEAR(inkRight(withAccel), inkRight(without), 1);
+    EXPECT_TRUE(withAccel != without);
+    kod->SetShowAccelChar(false);
+    EXPECT_GT(inkRight(kod->grab().toImage()), inkRight(without) + 2);
+    kod->SetShowAccelChar(true);
+
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        TEdit* focusAfter;
+    } cases[] = {
+        {"Alt+K", [] {}, Qt::Key_K, Qt::AltModifier, postal},
+        {"another letter", [] {}, Qt::Key_P, Qt::AltModifier, first},
+        {"without ShowAccelChar", [&] { kod->SetShowAccelChar(false); }, Qt::Key_K, Qt::AltModifier, first},
+        {"a disabled control", [&] { postal->SetEnabled(false); }, Qt::Key_K, Qt::AltModifier, first},
+        {"a disabled label", [&] { kod->SetEnabled(false); }, Qt::Key_K, Qt::AltModifier, first},
+    };
+    for (const auto& c : cases) {
+        kod->SetShowAccelChar(true);
+        kod->SetEnabled(true);
+        postal->SetEnabled(true);
+        c.before();
+        first->SetFocus();
+        Key(c.key, c.mods);
+        EXPECT_EQ(form->GetActiveControl(), c.focusAfter) << c.what;
+    }
+    // The focus control's end unlinks it.
+    kod->SetEnabled(true);
+    kod->SetShowAccelChar(true);
+    postal->Free();
+    EXPECT_EQ(kod->GetFocusControl(), nullptr);
+    first->SetFocus();
+    Key(Qt::Key_K, Qt::AltModifier);
+    EXPECT_EQ(form->GetActiveControl(), first);
+}
 
 TEST_F(ControlsTest, ACheckBoxClicksOnEveryChangeOfState)
 {

@@ -44,6 +44,13 @@ protected:
         f->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     }
+    // Waits until the form is the active window and the keyboard focus has
+    // followed it (a window over another one gets it a moment later).
+    static bool WaitForActive(TForm* f)
+    {
+        return QTest::qWaitForWindowActive(f) &&
+               QTest::qWaitFor([f] { return !f->focusWidget() || QApplication::focusWidget() == f->focusWidget(); });
+    }
     // Once a modal form is up, the call runs with it. A form that never
     // comes up ends the modal loop through Terminate, so that the test fails
     // instead of waiting for ever.
@@ -53,7 +60,7 @@ protected:
             TForm* f = nullptr;
             for (int i = 0; i < Screen()->FormCount() && !f; ++i)
                 if (Screen()->Forms(i)->IsShownModal()) f = Screen()->Forms(i);
-            if (!f || !QTest::qWaitForWindowActive(f)) {
+            if (!f || !WaitForActive(f)) {
                 ADD_FAILURE() << "no modal form";
                 Application()->Terminate();
                 return;

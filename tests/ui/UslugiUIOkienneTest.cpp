@@ -64,6 +64,12 @@ TEST_F(UslugiUIOkienneTest, ABalloonShowsItsTextAndClosesAfterItsSeconds)
     QPointer<TForm> balon(Screen()->Forms(0));
     EXPECT_TRUE(balon->isVisible());
     EXPECT_EQ(dynamic_cast<TLabel*>(balon->FindComponent(u"Tekst"_qs))->GetText(), u"Pobrano plik"_qs);
+    // Its colour leaves the application's font; a tool window over the
+    // others that leaves the activation where it was.
+    EXPECT_EQ(balon->findChild<QLabel*>()->font(), QApplication::font());
+    EXPECT_EQ(balon->windowType(), Qt::Tool);
+    EXPECT_TRUE(balon->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(balon->testAttribute(Qt::WA_ShowWithoutActivating));
     auto* timer = balon->findChild<QTimer*>(u"Zamkniecie"_qs);
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 7000);
