@@ -181,10 +181,14 @@ ssize_t CzytajOd(int fd, char* bufor, size_t ile, off_t poz)
 constexpr size_t BlokPrzycinania = 65536;
 
 // A line is UTF-8 when it is well-formed, else code page 1250 (pure ASCII
-// reads the same either way); it is written back as UTF-8.
-QByteArray LiniaWUtf8(const QByteArray& bajty)
+// reads the same either way); it is written back as UTF-8 with CR LF.
+void DodajLinieWUtf8(QByteArray& wyjscie, const QByteArray& linia)
 {
-    return IsValidUtf8(bajty) ? bajty : qv::DecodeCodePage(bajty, qv::CP_POLISH).toUtf8();
+    if (IsValidUtf8(linia))
+        wyjscie += linia;
+    else
+        wyjscie += qv::DecodeCodePage(linia, qv::CP_POLISH).toUtf8();
+    wyjscie += "\r\n";
 }
 
 // Lines end at CR; an LF right after the CR belongs to the break, a lone LF
@@ -242,12 +246,15 @@ bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel
 
     qv::sys::AtomicFile nowy;
     if (nowy.Create(sciezka.toStdString()) != 0) return false;
-    QByteArray wyjscie = Bom;
+    // Both buffers keep their room from line to line.
+    QByteArray wyjscie;
+    wyjscie.reserve(2 * qsizetype(BlokPrzycinania));
+    wyjscie += Bom;
     QByteArray linia;
     const auto oddaj = [&](bool wszystko) {
         if (wyjscie.size() < qsizetype(BlokPrzycinania) && !wszystko) return true;
         const bool ok = ZapiszWszystko(nowy.Fd(), wyjscie.constData(), wyjscie.size(), nullptr);
-        wyjscie.clear();
+        wyjscie.resize(0);
         return ok;
     };
     bool poCR = false;
@@ -265,8 +272,8 @@ bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel
                 break;
             }
             linia.append(dane + i, cr - (dane + i));
-            wyjscie += LiniaWUtf8(linia) + "\r\n";
-            linia.clear();
+            DodajLinieWUtf8(wyjscie, linia);
+            linia.resize(0);
             i = cr - dane + 1;
             if (i == n)
                 poCR = true;
@@ -276,7 +283,7 @@ bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel
         }
         poz += n;
     }
-    if (!linia.isEmpty()) wyjscie += LiniaWUtf8(linia) + "\r\n";
+    if (!linia.isEmpty()) DodajLinieWUtf8(wyjscie, linia);
     return oddaj(true) && nowy.Commit() == 0;
 }
 

@@ -159,8 +159,20 @@ TEST_F(Rozpakowanie, OversizedPackagesAreRefusedBeforeWriting)
         szesc.emplace_back(QByteArray("czesc") + QByteArray::number(i), QByteArray(100, 'c'));
         szesc.back().rozmiar = 100u << 20;  // each below the cap, together above
     }
-    std::vector<PlikWPakiecie> mnostwo;
-    for (int i = 0; i < 200000; ++i) mnostwo.emplace_back(QByteArray::number(i), QByteArray());
+    // 200,000 empty files in a table of some 4 MB.
+    QByteArray mnostwo;
+    DopiszU32(mnostwo, 0x32FD6710);
+    DopiszU32(mnostwo, 0x18630935);
+    DopiszU32(mnostwo, 200000);
+    const QByteArray pusty = Zlib(QByteArray());
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray nazwa = QByteArray::number(i);
+        mnostwo.append(char(nazwa.size())).append('\0').append(nazwa);
+        DopiszU32(mnostwo, 0);
+        DopiszU32(mnostwo, 0);
+        DopiszU32(mnostwo, uint32_t(pusty.size()));
+    }
+    mnostwo += pusty.repeated(200000);
 
     const struct {
         const char* nazwa;
@@ -171,7 +183,7 @@ TEST_F(Rozpakowanie, OversizedPackagesAreRefusedBeforeWriting)
          QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby 1073741824 B, limit ")},
         {"six files of 100 MiB", Pakiet(szesc),
          QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby 629145600 B, limit ")},
-        {"200,000 files", Pakiet(mnostwo), QStringLiteral("za dużo plików w pakiecie: 200000, limit ")},
+        {"200,000 files", mnostwo, QStringLiteral("za dużo plików w pakiecie: 200000, limit ")},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
