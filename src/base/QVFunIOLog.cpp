@@ -1,7 +1,7 @@
 #include "QVFunIOLog.h"
 
-#include "Clock.h"
 #include "AtomicFile.h"
+#include "Clock.h"
 #include "CodePages.h"
 #include "Exceptions.h"
 #include "MainThread.h"
@@ -15,10 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -227,9 +227,10 @@ bool PoczatekLiniiOd(int fd, int64_t poczatek, int64_t od, int64_t rozmiar, std:
 }
 
 // Keeps the last whole lines that fit in `cel` bytes with the byte-order
-// mark, in a new file that replaces the log in one rename. The log is read
-// from the end in blocks, so memory does not grow with its size (only with
-// the longest line kept, which the target bounds). The caller holds the
+// mark, in a new file that replaces the log in one rename. The cut is found
+// from the end and only the tail is read, in blocks, so memory does not grow
+// with the log's size (only with the longest line kept, which the target
+// bounds). The caller holds the
 // log's lock; a writer that waits for it on the old file finds it unlinked
 // and opens the new one.
 bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel)
