@@ -1,5 +1,6 @@
 #include "QVFunIOLog.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "CodePages.h"
 #include "Exceptions.h"
@@ -17,11 +18,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -158,66 +161,137 @@ bool ZapiszWszystko(int fd, const char* dane, qsizetype ile, off_t* pozycja)
     return true;
 }
 
-bool CzytajWszystko(int fd, qsizetype rozmiar, QByteArray& dane)
+// Reads up to `ile` bytes at `poz`; fewer only at the end of the file; -1 on
+// an error.
+ssize_t CzytajOd(int fd, char* bufor, size_t ile, off_t poz)
 {
-    dane.resize(rozmiar);
-    off_t poz = 0;
-    while (poz < rozmiar) {
-        const ssize_t n = ::pread(fd, dane.data() + poz, static_cast<size_t>(rozmiar - poz), poz);
+    size_t mam = 0;
+    while (mam < ile) {
+        const ssize_t n = ::pread(fd, bufor + mam, ile - mam, poz + off_t(mam));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return -1;
         }
         if (n == 0) break;
-        poz += n;
+        mam += size_t(n);
     }
-    dane.resize(poz);
-    return true;
+    return ssize_t(mam);
 }
 
+constexpr size_t BlokPrzycinania = 65536;
+
 // A line is UTF-8 when it is well-formed, else code page 1250 (pure ASCII
-// reads the same either way).
-QString DekodujLinie(const QByteArray& bajty)
+// reads the same either way); it is written back as UTF-8 with CR LF.
+void DodajLinieWUtf8(QByteArray& wyjscie, const QByteArray& linia)
 {
-    return IsValidUtf8(bajty) ? QString::fromUtf8(bajty) : qv::DecodeCodePage(bajty, qv::CP_POLISH);
+    if (IsValidUtf8(linia))
+        wyjscie += linia;
+    else
+        wyjscie += qv::DecodeCodePage(linia, qv::CP_POLISH).toUtf8();
+    wyjscie += "\r\n";
 }
 
 // Lines end at CR; an LF right after the CR belongs to the break, a lone LF
-// stays in its line; what follows the last CR is the last line.
-QStringList LinieLogu(const QByteArray& dane)
+// stays in its line; what follows the last CR is the last line. The first
+// line that starts at or after `od` (a line starts at `poczatek` or right
+// after a break); `rozmiar` when none does. Reads only from `od` on.
+bool PoczatekLiniiOd(int fd, int64_t poczatek, int64_t od, int64_t rozmiar, std::vector<char>& bufor, int64_t& wynik)
 {
-    QStringList linie;
-    qsizetype start = dane.startsWith(Bom) ? Bom.size() : 0;
-    for (qsizetype i = start; i < dane.size(); ++i) {
-        if (dane[i] != '\r') continue;
-        linie.append(DekodujLinie(dane.mid(start, i - start)));
-        if (i + 1 < dane.size() && dane[i + 1] == '\n') ++i;
-        start = i + 1;
+    wynik = rozmiar;
+    if (od <= poczatek) {
+        wynik = poczatek;
+        return true;
     }
-    if (start < dane.size()) linie.append(DekodujLinie(dane.mid(start)));
-    return linie;
+    // Two bytes back: a CR LF or a CR right before `od` makes a start there.
+    int64_t poz = std::max(poczatek, od - 2);
+    bool poCR = false;
+    while (poz < rozmiar) {
+        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)), poz);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i) {
+            const char b = bufor[size_t(i)];
+            if (poCR) {
+                poCR = false;
+                const int64_t start = poz + i + (b == '\n' ? 1 : 0);
+                if (start >= od) {
+                    wynik = std::min(start, rozmiar);
+                    return true;
+                }
+                if (b == '\n') continue;
+            }
+            if (b == '\r') poCR = true;
+        }
+        poz += n;
+    }
+    return true;
 }
 
-bool PrzytnijLog(int fd, int64_t rozmiar, int32_t cel)
+// Keeps the last whole lines that fit in `cel` bytes with the byte-order
+// mark, in a new file that replaces the log in one rename. The cut is found
+// from the end and only the tail is read, in blocks, so memory does not grow
+// with the log's size (only with the longest line kept, which the target
+// bounds). The caller holds the
+// log's lock; a writer that waits for it on the old file finds it unlinked
+// and opens the new one.
+bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel)
 {
-    QByteArray dane;
-    if (!CzytajWszystko(fd, static_cast<qsizetype>(rozmiar), dane)) return false;
-    const QStringList linie = LinieLogu(dane);
-    qsizetype pierwsza = 0;
-    while (pierwsza < linie.size() && rozmiar > cel) {
-        rozmiar -= linie[pierwsza].size() + 2;
-        ++pierwsza;
+    std::vector<char> bufor(BlokPrzycinania);
+    const int64_t poczatek =
+        rozmiar >= Bom.size() && CzytajOd(fd, bufor.data(), size_t(Bom.size()), 0) == Bom.size() &&
+                QByteArray::fromRawData(bufor.data(), Bom.size()) == Bom
+            ? Bom.size()
+            : 0;
+    const int64_t miejsce = std::max<int64_t>(0, int64_t(cel) - Bom.size());
+    int64_t start = rozmiar;
+    if (!PoczatekLiniiOd(fd, poczatek, rozmiar - miejsce, rozmiar, bufor, start)) return false;
+
+    qv::sys::AtomicFile nowy;
+    if (nowy.Create(sciezka.toStdString()) != 0) return false;
+    // Both buffers keep their room from line to line.
+    QByteArray wyjscie;
+    wyjscie.reserve(2 * qsizetype(BlokPrzycinania));
+    wyjscie += Bom;
+    QByteArray linia;
+    const auto oddaj = [&](bool wszystko) {
+        if (wyjscie.size() < qsizetype(BlokPrzycinania) && !wszystko) return true;
+        const bool ok = ZapiszWszystko(nowy.Fd(), wyjscie.constData(), wyjscie.size(), nullptr);
+        wyjscie.resize(0);
+        return ok;
+    };
+    bool poCR = false;
+    for (int64_t poz = start; poz < rozmiar;) {
+        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)), poz);
+        if (n <= 0) return false;
+        const char* dane = bufor.data();
+        ssize_t i = 0;
+        if (poCR && dane[0] == '\n') i = 1;  // the LF of a CR that ended the previous block
+        poCR = false;
+        while (i < n) {
+            const char* cr = static_cast<const char*>(std::memchr(dane + i, '\r', size_t(n - i)));
+            if (!cr) {
+                linia.append(dane + i, n - i);
+                break;
+            }
+            linia.append(dane + i, cr - (dane + i));
+            DodajLinieWUtf8(wyjscie, linia);
+            linia.resize(0);
+            i = cr - dane + 1;
+            if (i == n)
+                poCR = true;
+            else if (dane[i] == '\n')
+                ++i;
+            if (!oddaj(false)) return false;
+        }
+        poz += n;
     }
-    QByteArray nowe = Bom;
-    for (qsizetype i = pierwsza; i < linie.size(); ++i) nowe += linie[i].toUtf8() + "\r\n";
-    off_t poz = 0;
-    return ZapiszWszystko(fd, nowe.constData(), nowe.size(), &poz) && ::ftruncate(fd, poz) == 0;
+    if (!linia.isEmpty()) DodajLinieWUtf8(wyjscie, linia);
+    return oddaj(true) && nowy.Commit() == 0;
 }
 
 // The outcome of one attempt. A disk without space (or a quota used up)
 // will not take the line on the next attempt either, nor in a fallback
 // file beside it: such a line is reported at once.
-enum class TWynik { Zapisano, Ponow, BrakMiejsca };
+enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto };
 
 TWynik WynikBledu(int blad)
 {
@@ -236,8 +310,31 @@ bool KonczySieWiersz(int fd, off_t rozmiar)
     return koniec[ile - 1] == '\r' || koniec[ile - 1] == '\n';
 }
 
-TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
-              TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS)
+// The text of an entry, cut so that its UTF-8 form, the mark included,
+// stays within MaksDlugoscWpisuLogu bytes; a surrogate pair is never split.
+QString PrzytnijWpis(const QString& tekst)
+{
+    if (tekst.size() <= MaksDlugoscWpisuLogu / 3) return tekst;  // fits whatever its characters
+    const QString znak = QStringLiteral(" … [wpis obcięty, całość: %1 znaków]").arg(tekst.size());
+    const qsizetype miejsce = MaksDlugoscWpisuLogu - znak.toUtf8().size();
+    qsizetype bajty = 0, ciecie = 0;
+    for (qsizetype i = 0; i < tekst.size();) {
+        const char16_t c = tekst[i].unicode();
+        qsizetype n = c < 0x80 ? 1 : c < 0x800 ? 2 : 3, znaki = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < tekst.size() && QChar::isLowSurrogate(tekst[i + 1].unicode())) {
+            n = 4;
+            znaki = 2;
+        }
+        bajty += n;
+        i += znaki;
+        if (bajty > MaksDlugoscWpisuLogu) return tekst.left(ciecie) + znak;
+        if (bajty <= miejsce) ciecie = i;
+    }
+    return tekst;
+}
+
+TWynik DopiszRaz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
+                 TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS, bool p_MoznaPrzycinac)
 {
     const QByteArray sciezka = QFile::encodeName(p_Plik);
     bool utworzony = false;
@@ -260,12 +357,13 @@ TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDat
     // Removed by a writer that made it and could not write to it.
     if (st.st_nlink == 0) return TWynik::Ponow;
 
-    if (st.st_size != 0 && p_Maks != -1 && st.st_size > p_Maks) {
+    if (p_MoznaPrzycinac && st.st_size != 0 && p_Maks != -1 && st.st_size > p_Maks) {
         const uint32_t teraz = static_cast<uint32_t>(qv::Clock().TickMs());
         if (static_cast<uint32_t>(teraz - g_ostatniePrzyciecie.load()) > OdstepPrzycinaniaLoguMs) {
             // Set before the file is read: a failed trim waits too.
             g_ostatniePrzyciecie.store(teraz);
-            if (!PrzytnijLog(fd, st.st_size, p_Cel)) return TWynik::Ponow;
+            // The trimmed log is a new file: the line goes into it.
+            return PrzytnijLog(fd, sciezka, st.st_size, p_Cel) ? TWynik::Przycieto : TWynik::Ponow;
         }
     }
     const off_t koniec = ::lseek(fd, 0, SEEK_END);
@@ -277,7 +375,7 @@ TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDat
         wpis = "\r\n";  // a line left without its end by someone else
     QString linia = u"-> "_qs + CzasLogu(p_CzasLokalny) + u"\tUTC: "_qs + CzasLogu(p_CzasUTC);
     if (p_ZapiszInfoOS) linia += u"\tV "_qs + WersjaSystemu();
-    linia += u'\t' + p_Tekst + u"\r\n"_qs;
+    linia += u'\t' + PrzytnijWpis(p_Tekst) + u"\r\n"_qs;
     wpis += linia.toUtf8();
     // The whole entry in one write; a write that stops short is taken back,
     // so the file never ends inside an entry.
@@ -289,6 +387,14 @@ TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDat
         // Left as it is: the next entry starts on a new line.
     }
     return WynikBledu(blad);
+}
+
+TWynik Dopisz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
+              TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS)
+{
+    const TWynik wynik = DopiszRaz(p_Plik, p_Tekst, p_Cel, p_CzasLokalny, p_CzasUTC, p_Maks, p_ZapiszInfoOS, true);
+    if (wynik != TWynik::Przycieto) return wynik;
+    return DopiszRaz(p_Plik, p_Tekst, p_Cel, p_CzasLokalny, p_CzasUTC, p_Maks, p_ZapiszInfoOS, false);
 }
 
 struct TWywolanie {
@@ -385,7 +491,7 @@ void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, T
 {
     try {
         TWywolanie w;
-        w.Tekst = p_Wyjatek;
+        w.Tekst = PrzytnijWpis(p_Wyjatek);
         w.Plik = p_NazwaPliku;
         w.Czas = p_DataCzas == 0 ? Now() : p_DataCzas;
         w.Maks = p_MaxRozmLogu;

@@ -1,8 +1,9 @@
 // The exception log writer: the one writer of every log line of the
 // process. It appends one time-stamped UTF-8 line to a file, keeps the file
 // below a size limit by cutting whole lines from its top (at most once in
-// ten minutes for all files), and survives other writers by retrying under
-// an exclusive flock. Calls from the main thread are handed to a worker
+// ten minutes for all files; the last lines go into a new file that
+// replaces the log), cuts over-long texts, and survives other writers by
+// retrying under an exclusive flock. Calls from the main thread are handed to a worker
 // thread and return at once. A failure of the writer itself never reaches
 // the caller: it ends in a fallback file, a message box or standard error.
 #pragma once
@@ -19,6 +20,9 @@ constexpr int32_t DomyslnyCelRozmiaruLogu = 524288;
 // The throttle of trimming, shared by all files.
 constexpr uint32_t OdstepPrzycinaniaLoguMs = 600000;
 constexpr int LiczbaProbZapisuLogu = 20;
+// The most UTF-8 bytes of an entry's text; a longer text is cut with a
+// mark, so that a runaway text cannot fill the disk.
+constexpr int32_t MaksDlugoscWpisuLogu = 65536;
 
 // Writes one line: "-> " local time, TAB "UTC: " UTC time, [TAB "V " OS
 // version,] TAB text, CR LF.

@@ -3,6 +3,7 @@
 #include "QVFunInternet.h"
 
 #include <curl/curl.h>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -44,6 +45,39 @@ void SetSecureDefaults(CURL* curl)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const QString ca = HttpsCaFile();
     if (!ca.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.toLocal8Bit().constData());
+}
+
+const QString CredentialsOnlyOverHttpsText =
+    QStringLiteral("dane logowania są wysyłane tylko przez https; adres bez szyfrowania odrzucony");
+
+void SetLowSpeedLimit(CURL* curl, int32_t readTimeoutMs)
+{
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, LowSpeedLimitBytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max<int32_t>(1, (readTimeoutMs + 999) / 1000)));
+}
+
+bool CredentialsAllowed(const QString& address, bool credentialsGiven)
+{
+    // Parsed as libcurl will: an address without a scheme is http to it.
+    CURLU* url = curl_url();
+    if (!url) return false;
+    QString schemat;
+    bool wAdresie = false;
+    if (curl_url_set(url, CURLUPART_URL, address.toUtf8().constData(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) ==
+        CURLUE_OK) {
+        char* czesc = nullptr;
+        if (curl_url_get(url, CURLUPART_SCHEME, &czesc, 0) == CURLUE_OK) schemat = QString::fromUtf8(czesc).toLower();
+        curl_free(czesc);
+        for (const CURLUPart p : {CURLUPART_USER, CURLUPART_PASSWORD}) {
+            czesc = nullptr;
+            if (curl_url_get(url, p, &czesc, 0) == CURLUE_OK && czesc && *czesc) wAdresie = true;
+            curl_free(czesc);
+        }
+    } else {
+        wAdresie = address.contains(u'@');  // unreadable: only refused when it may hold any
+    }
+    curl_url_cleanup(url);
+    return schemat == QLatin1String("https") || !(credentialsGiven || wAdresie);
 }
 
 void ApplyProxy(CURL* curl, const TUstawieniaProxy& proxy)

@@ -6,6 +6,7 @@
 #include "TypyUslugiInternetu.h"
 
 #include <QString>
+#include <cstdint>
 
 typedef void CURL;
 
@@ -19,6 +20,16 @@ void SetHttpsCaFile(const QString& path);
 QString HttpsCaFile();
 // Verification, protocols and redirects.
 void SetSecureDefaults(CURL* curl);
+// The read time-out as a low-speed limit as well: a transfer that moves
+// fewer than LowSpeedLimitBytes a second for that long ends with
+// CURLE_OPERATION_TIMEDOUT, so a server that drips a byte now and then
+// cannot hold it for ever.
+constexpr long LowSpeedLimitBytes = 1024;
+void SetLowSpeedLimit(CURL* curl, int32_t readTimeoutMs);
+// Credentials (given for the request, or in the address itself) travel only
+// over https; false for any other address that would carry them.
+bool CredentialsAllowed(const QString& address, bool credentialsGiven);
+extern const QString CredentialsOnlyOverHttpsText;
 // The proxy of the settings; without one, none at all (not even from the
 // environment, which the settings were already read from).
 void ApplyProxy(CURL* curl, const TUstawieniaProxy& proxy);

@@ -35,6 +35,7 @@ const QString PrzerwanoPobieranie = QStringLiteral("przerwano pobieranie");
 std::atomic<int32_t> g_connectTimeout{10000};
 std::atomic<int32_t> g_readTimeout{20000};
 std::atomic<IOknoPostepuPrzesylania*> g_okno{nullptr};
+std::atomic<int64_t> g_limitPamieci{MaksPobraniaDoPamieci};
 
 std::mutex& ProxyLock()
 {
@@ -61,7 +62,7 @@ QSet<QString>& Pobrane()
     return s;
 }
 
-enum class RodzajBledu { Inny, CzasOdczytu, CzasPolaczenia };
+enum class RodzajBledu { Inny, CzasOdczytu, CzasPolaczenia, LimitPamieci };
 
 class EPrzesylania : public Exception {
 public:
@@ -104,6 +105,8 @@ struct TWatekPrzesylacza::Zadanie {
     std::function<size_t(const char*, size_t)> pisz;
     std::function<size_t(char*, size_t)> czytaj;
     int64_t rozmiarWysylki = -1;
+    int64_t limitPamieci = 0;  // the most bytes a download into memory may bring; 0: no cap
+    bool przekroczonyLimit = false;
     int proba = 0;  // 0: TLS 1.2 or newer, 1: TLS 1.2 alone
     // Results.
     long kod = 0;
@@ -263,6 +266,10 @@ void TWatekPrzesylacza::UstawStatus(TIdStatus s)
 
 int TWatekPrzesylacza::Wykonaj(Zadanie& z)
 {
+    // Basic authentication, or a hand-made header in the charset.
+    const bool daneLogowania = (ProxyZAdresem(FUstawieniaProxy) || (!FLogin.isEmpty() && !FHaslo.isEmpty())) &&
+                               !FLogin.isEmpty();
+    if (!qv::CredentialsAllowed(z.adres, daneLogowania)) throw Exception(qv::CredentialsOnlyOverHttpsText);
     qv::InitCurl();
     CURL* c = curl_easy_init();
     if (!c) return CURLE_FAILED_INIT;
@@ -273,6 +280,9 @@ int TWatekPrzesylacza::Wykonaj(Zadanie& z)
     z.ostatnio = -1;
     z.bladTekst[0] = 0;
     qv::SetSecureDefaults(c);
+    const int32_t odczyt = FReadTimeout > 0 ? FReadTimeout : g_readTimeout.load();
+    qv::SetLowSpeedLimit(c, odczyt);
+    if (z.limitPamieci > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(z.limitPamieci));
 
     if (FUstawieniaProxy.Proxy_Uzywaj && FUstawieniaProxy.Proxy_Adres.trimmed().isEmpty()) {
         DajUstawieniaProxyIE(FUstawieniaProxy);
@@ -313,7 +323,7 @@ int TWatekPrzesylacza::Wykonaj(Zadanie& z)
 
     curl_slist* naglowki = curl_slist_append(nullptr, "Pragma: no-cache");
     const QByteArray login = FLogin.toUtf8(), haslo = FHaslo.toUtf8();
-    if ((ProxyZAdresem(FUstawieniaProxy) || (!FLogin.isEmpty() && !FHaslo.isEmpty())) && !FLogin.isEmpty()) {
+    if (daneLogowania) {
         if (FCharset.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
             curl_easy_setopt(c, CURLOPT_USERNAME, login.constData());
@@ -355,6 +365,10 @@ void TWatekPrzesylacza::WykonajZProbami(Zadanie& z, const std::function<void()>&
         if (kod == CURLE_ABORTED_BY_CALLBACK && z.przekroczonyOdczyt) rodzaj = RodzajBledu::CzasOdczytu;
         if (kod == CURLE_OPERATION_TIMEDOUT)
             rodzaj = z.polaczono ? RodzajBledu::CzasOdczytu : RodzajBledu::CzasPolaczenia;
+        if (kod == CURLE_FILESIZE_EXCEEDED || (kod == CURLE_WRITE_ERROR && z.przekroczonyLimit))
+            return EPrzesylania(QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)")
+                                    .arg(z.limitPamieci),
+                                RodzajBledu::LimitPamieci);
         const QString tekst = z.bladTekst[0] ? QString::fromUtf8(z.bladTekst)
                                              : QString::fromUtf8(curl_easy_strerror(CURLcode(kod)));
         return EPrzesylania(tekst, rodzaj);
@@ -392,7 +406,15 @@ void TWatekPrzesylacza::WykonajStrumien()
     Zadanie z;
     z.adres = FZrodlo;
     z.upload = !pobieranie;
-    z.pisz = [this](const char* d, size_t n) { return size_t(FStrumien->Write(d, int64_t(n))); };
+    // Memory is capped; a stream of another kind holds what it can.
+    if (pobieranie && dynamic_cast<TCustomMemoryStream*>(FStrumien)) z.limitPamieci = g_limitPamieci.load();
+    z.pisz = [this, &z](const char* d, size_t n) {
+        if (z.limitPamieci > 0 && FStrumien->GetPosition() + int64_t(n) > z.limitPamieci) {
+            z.przekroczonyLimit = true;
+            return size_t(0);
+        }
+        return size_t(FStrumien->Write(d, int64_t(n)));
+    };
     z.czytaj = [this](char* d, size_t n) { return size_t(FStrumien->Read(d, int64_t(n))); };
     z.rozmiarWysylki = pobieranie ? -1 : FStrumien->GetSize();
     WykonajZProbami(z, [this] { FStrumien->SetPosition(0); });
@@ -783,6 +805,8 @@ void SetSharedProxySettings(const TUstawieniaProxy& proxy)
     std::lock_guard<std::mutex> g(ProxyLock());
     SharedProxy() = proxy;
 }
+
+void SetMemoryDownloadLimit(int64_t bytes) { g_limitPamieci = bytes > 0 ? bytes : MaksPobraniaDoPamieci; }
 
 void ClearFetchedFiles()
 {

@@ -42,6 +42,10 @@ using TPostepPrzesylacza = std::function<void(const TDaneStatusu& status, bool& 
 
 using TSemaforPrzesylania = std::counting_semaphore<1>;
 
+// The most bytes a download into a memory stream may bring (the answer is
+// refused past it, whatever the server announces or compresses).
+constexpr int64_t MaksPobraniaDoPamieci = int64_t(64) << 20;
+
 // One job (one or more files, or one stream) on a thread of its own.
 class TWatekPrzesylacza {
 public:
@@ -182,6 +186,8 @@ int32_t DefaultReadTimeout();
 void SetDefaultTimeouts(int32_t connectMs, int32_t readMs);
 TUstawieniaProxy SharedProxySettings();
 void SetSharedProxySettings(const TUstawieniaProxy& proxy);
+// The cap of downloads into memory (0: the default, MaksPobraniaDoPamieci).
+void SetMemoryDownloadLimit(int64_t bytes);
 // Forgets the files already fetched (tests).
 void ClearFetchedFiles();
 // The window in force (nullptr: none). The caller keeps it alive.

@@ -1,6 +1,7 @@
 #include "QVFunInternet.h"
 
 #include "PolaczenieHTTP.h"
+#include "PrzesylaczPliku.h"
 #include "QVFunIO.h"
 #include "QVFunStale.h"
 #include "QVFunUzytkowe.h"
@@ -49,6 +50,7 @@ CURLcode PobierzDoPliku(const QString& adres, const QString& plik, IStatusPobier
         return CURLE_FAILED_INIT;
     }
     qv::SetSecureDefaults(curl);
+    qv::SetLowSpeedLimit(curl, qv::DefaultReadTimeout());
     TUstawieniaProxy proxy;
     DajUstawieniaProxyIE(proxy);
     qv::ApplyProxy(curl, proxy);
@@ -151,6 +153,10 @@ void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IS
     }
     QString bledy;
     for (const QString& a : adresy) {
+        if (!qv::CredentialsAllowed(a, false)) {
+            blad = qv::CredentialsOnlyOverHttpsText;
+            return;
+        }
         const QString cache = qv::NewCacheFileName();
         const CURLcode kod = cache.isEmpty() ? CURLE_WRITE_ERROR : PobierzDoPliku(a, cache, status);
         bool sukces = false;

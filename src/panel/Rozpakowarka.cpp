@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -99,7 +100,25 @@ void TRozpakowarka::RozpakujPliki(const QString& aPlik, const QString& aKatalogD
     }
 }
 
-void TRozpakowarka::CzytajTablice(bool stara, TTablicaPlikow& tablica)
+TRozpakowarka::Limity TRozpakowarka::LimityDla(const QString& katalog)
+{
+    Limity l;
+    struct statvfs sv;
+    if (::statvfs(QFile::encodeName(katalog).constData(), &sv) != 0) return l;
+    const uint64_t wolne = uint64_t(sv.f_bavail) * sv.f_frsize / 2;
+    if (wolne < l.Bajty) {
+        l.Bajty = wolne;
+        l.BajtyZDysku = true;
+    }
+    // A file system without a count of inodes says 0 files in all.
+    if (sv.f_files != 0 && sv.f_favail / 2 < l.Pliki) {
+        l.Pliki = uint32_t(sv.f_favail / 2);
+        l.PlikiZDysku = true;
+    }
+    return l;
+}
+
+void TRozpakowarka::CzytajTablice(bool stara, TTablicaPlikow& tablica, const Limity& limity)
 {
     char liczba[4];
     if (InFile.read(liczba, 4) != 4) Damaged();
@@ -107,6 +126,12 @@ void TRozpakowarka::CzytajTablice(bool stara, TTablicaPlikow& tablica)
     // The count must fit in the bytes left before the table is sized by it.
     const int64_t pozostalo = InFile.size() - InFile.pos();
     if (int64_t(IlePlikow) * (stara ? RozmiarOpisuPlikuOld : MinRozmiarOpisuPliku) > pozostalo) Damaged();
+    if (IlePlikow > limity.Pliki)
+        throw Exception(QStringLiteral("za dużo plików w pakiecie: %1, limit %2 (%3)")
+                            .arg(IlePlikow)
+                            .arg(limity.Pliki)
+                            .arg(limity.PlikiZDysku ? QStringLiteral("połowa wolnych i-węzłów dysku docelowego")
+                                                    : QStringLiteral("najwięcej plików w jednym pakiecie")));
     tablica.reserve(IlePlikow);
     for (uint32_t i = 0; i < IlePlikow; ++i) {
         TOpisPliku opis;
@@ -145,8 +170,17 @@ void TRozpakowarka::Rozpakuj(const QString& katalog)
         throw Exception(QStringLiteral("brak ID_QVPak_1"));
     if (przeczytano < 8 || qv::ReadU32LE(znaczniki + 4) != ID_QVPak_2) throw Exception(QStringLiteral("brak ID_QVPak_2"));
 
+    const Limity limity = LimityDla(katalog);
     TTablicaPlikow tablica;
-    CzytajTablice(id1 == ID_QVPak_1_old, tablica);
+    CzytajTablice(id1 == ID_QVPak_1_old, tablica, limity);
+    uint64_t razem = 0;
+    for (const TOpisPliku& opis : tablica) razem += opis.RozmiarPliku;
+    if (razem > limity.Bajty)
+        throw Exception(QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby %1 B, limit %2 B (%3)")
+                            .arg(razem)
+                            .arg(limity.Bajty)
+                            .arg(limity.BajtyZDysku ? QStringLiteral("połowa wolnego miejsca na dysku docelowym")
+                                                    : QStringLiteral("najwięcej w jednym pakiecie")));
 
     const int katalogFd =
         ::open(QFile::encodeName(katalog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -14,6 +14,13 @@
 
 struct z_stream_s;
 
+// What one package may write, checked against its table before anything is
+// written: at most this many bytes and files, and never more than half the
+// free space or half the free inodes of the target folder's disk (a few
+// kilobytes of zlib stream can announce a gigabyte).
+constexpr uint64_t MaksRozmiarRozpakowania = uint64_t(512) << 20;
+constexpr uint32_t MaksLiczbaPlikowPakietu = 10000;
+
 class TRozpakowarka {
 public:
     using TPostepRozpak = std::function<void(TRozpakowarka& nadawca)>;
@@ -42,8 +49,15 @@ protected:
     virtual void WywolajPostepRozpak();
 
 private:
+    struct Limity {
+        uint64_t Bajty = MaksRozmiarRozpakowania;
+        uint32_t Pliki = MaksLiczbaPlikowPakietu;
+        bool BajtyZDysku = false;  // the cap comes from the free space
+        bool PlikiZDysku = false;
+    };
     void Rozpakuj(const QString& katalog);
-    void CzytajTablice(bool stara, TTablicaPlikow& tablica);
+    static Limity LimityDla(const QString& katalog);
+    void CzytajTablice(bool stara, TTablicaPlikow& tablica, const Limity& limity);
     void RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t start);
     void Zwolnij();
 

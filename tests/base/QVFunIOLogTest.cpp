@@ -13,6 +13,10 @@
 #include <map>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -194,6 +198,131 @@ TEST_F(LogTest, TrimmingReadsLinesAsTheyWereWritten)
     WriteFromWorker(u"n"_qs, file, 100);  // target 50
     EXPECT_EQ(ReadFile(file), Bom + "jeden\ndwa\r\n" + u"wąs"_qs.toUtf8() + "\r\n" + u"żółw"_qs.toUtf8() +
                                   "\r\nostatni\r\n" + Stempel + "n\r\n");
+}
+
+// The tail goes into a new file: streamed, so that a log of any size is
+// trimmed in the same little memory, with the old file's permissions. The
+// work runs in a child, whose peak resident size tells how much it took.
+TEST_F(LogTest, TrimmingALargeLogStreamsItsTailIntoANewFile)
+{
+    const QString file = Path(u"duzy.log"_qs);
+    constexpr int Line = 150, Count = 64 * 1024 * 1024 / Line;
+    // Line i: its number right-aligned in x's, CR LF.
+    const auto line = [](int i, char* out) {
+        std::memset(out, 'x', Line - 2);
+        const std::string n = std::to_string(i);
+        std::memcpy(out + Line - 2 - n.size(), n.data(), n.size());
+        out[Line - 2] = '\r';
+        out[Line - 1] = '\n';
+    };
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(Bom), Bom.size());
+        constexpr int PerBlock = 8192;
+        QByteArray block(qsizetype(PerBlock) * Line, Qt::Uninitialized);
+        for (int i = 0; i < Count; i += PerBlock) {
+            const int n = std::min(PerBlock, Count - i);
+            for (int k = 0; k < n; ++k) line(i + k, block.data() + qsizetype(k) * Line);
+            ASSERT_EQ(f.write(block.constData(), qsizetype(n) * Line), qsizetype(n) * Line);
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    constexpr int32_t Target = 1 << 20;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const bool ok = DopiszDoLogu(file, u"nowy"_qs, Target, Chwila, LocalToUTC(Chwila), 4 << 20, false);
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grewMiB = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        ::_exit(!ok ? 255 : int(std::min<long>(grewMiB, 254)));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 255) << "the line was not written";
+    EXPECT_LT(WEXITSTATUS(status), 16) << "MiB more at the peak than before the trim";
+
+    const int kept = (Target - 3) / Line;
+    QByteArray tail(qsizetype(kept) * Line, Qt::Uninitialized);
+    for (int i = 0; i < kept; ++i) line(Count - kept + i, tail.data() + qsizetype(i) * Line);
+    EXPECT_TRUE(ReadFile(file) == Bom + tail + Stempel + "nowy\r\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).filter(u"duzy"_qs), QStringList{u"duzy.log"_qs});
+}
+
+TEST_F(LogTest, TrimmingKeepsOnlyWholeLinesWhereverTheCutFalls)
+{
+    // The cut lands inside a line, on its CR, between CR and LF, and right
+    // after a lone CR: the first whole line after it is the first one kept.
+    const QByteArray before = Bom + "aaaa\r\nbbbb\rcccc\r\ndddd";
+    const struct {
+        int32_t target;
+        QByteArray kept;
+    } cases[] = {
+        {3 + 4, "dddd\r\n"},
+        {3 + 9, "dddd\r\n"},
+        {3 + 5, "dddd\r\n"},
+        {3 + 6, "dddd\r\n"},
+        {3 + 10, "cccc\r\ndddd\r\n"},
+        {3 + 11, "cccc\r\ndddd\r\n"},
+        {3 + 15, "bbbb\r\ncccc\r\ndddd\r\n"},
+        {3 + 3, "\r\n"},  // nothing fits: only the new entry stays
+        {0, "\r\n"},
+    };
+    const QString file = Path(u"ciecie.log"_qs);
+    for (const auto& c : cases) {
+        qv::SetLastLogTrimCheck(0);
+        WriteFile(file, before);
+        ASSERT_TRUE(DopiszDoLogu(file, u"n"_qs, c.target, Chwila, LocalToUTC(Chwila), 10, false));
+        QByteArray expected = Bom + c.kept + Stempel + "n\r\n";
+        if (c.kept == "\r\n") expected = Bom + Stempel + "n\r\n";
+        EXPECT_EQ(ReadFile(file), expected) << c.target;
+    }
+}
+
+TEST_F(LogTest, AnOverlongTextIsCutWithAMark)
+{
+    // Cut on a whole character: the text of the line, the mark included,
+    // holds at most the limit in UTF-8 bytes.
+    const struct {
+        const char* name;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {"ascii at the limit", QString(MaksDlugoscWpisuLogu, u'a'), false},
+        {"ascii one over", QString(MaksDlugoscWpisuLogu + 1, u'a'), true},
+        {"megabytes", QString(8 << 20, u'n'), true},
+        {"two-byte letters", QString(40000, u'ż'), true},
+        {"pairs", QString(20000, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(20000), true},
+    };
+    const QString file = Path(u"dlugi.log"_qs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        WriteFromWorker(c.text, file, -1);
+        const QByteArray all = ReadFile(file);
+        ASSERT_TRUE(all.startsWith(Bom + Stempel));
+        ASSERT_TRUE(all.endsWith("\r\n"));
+        const QByteArray written = all.mid(Bom.size() + Stempel.size()).chopped(2);
+        EXPECT_LE(written.size(), MaksDlugoscWpisuLogu);
+        const QString text = QString::fromUtf8(written);
+        EXPECT_EQ(text.toUtf8(), written) << "not whole characters";
+        if (!c.cut) {
+            EXPECT_EQ(text, c.text);
+            continue;
+        }
+        const QString mark = u" … [wpis obcięty, całość: %1 znaków]"_qs.arg(c.text.size());
+        ASSERT_TRUE(text.endsWith(mark));
+        const QString kept = text.chopped(mark.size());
+        EXPECT_TRUE(c.text.startsWith(kept));
+        EXPECT_GT(written.size(), MaksDlugoscWpisuLogu - 4);  // no more cut than needed
+    }
 }
 
 TEST_F(LogTest, ALockedFileIsRetriedThenTheLineGoesToAFallbackFile)

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <curl/curl.h>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -242,6 +243,100 @@ TEST_F(Przesylanie, TimeOuts)
               "przekroczony czas oczekiwania na połączenie" + Ponownie);
     ::close(wypelniacz);
     ::close(gniazdo);
+}
+
+// A server that drips a byte now and then is as good as silent: for as
+// long as the read time-out a transfer may run below the low-speed limit.
+TEST_F(Przesylanie, ADripTimesOut)
+{
+    TPrzesylaczPlikow p;
+    p.ReadTimeoutOperacji = 1000;
+    EXPECT_EQ(p.PobierzPlik(s_https->Url(QStringLiteral("drip")), Path(QStringLiteral("drip.bin")), {}),
+              "przekroczony czas oczekiwania na przesyłanie" + Ponownie);
+    EXPECT_EQ(Pozostale(), QStringList());
+
+    // The cache download keeps to the module's read time-out.
+    const int32_t polaczenie = qv::DefaultConnectTimeout(), odczyt = qv::DefaultReadTimeout();
+    qv::SetDefaultTimeouts(polaczenie, 1000);
+    QString blad;
+    PobierzPlikPrzezCache(s_https->Url(QStringLiteral("drip")), Path(QStringLiteral("c.bin")), nullptr, blad);
+    qv::SetDefaultTimeouts(polaczenie, odczyt);
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: %1").arg(int(CURLE_OPERATION_TIMEDOUT)));
+    EXPECT_EQ(Pozostale(), QStringList());
+}
+
+// A download into memory stops at its cap, announced or not; a file has no
+// such cap.
+TEST_F(Przesylanie, DownloadsIntoMemoryAreCapped)
+{
+    constexpr int Limit = 1 << 20;
+    qv::SetMemoryDownloadLimit(Limit);
+    NaSerwerze(QStringLiteral("ponad.bin"), QByteArray(Limit + 1, 'p'));
+    NaSerwerze(QStringLiteral("rowno.bin"), QByteArray(Limit, 'r'));
+    const QString ponad =
+        QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)").arg(Limit) + Ponownie;
+    const struct {
+        const char* nazwa;
+        QString plik;
+        QString wynik;
+    } przypadki[] = {
+        {"length announced over the cap", QStringLiteral("ponad.bin"), ponad},
+        {"no length and no end", QStringLiteral("endless"), ponad},
+        {"exactly the cap", QStringLiteral("rowno.bin"), QString()},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        TMemoryStream strumien;
+        EXPECT_EQ(PobierzDoStrumieniaBezOkna(s_https->Url(c.plik), &strumien), c.wynik);
+        EXPECT_LE(strumien.GetSize(), Limit);
+    }
+    EXPECT_EQ(PobierzPlikBezOkna(s_https->Url(QStringLiteral("ponad.bin")), Path(QStringLiteral("ponad.bin"))), QString());
+    EXPECT_EQ(QFileInfo(Path(QStringLiteral("ponad.bin"))).size(), Limit + 1);
+    qv::SetMemoryDownloadLimit(0);
+}
+
+// Credentials never travel in clear: an address that is not https is
+// refused before anything is sent when they would go with it.
+TEST_F(Przesylanie, CredentialsGoOnlyOverHttps)
+{
+    WriteFile(s_plain->Root() + QStringLiteral("/a.txt"), "abc");
+    const QString odmowa = qv::CredentialsOnlyOverHttpsText + Ponownie;
+    const uint16_t port = s_plain->Port();
+    const QString zwykly = s_plain->Url(QStringLiteral("a.txt"));
+    const QString cel = Path(QStringLiteral("a.txt"));
+    const struct {
+        const char* nazwa;
+        QString adres, login, haslo, charset;
+        bool odmowa;
+    } przypadki[] = {
+        {"login and password", zwykly, "jan", "hasło", {}, true},
+        {"the charset's own header", zwykly, "jan", "hasło", "windows-1250", true},
+        {"in the address", QStringLiteral("http://jan:haslo@127.0.0.1:%1/a.txt").arg(port), {}, {}, {}, true},
+        {"user alone in the address", QStringLiteral("http://jan@127.0.0.1:%1/a.txt").arg(port), {}, {}, {}, true},
+        {"upper-case scheme", QStringLiteral("HTTP://127.0.0.1:%1/a.txt").arg(port), "jan", "hasło", {}, true},
+        {"no scheme", QStringLiteral("127.0.0.1:%1/a.txt").arg(port), "jan", "hasło", {}, true},
+        {"none given", zwykly, {}, {}, {}, false},
+        {"a login that is not sent", zwykly, "jan", {}, {}, false},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        s_plain->ClearRequests();
+        QFile::remove(cel);
+        EXPECT_EQ(PobierzPlikBezOkna(c.adres, cel, {}, c.login, c.haslo, false, true, c.charset),
+                  c.odmowa ? odmowa : QString());
+        EXPECT_EQ(s_plain->Requests().isEmpty(), c.odmowa);
+        EXPECT_EQ(QFileInfo::exists(cel), !c.odmowa);
+    }
+
+    s_plain->ClearRequests();
+    WriteFile(Path(QStringLiteral("out.txt")), "x");
+    EXPECT_EQ(WyslijPlikBezOkna(Path(QStringLiteral("out.txt")), zwykly, {}, true, QStringLiteral("jan"),
+                                QStringLiteral("hasło")),
+              odmowa);
+    QString blad;
+    PobierzPlikPrzezCache(QStringLiteral("http://jan:haslo@127.0.0.1:%1/a.txt").arg(port), cel, nullptr, blad);
+    EXPECT_EQ(blad, qv::CredentialsOnlyOverHttpsText);
+    EXPECT_EQ(s_plain->Requests(), QStringList());
 }
 
 TEST_F(Przesylanie, OfflineAndMissingLibrariesSendNothing)

@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using namespace qv::test;
 
@@ -142,6 +146,89 @@ TEST_F(Rozpakowanie, MalformedPackagesAreRefused)
         EXPECT_EQ(Zawartosc(Cel()), p.pliki);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("x"))));
     }
+}
+
+// What a package may write is capped before anything is written: a tiny
+// stream can announce a gigabyte, a few megabytes of table 200,000 files.
+TEST_F(Rozpakowanie, OversizedPackagesAreRefusedBeforeWriting)
+{
+    PlikWPakiecie bomba{"bomba.bin", QByteArray(1 << 20, '\0')};
+    bomba.rozmiar = 1u << 30;
+    std::vector<PlikWPakiecie> szesc;
+    for (int i = 0; i < 6; ++i) {
+        szesc.emplace_back(QByteArray("czesc") + QByteArray::number(i), QByteArray(100, 'c'));
+        szesc.back().rozmiar = 100u << 20;  // each below the cap, together above
+    }
+    // 200,000 empty files in a table of some 4 MB.
+    QByteArray mnostwo;
+    DopiszU32(mnostwo, 0x32FD6710);
+    DopiszU32(mnostwo, 0x18630935);
+    DopiszU32(mnostwo, 200000);
+    const QByteArray pusty = Zlib(QByteArray());
+    for (int i = 0; i < 200000; ++i) {
+        const QByteArray nazwa = QByteArray::number(i);
+        mnostwo.append(char(nazwa.size())).append('\0').append(nazwa);
+        DopiszU32(mnostwo, 0);
+        DopiszU32(mnostwo, 0);
+        DopiszU32(mnostwo, uint32_t(pusty.size()));
+    }
+    mnostwo += pusty.repeated(200000);
+
+    const struct {
+        const char* nazwa;
+        QByteArray pakiet;
+        QString wewnetrzny;
+    } przypadki[] = {
+        {"a gigabyte from a small stream", Pakiet({bomba}),
+         QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby 1073741824 B, limit ")},
+        {"six files of 100 MiB", Pakiet(szesc),
+         QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby 629145600 B, limit ")},
+        {"200,000 files", mnostwo, QStringLiteral("za dużo plików w pakiecie: 200000, limit ")},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const QString komunikat = Rozpakuj(p.pakiet);
+        EXPECT_TRUE(komunikat.startsWith(Owiniete(p.wewnetrzny))) << komunikat.toStdString();
+        EXPECT_TRUE(komunikat.endsWith(QStringLiteral(")"))) << "the cap is named";
+        EXPECT_TRUE(Zawartosc(Cel()).isEmpty());
+    }
+    EXPECT_LE(MaksRozmiarRozpakowania, uint64_t(629145600));
+    EXPECT_LT(MaksLiczbaPlikowPakietu, 200000u);
+}
+
+// A small tmpfs as the target: the caps follow its free space and inodes.
+TEST_F(Rozpakowanie, CapsFollowTheFreeSpaceOfTheTargetDisk)
+{
+    const QByteArray punkt = QFile::encodeName(Cel());
+    if (::mount("tmpfs", punkt.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,nr_inodes=64,mode=0700") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno) << ")";
+    struct Odmontuj {
+        QByteArray p;
+        ~Odmontuj() { ::umount2(p.constData(), MNT_DETACH); }
+    } odmontuj{punkt};
+    struct statvfs sv {};
+    ASSERT_EQ(::statvfs(punkt.constData(), &sv), 0);
+    const uint64_t polowaMiejsca = uint64_t(sv.f_bavail) * sv.f_frsize / 2;
+    const uint64_t polowaWezlow = sv.f_favail / 2;
+    ASSERT_LT(polowaWezlow, 40u);
+
+    EXPECT_EQ(Rozpakuj(Pakiet({{"duzy.bin", QByteArray(int(polowaMiejsca) + 1, 'd')}})),
+              Owiniete(QStringLiteral("za duży pakiet: pliki po rozpakowaniu zajęłyby %1 B, limit %2 B "
+                                      "(połowa wolnego miejsca na dysku docelowym)")
+                           .arg(polowaMiejsca + 1)
+                           .arg(polowaMiejsca)));
+    std::vector<PlikWPakiecie> czterdziesci;
+    for (int i = 0; i < 40; ++i) czterdziesci.emplace_back(QByteArray::number(i), QByteArray("x"));
+    EXPECT_EQ(Rozpakuj(Pakiet(czterdziesci)),
+              Owiniete(QStringLiteral("za dużo plików w pakiecie: 40, limit %1 (połowa wolnych i-węzłów dysku docelowego)")
+                           .arg(polowaWezlow)));
+    EXPECT_TRUE(Zawartosc(Cel()).isEmpty());
+
+    // Within both caps the package unpacks.
+    czterdziesci.erase(czterdziesci.begin() + qsizetype(polowaWezlow) - 1, czterdziesci.end());
+    czterdziesci.emplace_back("duzy.bin", QByteArray(int(polowaMiejsca) - 1000, 'd'));
+    EXPECT_EQ(Rozpakuj(Pakiet(czterdziesci)), QString());
+    EXPECT_EQ(Zawartosc(Cel()).size(), qsizetype(polowaWezlow));
 }
 
 TEST_F(Rozpakowanie, MissingTargetFolder)

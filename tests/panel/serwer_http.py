@@ -3,7 +3,7 @@
 
 Serves the files of a folder over HTTP or HTTPS (GET, HEAD with
 Last-Modified and Content-Length, PUT into the folder), plus a few paths that
-misbehave on purpose. Every request is appended to a log file as
+misbehave on purpose (stall, drip, endless, redirects). Every request is appended to a log file as
 "METHOD PATH auth=<Authorization or ->". The chosen port is printed first.
 """
 import argparse
@@ -56,6 +56,26 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"s" * 1000)
             self.wfile.flush()
             time.sleep(30)
+            return True
+        if self.path == "/drip":
+            # Never quite silent: a byte every quarter second, 40 in all.
+            self.send_response(200)
+            self.send_header("Content-Length", "40")
+            self.end_headers()
+            for _ in range(40):
+                self.wfile.write(b"d")
+                self.wfile.flush()
+                time.sleep(0.25)
+            return True
+        if self.path == "/endless":
+            # No length: 64 KiB chunks until the client goes (64 MiB at most).
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            chunk = b"e" * 65536
+            for _ in range(1024):
+                self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
+            self.wfile.write(b"0\r\n\r\n")
             return True
         if self.path == "/redirect-http":
             self.redirect("http://127.0.0.1:%d/a.txt" % args.plain_port)
