@@ -135,7 +135,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner, TControl* AParent)
 {
     setTimeSpec(Qt::UTC);  // a wall-clock value: no daylight-saving gaps
     setDisplayFormat(u"yyyy-MM-dd"_qs);
-    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { Change(); });
 }
 
 void TDateTimePicker::SetKind(TDateTimeKind v)
@@ -303,7 +303,7 @@ TToolButton::TToolButton(TComponent* AOwner, TControl* AParent) : QToolButton(Wi
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(this, &QToolButton::clicked, this, [this] { qv::Guarded(this, [this] { Click(); }); });
+    qv::Connect(this, &QToolButton::clicked, this, [this] { Click(); });
     if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
 }
 
@@ -453,9 +453,8 @@ TTreeView::TTreeView(TComponent* AOwner, TControl* AParent) : QTreeWidget(Widget
 {
     setColumnCount(1);
     setHeaderHidden(true);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        qv::Guarded(this, [&] { Change(TTreeNode::Of(current)); });
-    });
+    qv::Connect(this, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem* current) { Change(TTreeNode::Of(current)); });
 }
 
 TTreeNode* TTreeView::AddChild(TTreeNode* Parent, const QString& S)

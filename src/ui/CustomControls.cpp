@@ -1,5 +1,7 @@
 #include "CustomControls.h"
 
+#include "GuardedConnect.h"
+
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -86,17 +88,13 @@ void TScrollingControl::ConnectBar(TScrollBarKind Kind)
     bar->setTracking(false);
     // The slider has taken its new place; the value follows once this
     // returns, so the control's answer is what the bar keeps.
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, Kind](int action) {
+    qv::Connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, Kind](int action) {
         const int proposed = bar->sliderPosition();
         bar->setSliderPosition(bar->value());
-        qv::Guarded(this, [&] { Scroll(Kind, qv::ScrollCodeOfAction(action), proposed); });
+        Scroll(Kind, qv::ScrollCodeOfAction(action), proposed);
     });
-    connect(bar, &QAbstractSlider::sliderMoved, this, [this, Kind](int position) {
-        qv::Guarded(this, [&] { Scroll(Kind, scTrack, position); });
-    });
-    connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, Kind] {
-        qv::Guarded(this, [&] { Scroll(Kind, scEndScroll, bar->value()); });
-    });
+    qv::Connect(bar, &QAbstractSlider::sliderMoved, this, [this, Kind](int position) { Scroll(Kind, scTrack, position); });
+    qv::Connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, Kind] { Scroll(Kind, scEndScroll, bar->value()); });
 }
 
 void TScrollingControl::Scroll(TScrollBarKind Kind, TScrollCode Code, int Pos)

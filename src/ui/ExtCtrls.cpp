@@ -49,7 +49,7 @@ TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new QSystem
         else if (r == QSystemTrayIcon::DoubleClick) DblClick();
     });
     FPoll.setInterval(qv::TrayPollInterval);
-    connect(&FPoll, &QTimer::timeout, this, [this] { qv::Guarded(this, [this] { CheckTray(); }); });
+    qv::Connect(&FPoll, &QTimer::timeout, this, [this] { CheckTray(); });
 }
 
 TTrayIcon::~TTrayIcon() { FIcon->hide(); }

@@ -1,5 +1,7 @@
 #include "Spin.h"
 
+#include "GuardedConnect.h"
+
 #include <climits>
 
 namespace {
@@ -11,7 +13,7 @@ QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
 TSpinEdit::TSpinEdit(TComponent* AOwner, TControl* AParent) : QSpinBox(WidgetOf(AParent)), TControl(AOwner, this)
 {
     ApplyLimits();
-    connect(this, &QSpinBox::valueChanged, this, [this] { qv::Guarded(this, [this] { Change(); }); });
+    qv::Connect(this, &QSpinBox::valueChanged, this, [this] { Change(); });
 }
 
 void TSpinEdit::SetMinValue(int v)
@@ -48,8 +50,8 @@ TSpinButton::TSpinButton(TComponent* AOwner, TControl* AParent)
     }
     FUp->setArrowType(Qt::UpArrow);
     FDown->setArrowType(Qt::DownArrow);
-    connect(FUp, &QToolButton::clicked, this, [this] { qv::Guarded(this, [this] { UpClick(); }); });
-    connect(FDown, &QToolButton::clicked, this, [this] { qv::Guarded(this, [this] { DownClick(); }); });
+    qv::Connect(FUp, &QToolButton::clicked, this, [this] { UpClick(); });
+    qv::Connect(FDown, &QToolButton::clicked, this, [this] { DownClick(); });
     SetBounds(GetLeft(), GetTop(), 20, 25);
 }
 

@@ -307,12 +307,12 @@ TComboBox::TComboBox(TComponent* AOwner, TControl* AParent) : QComboBox(WidgetOf
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     // A change of the line or of the chosen item; each text once.
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    qv::Connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (FQuiet || text == FLastText) return;
         FLastText = text;
-        qv::Guarded(this, [this] { Change(); });
+        Change();
     });
-    connect(this, &QComboBox::activated, this, [this](int) { qv::Guarded(this, [this] { Select(); }); });
+    qv::Connect(this, &QComboBox::activated, this, [this] { Select(); });
 }
 
 void TComboBox::SetText(const QString& v)
