@@ -3,6 +3,7 @@
 #include "BlowFish.h"
 #include "CrashReport.h"
 #include "Exceptions.h"
+#include "FormaXML.h"
 #include "JadroKlas.h"
 #include "QVFunIO.h"
 #include "QVFunUTF8.h"
@@ -232,19 +233,9 @@ namespace qv {
 
 void ZapiszXMLZSekretami(const TObiektBazowy& p_Obiekt, const QString& p_Plik)
 {
-    try {
-        SaveFileAtomically(
-            p_Plik, [&](TStream& s) { p_Obiekt.ZapiszWPlikuXML(QString(), QString(), tzxDomyslny, tkxDomyslny, &s); },
-            TrybPlikuZSekretami);
-    } catch (EFCreateError& e) {
-        const qsizetype cudzyslow = e.Message().indexOf(u'"');
-        e.SetMessage(QStringLiteral("Błąd utworzenia pliku") +
-                     (cudzyslow >= 0 ? u' ' + e.Message().mid(cudzyslow) : QString()));
-        throw;
-    } catch (Exception& e) {
-        e.SetMessage(QStringLiteral("Błąd zapisu pliku %1:\r%2").arg(p_Plik, e.Message()));
-        throw;
-    }
+    qv::ZapiszPlikDokumentu(
+        p_Plik, [&](TStream& s) { p_Obiekt.ZapiszWPlikuXML(QString(), QString(), tzxDomyslny, tkxDomyslny, &s); },
+        TrybPlikuZSekretami);
 }
 
 QString KodSzyfruHasel()

@@ -1441,10 +1441,10 @@ bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 
 namespace qv {
 
-void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis)
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb)
 {
     try {
-        qv::SaveFileAtomically(p_NazwaPliku, p_Zapis);
+        qv::SaveFileAtomically(p_NazwaPliku, p_Zapis, p_Tryb);
     } catch (EFCreateError& e) {
         const qsizetype cudzyslow = e.Message().indexOf(u'"');
         e.SetMessage(QStringLiteral("Błąd utworzenia pliku") +

@@ -297,7 +297,9 @@ namespace qv {
 // Shared by the document forms (XML, JSON). Writes a file through a
 // temporary one renamed over it; failures become "Błąd utworzenia pliku" and
 // the message from its first quote, or "Błąd zapisu pliku <name>:\r<message>".
-void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis);
+// p_Tryb: the new file's exact permissions (0600 for files holding secrets);
+// -1 keeps an existing file's, else the usual ones of a new file.
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb = -1);
 // " at <position> / <size> (<percent>)" for the message of a failed read.
 QString MiejsceBledu(TStream& p_Strumien);
 // Reads the document of the stream (with a string cache for inputs above
