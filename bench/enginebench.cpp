@@ -17,7 +17,7 @@
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
 #include "StaleDalkom.h"
-#include "UslugiKlientaFTP.h"
+#include "DostepTestowyObslugiFTP.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,10 +131,10 @@ int Cykl(bool p_Pobieranie, const QStringList& p_Arg)
     KatalogLogow = QFileInfo(rest[0]).absolutePath() + QStringLiteral("/log/");
     QDir().mkpath(KatalogLogow);
 
-    auto obsluga = TObslugaFTP::Utworz(rest[0]);
-    TKonfigDalkom* k = obsluga->GetOpcje()->GetListaKonfDalkom()->GetKonfigDalkom(0);
+    auto obsluga = TDostepTestowyObslugiFTP::Utworz(rest[0]);
+    TKonfigDalkom* k = TDostepTestowyObslugiFTP::GetOpcje(*obsluga)->GetListaKonfDalkom()->GetKonfigDalkom(0);
     TWatekZadan watek(tpNormal, QStringLiteral("bench"), true);
-    obsluga->WymienPliki(watek, k);
+    TDostepTestowyObslugiFTP::WymienPliki(*obsluga, watek, k);
     return 0;
 }
 

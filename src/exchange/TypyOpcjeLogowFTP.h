@@ -3,8 +3,8 @@
 // "KonfigDalkom.xml" with the secrets enciphered (docs/config.md).
 #pragma once
 
-#include "InterfejsQVFTP.h"
 #include "TypyPolBazowe.h"
+#include "UstawieniaPolaczenia.h"
 
 #include <QByteArray>
 #include <QString>

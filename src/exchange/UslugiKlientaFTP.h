@@ -40,15 +40,10 @@ public:
     };
     static qv::ITransferEngine& Silnik();
 
-    // One cycle of the configuration on the thread (public for tests).
-    void WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf);
-    TOpcjeGlowneDalkom* GetOpcje() const { return FOpcje.get(); }
-    int IleWatkow() const { return static_cast<int>(FWatki.size()); }
-    TWatekZadan* GetWatek(int p_Nr) const { return FWatki[static_cast<std::size_t>(p_Nr)].get(); }
-    // The task of a thread: the configuration travels in the parameter.
-    void ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr);
-    // The parameter of the task for a configuration.
-    static Variant ParametrKonfiguracji(TKonfigDalkom* p_Konf);
+private:
+    // Tests, the engine probe and the benchmark reach the steps below
+    // through it (DostepTestowyObslugiFTP.h).
+    friend struct TDostepTestowyObslugiFTP;
 
     // An engine with the configuration read from the file, or with the
     // given one; no thread runs until UruchomWatki.
@@ -56,8 +51,13 @@ public:
     static std::unique_ptr<TObslugaFTP> Utworz(qv::Wlasny<TOpcjeGlowneDalkom> p_Opcje);
     // A thread per configuration, the first cycle 1000 ms ahead.
     void UruchomWatki();
+    // One cycle of the configuration on the thread.
+    void WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf);
+    // The task of a thread: the configuration travels in the parameter.
+    void ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr);
+    // The parameter of the task for a configuration.
+    static Variant ParametrKonfiguracji(TKonfigDalkom* p_Konf);
 
-private:
     explicit TObslugaFTP(const QString& p_PlikKonfig);
     void WczytajKonfiguracje();
     void ZatrzymajWatki();

@@ -16,6 +16,7 @@
 #include "IdFTPCommon.h"
 #include "IdFTPDataConnection.h"
 #include "IdFTPListParse.h"
+#include "IdFTPTransferType.h"
 #include "IdReplyFTP.h"
 #include "IdSimpleServer.h"
 #include "IdTCPClient.h"
@@ -38,7 +39,6 @@ enum TIdFtpProxyType {
     fpcmHttpProxyWithFtp,
     fpcmCustomProxy
 };
-enum TIdFTPTransferType { ftASCII, ftBinary };
 enum TIdFTPTransferMode { dmStream, dmDeflate };
 enum TIdFTPDataPortSecurity { ftpdpsClear, ftpdpsPrivate };
 enum TIdFTPDataStructure { dsFile, dsRecord, dsPage };

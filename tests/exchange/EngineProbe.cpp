@@ -9,7 +9,7 @@
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
 #include "StaleDalkom.h"
-#include "UslugiKlientaFTP.h"
+#include "DostepTestowyObslugiFTP.h"
 
 #include <QStringList>
 #include <cstdlib>
@@ -66,9 +66,9 @@ int main(int argc, char** argv)
     k->GetOpcjeLogowFTP()->SetLoginBazy(QString::fromLocal8Bit(argv[2]));
     k->GetOpcjeLogowFTP()->SetHasloBazy(QString::fromLocal8Bit(argv[3]));
     {
-        auto obsluga = TObslugaFTP::Utworz(std::move(opcje));
+        auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(opcje));
         TWatekZadan watek(tpNormal, QStringLiteral("sonda"), true);
-        obsluga->WymienPliki(watek, k);
+        TDostepTestowyObslugiFTP::WymienPliki(*obsluga, watek, k);
     }
     FinalizujStaleDalkom();
     qv::FinishOle();

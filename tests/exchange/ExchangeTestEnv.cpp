@@ -90,8 +90,8 @@ void EngineTest::TearDown()
 
 void EngineTest::Cycle(TKonfigDalkom* konf)
 {
-    if (!Engine) Engine = TObslugaFTP::Utworz(std::move(Options));
-    Engine->WymienPliki(Thread, konf);
+    if (!Engine) Engine = TDostepTestowyObslugiFTP::Utworz(std::move(Options));
+    TDostepTestowyObslugiFTP::WymienPliki(*Engine, Thread, konf);
 }
 
 QStringList EngineTest::LogNow()

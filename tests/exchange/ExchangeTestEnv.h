@@ -5,10 +5,10 @@
 #pragma once
 
 #include "DostepTestSupport.h"
+#include "DostepTestowyObslugiFTP.h"
 #include "KlientFTPService.h"
 #include "MenedzerUslug.h"
 #include "TestSupport.h"
-#include "UslugiKlientaFTP.h"
 
 #include <QStringList>
 #include <atomic>

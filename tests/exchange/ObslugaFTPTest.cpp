@@ -12,7 +12,7 @@
 #include "QVFunUzytkoweTekst.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
-#include "UslugiKlientaFTP.h"
+#include "DostepTestowyObslugiFTP.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,8 +169,8 @@ protected:
     // One cycle on a thread that runs nothing: what it plans stays queued.
     void Cykl(TKonfigDalkom* k)
     {
-        if (!FObsluga) FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
-        FObsluga->WymienPliki(FWatek, k);
+        if (!FObsluga) FObsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
+        TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, FWatek, k);
     }
 
     // The engine probe's cycle in a process of its own, on the test's data
@@ -236,8 +236,8 @@ TEST_F(ObslugaFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujeZDokladnymiWpisami)
                            "K1: Wysłano plik: " + Path("wys/d.xml"), "K1: Koniec - Pobrano: 2 / Wysłano: 1"}),
               wpisy);
     // The next cycle is planned the interval after this one ended.
-    EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
-                                   TObslugaFTP::ParametrKonfiguracji(k), false));
+    EXPECT_TRUE(FWatek.Zaplanowano(TDostepTestowyObslugiFTP::ZadanieWymiany(FObsluga.get()),
+                                   TDostepTestowyObslugiFTP::ParametrKonfiguracji(k), false));
 }
 
 TEST_F(ObslugaFTPTest, PlikPrzychodziPodNazwaTymczasowaIDostajeSwojaNaKoncu)
@@ -484,15 +484,15 @@ TEST_F(ObslugaFTPTest, SprzatanieNieRuszaPlikuWRekachInnegoWatkuAniZatrzymanegoC
         cv.notify_all();
         cv.wait(g, [&] { return dalej; });
     };
-    FObsluga = TObslugaFTP::Utworz(std::move(FOpcje));
-    std::thread pierwszy([&] { FObsluga->WymienPliki(FWatek, k1); });
+    FObsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
+    std::thread pierwszy([&] { TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, FWatek, k1); });
     {
         std::unique_lock g(m);
         ASSERT_TRUE(cv.wait_for(g, std::chrono::seconds(20), [&] { return wRekach; }));
     }
     TWatekZadan drugiWatek{tpNormal, QStringLiteral("test2"), true};
-    FObsluga->WymienPliki(drugiWatek, k2);
-    FObsluga->WymienPliki(drugiWatek, k2);
+    TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, drugiWatek, k2);
+    TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, drugiWatek, k2);
     const QString czesc = FScen.celePobrania[0];
     EXPECT_EQ(QByteArray("część"), ReadFile(czesc)) << "the other thread's file in hand";
     {
@@ -712,8 +712,8 @@ TEST_F(ObslugaFTPTest, SerwerNieodpowiadaBladCzesciKoniecIKolejnyPlan)
     ASSERT_EQ(3, wpisy.size());
     EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: ")) << wpisy[1].toStdString();
     EXPECT_EQ(4000u, FZegar.TotalSlept()) << "three tries to open, 2000 ms apart";
-    EXPECT_TRUE(FWatek.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(FObsluga.get()),
-                                   TObslugaFTP::ParametrKonfiguracji(k), false));
+    EXPECT_TRUE(FWatek.Zaplanowano(TDostepTestowyObslugiFTP::ZadanieWymiany(FObsluga.get()),
+                                   TDostepTestowyObslugiFTP::ParametrKonfiguracji(k), false));
 }
 
 TEST_F(ObslugaFTPTest, WatkiKonfiguracjiPracujaObokSiebieAZatrzymanieKonczyPlikWRece)
@@ -740,8 +740,8 @@ TEST_F(ObslugaFTPTest, WatkiKonfiguracjiPracujaObokSiebieAZatrzymanieKonczyPlikW
         cv.notify_all();
         cv.wait(g, [&] { return zatrzymano; });
     };
-    auto obsluga = TObslugaFTP::Utworz(std::move(FOpcje));
-    obsluga->UruchomWatki();
+    auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
+    TDostepTestowyObslugiFTP::UruchomWatki(*obsluga);
     FZegar.Advance(1000);
     {
         std::unique_lock g(m);
@@ -751,7 +751,7 @@ TEST_F(ObslugaFTPTest, WatkiKonfiguracjiPracujaObokSiebieAZatrzymanieKonczyPlikW
     for (int i = 0; i < 2000 && !Wpisy().contains("K2: Koniec - Pobrano: 0 / Wysłano: 1"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     DodajWpisDoLogu("Stop usługi");
-    TWatekZadan* watek = obsluga->GetWatek(0);
+    TWatekZadan* watek = TDostepTestowyObslugiFTP::GetWatek(*obsluga, 0);
     std::thread zwolnienie([&] { obsluga.reset(); });
     {
         // the stop is asked for before the file in hand is let go
@@ -978,9 +978,9 @@ TEST_F(ObslugaFTPTest, KolejnyCyklOdstepPoKoncuPoprzedniego)
     URUCHOM_SERWER(serwer, konto);
     Zdalny(serwer, konto);
     Konfiguracja("K", konto, true, false);
-    auto obsluga = TObslugaFTP::Utworz(std::move(FOpcje));
-    obsluga->UruchomWatki();
-    TWatekZadan* watek = obsluga->GetWatek(0);
+    auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
+    TDostepTestowyObslugiFTP::UruchomWatki(*obsluga);
+    TWatekZadan* watek = TDostepTestowyObslugiFTP::GetWatek(*obsluga, 0);
     const auto ileKoncow = [&] {
         return int(Wpisy().count("K: Koniec - Pobrano: 0 / Wysłano: 0"));
     };
@@ -1067,8 +1067,8 @@ TEST_F(StartObslugiTest, BrakPlikuNieUruchamiaUslugiAPustaListaDzialaBezWatkowIW
     WriteFile(plik, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OpcjeGlowneDalkom CoIlePolaczZFTP=\"45\"/>\r\n");
     ASSERT_TRUE(TObslugaFTP::Silnik().UruchomKomZFTP(plik));
     ASSERT_NE(nullptr, ObslugaFTP);
-    EXPECT_EQ(0, ObslugaFTP->IleWatkow());
-    EXPECT_EQ(45, ObslugaFTP->GetOpcje()->GetCoIlePolaczZFTP());
+    EXPECT_EQ(0, TDostepTestowyObslugiFTP::IleWatkow(*ObslugaFTP));
+    EXPECT_EQ(45, TDostepTestowyObslugiFTP::GetOpcje(*ObslugaFTP)->GetCoIlePolaczZFTP());
     TObslugaFTP::Silnik().ZamknijKomZFTP();
     EXPECT_EQ(nullptr, ObslugaFTP);
     EXPECT_EQ(QStringList(), TodaysEntries());
@@ -1084,17 +1084,17 @@ TEST_F(StartObslugiTest, StaryPlikJednejKonfiguracjiINieczytelnyPlik)
                      "CoIlePolaczZFTP=\"30\">\r\n <OpcjeLogowFTP AdresBazy=\"127.0.0.1\" HasloBazy=\"" +
                      haslo + "\"/>\r\n</KonfigDalkom>\r\n")
                         .toUtf8());
-    auto obsluga = TObslugaFTP::Utworz(plik);
-    TListaKonfigDalkom* lista = obsluga->GetOpcje()->GetListaKonfDalkom();
+    auto obsluga = TDostepTestowyObslugiFTP::Utworz(plik);
+    TListaKonfigDalkom* lista = TDostepTestowyObslugiFTP::GetOpcje(*obsluga)->GetListaKonfDalkom();
     ASSERT_EQ(1, lista->IleKonfigDalkom());
     EXPECT_EQ("Stara", lista->GetKonfigDalkom(0)->GetNazwaKonf());
     EXPECT_EQ("tajne", lista->GetKonfigDalkom(0)->GetOpcjeLogowFTP()->GetHasloBazy());
-    EXPECT_EQ(60, obsluga->GetOpcje()->GetCoIlePolaczZFTP());
+    EXPECT_EQ(60, TDostepTestowyObslugiFTP::GetOpcje(*obsluga)->GetCoIlePolaczZFTP());
     EXPECT_EQ(QStringList(), TodaysEntries());
 
     WriteFile(plik, "to nie jest XML");
-    obsluga = TObslugaFTP::Utworz(plik);
-    EXPECT_EQ(0, obsluga->GetOpcje()->GetListaKonfDalkom()->IleKonfigDalkom());
+    obsluga = TDostepTestowyObslugiFTP::Utworz(plik);
+    EXPECT_EQ(0, TDostepTestowyObslugiFTP::GetOpcje(*obsluga)->GetListaKonfDalkom()->IleKonfigDalkom());
     const QStringList wpisy = TodaysEntries();
     ASSERT_EQ(1, wpisy.size());
     EXPECT_TRUE(wpisy[0].startsWith("Błąd wczytania konfiguracji: \r")) << wpisy[0].toStdString();

@@ -9,7 +9,7 @@
 #include "NetWrapper.h"
 #include "ProxyTestowy.h"
 #include "SerwerSSH.h"
-#include "UslugiKlientaFTP.h"
+#include "DostepTestowyObslugiFTP.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,8 +267,8 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
                                "K: Koniec - Pobrano: 3 / Wysłano: 1"}),
                   NoweWpisy());
         EXPECT_EQ(0u, FakeTime.TotalSlept()) << "nothing was tried twice";
-        EXPECT_TRUE(Thread.Zaplanowano(Metoda<&TObslugaFTP::ZadanieWymiany>(Engine.get()),
-                                       TObslugaFTP::ParametrKonfiguracji(k), false));
+        EXPECT_TRUE(Thread.Zaplanowano(TDostepTestowyObslugiFTP::ZadanieWymiany(Engine.get()),
+                                       TDostepTestowyObslugiFTP::ParametrKonfiguracji(k), false));
     }
 }
 
@@ -296,9 +296,9 @@ TEST_F(ObslugaSFTPTest, SilnikZPlikuKonfiguracjiWymieniaPlikiPrzezSFTP)
     WriteFile(Path("wys/d.xml"), "d");
 
     ASSERT_TRUE(TObslugaFTP::UruchomKomZFTP(plik));
-    ASSERT_EQ(2, ObslugaFTP->IleWatkow());
+    ASSERT_EQ(2, TDostepTestowyObslugiFTP::IleWatkow(*ObslugaFTP));
     FakeTime.Advance(1000);
-    for (int i = 0; i < 2; ++i) ObslugaFTP->GetWatek(i)->PlanujProc(&Obudz, Variant(), 0);
+    for (int i = 0; i < 2; ++i) TDostepTestowyObslugiFTP::GetWatek(*ObslugaFTP, i)->PlanujProc(&Obudz, Variant(), 0);
     const QStringList konce = {QStringLiteral("Hasłem: Koniec - Pobrano: 1 / Wysłano: 0"),
                                QStringLiteral("Kluczem: Koniec - Pobrano: 0 / Wysłano: 1")};
     const auto skonczone = [&] {
