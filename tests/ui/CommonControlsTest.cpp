@@ -10,26 +10,14 @@
 
 namespace {
 
-class CommonControlsTest : public qv::test::UiTest {
+class CommonControlsTest : public qv::test::FormUiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        form.reset(qv::Create<TForm>(nullptr));
-        form->SetBounds(0, 0, 400, 300);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UiTest::TearDown();
-    }
     static QPixmap Filled(int w, int h, Qt::GlobalColor color)
     {
         QPixmap p(w, h);
         p.fill(color);
         return p;
     }
-    qv::Owned<TForm> form;
 };
 
 // ---- combo box

@@ -8,21 +8,7 @@
 
 namespace {
 
-class ContainersTest : public qv::test::UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        form.reset(qv::Create<TForm>(nullptr));
-        form->SetBounds(0, 0, 400, 300);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        UiTest::TearDown();
-    }
-    qv::Owned<TForm> form;
-};
+class ContainersTest : public qv::test::FormUiTest {};
 
 TEST_F(ContainersTest, BevelsPaintTheirShapeInShadowAndLight)
 {

@@ -77,4 +77,21 @@ protected:
     }
 };
 
+// A test with one 400×300 form, made before each test and freed after it.
+class FormUiTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        form.reset(qv::Create<TForm>(nullptr));
+        form->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        UiTest::TearDown();
+    }
+    qv::Owned<TForm> form;
+};
+
 }  // namespace qv::test
