@@ -36,7 +36,8 @@ protected:
 
     // The service's or the supervisor's environment: a home of its own and
     // the test's lock folder.
-    void Prepare(QProcess& p)
+    // `name` and `value`: one more variable a test needs, when not empty.
+    void Prepare(QProcess& p, const QString& name = QString(), const QString& value = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_qs, Path(u"home"_qs));
@@ -46,6 +47,7 @@ protected:
         env.insert(u"QV_TEST_LOCK_FOLDER"_qs, Path(u"lock"_qs));
         // The supervisor's socket folder, left behind when a test kills it.
         env.insert(u"TMPDIR"_qs, Path(u"tmp"_qs));
+        if (!name.isEmpty()) env.insert(name, value);
         p.setProcessEnvironment(env);
         p.setReadChannel(QProcess::StandardError);
     }
@@ -163,10 +165,7 @@ TEST_F(NadzorcaTest, SighupStopsTheServiceCleanly)
 {
     WithConfig();
     QProcess p;
-    Prepare(p);
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(u"QV_TEST_TRANSFER"_qs, u"1"_qs);
-    p.setProcessEnvironment(env);
+    Prepare(p, u"QV_TEST_TRANSFER"_qs, u"1"_qs);
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
     ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
     const pid_t service = ServicePid();
@@ -207,10 +206,7 @@ TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
     }
     ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), uid, pw->pw_gid), 0);
     QProcess p;
-    Prepare(p);
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
-    p.setProcessEnvironment(env);
+    Prepare(p, u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
     ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
     const pid_t service = ServicePid();
@@ -280,10 +276,7 @@ TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
 {
     WithConfig();
     QProcess p;
-    Prepare(p);
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(u"QV_TEST_STOP_HANGS"_qs, u"1"_qs);
-    p.setProcessEnvironment(env);
+    Prepare(p, u"QV_TEST_STOP_HANGS"_qs, u"1"_qs);
     p.start(QStringLiteral(QV_SUPERVISOR),
             {u"--stop-timeout"_qs, u"1"_qs, u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
     ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
