@@ -1,6 +1,5 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
-#include "QVFunGUI.h"
 
 #include "UiTest.h"
 
@@ -106,7 +105,7 @@ TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
     EXPECT_EQ(box->GetClientHeight(), 524);
     EXPECT_EQ(top->GetWidth(), box->viewport()->width());
     EXPECT_EQ(box->VertScrollBar()->maximum(), 524 - box->viewport()->height());
-    PrzewinKontrolke(box, false, 30);
+    box->VertScrollBar()->setValue(30);
     EXPECT_EQ(box->VertScrollBar()->value(), 30);
     EXPECT_EQ(far->mapTo(box->viewport(), QPoint(0, 0)).y(), 470);
 

@@ -3,7 +3,6 @@
 #include "ExtCtrls.h"
 #include "Mask.h"
 #include "Menus.h"
-#include "QVFunGUIWalidacja.h"
 
 #include "UiTest.h"
 
@@ -174,12 +173,6 @@ TEST_F(ControlsTest, ColoursLeaveTheFontFaceAlone)
              e->SetColor(clDefault);
          },
          {}, Qt::blue},
-        {"validation colouring",
-         [](TEdit* e) {
-             e->SetText(u"x"_qs);
-             SprawdzEditWgTypu(e, tdInt, {}, clBlue, false);
-         },
-         {}, Qt::red},
     };
     for (const auto& c : cases) {
         auto* edit = qv::Create<TEdit>(form.get(), form.get());

@@ -306,6 +306,9 @@ TEST_F(WalidacjaEdit, CheckWritesTheCleanedTextBackQuietly)
     f->edit->SetText(u"-5"_qs);
     EXPECT_FALSE(SprawdzEditWgTypu(f->edit, tdInt, {}, clBlue, false));
     EXPECT_EQ(f->edit->Font().GetColor(), clRed);
+    // The colour reaches the widget; its face stays the form's.
+    EXPECT_EQ(f->edit->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(f->edit->font(), f->font());
 
     f->edit->SetReadOnly(true);  // read-only: valid text green, invalid still red
     EXPECT_FALSE(SprawdzEditWgTypu(f->edit, tdInt, {}, clBlue, false));
