@@ -1,6 +1,7 @@
 #include "ZapisDanych.h"
 
 #include "Crc32.h"
+#include "FormaXML.h"
 #include "JadroKlas.h"
 #include "Listy.h"
 #include "Obiekt.h"
@@ -172,12 +173,35 @@ void TZapisywaczDanych::SortujListe()
 
 bool TZapisywaczDanych::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
 {
-    if (!p_Obiekt->MaWartoscNr(p_NrPola)) return false;
+    if (!p_Obiekt->MaWartoscNr(p_NrPola)) return !CzyZapisacPole && NaDrodzeDoCelu(p_NrPola, p_Obiekt);
     if (CzyZapisacPole) return CzyZapisacPole(p_Obiekt, p_NrPola);
     if (ZapisWszystkichPol) return true;
     // A sub-object whose values are all transient would be written empty
     // and read back as having none: a second write would differ.
-    return p_Obiekt->MaDaneNr(p_NrPola);
+    return p_Obiekt->MaDaneNr(p_NrPola) || NaDrodzeDoCelu(p_NrPola, p_Obiekt);
+}
+
+bool TZapisywaczDanych::NaDrodzeDoCelu(int16_t p_NrPola, const TObiekt* p_Obiekt) const
+{
+    // The root is the first object collected.
+    if (ZapObiekty.empty()) return false;
+    auto& obiekt = const_cast<TObiekt&>(*p_Obiekt);
+    if (!obiekt.JestPoleNr(p_NrPola, nullptr, false)) return false;
+    const TPole* pole = obiekt.DajPoleNr(p_NrPola);
+    if (!qv::JestZlozony(pole)) return false;
+    if (!FCeleZebrane) {
+        FCeleZebrane = true;
+        const TObiektBazowy* korzen = ZapObiekty.front();
+        // A pointer is written when its field has a value and is stored:
+        // the same rule as above, less the emptiness of sub-objects.
+        const auto cele = qv::IDCelowWDrzewie(*korzen, [this](int16_t n, const TObiekt* o) {
+            return o->MaWartoscNr(n) && (ZapisWszystkichPol || o->ClassType()->PoleZapisywane(n));
+        });
+        for (auto it = cele.keyBegin(); it != cele.keyEnd(); ++it)
+            for (const TObiektBazowy* o = *it; o && o != korzen && FNaDrodzeDoCelu.insert(o).second;)
+                o = o->GetRodzic();
+    }
+    return FNaDrodzeDoCelu.count(static_cast<const TObiektBazowy*>(pole)) != 0;
 }
 
 bool TZapisywaczDanych::PodlegaZapisowi(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie) const

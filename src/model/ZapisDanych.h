@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 class TObiekt;
@@ -139,7 +140,9 @@ public:
     void SortujListe();
     // Whether field p_NrPola of p_Obiekt is written: it must have a value;
     // then the filter decides when given, else the class's rule (or
-    // ZapisWszystkichPol).
+    // ZapisWszystkichPol). Without a filter, a sub-object that a written
+    // pointer targets (or that holds such a target) is written even when
+    // empty, so that the pointer keeps its target.
     virtual bool CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Obiekt) const;
     // Whether the object is among those written; p_Gdzie gets its place (-1 none).
     bool PodlegaZapisowi(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzie) const;
@@ -157,8 +160,15 @@ public:
     TFunNormalizuj NormalizujTekst;
 
 private:
+    // Whether the composite field is a pointer target or holds one.
+    bool NaDrodzeDoCelu(int16_t p_NrPola, const TObiekt* p_Obiekt) const;
+
     mutable const TObiektBazowy* OstObiekt = nullptr;
     mutable int32_t OstGdzie = -1;
+    // The targets of the tree's written pointers and their ancestors up to
+    // the root; made when the first empty sub-object asks.
+    mutable std::unordered_set<const TObiektBazowy*> FNaDrodzeDoCelu;
+    mutable bool FCeleZebrane = false;
 };
 
 // The base of every reader: the composites read so far (object number n is

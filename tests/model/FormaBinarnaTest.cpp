@@ -139,6 +139,46 @@ TEST_F(FormaBinarna, ASubObjectHoldingOnlyTransientValuesIsLeftOut)
     EXPECT_EQ(Binarnie(*znow), raz);
 }
 
+TEST_F(FormaBinarna, ALinkToAnEmptySubObjectKeepsItsTarget)
+{
+    // An empty sub-object alone is left out; one that a link targets, or
+    // that holds the target, is written empty so that the link survives
+    // and the next write is the same.
+    const struct {
+        const char* what;
+        std::function<void(TTestWszystko&)> link;
+        std::function<bool(TTestWszystko&)> linked;
+    } cases[] = {
+        {"to an empty sibling",
+         [](TTestWszystko& o) { o.GetObiekt()->SetWsk(o.GetMiara()); },
+         [](TTestWszystko& o) { return o.GetObiekt()->GetWsk() == o.GetMiara(); }},
+        {"to the empty part of an empty sub-object",
+         [](TTestWszystko& o) { o.SetWsk(o.GetObiekt()->GetPod()); },
+         [](TTestWszystko& o) { return o.GetWsk() == o.GetObiekt()->GetPod(); }},
+    };
+    for (const auto& c : cases) {
+        auto o = Utworz<TTestWszystko>();
+        c.link(*o);
+        const QByteArray raz = Binarnie(*o);
+        auto w = Utworz<TTestWszystko>();
+        Wczytaj(*w, raz);
+        EXPECT_TRUE(c.linked(*w)) << c.what;
+        EXPECT_EQ(Binarnie(*w), raz) << c.what;
+    }
+
+    // The fuzzer's input: the sub-object's only value links to the empty
+    // list of masks.
+    auto w = Utworz<TTestWszystko>();
+    Wczytaj(*w, Hex("03620089030203020000190601100400000000000200"));
+    const auto* maski = w->DajPoleNr(23);
+    EXPECT_EQ(w->GetObiekt()->GetWsk(), maski);
+    const QByteArray raz = Binarnie(*w);
+    auto znow = Utworz<TTestWszystko>();
+    Wczytaj(*znow, raz);
+    EXPECT_EQ(znow->GetObiekt()->GetWsk(), znow->DajPoleNr(23));
+    EXPECT_EQ(Binarnie(*znow), raz);
+}
+
 TEST_F(FormaBinarna, ListsWriteCountsAndNumbers)
 {
     auto o = Utworz<TTestWszystko>();
