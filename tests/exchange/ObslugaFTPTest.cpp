@@ -525,7 +525,8 @@ TEST_F(ObslugaFTPTest, SerwerZabityWTrakcieWysylaniaZostawiaPlikLokalnyDoKolejne
     // Slow enough that the kill lands in the middle of the file.
     QV_START_VSFTPD(serwer, konto, (VsftpdConfig{qv::test::FtpTls::None, false, {"local_max_rate=1000000"}}));
     FScen.port = serwer.Port();
-    const QByteArray duzy = DuzyPlik(1024 * 1024, 'y');
+    // Two seconds on the wire: room for a loaded machine to see it begin.
+    const QByteArray duzy = DuzyPlik(2 * 1024 * 1024, 'y');
     for (const char* rozszerzenie : {"", ".tmp"}) {
         SCOPED_TRACE(rozszerzenie);
         const QString zdalny = Zdalny(serwer, konto);
