@@ -111,7 +111,8 @@ TNotifyEvent TControlHelper::AddEvent(TControl* p_Control, TEventType p_EventTyp
     if (!m) m = qv::Create<TMultiNotifyEventManager>(p_Control);
     // The handler the control had keeps running, first: also when the
     // manager exists already for another type.
-    if (!m->Event(p_EventType) && p_Current && (!p_Current.target<TMultiNotifyInvoke>() || JestZywymWywolaniem(p_Current)))
+    if (!m->Event(p_EventType) && p_Current &&
+        (!p_Current.target<TMultiNotifyInvoke>() || JestZywymWywolaniem(p_Current)))
         m->AddEvent(p_EventType, p_Current);
     m->AddEvent(p_EventType, p_NotifyEvent);
     return m->InvokeOf(p_EventType);

@@ -66,7 +66,10 @@ private:
 
 class Usluga : public IQVUsluga {
 public:
-    std::shared_ptr<void> DajInterfejs(const QUuid& iid) override { return iid == IID_ITest ? Answer("kernel") : nullptr; }
+    std::shared_ptr<void> DajInterfejs(const QUuid& iid) override
+    {
+        return iid == IID_ITest ? Answer("kernel") : nullptr;
+    }
 };
 
 TEST(ObslugaInterfejsow, Identifiers)
@@ -75,12 +78,9 @@ TEST(ObslugaInterfejsow, Identifiers)
         QString in, generic, ident;
         bool result;
     } cases[] = {
-        {u"I<T>|x"_qs, u"I<T>"_qs, u"x"_qs, true},
-        {u"x"_qs, u""_qs, u"x"_qs, true},
-        {u"I<T>"_qs, u"I<T>"_qs, u""_qs, false},
-        {u""_qs, u""_qs, u""_qs, false},
-        {u"I<T>|"_qs, u"I<T>"_qs, u""_qs, true},
-        {u"a|b|c"_qs, u"a"_qs, u"b|c"_qs, true},
+        {u"I<T>|x"_qs, u"I<T>"_qs, u"x"_qs, true}, {u"x"_qs, u""_qs, u"x"_qs, true},
+        {u"I<T>"_qs, u"I<T>"_qs, u""_qs, false},   {u""_qs, u""_qs, u""_qs, false},
+        {u"I<T>|"_qs, u"I<T>"_qs, u""_qs, true},   {u"a|b|c"_qs, u"a"_qs, u"b|c"_qs, true},
     };
     for (const auto& c : cases) {
         QString ident = c.in, generic = u"?"_qs;
@@ -175,7 +175,8 @@ TEST(NakladkaObiekt, TheOverlayGivesItsHostsAccess)
     auto bez = qv::Wlasny<TNakladkaObiekt>(TNakladkaObiekt::Create(&plain));
     EXPECT_EQ(bez->QVDostep(), nullptr);
     auto nic = qv::Wlasny<TNakladkaObiekt>(TNakladkaObiekt::Create(nullptr));
-    EXPECT_TRUE(qv::test::MessageOf<EAssertionFailed>([&] { nic->QVDostep(); }).startsWith(u"Brak uchwytu do QVDostep"_qs));
+    EXPECT_TRUE(
+        qv::test::MessageOf<EAssertionFailed>([&] { nic->QVDostep(); }).startsWith(u"Brak uchwytu do QVDostep"_qs));
 }
 
 }  // namespace

@@ -129,8 +129,9 @@ TEST_F(QVFrameBazowaTest, AFrameAsksTheFormThatHoldsIt)
     EXPECT_EQ(qv::test::MessageOf<QVException>([&] { a->DajBiezacyCzas(true); }),
               u"brak interfejsu {0656F4F9-6CC8-483E-B9EB-26F3F67D3D18}"_qs);
     std::shared_ptr<void> obj;
-    EXPECT_EQ(qv::test::MessageOf<QVException>([&] { a->DajInterfejsLubBlad(obj, IID_ISerwerCzasu, {}, u"nie ma %s"_qs); }),
-              u"nie ma {0656F4F9-6CC8-483E-B9EB-26F3F67D3D18}"_qs);
+    EXPECT_EQ(
+        qv::test::MessageOf<QVException>([&] { a->DajInterfejsLubBlad(obj, IID_ISerwerCzasu, {}, u"nie ma %s"_qs); }),
+        u"nie ma {0656F4F9-6CC8-483E-B9EB-26F3F67D3D18}"_qs);
 
     // On a form with host access, also for a frame inside a frame owned elsewhere.
     qv::Owned<FormaZDostepem> host(qv::Create<FormaZDostepem>(nullptr));
