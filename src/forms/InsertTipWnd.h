@@ -14,7 +14,8 @@ class TInsertTipWnd : public TForm {
 public:
     explicit TInsertTipWnd(TComponent* AOwner);
 
-    // The control whose client coordinates ShowAt takes.
+    // The control whose client coordinates ShowAt takes (screen coordinates
+    // without one, or once it is gone).
     void Init(TWinControl* p_Control);
     // An empty rectangle (0, 0, 0, 0) hides the tip. Otherwise the tip goes
     // to the rectangle's top-left corner (x - 6, y - 10 on the screen), as

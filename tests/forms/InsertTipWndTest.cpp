@@ -39,6 +39,17 @@ TEST_F(InsertTipWndTest, ShowAtPlacesMovesAndHidesTheTipWithoutTakingTheActivati
     EXPECT_FALSE(tip->isVisible());
 }
 
+TEST_F(InsertTipWndTest, ASourceFreedMeanwhileLeavesScreenCoordinates)
+{
+    auto* source = qv::Create<TPanel>(form.get(), form.get());
+    auto* tip = qv::Create<TInsertTipWnd>(form.get());
+    tip->Init(source);
+    source->Free();
+    tip->ShowAt(Rect(200, 150, 250, 180), nullptr);
+    EXPECT_EQ(tip->geometry(), QRect(194, 140, 11, 50));
+    tip->ShowAt(TRect{}, nullptr);
+}
+
 TEST_F(InsertTipWndTest, TheArrowsPointAtThePlace)
 {
     auto* tip = qv::Create<TInsertTipWnd>(form.get());
