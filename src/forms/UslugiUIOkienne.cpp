@@ -1,6 +1,7 @@
 #include "UslugiUIOkienne.h"
 
 #include "GuardedConnect.h"
+#include "InsertTipWnd.h"
 #include "MainThread.h"
 #include "QVFunGUI.h"
 #include "StdCtrls.h"
@@ -106,6 +107,7 @@ bool InstallWindowServices()
 {
     if (!CanCreateWindows()) return false;
     InitApplication();
+    InstallLibraryCursors();
     if (!g_dispatcher) g_dispatcher = new TQtDispatcher();
     SetMainThreadDispatcher(g_dispatcher);
     if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();

@@ -26,8 +26,8 @@ QString TytulDialogu(TMsgDlgType typ);
 namespace qv {
 
 // Desktop start-up, once the QApplication exists: the application and
-// screen objects, "run on the main thread" through Qt's event loop, and
-// the window services above. Answers false and installs nothing in a
+// screen objects with the library's cursors, "run on the main thread"
+// through Qt's event loop, and the window services above. Answers false and installs nothing in a
 // process without a user interface.
 bool InstallWindowServices();
 // Finalisation: the headless services, the default dispatcher, the

@@ -262,6 +262,7 @@ QFont TFont::ToQFont() const
 {
     if (FQFont) return *FQFont;
     QFont f(FName);
+    if (const QString face = qv::DebianFontFace(FName); !face.isEmpty()) f.setFamilies({FName, face});
     // A positive height is the cell height; the em is about 3/4 of it.
     f.setPixelSize(FHeight < 0 ? -FHeight : (FHeight > 0 ? std::max(1, FHeight * 3 / 4) : 11));
     f.setBold(FStyle & fsBold);
@@ -289,6 +290,24 @@ QString ITextMeasurer::ElideRight(const TFont& font, const QString& text, int wi
 }
 
 namespace qv {
+
+QString DebianFontFace(const QString& windowsFace)
+{
+    // fonts-dejavu-core; Tahoma's and the small raster font's stand-in is
+    // the sans face, Courier New's the monospaced one.
+    static const struct {
+        const char* windows;
+        const char* debian;
+    } faces[] = {
+        {"Tahoma", "DejaVu Sans"},
+        {"Small font", "DejaVu Sans"},
+        {"Small Fonts", "DejaVu Sans"},
+        {"Courier New", "DejaVu Sans Mono"},
+    };
+    for (const auto& f : faces)
+        if (windowsFace.compare(QLatin1String(f.windows), Qt::CaseInsensitive) == 0) return QString::fromLatin1(f.debian);
+    return {};
+}
 
 ITextMeasurer& TextMeasurer()
 {

@@ -173,6 +173,14 @@ private:
     mutable std::optional<QFont> FQFont;
 };
 
+namespace qv {
+// The Debian face that stands in for a Windows face the program names
+// ("Tahoma", "Courier New", "Small font"; any case), else an empty text.
+// A font asks for its own face first and falls back on this one, so that
+// the face on screen never depends on fontconfig's guess.
+QString DebianFontFace(const QString& windowsFace);
+}  // namespace qv
+
 enum TBrushStyle { bsSolid, bsClear };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 

@@ -1,6 +1,8 @@
+#include "InsertTipWnd.h"
 #include "UiTest.h"
 #include "UslugiUIOkienne.h"
 
+#include <QCursor>
 #include <QTimer>
 #include <thread>
 
@@ -83,6 +85,16 @@ TEST_F(UslugiUIOkienneTest, CallsFromOtherThreadsRunOnTheMainThreadThroughQtsLoo
     std::thread([&] { qv::PostToMainThread([&] { ranOn = std::this_thread::get_id(); }); }).join();
     EXPECT_EQ(ranOn, std::thread::id());
     QTRY_VERIFY(ranOn == std::this_thread::get_id());
+}
+
+TEST_F(UslugiUIOkienneTest, TheLibrarysCursorsAreInTheScreensTable)
+{
+    for (TCursor c = qv::crRaczka; c <= qv::crUsun; ++c) {
+        Screen()->SetCursor(c);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor) << c;
+    }
+    Screen()->SetCursor(crDefault);
 }
 
 TEST(UslugiUIOkienneHeadless, NothingIsInstalledWithoutAUserInterface)

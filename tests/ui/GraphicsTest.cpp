@@ -1,5 +1,6 @@
 #include "UiTest.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -87,6 +88,27 @@ TEST_F(GraphicsTest, FontKeepsHeightSizeAndCharset)
     EXPECT_TRUE(g == f);
     EXPECT_EQ(g.ToQFont().pixelSize(), 13);
     EXPECT_TRUE(g.ToQFont().bold());
+}
+
+TEST_F(GraphicsTest, WindowsFacesAreDrawnWithTheirDebianFaces)
+{
+    const struct {
+        const char* windows;
+        const char* debian;  // the face on screen
+    } cases[] = {
+        {"Tahoma", "DejaVu Sans"},
+        {"Small font", "DejaVu Sans"},
+        {"Courier New", "DejaVu Sans Mono"},
+        {"courier new", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases) {
+        TFont f;
+        f.SetName(QString::fromLatin1(c.windows));
+        EXPECT_EQ(f.GetName(), QString::fromLatin1(c.windows));  // the font keeps its own name
+        EXPECT_EQ(qv::DebianFontFace(f.GetName()), QString::fromLatin1(c.debian));
+        EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QString::fromLatin1(c.debian)) << c.windows;
+    }
+    EXPECT_EQ(qv::DebianFontFace(u"DejaVu Serif"_qs), QString());
 }
 
 TEST_F(GraphicsTest, CanvasLeavesRightBottomAndLineEndsOut)
