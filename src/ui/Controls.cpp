@@ -501,6 +501,12 @@ bool TControl::DialogChar(QChar Key, TShiftState Shift)
 
 void TControl::WndProc(TMessage&) {}
 
+TWndMethod TControl::GetWindowProc() const
+{
+    if (FWindowProc) return FWindowProc;
+    return [self = const_cast<TControl*>(this)](TMessage& m) { self->WndProc(m); };
+}
+
 void TControl::DoEnter() { qv::Fire(OnEnter, this); }
 
 void TControl::DoExit() { qv::Fire(OnExit, this); }
@@ -517,7 +523,10 @@ bool TControl::HandleEvent(QEvent* e)
 {
     if (IsRegisteredMessage(static_cast<UINT>(e->type()))) {
         if (auto* m = dynamic_cast<TMessageEvent*>(e)) {
-            WndProc(m->Message);
+            if (FWindowProc)
+                FWindowProc(m->Message);
+            else
+                WndProc(m->Message);
             return true;
         }
     }

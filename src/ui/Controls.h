@@ -93,6 +93,8 @@ using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState
 using TKeyPressEvent = std::function<void(TObject* Sender, QChar& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// A window procedure: what a control does with the messages sent to it.
+using TWndMethod = std::function<void(TMessage& Message)>;
 
 class TControl : public TComponent, public IActionClient {
 public:
@@ -222,6 +224,11 @@ public:
     virtual bool DialogChar(QChar Key, TShiftState Shift);
     // Every message sent or posted to the control.
     virtual void WndProc(TMessage& Message);
+    // The procedure the messages reach first: WndProc until another one is
+    // set. A hook keeps the one it replaces and passes on what it does not
+    // take; an empty procedure puts WndProc back.
+    TWndMethod GetWindowProc() const;
+    void SetWindowProc(TWndMethod v) { FWindowProc = std::move(v); }
 
     // The control's handling of a Qt event; true consumes it. Overrides
     // call the inherited one for what they do not handle.
@@ -266,6 +273,7 @@ private:
     bool FShowHint = false;
     bool FMousePressed = false;
     TActionLink FActionLink{this};
+    TWndMethod FWindowProc;
 };
 
 using TWinControl = TControl;

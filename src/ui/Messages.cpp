@@ -43,8 +43,13 @@ bool IsRegisteredMessage(UINT Msg)
 
 LRESULT SendMessage(QObject* Target, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
+    return SendMessageData(Target, Msg, QVariant(), WParam, LParam);
+}
+
+LRESULT SendMessageData(QObject* Target, UINT Msg, const QVariant& Data, WPARAM WParam, LPARAM LParam)
+{
     if (!Target || !IsRegisteredMessage(Msg)) return 0;
-    TMessageEvent e(TMessage{Msg, WParam, LParam, 0});
+    TMessageEvent e(TMessage{Msg, WParam, LParam, 0, Data});
     QCoreApplication::sendEvent(Target, &e);
     return e.Message.Result;
 }
@@ -52,6 +57,6 @@ LRESULT SendMessage(QObject* Target, UINT Msg, WPARAM WParam, LPARAM LParam)
 bool PostMessage(QObject* Target, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
     if (!Target || !IsRegisteredMessage(Msg)) return false;
-    QCoreApplication::postEvent(Target, new TMessageEvent(TMessage{Msg, WParam, LParam, 0}));
+    QCoreApplication::postEvent(Target, new TMessageEvent(TMessage{Msg, WParam, LParam, 0, {}}));
     return true;
 }

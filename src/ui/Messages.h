@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 
 class QObject;
@@ -19,6 +20,9 @@ struct TMessage {
     WPARAM WParam = 0;
     LPARAM LParam = 0;
     LRESULT Result = 0;
+    // What a message carries besides its numbers (a name, a record): typed,
+    // so that no receiver ever reads an address out of WParam or LParam.
+    QVariant Data;
 };
 
 // The event that carries a message; its type is the message number.
@@ -37,6 +41,8 @@ bool IsRegisteredMessage(UINT Msg);
 // Delivers the message at once and answers its Result (0 when the target
 // is missing or does not handle it). Main thread only.
 LRESULT SendMessage(QObject* Target, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+// The same with typed data (TMessage::Data) beside the numbers.
+LRESULT SendMessageData(QObject* Target, UINT Msg, const QVariant& Data, WPARAM WParam = 0, LPARAM LParam = 0);
 // Queues the message for the target's event loop; answers false when the
 // target is missing or the number is not a registered one.
 bool PostMessage(QObject* Target, UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);

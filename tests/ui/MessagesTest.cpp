@@ -53,4 +53,29 @@ TEST_F(MessagesTest, SendAnswersAtOncePostArrivesLater)
     EXPECT_EQ(frame->received, 2);
 }
 
+TEST_F(MessagesTest, AHookedWindowProcSeesMessagesFirstAndPassesTheRestOn)
+{
+    const UINT msg = RegisterWindowMessage(u"QVM_TEST"_qs);
+    const UINT hooked = RegisterWindowMessage(u"QVM_HOOKED"_qs);
+    qv::Owned<TAnswering<TForm>> form(qv::Create<TAnswering<TForm>>(nullptr));
+    TWndMethod old = form->GetWindowProc();
+    QString seen;
+    form->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == hooked) {
+            seen = m.Data.toString();
+            m.Result = 7;
+            return;
+        }
+        old(m);
+    });
+    EXPECT_EQ(SendMessageData(form.get(), hooked, u"TQVForm"_qs), 7);
+    EXPECT_EQ(seen, u"TQVForm"_qs);
+    EXPECT_EQ(SendMessage(form.get(), msg, 1, 2), 3);  // passed on to WndProc
+    EXPECT_EQ(form->received, 1);
+
+    form->SetWindowProc({});  // WndProc again
+    EXPECT_EQ(SendMessage(form.get(), hooked), 0);
+    EXPECT_EQ(SendMessage(form.get(), msg, 1, 1), 2);
+}
+
 }  // namespace
