@@ -56,6 +56,16 @@ void TMenuItem::SetChecked(bool v)
 {
     FAction->setCheckable(FAction->isCheckable() || v);
     FAction->setChecked(v);
+    if (v && FRadioItem && FParent)
+        for (TMenuItem* i : FParent->FItems)
+            if (i != this && i->FRadioItem) i->FAction->setChecked(false);
+}
+
+void TMenuItem::SetRadioItem(bool v)
+{
+    FRadioItem = v;
+    FAction->setCheckable(FAction->isCheckable() || v);
+    if (v && GetChecked()) SetChecked(true);
 }
 
 QKeySequence TMenuItem::GetShortCut() const { return FAction->shortcut(); }

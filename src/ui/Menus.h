@@ -32,7 +32,10 @@ public:
     bool GetEnabled() const;
     void SetEnabled(bool v);
     bool GetChecked() const;
+    // Checking a radio item unchecks its radio siblings.
     void SetChecked(bool v);
+    bool GetRadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool v);
     QKeySequence GetShortCut() const;
     void SetShortCut(const QKeySequence& v);
     QIcon GetBitmap() const;
@@ -84,6 +87,7 @@ private:
     std::vector<TMenuItem*> FItems;
     TMenuItem* FParent = nullptr;
     TMenu* FMenuOfRoot = nullptr;
+    bool FRadioItem = false;
     TActionLink FActionLink{this};
 };
 
