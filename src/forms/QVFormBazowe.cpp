@@ -1,7 +1,7 @@
 #include "QVFormBazowe.h"
 
-#include "QVFunUzytkowe.h"
 #include "QVFunGUIPodglad.h"
+#include "QVFunUzytkowe.h"
 
 namespace qv {
 
@@ -9,11 +9,16 @@ const TQVMessages& QVM()
 {
     // Registered in this order, once.
     static const TQVMessages messages{
-        RegisterWindowMessage(u"QVM_STARTMAXMOVE"_qs),      RegisterWindowMessage(u"QVM_MAXMOVE"_qs),
-        RegisterWindowMessage(u"QVM_ENDMAXMOVE"_qs),        RegisterWindowMessage(u"QVM_INHERITSFROM"_qs),
-        RegisterWindowMessage(u"QVM_INHERITSFROMRESPONSE"_qs), RegisterWindowMessage(u"QVM_ACTIVATEFORM"_qs),
-        RegisterWindowMessage(u"QVM_CLOSEFORM"_qs),         RegisterWindowMessage(u"QVM_ENABLEFORM"_qs),
-        RegisterWindowMessage(u"QVM_APPMINIMIZE"_qs),       RegisterWindowMessage(u"CzyOknoPodpowiedzi"_qs),
+        RegisterWindowMessage(u"QVM_STARTMAXMOVE"_qs),
+        RegisterWindowMessage(u"QVM_MAXMOVE"_qs),
+        RegisterWindowMessage(u"QVM_ENDMAXMOVE"_qs),
+        RegisterWindowMessage(u"QVM_INHERITSFROM"_qs),
+        RegisterWindowMessage(u"QVM_INHERITSFROMRESPONSE"_qs),
+        RegisterWindowMessage(u"QVM_ACTIVATEFORM"_qs),
+        RegisterWindowMessage(u"QVM_CLOSEFORM"_qs),
+        RegisterWindowMessage(u"QVM_ENABLEFORM"_qs),
+        RegisterWindowMessage(u"QVM_APPMINIMIZE"_qs),
+        RegisterWindowMessage(u"CzyOknoPodpowiedzi"_qs),
     };
     return messages;
 }

@@ -6,9 +6,9 @@
 #include "Mask.h"
 #include "Obiekt.h"
 #include "PolaTekstowe.h"
-#include "QVFunUzytkowe.h"
 #include "QVFunGUI.h"
 #include "QVFunGUISasiedzi.h"
+#include "QVFunUzytkowe.h"
 #include "Spin.h"
 #include "StdCtrls.h"
 
@@ -178,10 +178,7 @@ TColor PreviewCaptionColour(TColor Colour) { return Colour == clMaroon || Colour
 
 TColor EditCaptionColour(TColor Colour) { return Colour == clGray ? clBlack : clNavy; }
 
-TColor FontColourRule(bool ReadOnlyEdit, TColor Asked)
-{
-    return ReadOnlyEdit && Asked != clRed ? clGreen : Asked;
-}
+TColor FontColourRule(bool ReadOnlyEdit, TColor Asked) { return ReadOnlyEdit && Asked != clRed ? clGreen : Asked; }
 
 QString PreviewWindowCaption(const QString& Caption)
 {
@@ -319,7 +316,8 @@ void WpiszPoleDoEdycji(TObiekt* Obiekt, TControl* Edycja, int16_t NrPola, int Dl
         UstawMaxLength(Edycja, Dlugosc);
     else
         UstawDlugoscEdycji(Obiekt, Edycja, NrPola);
-    const bool wide = Obiekt->MaWartoscNr(NrPola) && Obiekt->ClassType()->PoleNrJestTypu(NrPola, &TPoleWideString::Klasa);
+    const bool wide = Obiekt->MaWartoscNr(NrPola) &&
+                      Obiekt->ClassType()->PoleNrJestTypu(NrPola, &TPoleWideString::Klasa);
     Edycja->SetText(wide ? Obiekt->GetWartWideString(NrPola) : Obiekt->GetTekstowo(NrPola));
 }
 
@@ -424,13 +422,14 @@ void UstawTrybPodgladuOkna(TControl* Okno, const std::vector<TControl*>& Wyklucz
         if (name.compare(u"butZamknij"_qs, Qt::CaseInsensitive) == 0 ||
             name.compare(u"butKoniec"_qs, Qt::CaseInsensitive) == 0)
             continue;
-        if (auto* control = dynamic_cast<TControl*>(c)) UstawTrybPodgladuKontrolki(control, Wykluczone, naglowek, false);
+        if (auto* control = dynamic_cast<TControl*>(c))
+            UstawTrybPodgladuKontrolki(control, Wykluczone, naglowek, false);
     }
     if (okWorks) {
         // Focus moves that led to OK (disabled now) lead to the cancel button.
         for (TComponent* c : components)
             if (IQVKontrolka* links = LinksOf(c))
-                for (int d : {sasDol, sasNastepny})
+                for (int d : {qv::sasDol, qv::sasNastepny})
                     if (links->GetSasiad(d) == butOk) links->SetSasiad(d, butAnuluj);
     }
     if (!okWorks && butAnuluj) {

@@ -88,7 +88,7 @@ void SetNeighbourDesignerHook(std::function<void(TControl*, bool)> Hook) { Desig
 
 TControl* DajSasiada(TControl* Kontrolka, const qv::NeighbourLinks& Sasiedzi, int Index)
 {
-    if (Index == sasSam) return Kontrolka;
+    if (Index == qv::sasSam) return Kontrolka;
     return Sasiedzi.Get(Index);
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+namespace qv {
 // Directions (the index of a link). The opposite of d (1 to 4) is 5 - d;
 // Nastepny has no opposite (its index 0 is the control itself).
 constexpr int sasSam = 0;
@@ -27,6 +28,7 @@ constexpr int sasLewo = 2;
 constexpr int sasPrawo = 3;
 constexpr int sasDol = 4;
 constexpr int sasNastepny = 5;
+}  // namespace qv
 
 // The neighbour links of a control, read and set by index (0: the control
 // itself). Setting goes through UstawSasiada, so the target links back.

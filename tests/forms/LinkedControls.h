@@ -12,10 +12,7 @@ template <class Base, int Count = 5>
 class TLinked : public Base, public IQVKontrolka {
 public:
     using Base::Base;
-    TControl* GetSasiad(int Index) const override
-    {
-        return DajSasiada(const_cast<TLinked*>(this), FSasiedzi, Index);
-    }
+    TControl* GetSasiad(int Index) const override { return DajSasiada(const_cast<TLinked*>(this), FSasiedzi, Index); }
     void SetSasiad(int Index, TControl* Value) override { UstawSasiada(this, FSasiedzi, Value, Index); }
     void KeyDown(uint16_t& Key, TShiftState Shift) override
     {

@@ -44,6 +44,7 @@ TEST(PreviewRulesTest, ButtonCaptions)
         bool Disabled;
         const char* BackInEdit;  // the preview caption in edit mode again
     } cases[] = {
+        // clang-format off
         {"&Edytuj", "&Podgląd", false, "&Edytuj"},
         {"Edytuj dane", "Podgląd dane", false, "Edytuj dane"},
         {"E&dytuj", "&Podgląd", false, "&Edytuj"},  // the mark is lost, one comes in front
@@ -51,6 +52,7 @@ TEST(PreviewRulesTest, ButtonCaptions)
         {"Podgląd", "Podgląd", false, "Edytuj"},
         {"P&odgląd", "P&odgląd", false, "P&odgląd"},
         {"&&Edytuj", "&&Podgląd", false, "&&Edytuj"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         const qv::PreviewButton b = qv::PreviewButtonCaption(QString::fromUtf8(c.Caption));
@@ -307,14 +309,14 @@ protected:
             SCOPED_TRACE(std::string(phase) + ": " + s.Name);
             EXPECT_EQ(c->GetEnabled(), s.Enabled);
             if (s.ReadOnly >= 0) {
-            EXPECT_EQ(QVGetReadonly(c), s.ReadOnly == 1);
-        }
+                EXPECT_EQ(QVGetReadonly(c), s.ReadOnly == 1);
+            }
             if (s.Colour != clNone) {
-            EXPECT_EQ(c->Font().GetColor(), s.Colour);
-        }
+                EXPECT_EQ(c->Font().GetColor(), s.Colour);
+            }
             if (s.Caption) {
-            EXPECT_EQ(c->GetCaption(), QString::fromUtf8(s.Caption));
-        }
+                EXPECT_EQ(c->GetCaption(), QString::fromUtf8(s.Caption));
+            }
         }
     }
 };
@@ -411,13 +413,13 @@ TEST_F(PreviewFormTest, LinksToTheOkButtonLeadToTheCancelButton)
     cancel->SetCaption(u"Anuluj"_qs);
     auto* a = Make<TLinkedEdit>("edA");
     auto* b = Make<TLinkedEdit>("edB");
-    a->SetSasiad(sasDol, ok);
-    b->SetSasiad(sasNastepny, ok);
-    b->SetSasiad(sasPrawo, ok);
+    a->SetSasiad(qv::sasDol, ok);
+    b->SetSasiad(qv::sasNastepny, ok);
+    b->SetSasiad(qv::sasPrawo, ok);
     UstawTrybPodgladuOknaProsty(form.get());
-    EXPECT_EQ(a->GetSasiad(sasDol), cancel);
-    EXPECT_EQ(b->GetSasiad(sasNastepny), cancel);
-    EXPECT_EQ(b->GetSasiad(sasPrawo), ok);  // only the ways down and next
+    EXPECT_EQ(a->GetSasiad(qv::sasDol), cancel);
+    EXPECT_EQ(b->GetSasiad(qv::sasNastepny), cancel);
+    EXPECT_EQ(b->GetSasiad(qv::sasPrawo), ok);  // only the ways down and next
     EXPECT_FALSE(ok->GetEnabled());
     EXPECT_TRUE(ok->GetVisible());
 }

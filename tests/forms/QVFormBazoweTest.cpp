@@ -34,11 +34,15 @@ TEST_F(QVFormBazoweTest, TheMessagesHaveNumbersOfTheirOwn)
 {
     const TQVMessages& m = qv::QVM();
     const std::pair<UINT, const char*> all[] = {
-        {m.StartMaxMove, "QVM_STARTMAXMOVE"}, {m.MaxMove, "QVM_MAXMOVE"},
-        {m.EndMaxMove, "QVM_ENDMAXMOVE"},     {m.InheritsFrom, "QVM_INHERITSFROM"},
+        {m.StartMaxMove, "QVM_STARTMAXMOVE"},
+        {m.MaxMove, "QVM_MAXMOVE"},
+        {m.EndMaxMove, "QVM_ENDMAXMOVE"},
+        {m.InheritsFrom, "QVM_INHERITSFROM"},
         {m.InheritsFromResponse, "QVM_INHERITSFROMRESPONSE"},
-        {m.ActivateForm, "QVM_ACTIVATEFORM"}, {m.CloseForm, "QVM_CLOSEFORM"},
-        {m.EnableForm, "QVM_ENABLEFORM"},     {m.AppMinimize, "QVM_APPMINIMIZE"},
+        {m.ActivateForm, "QVM_ACTIVATEFORM"},
+        {m.CloseForm, "QVM_CLOSEFORM"},
+        {m.EnableForm, "QVM_ENABLEFORM"},
+        {m.AppMinimize, "QVM_APPMINIMIZE"},
         {m.CzyOknoPodpowiedzi, "CzyOknoPodpowiedzi"},
     };
     std::set<UINT> numbers;
@@ -61,6 +65,7 @@ TEST_F(QVFormBazoweTest, AncestryIsAskedByName)
         const char* Name;
         bool Answer;
     } cases[] = {
+        // clang-format off
         {derived.get(), "TQVFormBazowe", true},
         {derived.get(), "TForm", true},
         {derived.get(), "tqvformbazowe", true},  // letter case aside
@@ -69,6 +74,7 @@ TEST_F(QVFormBazoweTest, AncestryIsAskedByName)
         {silent.get(), "TQVFormBazowe", false},  // the base alone acts on none of the QVM_ messages
         {&list, "QListWidget", false},
         {nullptr, "TForm", false},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_EQ(TQVFormBazowe::InheritsFrom(c.Window, QString::fromLatin1(c.Name)), c.Answer) << c.Name;

@@ -35,32 +35,37 @@ struct MoveCase {
     std::string NoLinks;   // ... without neighbour links
     char Start;
     uint16_t Key;
-    char Focused;          // '-': no move
-    int LearnBack = 0;     // the target's link of this index learns the start
+    char Focused;       // '-': no move
+    int LearnBack = 0;  // the target's link of this index learns the start
 };
 
 TEST(NeighbourDecisionTest, WhichControlAKeyFocuses)
 {
+    // Directions, short.
+    constexpr int Up = qv::sasGora, Left = qv::sasLewo, Right = qv::sasPrawo, Down = qv::sasDol;
+    constexpr int Next = qv::sasNastepny;
+    // clang-format off
     const MoveCase cases[] = {
-        {"down along its link", {{'A', sasDol, 'B'}}, "", "", "", 'A', VK_DOWN, 'B', sasGora},
-        {"up along its link", {{'B', sasGora, 'A'}}, "", "", "", 'B', VK_UP, 'A', sasDol},
-        {"left and right are opposites", {{'A', sasPrawo, 'B'}}, "", "", "", 'A', VK_RIGHT, 'B', sasLewo},
-        {"no link that way", {{'A', sasDol, 'B'}}, "", "", "", 'A', VK_UP, '-'},
-        {"a disabled control is skipped", {{'A', sasDol, 'B'}, {'B', sasDol, 'C'}}, "B", "", "", 'A', VK_DOWN, 'C'},
-        {"an invisible one too", {{'A', sasDol, 'B'}, {'B', sasDol, 'C'}}, "", "B", "", 'A', VK_DOWN, 'C'},
-        {"skipping to the end of the links", {{'A', sasDol, 'B'}, {'B', sasDol, 'C'}}, "BC", "", "", 'A', VK_DOWN, '-'},
+        {"down along its link", {{'A', Down, 'B'}}, "", "", "", 'A', VK_DOWN, 'B', Up},
+        {"up along its link", {{'B', Up, 'A'}}, "", "", "", 'B', VK_UP, 'A', Down},
+        {"left and right are opposites", {{'A', Right, 'B'}}, "", "", "", 'A', VK_RIGHT, 'B', Left},
+        {"no link that way", {{'A', Down, 'B'}}, "", "", "", 'A', VK_UP, '-'},
+        {"a disabled control is skipped", {{'A', Down, 'B'}, {'B', Down, 'C'}}, "B", "", "", 'A', VK_DOWN, 'C'},
+        {"an invisible one too", {{'A', Down, 'B'}, {'B', Down, 'C'}}, "", "B", "", 'A', VK_DOWN, 'C'},
+        {"skipping to the end of the links", {{'A', Down, 'B'}, {'B', Down, 'C'}}, "BC", "", "", 'A', VK_DOWN, '-'},
         {"a ring of disabled controls ends at the repetition",
-         {{'A', sasPrawo, 'B'}, {'B', sasPrawo, 'C'}, {'C', sasPrawo, 'B'}}, "BC", "", "", 'A', VK_RIGHT, '-'},
+         {{'A', Right, 'B'}, {'B', Right, 'C'}, {'C', Right, 'B'}}, "BC", "", "", 'A', VK_RIGHT, '-'},
         {"a ring back to the start moves nothing",
-         {{'A', sasPrawo, 'B'}, {'B', sasPrawo, 'C'}, {'C', sasPrawo, 'A'}}, "BC", "", "", 'A', VK_RIGHT, '-'},
-        {"a skipped control without links ends the walk", {{'A', sasDol, 'B'}, {'B', sasDol, 'C'}}, "B", "", "B", 'A',
-         VK_DOWN, '-'},
-        {"a target without links is focused and learns nothing", {{'A', sasLewo, 'D'}}, "", "", "D", 'A', VK_LEFT, 'D'},
-        {"a start without links goes nowhere", {{'D', sasDol, 'A'}}, "", "", "D", 'D', VK_DOWN, '-'},
-        {"Enter goes to Nastepny and learns nothing", {{'A', sasNastepny, 'C'}}, "", "", "", 'A', VK_RETURN, 'C'},
-        {"Enter on a control without Nastepny is no move", {{'A', sasNastepny, 'C'}}, "", "", "", 'B', VK_RETURN, '-'},
-        {"another key is no move", {{'A', sasDol, 'B'}}, "", "", "", 'A', VK_TAB, '-'},
+         {{'A', Right, 'B'}, {'B', Right, 'C'}, {'C', Right, 'A'}}, "BC", "", "", 'A', VK_RIGHT, '-'},
+        {"a skipped control without links ends the walk",
+         {{'A', Down, 'B'}, {'B', Down, 'C'}}, "B", "", "B", 'A', VK_DOWN, '-'},
+        {"a target without links is focused and learns nothing", {{'A', Left, 'D'}}, "", "", "D", 'A', VK_LEFT, 'D'},
+        {"a start without links goes nowhere", {{'D', Down, 'A'}}, "", "", "D", 'D', VK_DOWN, '-'},
+        {"Enter goes to Nastepny and learns nothing", {{'A', Next, 'C'}}, "", "", "", 'A', VK_RETURN, 'C'},
+        {"Enter on a control without Nastepny is no move", {{'A', Next, 'C'}}, "", "", "", 'B', VK_RETURN, '-'},
+        {"another key is no move", {{'A', Down, 'B'}}, "", "", "", 'A', VK_TAB, '-'},
     };
+    // clang-format on
     for (const MoveCase& c : cases) {
         std::map<char, Node> nodes;
         for (char n : std::string("ABCD")) nodes[n].Name = n;
@@ -89,10 +94,10 @@ TEST(NeighbourDecisionTest, WhichControlAKeyFocuses)
 TEST(NeighbourDecisionTest, DirectionZeroIsTheControlItself)
 {
     Node a{'A'}, b{'B'};
-    a.Link[sasDol] = &b;
+    a.Link[qv::sasDol] = &b;
     auto walk = [](Node* n) {
         return qv::WalkNeighbours<Node>(
-            n, sasSam, [](Node*) { return true; }, [](Node* x, int d) { return x->Link[d]; },
+            n, qv::sasSam, [](Node*) { return true; }, [](Node* x, int d) { return x->Link[d]; },
             [](Node* x) { return x->Enabled; });
     };
     EXPECT_EQ(walk(&a).Target, &a);
@@ -119,16 +124,15 @@ TEST(NeighbourDecisionTest, AGridEnteredPlacesItsCursorByTheWayIn)
         int Direction;
         std::optional<qv::GridCell> Cell;
     } cases[] = {
-        {sasGora, qv::GridCell{3, 9}},   // from below: the last row
-        {sasLewo, qv::GridCell{7, 5}},   // from the right: the row's last column
-        {sasPrawo, qv::GridCell{1, 5}},  // from the left: column 1
-        {sasDol, qv::GridCell{3, 1}},    // from above: row 1
-        {sasSam, std::nullopt},
-        {sasNastepny, std::nullopt},
+        {qv::sasGora, qv::GridCell{3, 9}},   // from below: the last row
+        {qv::sasLewo, qv::GridCell{7, 5}},   // from the right: the row's last column
+        {qv::sasPrawo, qv::GridCell{1, 5}},  // from the left: column 1
+        {qv::sasDol, qv::GridCell{3, 1}},    // from above: row 1
+        {qv::sasSam, std::nullopt},         {qv::sasNastepny, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(qv::GridCursorOnArrival(grid, c.Direction), c.Cell) << c.Direction;
     grid.Busy = true;
-    EXPECT_EQ(qv::GridCursorOnArrival(grid, sasDol), std::nullopt);
+    EXPECT_EQ(qv::GridCursorOnArrival(grid, qv::sasDol), std::nullopt);
 }
 
 // ---- real controls
@@ -149,26 +153,26 @@ TEST_F(SasiedziTest, ALinkIsAnsweredTheOtherWayWhenThatWayIsFree)
     TLinkedEdit* a = Edit("A", 10);
     TLinkedEdit* b = Edit("B", 40);
     TLinkedEdit* c = Edit("C", 70);
-    a->SetSasiad(sasDol, b);
-    EXPECT_EQ(b->GetSasiad(sasGora), a);
-    c->SetSasiad(sasDol, b);  // B's way up is taken: it stays
-    EXPECT_EQ(c->GetSasiad(sasDol), b);
-    EXPECT_EQ(b->GetSasiad(sasGora), a);
-    a->SetSasiad(sasNastepny, c);  // Nastepny has no way back
-    EXPECT_EQ(c->GetSasiad(sasNastepny), nullptr);
-    EXPECT_EQ(c->GetSasiad(sasSam), c);
+    a->SetSasiad(qv::sasDol, b);
+    EXPECT_EQ(b->GetSasiad(qv::sasGora), a);
+    c->SetSasiad(qv::sasDol, b);  // B's way up is taken: it stays
+    EXPECT_EQ(c->GetSasiad(qv::sasDol), b);
+    EXPECT_EQ(b->GetSasiad(qv::sasGora), a);
+    a->SetSasiad(qv::sasNastepny, c);  // Nastepny has no way back
+    EXPECT_EQ(c->GetSasiad(qv::sasNastepny), nullptr);
+    EXPECT_EQ(c->GetSasiad(qv::sasSam), c);
 
     // Ignored: itself, an index outside 1..5, Nastepny on a control without one.
-    a->SetSasiad(sasPrawo, a);
+    a->SetSasiad(qv::sasPrawo, a);
     a->SetSasiad(6, b);
     a->SetSasiad(-1, b);
-    EXPECT_EQ(a->GetSasiad(sasPrawo), nullptr);
+    EXPECT_EQ(a->GetSasiad(qv::sasPrawo), nullptr);
     EXPECT_EQ(a->GetSasiad(6), nullptr);
     auto* button = qv::Create<TLinkedButton>(form.get(), form.get());
-    button->SetSasiad(sasNastepny, a);
-    EXPECT_EQ(button->GetSasiad(sasNastepny), nullptr);
-    button->SetSasiad(sasLewo, a);
-    EXPECT_EQ(a->GetSasiad(sasPrawo), button);
+    button->SetSasiad(qv::sasNastepny, a);
+    EXPECT_EQ(button->GetSasiad(qv::sasNastepny), nullptr);
+    button->SetSasiad(qv::sasLewo, a);
+    EXPECT_EQ(a->GetSasiad(qv::sasPrawo), button);
 }
 
 // Links set while a window builds its controls are taken as they are, as
@@ -180,7 +184,7 @@ public:
     {
         a = qv::Create<TLinkedEdit>(this, this);
         b = qv::Create<TLinkedEdit>(this, this);
-        a->SetSasiad(sasDol, b);
+        a->SetSasiad(qv::sasDol, b);
     }
     TLinkedEdit* a = nullptr;
     TLinkedEdit* b = nullptr;
@@ -189,8 +193,8 @@ public:
 TEST_F(SasiedziTest, LinksMadeWhileLoadingAreNotAnsweredBack)
 {
     qv::Owned<TLinkedForm> f(qv::Create<TLinkedForm>(nullptr));
-    EXPECT_EQ(f->a->GetSasiad(sasDol), f->b);
-    EXPECT_EQ(f->b->GetSasiad(sasGora), nullptr);
+    EXPECT_EQ(f->a->GetSasiad(qv::sasDol), f->b);
+    EXPECT_EQ(f->b->GetSasiad(qv::sasGora), nullptr);
 }
 
 TEST_F(SasiedziTest, AFreedControlLeavesNoLink)
@@ -198,34 +202,34 @@ TEST_F(SasiedziTest, AFreedControlLeavesNoLink)
     TLinkedEdit* a = Edit("A", 10);
     TLinkedEdit* b = Edit("B", 40);
     auto* plain = qv::Create<TButton>(form.get(), form.get());
-    a->SetSasiad(sasDol, b);
-    a->SetSasiad(sasPrawo, plain);
+    a->SetSasiad(qv::sasDol, b);
+    a->SetSasiad(qv::sasPrawo, plain);
     b->Free();
-    EXPECT_EQ(a->GetSasiad(sasDol), nullptr);
-    EXPECT_FALSE(PrzejdzDoSasiada(a, sasDol));
+    EXPECT_EQ(a->GetSasiad(qv::sasDol), nullptr);
+    EXPECT_FALSE(PrzejdzDoSasiada(a, qv::sasDol));
     plain->Free();
-    EXPECT_EQ(a->GetSasiad(sasPrawo), nullptr);
+    EXPECT_EQ(a->GetSasiad(qv::sasPrawo), nullptr);
 
     // Deleted with its parent, owned by nobody.
     auto* panel = qv::Create<TPanel>(form.get(), form.get());
     auto* onPanel = qv::Create<TLinkedEdit>(nullptr, panel);
-    a->SetSasiad(sasLewo, onPanel);
-    EXPECT_EQ(onPanel->GetSasiad(sasPrawo), a);
+    a->SetSasiad(qv::sasLewo, onPanel);
+    EXPECT_EQ(onPanel->GetSasiad(qv::sasPrawo), a);
     panel->Free();
-    EXPECT_EQ(a->GetSasiad(sasLewo), nullptr);
+    EXPECT_EQ(a->GetSasiad(qv::sasLewo), nullptr);
 
     // Deleted the way Qt deletes (no Free).
     TLinkedEdit* c = Edit("C", 70);
-    a->SetSasiad(sasGora, c);
+    a->SetSasiad(qv::sasGora, c);
     delete c;
-    EXPECT_EQ(a->GetSasiad(sasGora), nullptr);
+    EXPECT_EQ(a->GetSasiad(qv::sasGora), nullptr);
 
     // The control holding links goes first: its targets forget it too.
     TLinkedEdit* d = Edit("D", 100);
     TLinkedEdit* e = Edit("E", 130);
-    d->SetSasiad(sasDol, e);
+    d->SetSasiad(qv::sasDol, e);
     d->Free();
-    EXPECT_EQ(e->GetSasiad(sasGora), nullptr);
+    EXPECT_EQ(e->GetSasiad(qv::sasGora), nullptr);
     e->Free();
 }
 
@@ -234,25 +238,25 @@ TEST_F(SasiedziTest, MovingLearnsTheWayBackAndFocuses)
     TLinkedEdit* a = Edit("A", 10);
     TLinkedEdit* b = Edit("B", 40);
     TLinkedEdit* c = Edit("C", 70);
-    b->SetSasiad(sasDol, c);  // C's way up: B
-    a->SetSasiad(sasDol, c);  // C keeps B
+    b->SetSasiad(qv::sasDol, c);  // C's way up: B
+    a->SetSasiad(qv::sasDol, c);  // C keeps B
     ShowActive(form.get());
 
     a->SetFocus();
-    EXPECT_TRUE(PrzejdzDoSasiada(a, sasDol));
+    EXPECT_TRUE(PrzejdzDoSasiada(a, qv::sasDol));
     EXPECT_TRUE(c->Focused());
-    EXPECT_EQ(c->GetSasiad(sasGora), a);  // replaced by the way taken
+    EXPECT_EQ(c->GetSasiad(qv::sasGora), a);  // replaced by the way taken
 
-    a->SetSasiad(sasNastepny, b);
-    EXPECT_TRUE(PrzejdzDoSasiada(a, sasNastepny));
+    a->SetSasiad(qv::sasNastepny, b);
+    EXPECT_TRUE(PrzejdzDoSasiada(a, qv::sasNastepny));
     EXPECT_TRUE(b->Focused());
-    EXPECT_EQ(b->GetSasiad(sasSam), b);
+    EXPECT_EQ(b->GetSasiad(qv::sasSam), b);
 
-    EXPECT_TRUE(PrzejdzDoSasiada(a, sasSam));
+    EXPECT_TRUE(PrzejdzDoSasiada(a, qv::sasSam));
     EXPECT_TRUE(a->Focused());
     a->SetEnabled(false);
-    EXPECT_FALSE(PrzejdzDoSasiada(a, sasSam));
-    EXPECT_FALSE(PrzejdzDoSasiada(nullptr, sasDol));
+    EXPECT_FALSE(PrzejdzDoSasiada(a, qv::sasSam));
+    EXPECT_FALSE(PrzejdzDoSasiada(nullptr, qv::sasDol));
 }
 
 TEST_F(SasiedziTest, OnAHiddenFormTheTargetBecomesTheActiveControl)
@@ -260,11 +264,11 @@ TEST_F(SasiedziTest, OnAHiddenFormTheTargetBecomesTheActiveControl)
     TLinkedEdit* a = Edit("A", 10);
     TLinkedEdit* b = Edit("B", 40);
     TLinkedEdit* c = Edit("C", 70);
-    a->SetSasiad(sasDol, b);
-    a->SetSasiad(sasPrawo, c);
+    a->SetSasiad(qv::sasDol, b);
+    a->SetSasiad(qv::sasPrawo, c);
     c->SetVisible(false);  // one that will not show is no target
-    EXPECT_FALSE(PrzejdzDoSasiada(a, sasPrawo));
-    EXPECT_TRUE(PrzejdzDoSasiada(a, sasDol));
+    EXPECT_FALSE(PrzejdzDoSasiada(a, qv::sasPrawo));
+    EXPECT_TRUE(PrzejdzDoSasiada(a, qv::sasDol));
     EXPECT_EQ(form->GetActiveControl(), b);
     ShowActive(form.get());
     EXPECT_TRUE(b->Focused());
@@ -279,9 +283,9 @@ TEST_F(SasiedziTest, AGridReachedByAMoveGetsItsCursorPlaced)
 {
     TLinkedEdit* a = Edit("A", 10);
     auto* grid = qv::Create<TLinkedGrid>(form.get(), form.get());
-    a->SetSasiad(sasDol, grid);
+    a->SetSasiad(qv::sasDol, grid);
     ShowActive(form.get());
-    EXPECT_TRUE(PrzejdzDoSasiada(a, sasDol));
+    EXPECT_TRUE(PrzejdzDoSasiada(a, qv::sasDol));
     EXPECT_EQ(grid->Placed, (qv::GridCell{3, 1}));
 }
 
@@ -293,9 +297,9 @@ TEST_F(SasiedziTest, ArrowKeysWalkTheLinks)
     TLinkedEdit* c = Edit("C", 70);
     TLinkedEdit* r = Edit("R", 10);
     r->SetLeft(150);
-    a->SetSasiad(sasDol, b);
-    b->SetSasiad(sasDol, c);
-    a->SetSasiad(sasPrawo, r);
+    a->SetSasiad(qv::sasDol, b);
+    b->SetSasiad(qv::sasDol, c);
+    a->SetSasiad(qv::sasPrawo, r);
     b->SetEnabled(false);
     form->SetActiveControl(a);
     ShowActive(form.get());
