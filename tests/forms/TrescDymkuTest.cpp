@@ -1,19 +1,12 @@
-// The balloon mark-up: parsing, styles, layout and links, on metrics of our
-// own (10 pixels a character; ascent = the font's size in points, line
-// height 4 more), so that no machine font decides a position.
+// The balloon mark-up: parsing, styles, layout and links, on the test
+// metrics (10 pixels a character, 8 points: ascent 8, line height 12).
+#include "MiaryTestowe.h"
 #include "QVTrescDymku.h"
 #include "UiTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class SizeMeasurer : public ITextMeasurer {
-public:
-    int TextWidth(const TFont&, const QString& text) override { return static_cast<int>(text.size()) * 10; }
-    int LineHeight(const TFont& f) override { return f.GetSize() + 4; }
-    int Ascent(const TFont& f) override { return f.GetSize(); }
-};
 
 class TrescDymku : public ::testing::Test {
 protected:
@@ -37,7 +30,7 @@ protected:
         return out.join(u" / ");
     }
 
-    SizeMeasurer measurer;
+    qv::test::SizeMeasurer measurer;
     TTrescDymku t;
 };
 
