@@ -110,6 +110,12 @@ QString TQVRichLabel::DajTresc(bool p_BezFormatowania) const
     return FUklad.TrescBezFormatowania();
 }
 
+void TQVRichLabel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!FNieRozpakowuj && size() != FRozmiarUlozenia) Uloz();
+}
+
 void TQVRichLabel::Loaded()
 {
     TControl::Loaded();

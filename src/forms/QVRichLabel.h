@@ -65,6 +65,8 @@ public:
     TLinkDostepnyEvent OnLinkDostepny;
     TLinkCzynnyEvent OnLinkCzynny;
 
+    // Lays the caption out again at the new size (also while hidden).
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
     bool HandleEvent(QEvent* e) override;
     // Lays the caption out.

@@ -110,14 +110,13 @@ void TQVScreenMultiCaster::Dispatch(TObject* Sender, TNotifyEvent TQVCustomScree
             }
         }
     } end{this};
-    // A handler may free components (they leave the list): walk by index.
-    for (int i = Count() - 1; i >= 0; --i) {
-        if (i >= Count()) continue;
-        TQVCustomScreenEvents* se = FScreenEvents[i];
-        if (const TNotifyEvent& event = se->*handler) {
-            const TNotifyEvent call = event;
-            call(Sender);
-        }
+    // A handler may free components (they leave the list) or add some: the
+    // walk goes over the list as it was, skipping those gone since.
+    const std::vector<TQVCustomScreenEvents*> walk = FScreenEvents;
+    for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+        if (std::find(FScreenEvents.begin(), FScreenEvents.end(), *it) == FScreenEvents.end()) continue;
+        const TNotifyEvent call = (*it)->*handler;
+        if (call) call(Sender);
         if (FCancelDispatching) break;
     }
 }

@@ -504,6 +504,12 @@ void TTrescDymku::RysujElement(QPainter& p, const TElemDispListy& e, TColor tlo,
 
 // ---- following a balloon's link
 
+TColor KolorLinkuDymku(int rodzajDymku, bool podMysza)
+{
+    if (rodzajDymku == 2) return podMysza ? clYellow : clWhite;
+    return podMysza ? clBlue : clGreen;
+}
+
 void WykonajLinkDymku(const QString& cel, const TAkcjeLinkuDymku& akcje)
 {
     const TLink link = RozpoznajLink(cel, QStringLiteral("proc"));

@@ -140,6 +140,10 @@ private:
     int FBiezacyStyl = 0;
 };
 
+// The colour of a balloon's link piece: yellow under the mouse and white
+// otherwise on an error balloon (kind 2), blue and green on the others.
+TColor KolorLinkuDymku(int rodzajDymku, bool podMysza);
+
 // What a balloon does around its links: its link procedure ("proc"), and
 // the pause around a letter being written (the balloon stops its timer and
 // its place on top, and takes them back afterwards).

@@ -3,6 +3,8 @@
 #include "GuardedConnect.h"
 #include "MainThread.h"
 #include "QVFunGUI.h"
+#include "QVDymek.h"
+#include "QVScreenEvents.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -110,11 +112,16 @@ bool InstallWindowServices()
     SetMainThreadDispatcher(g_dispatcher);
     if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();
     SetUserInterface(g_uslugi);
+    // The framework's units that start with the windows.
+    InicjujQVDymek();
+    InicjujQVScreenEvents();
     return true;
 }
 
 void UninstallWindowServices()
 {
+    ZakonczQVScreenEvents();
+    ZakonczQVDymek();
     SetUserInterface(nullptr);
     SetMainThreadDispatcher(nullptr);
     delete g_uslugi;

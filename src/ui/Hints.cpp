@@ -164,11 +164,10 @@ private:
     bool FShown = false;
 };
 
-std::unique_ptr<HintManager>& Manager()
-{
-    static std::unique_ptr<HintManager> manager;
-    return manager;
-}
+// Made and freed by SetHintWindowClass only: nothing of it may outlive the
+// QApplication at the process's end.
+HintManager* g_manager = nullptr;
+HintManager* Manager() { return g_manager; }
 
 }  // namespace
 
@@ -253,8 +252,9 @@ THintSettings& HintSettings()
 
 void SetHintWindowClass(THintWindowClass make)
 {
-    Manager().reset();
-    if (make) Manager() = std::make_unique<HintManager>(std::move(make));
+    delete g_manager;
+    g_manager = nullptr;
+    if (make && qobject_cast<QApplication*>(QCoreApplication::instance())) g_manager = new HintManager(std::move(make));
 }
 
 THintWindow* HintWindow() { return Manager() ? Manager()->Existing() : nullptr; }

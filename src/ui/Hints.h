@@ -59,6 +59,7 @@ namespace qv {
 THintSettings& HintSettings();
 // Makes every later hint show in a window of this class (a fresh one);
 // nullptr gives the hints back to Qt's tool tips and frees the window.
+// Nothing happens in a process without a QApplication.
 void SetHintWindowClass(THintWindowClass make);
 // The hint window in use (nullptr before the first hint).
 THintWindow* HintWindow();

@@ -108,6 +108,12 @@ TEST_F(RichLabel, PiecesMoveByLayoutAndAlignment)
     EXPECT_EQ(label->GetMaxSzerTresci(), 60);
     label->SetMarginesTresci(Rect(5, 0, 5, 0));
     EXPECT_EQ(label->GetMaxSzerTresci(), 50);
+
+    // A new size lays the caption out again, the label hidden or not.
+    label->SetMarginesTresci(Rect(0, 0, 0, 0));
+    label->SetMaxSzerTresci(-1);
+    label->SetBounds(0, 0, 100, 50);
+    EXPECT_EQ(Pieces().join(u'|'), u"abcdefghij@0,0-100,12|kl@0,12-20,24"_qs);
 }
 
 TEST_F(RichLabel, LinksRaiseTheOwnersEvents)

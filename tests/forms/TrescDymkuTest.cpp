@@ -214,6 +214,10 @@ TEST(LinkiDymku, SchemesDecideTheAction)
         EXPECT_EQ(l.Reszta, QString::fromUtf8(c.rest)) << c.target;
     }
     EXPECT_EQ(RozpoznajLink(u"custom:x"_qs, u"custom"_qs).Rodzaj, TRodzajLinku::Procedura);
+    EXPECT_EQ(KolorLinkuDymku(2, true), clYellow);
+    EXPECT_EQ(KolorLinkuDymku(2, false), clWhite);
+    EXPECT_EQ(KolorLinkuDymku(1, true), clBlue);
+    EXPECT_EQ(KolorLinkuDymku(0, false), clGreen);
 
     const TListZLinku list = RozbierzMailto(u"a@b|S|B|/d/f1.txt|/d/f2.txt"_qs);
     EXPECT_EQ(list.Adres, u"a@b"_qs);
