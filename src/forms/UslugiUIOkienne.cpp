@@ -4,6 +4,9 @@
 #include "InsertTipWnd.h"
 #include "MainThread.h"
 #include "QVFunGUI.h"
+#include "QVDymek.h"
+#include "QVRichLabel.h"
+#include "QVScreenEvents.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -108,15 +111,24 @@ bool InstallWindowServices()
     if (!CanCreateWindows()) return false;
     InitApplication();
     InstallLibraryCursors();
+    // Links show the library's pointing finger.
+    QPoint hot;
+    const QImage palec = LibraryCursorImage(crPalec, &hot);
+    SetLinkCursor(QCursor(QPixmap::fromImage(palec), hot.x(), hot.y()));
     if (!g_dispatcher) g_dispatcher = new TQtDispatcher();
     SetMainThreadDispatcher(g_dispatcher);
     if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();
     SetUserInterface(g_uslugi);
+    // The framework's units that start with the windows.
+    InicjujQVDymek();
+    InicjujQVScreenEvents();
     return true;
 }
 
 void UninstallWindowServices()
 {
+    ZakonczQVScreenEvents();
+    ZakonczQVDymek();
     SetUserInterface(nullptr);
     SetMainThreadDispatcher(nullptr);
     delete g_uslugi;

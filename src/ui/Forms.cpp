@@ -627,7 +627,11 @@ void TScreen::AddForm(TForm* f)
     if (std::find(FForms.begin(), FForms.end(), f) == FForms.end()) FForms.push_back(f);
 }
 
-void TScreen::RemoveForm(TForm* f) { FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end()); }
+void TScreen::RemoveForm(TForm* f)
+{
+    FForms.erase(std::remove(FForms.begin(), FForms.end(), f), FForms.end());
+    if (FLastActiveForm == f) FLastActiveForm = nullptr;
+}
 
 void TScreen::FormActivated(TForm* f)
 {
@@ -635,6 +639,19 @@ void TScreen::FormActivated(TForm* f)
     if (it == FForms.end()) return;
     FForms.erase(it);
     FForms.insert(FForms.begin(), f);
+    FocusMoved();
+}
+
+void TScreen::FocusMoved()
+{
+    if (TForm* f = GetActiveForm(); f != FLastActiveForm) {
+        FLastActiveForm = f;
+        qv::Fire(OnActiveFormChange, this);
+    }
+    if (TControl* c = GetActiveControl(); c != FLastActiveControl) {
+        FLastActiveControl = c;
+        qv::Fire(OnActiveControlChange, this);
+    }
 }
 
 void TScreen::SetCursor(TCursor v)
@@ -738,6 +755,8 @@ TApplication::TApplication()
         core->installEventFilter(this);
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(core->thread()))
             qv::Connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { DoIdle(); });
+        if (auto* gui = qobject_cast<QApplication*>(core))
+            qv::Connect(gui, &QApplication::focusChanged, this, [] { Screen()->FocusMoved(); });
     }
     qv::SetComponentExceptionHandler([this](QObject* sender) { HandleException(sender); });
 }

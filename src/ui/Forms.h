@@ -249,8 +249,13 @@ constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 
-class TScreen {
+class TScreen : public TObject {
 public:
+    // Fired with the screen as sender when the active form, or the control
+    // with the focus, changes (the form's first).
+    TNotifyEvent OnActiveControlChange;
+    TNotifyEvent OnActiveFormChange;
+
     // Live forms; a form moves to the front when it is activated.
     int FormCount() const { return static_cast<int>(FForms.size()); }
     TForm* Forms(int Index) const;
@@ -282,9 +287,13 @@ public:
     void AddForm(TForm* f);
     void RemoveForm(TForm* f);
     void FormActivated(TForm* f);
+    // The focus or the active window moved: the change events.
+    void FocusMoved();
 
 private:
     std::vector<TForm*> FForms;
+    TForm* FLastActiveForm = nullptr;
+    TControl* FLastActiveControl = nullptr;
     TCursor FCursor = crDefault;
     std::vector<TCursor> FCursorStack;
     std::vector<std::pair<TCursor, QCursor>> FShapes;
