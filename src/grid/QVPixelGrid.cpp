@@ -88,9 +88,11 @@ void TQVSpecGrid::GridSetScrollBar(bool vertical, bool shown, int page, int pos)
 {
     const TScrollBarKind kind = vertical ? sbVertical : sbHorizontal;
     // The bar's value is the offset's share of the scale; its greatest
-    // value shows the last page.
+    // value is that of the greatest offset, so the thumb reaches the end.
     if (shown) {
-        SetScrollRange(kind, 0, BarScale - page, page);
+        const int most = vertical ? GridHeight() + GetTopMargin() - GridViewHeight() : GridWidth() - GridViewWidth();
+        const int total = vertical ? GridHeight() - FixedHeight() : GridWidth() - FixedWidth();
+        SetScrollRange(kind, 0, OffsetToBar(std::max(0, most), total), page);
         SetScrollPos(kind, pos);
     }
     SetScrollBarVisible(kind, shown);

@@ -22,6 +22,9 @@ public:
     ~TQVSpecGrid() override;
 
     TDrawCellEvent OnDrawCell;
+    // The grid's click events, with the cell, hide the control's own.
+    using qv::SpecGridModel::OnClick;
+    using qv::SpecGridModel::OnDblClick;
 
     uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     int VertScrBarWidth() const;
