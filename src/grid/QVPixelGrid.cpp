@@ -72,6 +72,18 @@ TQVSpecGrid::TQVSpecGrid(TComponent* AOwner, TControl* AParent) : TScrollingCont
 
 TQVSpecGrid::~TQVSpecGrid() { delete FMovingPicture.data(); }
 
+void TQVSpecGrid::SetScrollBars(TScrollStyle v)
+{
+    TScrollingControl::SetScrollBars(v);
+    UpdateScrollRange();
+}
+
+void TQVSpecGrid::SetBorderStyle(TFormBorderStyle v)
+{
+    TScrollingControl::SetBorderStyle(v);
+    UpdateScrollRange();
+}
+
 int TQVSpecGrid::GridViewWidth() const { return viewport()->width(); }
 int TQVSpecGrid::GridViewHeight() const { return viewport()->height(); }
 

@@ -26,6 +26,10 @@ public:
     using qv::SpecGridModel::OnClick;
     using qv::SpecGridModel::OnDblClick;
 
+    // The bars allowed and the border change the client: the range follows.
+    void SetScrollBars(TScrollStyle v);
+    void SetBorderStyle(TFormBorderStyle v);
+
     uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     int VertScrBarWidth() const;
     int HorzScrBarHeight() const;

@@ -175,6 +175,13 @@ TEST_F(PixelGridTest, ScrollBarsFollowTheGridsSize)
     // The bar worked by the user moves the view.
     grid->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(grid->GetStartX(), grid->GetHScrollStep());
+    grid->SetRow(50);
+    ASSERT_GT(grid->GetStartY(), 0);
+    grid->SetScrollBars(ssHorizontal);  // no vertical bar allowed: the view goes back up
+    EXPECT_FALSE(grid->GetVertScrBarVisible());
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    EXPECT_EQ(grid->GetStartY(), 0);
+    grid->SetScrollBars(ssBoth);
     grid->SetColCount(3);
     grid->SetRowCount(2);
     EXPECT_FALSE(grid->GetHorzScrBarVisible());
