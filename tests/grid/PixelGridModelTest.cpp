@@ -640,6 +640,15 @@ TEST(PixelGridMouse, ClicksSelectAndNeedTheSameCell)
     EXPECT_TRUE(g.events.empty());
     g.GridMouseDown(gbMiddle, 0, 10, 60);  // the middle button does nothing
     EXPECT_EQ(g.GetCol(), 1);
+    // A double click is that and nothing else, in a header or a cell.
+    std::vector<std::string> dbl;
+    g.OnDblClick = [&](TObject*, int c, int r) { dbl.push_back("cell " + std::to_string(c) + "," + std::to_string(r)); };
+    g.OnFixedDblClick = [&](TObject*, int c, int r) { dbl.push_back("fixed " + std::to_string(c) + "," + std::to_string(r)); };
+    g.GridMouseDown(gbLeft, ssLeft | ssDouble, 10, 60);
+    g.GridMouseDown(gbLeft, ssLeft | ssDouble, 100, 5);
+    EXPECT_EQ(dbl, (std::vector<std::string>{"cell 0,3", "fixed 2,0"}));
+    EXPECT_EQ(g.GetCol(), 1);
+    EXPECT_EQ(g.GetRow(), 2);
 }
 
 TEST(PixelGridSortMarker, PlaceOfTheArrow)

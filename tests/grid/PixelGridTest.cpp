@@ -163,6 +163,30 @@ TEST_F(PixelGridTest, APageIsPaintedInItsColours)
     EXPECT_EQ(Pixel(10, 45), ColorToQColor(clBtnShadow));
 }
 
+// The sort arrow 6 pixels after the title, and the title's room narrowed.
+TEST_F(PixelGridTest, SortArrowAfterTheTitle)
+{
+    qv::FixedTextMeasurer measurer(7, 13, 10);
+    qv::SetTextMeasurer(&measurer);
+    grid->SetColWidths(0, 90);
+    int titleRight = -1;
+    grid->OnDrawCell = [&](TObject*, int col, int row, TRect rect, TCellState state) {
+        grid->DefDrawCell(col, row, rect, state, true);
+        if (row != 0 || col != 0) return;
+        TRect area{rect.Left, rect.Top, rect.Right, rect.Bottom};
+        grid->RysujSortowanie(false, area, u"Abc"_qs, true, QString());
+        titleRight = area.Right;
+    };
+    Show();
+    const QImage page = View()->grab().toImage();
+    qv::SetTextMeasurer(nullptr);
+    const int x = 21 + 6;  // three characters of 7 pixels, then 6
+    EXPECT_EQ(titleRight, x - 1);
+    const int top = (17 - TQVSpecGrid::SortArrow(false).height() + 1) / 2;
+    EXPECT_EQ(page.pixelColor(x + 4, top + 5), ColorToQColor(clBtnShadow));
+    EXPECT_EQ(page.pixelColor(x - 3, top + 5), ColorToQColor(clBtnFace));
+}
+
 TEST_F(PixelGridTest, ScrollBarsFollowTheGridsSize)
 {
     Show();
