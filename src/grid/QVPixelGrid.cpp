@@ -1,5 +1,7 @@
 #include "QVPixelGrid.h"
 
+#include "InsertTipWnd.h"
+
 #include "QVFunGUI.h"
 
 #include <QApplication>
@@ -382,13 +384,43 @@ void TQVSpecGrid::FreeMovingWindows()
     ShowInsertTip({});
 }
 
+TControl* TQVSpecGrid::GetSasiad(int Index) const
+{
+    return DajSasiada(const_cast<TQVSpecGrid*>(this), FSasiedzi, Index);
+}
+
+void TQVSpecGrid::SetSasiad(int Index, TControl* Value) { UstawSasiada(this, FSasiedzi, Value, Index); }
+
+bool TQVSpecGrid::MoveToNeighbour(int d) { return PrzejdzDoSasiada(this, d); }
+
+void TQVSpecGrid::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TScrollingControl::Notification(AComponent, Operation);
+    ZerujUsunietegoSasiada(AComponent, Operation, FSasiedzi);
+}
+
+namespace {
+QCursor LibraryCursor(TCursor c)
+{
+    QPoint hot;
+    const QImage img = qv::LibraryCursorImage(c, &hot);
+    return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
+}
+}  // namespace
+
 QCursor TQVSpecGrid::GridCursorShape(qv::GridCursor cursor) const
 {
     switch (cursor) {
     case qv::GridCursor::ColSplit: return Qt::SplitHCursor;
     case qv::GridCursor::RowSplit: return Qt::SplitVCursor;
-    case qv::GridCursor::Hand: return Qt::OpenHandCursor;
-    case qv::GridCursor::Grip: return Qt::ClosedHandCursor;
+    case qv::GridCursor::Hand: {
+        static const QCursor raczka = LibraryCursor(qv::crRaczka);
+        return raczka;
+    }
+    case qv::GridCursor::Grip: {
+        static const QCursor chwyt = LibraryCursor(qv::crChwyt);
+        return chwyt;
+    }
     default: return Qt::ArrowCursor;
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CustomControls.h"
+#include "QVFunGUISasiedzi.h"
 #include "QVPixelGridModel.h"
 
 #include <QCursor>
@@ -15,7 +16,7 @@ class QPixmap;
 
 using TDrawCellEvent = std::function<void(TObject* Sender, int p_Col, int p_Row, TRect p_Rect, TCellState p_State)>;
 
-class TQVSpecGrid : public TScrollingControl, public qv::SpecGridModel {
+class TQVSpecGrid : public TScrollingControl, public qv::SpecGridModel, public IQVKontrolka {
     Q_OBJECT
 public:
     explicit TQVSpecGrid(TComponent* AOwner, TControl* AParent = nullptr);
@@ -66,8 +67,14 @@ public:
     void SetGridCursor(qv::GridCursor cursor) override;
     void DrainKey(uint16_t key) override;
 
-    // The shapes of the grid's cursors; Qt's own until the library's shared
-    // cursors are wired here.
+    // The neighbour links (up, left, right, down): the arrows leave the grid
+    // along them at its edges, Ctrl+arrow at once.
+    TControl* GetSasiad(int Index) const override;
+    void SetSasiad(int Index, TControl* Value) override;
+    bool MoveToNeighbour(int d) override;
+
+    // The shapes of the grid's cursors: the library's hands for dragging,
+    // Qt's split cursors for sizing.
     virtual QCursor GridCursorShape(qv::GridCursor cursor) const;
     // The insert tip shown while a column is dragged: a plain marker drawn
     // on the grid until the library's tip window is wired here.
@@ -76,6 +83,7 @@ public:
     QWidget* MovingPicture() const { return FMovingPicture; }
 
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     virtual void DrawCell(int col, int row, const TRect& rect, TCellState state);
     void DrawFixed(int PoczX, int PoczY, int KonX, int KonY);
@@ -100,4 +108,5 @@ private:
     QPointer<QWidget> FMovingPicture;
     int FMovingOfsX = 0, FMovingOfsY = 0;
     TRect FInsertTip;
+    qv::NeighbourLinks FSasiedzi{4};
 };

@@ -1,5 +1,6 @@
 // The pixel grid control under the offscreen platform: keys, clicks,
 // dragging a column and its border, the scroll bars and a painted page.
+#include "InsertTipWnd.h"
 #include "QVPixelGrid.h"
 #include "UiTest.h"
 
@@ -61,34 +62,33 @@ TEST_F(PixelGridTest, KeysMoveTheCurrentCellAndTheView)
     EXPECT_EQ(grid->GetStartY(), 0);
 }
 
-// The neighbour links reach the grid through one hook.
-class GridWithNeighbour : public TQVSpecGrid {
-public:
-    using TQVSpecGrid::TQVSpecGrid;
-    bool MoveToNeighbour(int d) override
-    {
-        if (d != 4 || !below) return false;
-        below->SetFocus();
-        return true;
-    }
-    TControl* below = nullptr;
-};
-
-TEST_F(PixelGridTest, CtrlDownAsksForTheNeighbour)
+// The arrows leave the grid along its neighbour links: Ctrl+Down at once,
+// Down past the last row; a freed neighbour leaves no link.
+TEST_F(PixelGridTest, ArrowsLeaveAlongTheNeighbourLinks)
 {
-    auto* g = qv::Create<GridWithNeighbour>(form.get(), form.get());
-    g->SetBounds(0, 0, 300, 100);
-    g->SetRowCount(50);
+    grid->SetRowCount(3);
     auto* edit = qv::Create<TEdit>(form.get(), form.get());
     edit->SetBounds(0, 220, 100, 24);
-    g->below = edit;
-    grid->SetVisible(false);
-    ShowActive(form.get());
-    g->SetFocus();
-    ASSERT_TRUE(QTest::qWaitFor([g] { return g->hasFocus(); }));
+    grid->SetSasiad(qv::sasDol, edit);
+    Show();
     Key(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(g->GetRow(), 1);
+    EXPECT_EQ(grid->GetRow(), 1);
     EXPECT_TRUE(edit->hasFocus());
+
+    grid->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_TRUE(grid->hasFocus());
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(edit->hasFocus());
+
+    delete edit;
+    EXPECT_EQ(grid->GetSasiad(qv::sasDol), nullptr);
+    grid->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(grid->hasFocus());
 }
 
 TEST_F(PixelGridTest, AClickSelectsACell)
@@ -117,7 +117,11 @@ TEST_F(PixelGridTest, ADragMovesAColumnWithItsPictureAndTip)
     ASSERT_NE(grid->MovingPicture(), nullptr);
     EXPECT_TRUE(grid->MovingPicture()->isVisible());
     EXPECT_EQ(grid->InsertTip().Left, 144);
-    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    // The library's gripping hand.
+    QPoint hot;
+    qv::LibraryCursorImage(qv::crChwyt, &hot);
+    EXPECT_EQ(grid->viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(grid->viewport()->cursor().hotSpot(), hot);
     Send(QEvent::MouseButtonRelease, {120, 5}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 2}}));
     EXPECT_EQ(grid->GetColOrder(2), 1);
