@@ -1,6 +1,5 @@
 #include "QVPixelGrid.h"
 
-#include "InsertTipWnd.h"
 
 #include "QVFunGUI.h"
 
@@ -204,9 +203,6 @@ void TQVSpecGrid::Paint()
         if (GetGridState() == gsRowSizing) p->drawLine(0, GetSizingPos(), GridViewWidth(), GetSizingPos());
         else p->drawLine(GetSizingPos(), GetTopMargin(), GetSizingPos(), GridViewHeight());
     }
-    if (FInsertTip.Bottom > FInsertTip.Top)
-        p->fillRect(QRect(FInsertTip.Left - 1, FInsertTip.Top, 3, FInsertTip.Bottom - FInsertTip.Top + 1),
-                    ColorToQColor(clNavy));
 }
 
 void TQVSpecGrid::DrawFixed(int PoczX, int PoczY, int KonX, int KonY)
@@ -348,11 +344,6 @@ void TQVSpecGrid::SizingLineChanged(int oldPos, bool oldShown, bool vertical)
     if (SizingLineShown()) InvalidateSizingLine(GetSizingPos(), vertical);
 }
 
-void TQVSpecGrid::InvalidateTip(const TRect& r)
-{
-    if (r.Bottom > r.Top) InvalidateRect({r.Left - 2, r.Top, r.Left + 3, r.Bottom + 1});
-}
-
 void TQVSpecGrid::StartMovingPicture(const TRect& cell, int offsX, int offsY, bool rounded)
 {
     delete FMovingPicture.data();
@@ -373,15 +364,26 @@ void TQVSpecGrid::ShowMovingPicture(int x, int y)
 void TQVSpecGrid::ShowInsertTip(const TRect& rect)
 {
     if (rect == FInsertTip) return;
-    InvalidateTip(FInsertTip);
     FInsertTip = rect;
-    InvalidateTip(FInsertTip);
+    if (rect.Bottom <= rect.Top) {
+        if (FTipWnd) FTipWnd->ShowAt(TRect{}, nullptr);
+        return;
+    }
+    if (!FTipWnd) {
+        FTipWnd = qv::Create<TInsertTipWnd>(this);
+        FTipWnd->Init(this);
+    }
+    // The tip takes the grid's own coordinates; the rectangle is the view's.
+    const QPoint view = viewport()->mapTo(this, QPoint(0, 0));
+    FTipWnd->ShowAt(TRect{rect.Left + view.x(), rect.Top + view.y(), rect.Right + view.x(), rect.Bottom + view.y()},
+                    FMovingPicture);
 }
 
 void TQVSpecGrid::FreeMovingWindows()
 {
     delete FMovingPicture.data();
     ShowInsertTip({});
+    delete FTipWnd.data();
 }
 
 TControl* TQVSpecGrid::GetSasiad(int Index) const

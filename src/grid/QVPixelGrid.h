@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CustomControls.h"
+#include "InsertTipWnd.h"
 #include "QVFunGUISasiedzi.h"
 #include "QVPixelGridModel.h"
 
@@ -76,9 +77,10 @@ public:
     // The shapes of the grid's cursors: the library's hands for dragging,
     // Qt's split cursors for sizing.
     virtual QCursor GridCursorShape(qv::GridCursor cursor) const;
-    // The insert tip shown while a column is dragged: a plain marker drawn
-    // on the grid until the library's tip window is wired here.
+    // Where the insert tip stands while a column is dragged (in the view),
+    // and the tip window showing it (nullptr when none is dragged).
     const TRect& InsertTip() const { return FInsertTip; }
+    TInsertTipWnd* InsertTipWindow() const { return FTipWnd; }
     // The picture of the dragged cell (nullptr when none is dragged).
     QWidget* MovingPicture() const { return FMovingPicture; }
 
@@ -104,9 +106,9 @@ protected:
 
 private:
     void InvalidateSizingLine(int pos, bool vertical);
-    void InvalidateTip(const TRect& r);
     QPointer<QWidget> FMovingPicture;
     int FMovingOfsX = 0, FMovingOfsY = 0;
     TRect FInsertTip;
+    QPointer<TInsertTipWnd> FTipWnd;
     qv::NeighbourLinks FSasiedzi{4};
 };

@@ -117,6 +117,9 @@ TEST_F(PixelGridTest, ADragMovesAColumnWithItsPictureAndTip)
     ASSERT_NE(grid->MovingPicture(), nullptr);
     EXPECT_TRUE(grid->MovingPicture()->isVisible());
     EXPECT_EQ(grid->InsertTip().Left, 144);
+    ASSERT_NE(grid->InsertTipWindow(), nullptr);
+    EXPECT_TRUE(grid->InsertTipWindow()->Shown());
+    EXPECT_EQ(grid->InsertTipWindow()->x(), grid->viewport()->mapToGlobal(QPoint(144, 0)).x() - 6);
     // The library's gripping hand.
     QPoint hot;
     qv::LibraryCursorImage(qv::crChwyt, &hot);
@@ -127,6 +130,7 @@ TEST_F(PixelGridTest, ADragMovesAColumnWithItsPictureAndTip)
     EXPECT_EQ(grid->GetColOrder(2), 1);
     EXPECT_EQ(grid->MovingPicture(), nullptr);
     EXPECT_TRUE(grid->InsertTip().IsEmpty());
+    EXPECT_EQ(grid->InsertTipWindow(), nullptr);
 }
 
 TEST_F(PixelGridTest, ADragOnABorderSizesTheColumn)
