@@ -9,6 +9,7 @@
 // high, where the rows' ends are stored and searched by bisection.
 #include "MainThread.h"
 #include "QVPixelGrid.h"
+#include "QtBenchMain.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -163,16 +164,4 @@ void Register()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    qv::SetNoUserInterface(false);
-    qv::InitApplication();
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::DoneApplication();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunQtBenchmarks(argc, argv, Register); }

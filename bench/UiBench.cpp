@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "MainThread.h"
 #include "StdCtrls.h"
+#include "QtBenchMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,16 +222,4 @@ void Register()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    qv::SetNoUserInterface(false);
-    qv::InitApplication();
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qv::DoneApplication();
-    return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunQtBenchmarks(argc, argv, Register); }
