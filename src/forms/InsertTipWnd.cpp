@@ -202,13 +202,16 @@ QImage LibraryCursorImage(TCursor p_Cursor, QPoint* p_HotSpot)
     return img;
 }
 
+QCursor LibraryCursor(TCursor p_Cursor)
+{
+    QPoint hot;
+    const QImage img = LibraryCursorImage(p_Cursor, &hot);
+    return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
+}
+
 void InstallLibraryCursors()
 {
-    for (TCursor c = crRaczka; c <= crUsun; ++c) {
-        QPoint hot;
-        const QImage img = LibraryCursorImage(c, &hot);
-        Screen()->SetCursorShape(c, QCursor(QPixmap::fromImage(img), hot.x(), hot.y()));
-    }
+    for (TCursor c = crRaczka; c <= crUsun; ++c) Screen()->SetCursorShape(c, LibraryCursor(c));
 }
 
 }  // namespace qv

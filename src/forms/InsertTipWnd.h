@@ -6,6 +6,7 @@
 
 #include "Forms.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 
@@ -57,6 +58,8 @@ enum : TCursor {
 // The picture (32 × 32, transparent ground) and the hot spot of cursor
 // 1..7; a null image for other numbers.
 QImage LibraryCursorImage(TCursor p_Cursor, QPoint* p_HotSpot = nullptr);
+// Cursor 1..7 as a cursor with its hot spot.
+QCursor LibraryCursor(TCursor p_Cursor);
 // Puts the seven cursors into the screen's cursor table.
 void InstallLibraryCursors();
 

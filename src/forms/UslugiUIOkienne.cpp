@@ -112,9 +112,7 @@ bool InstallWindowServices()
     InitApplication();
     InstallLibraryCursors();
     // Links show the library's pointing finger.
-    QPoint hot;
-    const QImage palec = LibraryCursorImage(crPalec, &hot);
-    SetLinkCursor(QCursor(QPixmap::fromImage(palec), hot.x(), hot.y()));
+    SetLinkCursor(LibraryCursor(crPalec));
     if (!g_dispatcher) g_dispatcher = new TQtDispatcher();
     SetMainThreadDispatcher(g_dispatcher);
     if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();

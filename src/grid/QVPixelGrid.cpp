@@ -401,26 +401,17 @@ void TQVSpecGrid::Notification(TComponent* AComponent, TOperation Operation)
     ZerujUsunietegoSasiada(AComponent, Operation, FSasiedzi);
 }
 
-namespace {
-QCursor LibraryCursor(TCursor c)
-{
-    QPoint hot;
-    const QImage img = qv::LibraryCursorImage(c, &hot);
-    return QCursor(QPixmap::fromImage(img), hot.x(), hot.y());
-}
-}  // namespace
-
 QCursor TQVSpecGrid::GridCursorShape(qv::GridCursor cursor) const
 {
     switch (cursor) {
     case qv::GridCursor::ColSplit: return Qt::SplitHCursor;
     case qv::GridCursor::RowSplit: return Qt::SplitVCursor;
     case qv::GridCursor::Hand: {
-        static const QCursor raczka = LibraryCursor(qv::crRaczka);
+        static const QCursor raczka = qv::LibraryCursor(qv::crRaczka);
         return raczka;
     }
     case qv::GridCursor::Grip: {
-        static const QCursor chwyt = LibraryCursor(qv::crChwyt);
+        static const QCursor chwyt = qv::LibraryCursor(qv::crChwyt);
         return chwyt;
     }
     default: return Qt::ArrowCursor;
