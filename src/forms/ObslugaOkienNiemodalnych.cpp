@@ -180,6 +180,19 @@ TWpisKlasy* Wpis(std::vector<TWpisKlasy>& p_Wpisy, const QString& p_Klasa)
     return nullptr;
 }
 
+// The window under the class; one registered there before leaves the menu.
+void RejestrujWSlowniku(std::vector<TWpisKlasy>& p_Wpisy, const QString& p_Klasa, TForm* p_Okno)
+{
+    if (TWpisKlasy* w = Wpis(p_Wpisy, p_Klasa)) {
+        UsunWpisOkna(Forma(w->Okno));
+        w->Okno = p_Okno;
+    } else {
+        p_Wpisy.push_back({p_Klasa, p_Okno});
+    }
+    PilnujOkna(p_Okno);
+    DodajWpisMenu(p_Okno, nullptr);
+}
+
 // Closes the windows of a dictionary; false when one stayed registered.
 bool ZamknijSlownik(std::vector<TWpisKlasy>& p_Wpisy)
 {
@@ -211,27 +224,12 @@ void TObslugaOkienNiemodalnych::RejestrujOkno(TForm* p_Okno, const QString&)
 
 void TObslugaOkienNiemodalnych::RejestrujOknoWgKlasy(TForm* p_Okno, const QString&)
 {
-    const QString klasa = KlasaOkna(p_Okno);
-    if (TWpisKlasy* w = Wpis(Stan().WgKlasy, klasa)) {
-        UsunWpisOkna(Forma(w->Okno));
-        w->Okno = p_Okno;
-    } else {
-        Stan().WgKlasy.push_back({klasa, p_Okno});
-    }
-    PilnujOkna(p_Okno);
-    DodajWpisMenu(p_Okno, nullptr);
+    RejestrujWSlowniku(Stan().WgKlasy, KlasaOkna(p_Okno), p_Okno);
 }
 
 void TObslugaOkienNiemodalnych::RejestrujRamke(const QString& p_KlasaRamki, TForm* p_Okno, const QString&)
 {
-    if (TWpisKlasy* w = Wpis(Stan().Ramki, p_KlasaRamki)) {
-        UsunWpisOkna(Forma(w->Okno));
-        w->Okno = p_Okno;
-    } else {
-        Stan().Ramki.push_back({p_KlasaRamki, p_Okno});
-    }
-    PilnujOkna(p_Okno);
-    DodajWpisMenu(p_Okno, nullptr);
+    RejestrujWSlowniku(Stan().Ramki, p_KlasaRamki, p_Okno);
 }
 
 void TObslugaOkienNiemodalnych::RejestrujOknoPluginu(int64_t p_Handle, const QString& p_Plugin,
