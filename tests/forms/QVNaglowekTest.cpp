@@ -250,6 +250,18 @@ TEST_F(QVNaglowekTest, AnInactiveWindowsHeaderIsGrey)
     qv::SetNiskaGrafika(false);
 }
 
+TEST_F(QVNaglowekTest, AWatermarkInATinyFontStillPaints)
+{
+    // Text 4 pixels high: the rows still step down, the paint ends.
+    qv::FixedTextMeasurer tiny(7, 4, 3);
+    qv::SetTextMeasurer(&tiny);
+    qv::Owned<TOknoZNaglowkiem> f(qv::Create<TOknoZNaglowkiem>(nullptr));
+    f->naglowek->SetNapisTla(u"Test"_qs);
+    EXPECT_FALSE(f->naglowek->CzyRysowacSzklo(true));  // no glass under a watermark
+    ShowActive(f.get());
+    EXPECT_FALSE(f->naglowek->grab().isNull());
+}
+
 TEST_F(QVNaglowekTest, TheBandDragsTheWindowButASpeedButtonOnItKeepsItsClick)
 {
     qv::Owned<TOknoZNaglowkiem> f(qv::Create<TOknoZNaglowkiem>(nullptr));
