@@ -1,8 +1,10 @@
 #include "QVForm.h"
 
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "NakladkaObiekt.h"
 #include "ObslugaOkienNiemodalnych.h"
+#include "QVClipboard.h"
 #include "QVException.h"
 #include "QVFormPolozenie.h"
 #include "QVFrameBazowa.h"
@@ -12,11 +14,9 @@
 #include "QVFunGUISasiedzi.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
-#include "QVClipboard.h"
 #include "QVNaglowek.h"
 #include "QVRichLabel.h"
 #include "QVTrescDymku.h"
-#include "ComCtrls.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -373,12 +373,14 @@ void TQVForm::ZapiszPolozenieOkna()
 
 void TQVForm::WczytajKonfigKontrolek(TParameters& p_Parametry)
 {
-    DlaKonfigKontrolek(this, [&](IKonfigKontrolki* k, TControl* c) { k->WczytajKonfig(p_Parametry, c->GetName() + u'.'); });
+    DlaKonfigKontrolek(this,
+                       [&](IKonfigKontrolki* k, TControl* c) { k->WczytajKonfig(p_Parametry, c->GetName() + u'.'); });
 }
 
 void TQVForm::ZapiszKonfigKontrolek(TParameters& p_Parametry)
 {
-    DlaKonfigKontrolek(this, [&](IKonfigKontrolki* k, TControl* c) { k->ZapiszKonfig(p_Parametry, c->GetName() + u'.'); });
+    DlaKonfigKontrolek(this,
+                       [&](IKonfigKontrolki* k, TControl* c) { k->ZapiszKonfig(p_Parametry, c->GetName() + u'.'); });
 }
 
 // ---- events of the window
@@ -416,8 +418,7 @@ bool TQVForm::HandleEvent(QEvent* e)
         }
         return r;
     }
-    default:
-        break;
+    default: break;
     }
     return TQVFormBazowe::HandleEvent(e);
 }
@@ -492,7 +493,8 @@ bool TQVForm::GetInterface(const QUuid& p_IID, std::shared_ptr<void>& p_Obj)
 TDateTime TQVForm::DajBiezacyCzas(bool p_BladGdyBrakSerwera)
 {
     std::shared_ptr<void> obj;
-    if (DajInterfejs(obj, IID_ISerwerCzasu, QString())) return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacyCzas();
+    if (DajInterfejs(obj, IID_ISerwerCzasu, QString()))
+        return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacyCzas();
     if (p_BladGdyBrakSerwera) ZglosBrakInterfejsu(IID_ISerwerCzasu);
     return Now();
 }
@@ -500,7 +502,8 @@ TDateTime TQVForm::DajBiezacyCzas(bool p_BladGdyBrakSerwera)
 TDateTime TQVForm::DajBiezacaDate(bool p_BladGdyBrakSerwera)
 {
     std::shared_ptr<void> obj;
-    if (DajInterfejs(obj, IID_ISerwerCzasu, QString())) return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacaData();
+    if (DajInterfejs(obj, IID_ISerwerCzasu, QString()))
+        return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacaData();
     if (p_BladGdyBrakSerwera) ZglosBrakInterfejsu(IID_ISerwerCzasu);
     return Date();
 }

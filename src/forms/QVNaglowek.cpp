@@ -70,7 +70,8 @@ THeaderColours HeaderColours(TColor color, TColor endColor, bool glass, bool gre
 int HeaderHeight(bool substituteFont, const TFont& font, int mgHeight, bool logoOrContact)
 {
     int h = mgHeight + 5;
-    if (substituteFont || (font.GetName().compare(u"Impact"_qs, Qt::CaseInsensitive) == 0 && font.GetSize() == 20)) h = 38;
+    if (substituteFont || (font.GetName().compare(u"Impact"_qs, Qt::CaseInsensitive) == 0 && font.GetSize() == 20))
+        h = 38;
     return logoOrContact ? std::max(h, 38) : h;
 }
 
@@ -332,7 +333,6 @@ void TQVNaglowek::SetOnDropFiles(TDropFilesEvent v)
     if (TControl* p = GetParent()) p->Widget()->setAcceptDrops(static_cast<bool>(FOnDropFiles));
 }
 
-
 bool TQVNaglowek::CzyRysowacSzklo(bool p_OknoAktywne)
 {
     return qv::HeaderGlass(FTloNaglowka, qv::DomyslneTloNaglowka(), !FNapisTla.isEmpty(), p_OknoAktywne);
@@ -471,8 +471,7 @@ bool TQVNaglowek::eventFilter(QObject* watched, QEvent* e)
             if (pliki.Count() > 0) FOnDropFiles(pliki);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     });
     return taken;

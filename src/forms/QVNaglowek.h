@@ -22,7 +22,6 @@
 #include <functional>
 #include <vector>
 
-
 enum TTloNaglowka { ttDomyslne, ttGradient, ttSzklo };
 
 // The module's default background: 2 glass, 1 gradient, 0 glass only while
@@ -79,11 +78,11 @@ std::vector<TPoint> WatermarkPositions(int captionX, int textWidth, int textHeig
 
 // Where the extras of a header stand, right of the caption.
 struct THeaderLayout {
-    bool Contact = false;   // the contact block in the last 204 pixels
+    bool Contact = false;  // the contact block in the last 204 pixels
     TRect ContactRect;
-    bool Logo = false;      // 2 pixels from the top, 6 from the right limit
+    bool Logo = false;  // 2 pixels from the top, 6 from the right limit
     TPoint LogoPos;
-    bool Squares = false;   // three 15-pixel squares, 18 apart
+    bool Squares = false;  // three 15-pixel squares, 18 apart
     std::array<TRect, 3> SquareRects{};
 };
 // wantContact, wantLogo, wantSquares: the options; captionEnd: the right end

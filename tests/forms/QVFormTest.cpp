@@ -74,7 +74,9 @@ TEST_F(QVFormTest, LoadedGivesTheButtonsTheirKeysAsHints)
 {
     TOknoTestowe::buttons = {u"butOk"_qs, u"butZamknij"_qs, u"butAnuluj"_qs};
     qv::Owned<TOknoTestowe> f(qv::Create<TOknoTestowe>(nullptr));
-    auto hint = [&](const char* n) { return static_cast<TButton*>(f->FindComponent(QString::fromLatin1(n)))->GetHint(); };
+    auto hint = [&](const char* n) {
+        return static_cast<TButton*>(f->FindComponent(QString::fromLatin1(n)))->GetHint();
+    };
     EXPECT_EQ(hint("butOk"), u"Shift+Enter"_qs);
     EXPECT_EQ(hint("butZamknij"), QString());  // butOk takes it
     EXPECT_EQ(hint("butAnuluj"), u"Esc"_qs);

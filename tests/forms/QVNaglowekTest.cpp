@@ -55,7 +55,8 @@ TEST(HeaderRules, ColoursActiveInactiveAndOnGlass)
         {"inactive greys", clNavy, 13665296, false, true, navyGrey},
         // clang-format on
     };
-    for (const auto& c : cases) EXPECT_EQ(qv::HeaderColours(c.Color, c.End, c.Glass, c.Greyed).Start, c.Start) << c.What;
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::HeaderColours(c.Color, c.End, c.Glass, c.Greyed).Start, c.Start) << c.What;
     EXPECT_EQ(qv::HeaderColours(clNavy, 13665296, true, false).End, 0xFF8000);
     EXPECT_EQ(qv::HeaderColours(clNavy, clRed, true, false).End, clRed);
 
@@ -116,8 +117,8 @@ TEST(HeaderRules, WatermarkRowsAlwaysMoveOn)
 
     const std::vector<TPoint> p = qv::WatermarkPositions(10, 30, 13, 100, 16);
     // Rows at y = -2, 6, 14; each starts at 10 + y - 30 and repeats every 30.
-    const std::vector<TPoint> expected{{-22, -2}, {8, -2}, {38, -2}, {68, -2}, {98, -2}, {-14, 6}, {16, 6}, {46, 6},
-                                       {76, 6},   {-6, 14}, {24, 14}, {54, 14}, {84, 14}};
+    const std::vector<TPoint> expected{{-22, -2}, {8, -2}, {38, -2}, {68, -2}, {98, -2}, {-14, 6}, {16, 6},
+                                       {46, 6},   {76, 6}, {-6, 14}, {24, 14}, {54, 14}, {84, 14}};
     EXPECT_EQ(p, expected);
 }
 
@@ -200,7 +201,8 @@ protected:
     static ::testing::AssertionResult Near(const QColor& got, TColor want)
     {
         const QColor w = ColorToQColor(want);
-        const int d = std::abs(got.red() - w.red()) + std::abs(got.green() - w.green()) + std::abs(got.blue() - w.blue());
+        const int d = std::abs(got.red() - w.red()) + std::abs(got.green() - w.green()) +
+                      std::abs(got.blue() - w.blue());
         if (d <= 3) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << got.name().toStdString() << " is not " << w.name().toStdString();
     }
@@ -384,8 +386,9 @@ TEST_F(QVNaglowekTest, TheControlReport)
         EXPECT_EQ(o.Tytul, QString::fromUtf8(c.Title)) << c.Path;
     }
     const QString text = qv::TekstOpisuKontrolki(qv::OpiszKontrolke(f.get(), QPoint(30, 125)));
-    EXPECT_EQ(text, u"[clBlue]OknoZNaglowkiem.lbPlik\r[clGreen]TOknoZNaglowkiem.TLabel[Size=4]\r[]\r"
-                    u"o tytule \"[clGreen]Nazwa [[pliku][]\""_qs);
+    EXPECT_EQ(text,
+              u"[clBlue]OknoZNaglowkiem.lbPlik\r[clGreen]TOknoZNaglowkiem.TLabel[Size=4]\r[]\r"
+              u"o tytule \"[clGreen]Nazwa [[pliku][]\""_qs);
 }
 
 TEST_F(QVNaglowekTest, AModalWindowClosingStopsItsTimersAndTellsOnce)
@@ -433,7 +436,8 @@ TEST_F(QVNaglowekTest, AWindowWithItsHeaderRendered)
         for (int y = 4; y < 34; ++y) white += img.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_GT(white, 50);
     // A square in its colour.
-    const qv::THeaderLayout lay = qv::HeaderLayout(640, 38, 10 + f->naglowek->SzerNapisu(), true, true, true, QSize(34, 34));
+    const qv::THeaderLayout lay = qv::HeaderLayout(640, 38, 10 + f->naglowek->SzerNapisu(), true, true, true,
+                                                   QSize(34, 34));
     ASSERT_TRUE(lay.Squares);
     EXPECT_EQ(img.pixelColor(lay.SquareRects[0].Left + 7, 20), ColorToQColor(4259584));
 
