@@ -1,8 +1,10 @@
 #include "QVForm.h"
 
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "NakladkaObiekt.h"
 #include "ObslugaOkienNiemodalnych.h"
+#include "QVClipboard.h"
 #include "QVException.h"
 #include "QVFormPolozenie.h"
 #include "QVFrameBazowa.h"
@@ -12,11 +14,15 @@
 #include "QVFunGUISasiedzi.h"
 #include "QVFunIO.h"
 #include "QVFunUzytkowe.h"
+#include "QVNaglowek.h"
+#include "QVRichLabel.h"
+#include "QVTrescDymku.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <set>
 
 namespace {
@@ -112,6 +118,9 @@ void TQVForm::BeforeDestruction()
         FZarejestrowanoOknoNiemodalne = false;
         TObslugaOkienNiemodalnych::WyrejestrujOkno(this);
     }
+    for (int i = 0; FNaglowek && i < ComponentCount(); ++i)
+        if (Components(i) == FNaglowek) FNaglowek->OdepnijWndProc();
+    FNaglowek = nullptr;
     if (FNakladkaObiekt) {
         TNakladkaObiekt* n = FNakladkaObiekt;
         FNakladkaObiekt = nullptr;
@@ -145,6 +154,12 @@ void TQVForm::PrzypnijWndProc()
 {
     // The header band hooks the window in place of the base (it gives the
     // same answers); without one the base hook.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* n = dynamic_cast<TQVNaglowek*>(Components(i))) {
+            FNaglowek = n;
+            n->PrzypnijWndProc();
+            return;
+        }
     TQVFormBazowe::PrzypnijWndProc();
 }
 
@@ -358,12 +373,14 @@ void TQVForm::ZapiszPolozenieOkna()
 
 void TQVForm::WczytajKonfigKontrolek(TParameters& p_Parametry)
 {
-    DlaKonfigKontrolek(this, [&](IKonfigKontrolki* k, TControl* c) { k->WczytajKonfig(p_Parametry, c->GetName() + u'.'); });
+    DlaKonfigKontrolek(this,
+                       [&](IKonfigKontrolki* k, TControl* c) { k->WczytajKonfig(p_Parametry, c->GetName() + u'.'); });
 }
 
 void TQVForm::ZapiszKonfigKontrolek(TParameters& p_Parametry)
 {
-    DlaKonfigKontrolek(this, [&](IKonfigKontrolki* k, TControl* c) { k->ZapiszKonfig(p_Parametry, c->GetName() + u'.'); });
+    DlaKonfigKontrolek(this,
+                       [&](IKonfigKontrolki* k, TControl* c) { k->ZapiszKonfig(p_Parametry, c->GetName() + u'.'); });
 }
 
 // ---- events of the window
@@ -401,8 +418,7 @@ bool TQVForm::HandleEvent(QEvent* e)
         }
         return r;
     }
-    default:
-        break;
+    default: break;
     }
     return TQVFormBazowe::HandleEvent(e);
 }
@@ -477,7 +493,8 @@ bool TQVForm::GetInterface(const QUuid& p_IID, std::shared_ptr<void>& p_Obj)
 TDateTime TQVForm::DajBiezacyCzas(bool p_BladGdyBrakSerwera)
 {
     std::shared_ptr<void> obj;
-    if (DajInterfejs(obj, IID_ISerwerCzasu, QString())) return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacyCzas();
+    if (DajInterfejs(obj, IID_ISerwerCzasu, QString()))
+        return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacyCzas();
     if (p_BladGdyBrakSerwera) ZglosBrakInterfejsu(IID_ISerwerCzasu);
     return Now();
 }
@@ -485,7 +502,8 @@ TDateTime TQVForm::DajBiezacyCzas(bool p_BladGdyBrakSerwera)
 TDateTime TQVForm::DajBiezacaDate(bool p_BladGdyBrakSerwera)
 {
     std::shared_ptr<void> obj;
-    if (DajInterfejs(obj, IID_ISerwerCzasu, QString())) return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacaData();
+    if (DajInterfejs(obj, IID_ISerwerCzasu, QString()))
+        return std::static_pointer_cast<ISerwerCzasu>(obj)->BiezacaData();
     if (p_BladGdyBrakSerwera) ZglosBrakInterfejsu(IID_ISerwerCzasu);
     return Date();
 }
@@ -508,7 +526,125 @@ std::shared_ptr<IAutoFree> TQVForm::NowyAutoFree() { return UtworzAutoFree(); }
 
 // ======================================================================
 
+namespace {
+
+std::function<void(const qv::TOpisKontrolki&)> g_pokazOpisu;
+
+QString TytulKontrolki(TControl* c, const QPoint& wOknie, QWidget* okno)
+{
+    QWidget* w = c->Widget();
+    const QPoint p = w->mapFrom(okno, wOknie);
+    if (auto* tv = dynamic_cast<TTreeView*>(c)) {
+        QStringList teksty;
+        for (TTreeNode* n = tv->GetNodeAt(p.x(), p.y()); n; n = n->GetParent()) teksty.prepend(n->GetText());
+        return teksty.join(u'\\');
+    }
+    if (auto* pc = dynamic_cast<TPageControl*>(c))
+        if (auto* bar = pc->findChild<QTabBar*>()) {
+            const int i = bar->tabAt(bar->mapFrom(w, p));
+            return i >= 0 ? bar->tabText(i) : QString();
+        }
+    for (const char* nazwa : {"OpisTekst", "Caption"})
+        if (const QVariant v = w->property(nazwa); v.isValid()) return v.toString();
+    // The controls that have a caption.
+    if (dynamic_cast<TForm*>(c) || dynamic_cast<TLabel*>(c) || dynamic_cast<TButton*>(c) ||
+        dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ||
+        dynamic_cast<TGroupBox*>(c) || dynamic_cast<TPanel*>(c) || dynamic_cast<TTabSheet*>(c) ||
+        dynamic_cast<TQVGradientBazowy*>(c))
+        return c->GetCaption();
+    return u"?"_qs;
+}
+
+void PokazOknoOpisu(const qv::TOpisKontrolki& o)
+{
+    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+    f->SetName(u"OknoOpisuKontrolki"_qs);
+    f->SetCaption(u"Wskazano kontrolkę:"_qs);
+    f->SetBorderStyle(bsDialog);
+    f->SetPosition(poScreenCenter);
+    f->SetBounds(0, 0, 560, 170);
+    TQVRichLabel* tekst = qv::Create<TQVRichLabel>(f.get(), f.get());
+    tekst->SetBounds(10, 10, 540, 90);
+    tekst->SetCaption(qv::TekstOpisuKontrolki(o));
+    const struct {
+        const char* Nazwa;
+        QString Napis;
+        QString Schowek;
+    } przyciski[] = {
+        {"butSciezka", u"Do schowka ścieżka"_qs, o.Sciezka},
+        {"butKlasy", u"Do schowka klasy"_qs, o.Klasy},
+        {"butNazwa", u"D&o schowka nazwa"_qs, o.Nazwa},
+        {"butTytul", u"Do schowka tytuł"_qs, o.Tytul},
+    };
+    int x = 10;
+    for (const auto& p : przyciski) {
+        TButton* b = qv::Create<TButton>(f.get(), f.get());
+        b->SetName(QString::fromLatin1(p.Nazwa));
+        b->SetCaption(p.Napis);
+        b->SetBounds(x, 120, 125, 28);
+        b->SetModalResult(mrOk);
+        b->OnClick = [tekstSchowka = p.Schowek](TObject*) { Clipboard()->SetAsWideText(tekstSchowka); };
+        x += 135;
+    }
+    TButton* zamknij = qv::Create<TButton>(f.get(), f.get());
+    zamknij->SetName(u"butZamknij"_qs);
+    zamknij->SetVisible(false);
+    zamknij->SetCancel(true);
+    zamknij->SetModalResult(mrCancel);
+    f->ShowModal();
+}
+
+}  // namespace
+
 namespace qv {
+
+TOpisKontrolki OpiszKontrolke(QWidget* p_Okno, const QPoint& p_Punkt)
+{
+    TOpisKontrolki o;
+    if (!p_Okno) return o;
+    QWidget* w = p_Okno->childAt(p_Punkt);
+    TControl* c = FindControl(w ? w : p_Okno);
+    if (!c) return o;
+    o.Kontrolka = c->Widget();
+    o.Nazwa = c->GetName();
+    QStringList nazwy, klasy;
+    for (TComponent* x = c; x;) {
+        nazwy.prepend(x->GetName());
+        klasy.prepend(Demangle(typeid(*x).name()));
+        TComponent* owner = x->GetOwner();
+        if (owner && owner == Application()) {
+            // Owned by the application on a tab sheet: on through the sheet.
+            auto* ctl = dynamic_cast<TControl*>(x);
+            if (auto* ts = ctl ? dynamic_cast<TTabSheet*>(ctl->GetParent()) : nullptr) {
+                x = ts;
+                continue;
+            }
+            break;
+        }
+        x = owner;
+    }
+    o.Sciezka = nazwy.join(u'.');
+    o.Klasy = klasy.join(u'.');
+    o.Tytul = UsunZnakiSkrotu(TytulKontrolki(c, p_Punkt, p_Okno));
+    return o;
+}
+
+QString TekstOpisuKontrolki(const TOpisKontrolki& p_Opis)
+{
+    return u"[clBlue]"_qs + EscapeMarkup(p_Opis.Sciezka) + u"\r[clGreen]"_qs + EscapeMarkup(p_Opis.Klasy) +
+           u"[Size=4]\r[]\ro tytule \"[clGreen]"_qs + EscapeMarkup(p_Opis.Tytul) + u"[]\""_qs;
+}
+
+void PokazOpisKontrolki(QWidget* p_Okno, const QPoint& p_Punkt)
+{
+    const TOpisKontrolki o = OpiszKontrolke(p_Okno, p_Punkt);
+    if (g_pokazOpisu)
+        g_pokazOpisu(o);
+    else
+        PokazOknoOpisu(o);
+}
+
+void SetPokazOpisKontrolki(std::function<void(const TOpisKontrolki&)> p_Pokaz) { g_pokazOpisu = std::move(p_Pokaz); }
 
 bool TworzoneOknoNiemodalne() { return g_tworzoneNiemodalne > 0; }
 

@@ -16,6 +16,7 @@
 #include "StringList.h"
 
 #include <QUuid>
+#include <functional>
 #include <memory>
 
 class IAutoFree;
@@ -209,7 +210,16 @@ struct TOpisKontrolki {
     QString Tytul;
 };
 TOpisKontrolki OpiszKontrolke(QWidget* p_Okno, const QPoint& p_Punkt);
-// Shows the report in the message window (the header band's crosshair).
+// The report's text in the balloon mark-up: the path in blue, the class
+// path in green, then the title in green between double quotes.
+QString TekstOpisuKontrolki(const TOpisKontrolki& p_Opis);
+// Shows the report of the control at the point (the header band's
+// crosshair): a window with the text and buttons that copy the path, the
+// class path, the name and the title. The program's sources are not
+// shipped, so there is no button that opens them.
 void PokazOpisKontrolki(QWidget* p_Okno, const QPoint& p_Punkt);
+// Who shows a report in place of that window (tests; an empty function
+// puts the window back).
+void SetPokazOpisKontrolki(std::function<void(const TOpisKontrolki&)> p_Pokaz);
 
 }  // namespace qv

@@ -93,7 +93,8 @@ TPlacementResult RestorePlacement(const TParameters& entry, const TRect& area, c
         r.Limited = !window.Modeless;
         return r;
     }
-    const int state = entry.GetInteger(u"State"_qs, window.DefWindowState == wsMaximized ? 2 : (window.DefWindowState == wsMinimized ? 1 : 0));
+    const int state = entry.GetInteger(
+        u"State"_qs, window.DefWindowState == wsMaximized ? 2 : (window.DefWindowState == wsMinimized ? 1 : 0));
     int w = window.Current.Width, h = window.Current.Height;
     if (window.Sizeable) {
         w = entry.GetInteger(u"Width"_qs, w);

@@ -49,13 +49,13 @@ void SavePlacement(const TPlacementState& window, const TRect& area, const std::
 
 // What a window knows when it opens.
 struct TPlacementInput {
-    TGranice Current;                   // its bounds now (the designed size)
-    bool Sizeable = false;              // bsSizeable or bsSizeToolWin
-    bool Designed = true;               // Position is poDesigned
-    bool MaximizeIcon = true;           // biMaximize among the border icons
-    bool Modeless = false;              // created as a modeless window
+    TGranice Current;          // its bounds now (the designed size)
+    bool Sizeable = false;     // bsSizeable or bsSizeToolWin
+    bool Designed = true;      // Position is poDesigned
+    bool MaximizeIcon = true;  // biMaximize among the border icons
+    bool Modeless = false;     // created as a modeless window
     TWindowState DefWindowState = wsNormal;
-    bool AutoConfig = true;             // qvfAutoConfig
+    bool AutoConfig = true;  // qvfAutoConfig
 };
 
 // Where it goes and in which state.

@@ -266,6 +266,7 @@ QFont TFont::ToQFont() const
     // A positive height is the cell height; the em is about 3/4 of it.
     f.setPixelSize(FHeight < 0 ? -FHeight : (FHeight > 0 ? std::max(1, FHeight * 3 / 4) : 11));
     f.setBold(FStyle & fsBold);
+    if (qv::HeavyFontFace(FName)) f.setWeight(QFont::Black);
     f.setItalic(FStyle & fsItalic);
     f.setUnderline(FStyle & fsUnderline);
     f.setStrikeOut(FStyle & fsStrikeOut);
@@ -291,22 +292,39 @@ QString ITextMeasurer::ElideRight(const TFont& font, const QString& text, int wi
 
 namespace qv {
 
+namespace {
+
+// The Debian faces that stand in for the Windows faces the program names:
+// fonts-dejavu-core for Tahoma and the small raster font, fonts-liberation2
+// (metric-compatible) for Arial and Courier New. Arial Black, a heavy Arial,
+// is Liberation Sans at its heaviest weight.
+const struct {
+    const char* windows;
+    const char* debian;
+    bool heavy;
+} g_faces[] = {
+    {"Tahoma", "DejaVu Sans", false},
+    {"Small font", "DejaVu Sans", false},
+    {"Small Fonts", "DejaVu Sans", false},
+    {"Courier New", "Liberation Mono", false},
+    {"Arial", "Liberation Sans", false},
+    {"Arial Black", "Liberation Sans", true},
+};
+
+}  // namespace
+
 QString DebianFontFace(const QString& windowsFace)
 {
-    // fonts-dejavu-core; Tahoma's and the small raster font's stand-in is
-    // the sans face, Courier New's the monospaced one.
-    static const struct {
-        const char* windows;
-        const char* debian;
-    } faces[] = {
-        {"Tahoma", "DejaVu Sans"},
-        {"Small font", "DejaVu Sans"},
-        {"Small Fonts", "DejaVu Sans"},
-        {"Courier New", "DejaVu Sans Mono"},
-    };
-    for (const auto& f : faces)
+    for (const auto& f : g_faces)
         if (windowsFace.compare(QLatin1String(f.windows), Qt::CaseInsensitive) == 0) return QString::fromLatin1(f.debian);
     return {};
+}
+
+bool HeavyFontFace(const QString& windowsFace)
+{
+    for (const auto& f : g_faces)
+        if (windowsFace.compare(QLatin1String(f.windows), Qt::CaseInsensitive) == 0) return f.heavy;
+    return false;
 }
 
 ITextMeasurer& TextMeasurer()

@@ -175,10 +175,13 @@ private:
 
 namespace qv {
 // The Debian face that stands in for a Windows face the program names
-// ("Tahoma", "Courier New", "Small font"; any case), else an empty text.
+// ("Tahoma", "Courier New", "Small font", "Arial", "Arial Black"; any
+// case), else an empty text.
 // A font asks for its own face first and falls back on this one, so that
 // the face on screen never depends on fontconfig's guess.
 QString DebianFontFace(const QString& windowsFace);
+// A face drawn at the heaviest weight of its stand-in ("Arial Black").
+bool HeavyFontFace(const QString& windowsFace);
 }  // namespace qv
 
 enum TBrushStyle { bsSolid, bsClear };

@@ -129,7 +129,8 @@ TEST(Placement, WhereAWindowComesBack)
         // clang-format on
     };
     for (const auto& c : cases) {
-        const qv::TPlacementResult r = qv::RestorePlacement(Entry(QString::fromLatin1(c.Entry)), area, c.Window, OneScreen);
+        const qv::TPlacementResult r = qv::RestorePlacement(Entry(QString::fromLatin1(c.Entry)), area, c.Window,
+                                                            OneScreen);
         EXPECT_EQ(r.Bounds, c.Bounds) << c.What;
         EXPECT_EQ(r.State, c.State) << c.What;
         EXPECT_EQ(r.Limited, c.Limited) << c.What;
@@ -146,7 +147,7 @@ TEST(Placement, ARoundTripLandsOnTheSamePixel)
     } cases[] = {
         {Bounds(500, 400, 300, 200), Bounds(490, 395, 301, 201)},  // one pixel larger each way
         {Bounds(500, 400, 300, 200), Bounds(480, 380, 333, 255)},
-        {Bounds(500, 400, 301, 201), Bounds(505, 407, 100, 50)},   // smaller, odd room
+        {Bounds(500, 400, 301, 201), Bounds(505, 407, 100, 50)},  // smaller, odd room
         {Bounds(-700, 100, 640, 480), Bounds(-800, 120, 641, 479)},
     };
     const std::vector<TMonitor> wide{Monitor(Rect(-1920, 0, 1920, 1080), Rect(-1920, 0, 1920, 1080))};

@@ -1,12 +1,18 @@
 #include "QVForm.h"
 
+#include "ActnList.h"
 #include "NakladkaObiekt.h"
 #include "ObslugaOkienNiemodalnych.h"
 #include "QVException.h"
+#include "QVFunGUI.h"
 #include "QVFunGUIParametry.h"
+#include "QVFunIO.h"
+#include "QVFunIOLog.h"
 #include "UiTest.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,7 +74,9 @@ TEST_F(QVFormTest, LoadedGivesTheButtonsTheirKeysAsHints)
 {
     TOknoTestowe::buttons = {u"butOk"_qs, u"butZamknij"_qs, u"butAnuluj"_qs};
     qv::Owned<TOknoTestowe> f(qv::Create<TOknoTestowe>(nullptr));
-    auto hint = [&](const char* n) { return static_cast<TButton*>(f->FindComponent(QString::fromLatin1(n)))->GetHint(); };
+    auto hint = [&](const char* n) {
+        return static_cast<TButton*>(f->FindComponent(QString::fromLatin1(n)))->GetHint();
+    };
     EXPECT_EQ(hint("butOk"), u"Shift+Enter"_qs);
     EXPECT_EQ(hint("butZamknij"), QString());  // butOk takes it
     EXPECT_EQ(hint("butAnuluj"), u"Esc"_qs);
@@ -330,4 +338,39 @@ TEST_F(QVFormTest, HostAccessAndTheClock)
     EXPECT_FALSE(alone->JestInterfejs(IID_ISerwerCzasu));
     EXPECT_THROW(alone->DajBiezacyCzas(true), Exception);
     EXPECT_NO_THROW(alone->DajBiezacyCzas(false));
+}
+
+// Under the switch "diag" a window whose update of actions made other
+// windows vanish says which, in the diagnostic file.
+TEST_F(QVFormTest, VanishedWindowsAreReportedUnderDiag)
+{
+    QTemporaryDir dir;
+    InicjujSrodowisko(QStringList{u"-(KatalogDanych)"_qs + dir.path(), u"-diag"_qs});
+    struct Done {
+        ~Done() { ZwolnijSrodowisko(); }
+    } done;
+    {
+        qv::Owned<TQVForm> f(qv::Create<TQVForm>(nullptr));
+        f->SetName(u"Glowne"_qs);
+        TForm* znika = qv::Create<TForm>(nullptr);
+        znika->SetName(u"Znika"_qs);
+        TButton* b = qv::Create<TButton>(f.get(), f.get());
+        TAction* a = qv::Create<TAction>(f.get());
+        bool duringUpdate = false;
+        a->OnUpdate = [&](TObject*) {
+            duringUpdate = qv::TrwaUpdateActions();
+            if (znika) std::exchange(znika, nullptr)->Free();
+        };
+        b->SetAction(a);
+        f->UpdateActions();
+        EXPECT_TRUE(duringUpdate);
+        EXPECT_FALSE(qv::TrwaUpdateActions());
+        f->UpdateActions();  // nothing vanished: nothing written
+    }
+    qv::FlushExceptionLog();  // the log writes on a thread of its own
+    QFile file(NazwaPlikuDiagnostycznego());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text.count(u" - brak "_qs), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Glowne:TQVForm - brak Znika:TForm"_qs)) << text.toStdString();
 }

@@ -98,8 +98,10 @@ TEST_F(GraphicsTest, WindowsFacesAreDrawnWithTheirDebianFaces)
     } cases[] = {
         {"Tahoma", "DejaVu Sans"},
         {"Small font", "DejaVu Sans"},
-        {"Courier New", "DejaVu Sans Mono"},
-        {"courier new", "DejaVu Sans Mono"},
+        {"Courier New", "Liberation Mono"},
+        {"courier new", "Liberation Mono"},
+        {"Arial", "Liberation Sans"},
+        {"Arial Black", "Liberation Sans"},
     };
     for (const auto& c : cases) {
         TFont f;
@@ -109,6 +111,9 @@ TEST_F(GraphicsTest, WindowsFacesAreDrawnWithTheirDebianFaces)
         EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QString::fromLatin1(c.debian)) << c.windows;
     }
     EXPECT_EQ(qv::DebianFontFace(u"DejaVu Serif"_qs), QString());
+    TFont heavy;
+    heavy.SetName(u"Arial Black"_qs);
+    EXPECT_EQ(heavy.ToQFont().weight(), QFont::Black);  // not a plain Arial
 }
 
 TEST_F(GraphicsTest, CanvasLeavesRightBottomAndLineEndsOut)
