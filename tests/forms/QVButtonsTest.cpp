@@ -6,6 +6,7 @@
 #include "UiTest.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 
 namespace {
@@ -455,6 +456,75 @@ TEST_F(PartsTest, TheIconButtonsPictureAndWhatTheStoredFormKeeps)
                                GlyphCase{tdEmail, true}}) {
         field->Typ = c.Typ;
         EXPECT_EQ(b->IsGlyphStored(), c.Stored) << c.Typ;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of docs/forms.md: the basic fields on a small form (saved
+// when QV_DOCS_PICTURES names a folder).
+TEST_F(ButtonTest, AnExampleFormOfBasicFields)
+{
+    form->SetBounds(0, 0, 370, 250);
+    form->SetColor(clBtnFace);
+    auto* data = qv::Create<FakeField>(form.get(), form.get());
+    data->SetBounds(110, 12, 90, 21);
+    data->SetEditMask(u"!0000-90-90;1;"_qs);
+    data->SetText(u"2024-05-06"_qs);
+    auto* opis = qv::Create<TOpisLabel>(data);
+    opis->SetCaption(u"Data &wysyłki:"_qs);
+    auto* kalendarz = qv::Create<TExtButton>(data, form.get());
+    kalendarz->SetBounds(204, 11, 23, 23);
+    kalendarz->SetIkonka(ikKalendarz);
+    data->SetPrzycisk(kalendarz);
+
+    auto* user = qv::Create<TQVEdit>(form.get(), form.get());
+    user->SetBounds(110, 42, 150, 21);
+    user->SetWymagalnosc(wWymagane);
+    auto* userLabel = qv::Create<TQVLabel>(form.get(), form.get());
+    userLabel->SetBounds(10, 45, 95, 16);
+    userLabel->SetCaption(u"&Użytkownik:"_qs);
+    userLabel->SetFocusControl(user);
+    auto* klucz = qv::Create<TQVEdit>(form.get(), form.get());
+    klucz->SetBounds(110, 72, 150, 21);
+    klucz->SetText(u"(nie dotyczy)"_qs);
+    klucz->SetWymagalnosc(wZabronione);
+    auto* kluczLabel = qv::Create<TQVLabel>(form.get(), form.get());
+    kluczLabel->SetBounds(10, 75, 95, 16);
+    kluczLabel->SetCaption(u"Klucz SSH:"_qs);
+
+    auto* grupa = qv::Create<TQVGroupBox>(form.get(), form.get());
+    grupa->SetBounds(10, 104, 350, 100);
+    grupa->SetCaption(u"Pliki do wysłania"_qs);
+    auto* lista = qv::Create<TQVListBox>(form.get(), grupa);
+    lista->SetBounds(10, 22, 250, 68);
+    lista->SetItems({u"raport_2024-05-06.csv"_qs, u"faktury.xml"_qs, u"stany.txt"_qs});
+    lista->SetItemIndex(1);
+    lista->SetDol(user);
+
+    std::vector<QString> ran;
+    auto* wiecej = qv::Create<TQVBitBtn>(form.get(), grupa);
+    wiecej->SetBounds(268, 22, 72, 25);
+    wiecej->SetCaption(u"Więcej"_qs);
+    wiecej->SetPopupMenu(Menu(2, ran));
+    auto* ok = qv::Create<TQVButton>(form.get(), form.get());
+    ok->SetBounds(204, 214, 75, 25);
+    ok->SetCaption(u"&OK"_qs);
+    auto* anuluj = qv::Create<TQVButton>(form.get(), form.get());
+    anuluj->SetBounds(285, 214, 75, 25);
+    anuluj->SetCaption(u"Anuluj"_qs);
+    ok->SetPrawo(anuluj);
+
+    ShowActive(form.get());
+    Focus(data);
+    const QImage img = form->grab().toImage();
+    EXPECT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixelColor(user->GetLeft() + user->GetWidth() - 4, user->GetTop() + 10), ColorToQColor(KolorWymaganego));
+    const QByteArray dir = qgetenv("QV_DOCS_PICTURES");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(dir)).filePath(u"fields.png"_qs)));
     }
 }
 
