@@ -295,11 +295,20 @@ void TExtLabel::AdjustBounds()
 
 // ---- TOpisLabel
 
-TOpisLabel::TOpisLabel(TComponent* AOwner, TControl* AParent) : TExtLabel(AOwner, AParent)
+namespace {
+// A part stands on its field's parent unless told otherwise.
+TControl* RodzicCzesci(TComponent* Wlasciciel, TControl* Rodzic)
+{
+    if (Rodzic) return Rodzic;
+    auto* pole = dynamic_cast<TControl*>(Wlasciciel);
+    return pole ? pole->GetParent() : nullptr;
+}
+}  // namespace
+
+TOpisLabel::TOpisLabel(TComponent* AOwner, TControl* AParent) : TExtLabel(AOwner, RodzicCzesci(AOwner, AParent))
 {
     SetName(u"Opis"_qs);
     auto* pole = dynamic_cast<TControl*>(AOwner);
-    if (pole && !AParent) SetParent(pole->GetParent());
     SetFontID(1);
     SetText(u"Opis:"_qs);
     if (pole) SetFocusControl(pole);
@@ -312,14 +321,13 @@ void TOpisLabel::AfterAutoSize()
 
 // ---- TKomentarzLabel
 
-TKomentarzLabel::TKomentarzLabel(TComponent* AOwner, TControl* AParent) : TExtLabel(AOwner, AParent)
+TKomentarzLabel::TKomentarzLabel(TComponent* AOwner, TControl* AParent)
+    : TExtLabel(AOwner, RodzicCzesci(AOwner, AParent))
 {
     SetAutoSize(false);
     SetWordWrap(true);
     SetName(u"Komentarz"_qs);
     SetFontID(3);
-    auto* pole = dynamic_cast<TControl*>(AOwner);
-    if (pole && !AParent) SetParent(pole->GetParent());
     SetBounds(GetLeft(), GetTop(), 15, 12);
 }
 

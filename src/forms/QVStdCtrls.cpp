@@ -355,6 +355,9 @@ void TQVEdit::Change()
 
 void TQVEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
+    // Only the character of this very key is swallowed: one that never
+    // came must not take the next typed one.
+    FZjedzZnak = false;
     FOstKlawisz = Key;
     TControl::KeyDown(Key, Shift);
     if (Key == 0) return;
@@ -371,6 +374,12 @@ void TQVEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         PrzejdzDoSasiada(this, *d);
     }
+}
+
+void TQVEdit::KeyUp(uint16_t& Key, TShiftState Shift)
+{
+    FZjedzZnak = false;
+    TEdit::KeyUp(Key, Shift);
 }
 
 void TQVEdit::KeyPress(QChar& Key)

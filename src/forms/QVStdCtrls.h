@@ -194,6 +194,7 @@ public:
 
     void Loaded() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyUp(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
 
 protected:

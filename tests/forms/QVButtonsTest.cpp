@@ -350,7 +350,7 @@ TEST_F(PartsTest, TheDescriptionLabelSizesItselfAndAsksTheFieldForItsPlace)
     EXPECT_EQ(DajFontID(opis->Font()), 1);
 
     opis->CopyToClipboard();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"Adres:"_qs);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"&Adres:"_qs) << "the caption as it is";
 }
 
 TEST_F(PartsTest, TheCommentLabelStartsSmallWrappedAndFramedOnRequest)

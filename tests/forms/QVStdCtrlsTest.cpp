@@ -164,6 +164,9 @@ void Wprowadz(TQVMaskEdit* e, Droga d, const QString& tekst)
         data->setText(tekst);
         // Dropped at the caret's place.
         const QPoint at = e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        // Qt hands a drop only to the widget that took the drag's entry.
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(e, &enter);
         QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(e, &drop);
         delete data;
@@ -541,6 +544,17 @@ TEST_F(FieldTest, CtrlDPutsTheChosenDateOverTheSelection)
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(e->GetText(), u"od 2024-02-29 do"_qs) << "cancelled: nothing typed, nothing deleted";
     qv::SetEditDatePicker(nullptr);
+
+    // A Ctrl+D that brings no character must not take the next one.
+    e->SetText(QString());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, QString());
+    QCoreApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_D, Qt::ControlModifier, QString());
+    QCoreApplication::sendEvent(e, &release);
+    QInputMethodEvent ime;
+    ime.setCommitString(u"x"_qs);
+    QCoreApplication::sendEvent(e, &ime);
+    EXPECT_EQ(e->GetText(), u"x"_qs);
 }
 
 TEST_F(FieldTest, UstawRozmiarPolaSetsTheLengthAndForAPositiveCountTheWidth)
