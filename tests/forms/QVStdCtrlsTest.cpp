@@ -232,17 +232,22 @@ TEST_F(FieldTest, DeletingInAMaskBlanksAndKeepsTheLiterals)
         int SelStart;
         int SelLength;
         Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
         QString After;
     };
     const Case cases[] = {
-        {kData, u"2024-01-15"_qs, 10, 0, Qt::Key_Backspace, u"2024-01-1_"_qs},
-        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_Backspace, u"202_-01-15"_qs},
-        {kData, u"2024-01-15"_qs, 0, 0, Qt::Key_Delete, u"_024-01-15"_qs},
-        {kData, u"2024-01-15"_qs, 2, 6, Qt::Key_Delete, u"20__-__-15"_qs},
-        {kGodzina, u"09:30:00"_qs, 0, 8, Qt::Key_Backspace, u"__:__:__"_qs},
-        // Keys that Qt would let edit past the mask change nothing.
-        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_K, u"2024-01-15"_qs},
-        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_U, u"2024-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 10, 0, Qt::Key_Backspace, Qt::NoModifier, u"2024-01-1_"_qs},
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_Backspace, Qt::NoModifier, u"202_-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 0, 0, Qt::Key_Delete, Qt::NoModifier, u"_024-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 2, 6, Qt::Key_Delete, Qt::NoModifier, u"20__-__-15"_qs},
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_Delete, Qt::ControlModifier, u"2024-_1-15"_qs},
+        {kGodzina, u"09:30:00"_qs, 0, 8, Qt::Key_Backspace, Qt::NoModifier, u"__:__:__"_qs},
+        // Keys with which Qt would edit past the mask change nothing
+        // (Ctrl+K and Ctrl+U delete on desktops whose themes bind them).
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_X, Qt::AltModifier, u"2024-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_5, Qt::AltModifier, u"2024-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_K, Qt::ControlModifier, u"2024-01-15"_qs},
+        {kData, u"2024-01-15"_qs, 5, 0, Qt::Key_U, Qt::ControlModifier, u"2024-01-15"_qs},
     };
     ShowActive(form.get());
     auto* e = Make<TQVMaskEdit>(10, 10, 200);
@@ -252,8 +257,7 @@ TEST_F(FieldTest, DeletingInAMaskBlanksAndKeepsTheLiterals)
         e->SetText(c.Before);
         e->setSelection(c.SelStart, c.SelLength);
         if (c.SelLength == 0) e->setCursorPosition(c.SelStart);
-        const bool ctrl = c.Key == Qt::Key_K || c.Key == Qt::Key_U;
-        QTest::keyClick(e, c.Key, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(e, c.Key, c.Mods);
         EXPECT_EQ(e->GetEditText(), c.After) << c.Before.toStdString() << " key " << c.Key;
         EXPECT_EQ(e->GetText(), c.After) << "the stored text follows what is shown";
     }
