@@ -498,15 +498,16 @@ TEST_F(ButtonTest, AnExampleFormOfBasicFields)
     auto* grupa = qv::Create<TQVGroupBox>(form.get(), form.get());
     grupa->SetBounds(10, 104, 350, 100);
     grupa->SetCaption(u"Pliki do wysłania"_qs);
-    auto* lista = qv::Create<TQVListBox>(form.get(), grupa);
-    lista->SetBounds(10, 22, 250, 68);
+    // On the form over the box: a control in the box would take its font.
+    auto* lista = qv::Create<TQVListBox>(form.get(), form.get());
+    lista->SetBounds(20, 126, 250, 68);
     lista->SetItems({u"raport_2024-05-06.csv"_qs, u"faktury.xml"_qs, u"stany.txt"_qs});
     lista->SetItemIndex(1);
     lista->SetDol(user);
 
     std::vector<QString> ran;
-    auto* wiecej = qv::Create<TQVBitBtn>(form.get(), grupa);
-    wiecej->SetBounds(268, 22, 72, 25);
+    auto* wiecej = qv::Create<TQVBitBtn>(form.get(), form.get());
+    wiecej->SetBounds(278, 126, 72, 25);
     wiecej->SetCaption(u"Więcej"_qs);
     wiecej->SetPopupMenu(Menu(2, ran));
     auto* ok = qv::Create<TQVButton>(form.get(), form.get());
