@@ -9,8 +9,6 @@
 #include "QVFunGUISasiedzi.h"
 #include "StdCtrls.h"
 
-class TPopupMenu;
-
 namespace qv {
 
 // Whether a button's hint goes into the stored form: not the hints that a

@@ -367,7 +367,9 @@ void TQVEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         FZjedzZnak = true;
         if (GetReadOnly()) return;
         QString data;
-        if (WyborDaty() && WyborDaty()(data)) insert(data);
+        // The picker is a modal window: the edit may be gone when it ends.
+        const QPointer<QLineEdit> zywa(this);
+        if (WyborDaty() && WyborDaty()(data) && zywa) insert(data);
         return;
     }
     if (const std::optional<int> d = KierunekLineEdit(this, Key, Shift)) {

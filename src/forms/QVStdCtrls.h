@@ -89,9 +89,11 @@ public:
 
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment v);
-    // Stored only while the field has no requiredness (the other colours
-    // are the requiredness's).
+    // A colour set while the field has no requiredness becomes its default.
     void SetColor(TColor v);
+    // The colour is written to a stored form only without requiredness
+    // (the others are the requiredness's).
+    virtual bool IsColorStored() const { return FWymagalnosc == wBrak; }
     // The attached button; it becomes the right-hand neighbour when there is none.
     TButton* GetPrzycisk() const { return FPrzycisk; }
     void SetPrzycisk(TButton* v);
@@ -121,13 +123,11 @@ public:
     void KeyPress(QChar& Key) override;
 
 protected:
-    // In slot order.
     virtual TControl* GetByIndex(int Index) const;
     virtual void SetByIndex(int Index, TControl* Value);
     virtual void UstawKolorWymagalnosci();
     // After each change of the text: the requiredness colour here.
     virtual void PoZmianieTresci();
-    virtual bool IsColorStored() const { return FWymagalnosc == wBrak; }
     // The adapter this field owns; the extended edit makes its own kind.
     virtual std::unique_ptr<qv::IAdapterEdycjiPola> UtworzAdapterEdycji();
 

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 
 namespace {
 
@@ -575,15 +576,30 @@ TEST_F(FieldTest, UstawRozmiarPolaSetsTheLengthAndForAPositiveCountTheWidth)
 TEST_F(FieldTest, NoParentHintShowsNoHintRatherThanTheParents)
 {
     TPanel* panel = qv::Create<TPanel>(form.get(), form.get());
+    panel->SetBounds(0, 0, 300, 100);
     panel->SetHint(u"panel"_qs);
     panel->SetShowHint(true);
     auto* m = qv::Create<TQVMaskEdit>(form.get(), panel);
+    m->SetBounds(10, 10, 100, 21);
     m->SetShowHint(true);
+    ShowActive(form.get());
+    // Qt's own tool tips, in use until the program installs its hint
+    // window, climb to the parent too.
+    auto qtTip = [m] {
+        QToolTip::hideText();
+        QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), m->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(m, &tip);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
     EXPECT_EQ(qv::HintOf(m), u"panel"_qs);
+    EXPECT_EQ(qtTip(), u"panel"_qs);
     m->SetNoParentHint(true);
     EXPECT_EQ(qv::HintOf(m), QString());
+    EXPECT_EQ(qtTip(), QString());
     m->SetHint(u"own"_qs);
     EXPECT_EQ(qv::HintOf(m), u"own"_qs);
+    EXPECT_EQ(qtTip(), u"own"_qs);
+    QToolTip::hideText();
     // Plain edits show hints as any control does.
     auto* e = qv::Create<TQVEdit>(form.get(), panel);
     e->SetShowHint(true);
