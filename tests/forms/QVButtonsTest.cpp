@@ -2,6 +2,7 @@
 
 #include "Hints.h"
 #include "QVCzesciPola.h"
+#include "QVForm.h"
 #include "QVStdCtrls.h"
 #include "UiTest.h"
 
@@ -229,6 +230,21 @@ TEST_F(ButtonTest, TheHintOfAnOkButtonOnAPlainFormIsStored)
     auto* cancel = Make<TQVBitBtn>(100, 10);
     cancel->SetName(u"butAnuluj"_qs);
     cancel->SetHint(u"Esc"_qs);
+    EXPECT_TRUE(cancel->IsHintStored());
+}
+
+TEST_F(ButtonTest, TheOkAndCancelHintsOfAFrameworkWindowAreNotStored)
+{
+    qv::Owned<TQVForm> okno(qv::Create<TQVForm>(nullptr));
+    auto* ok = qv::Create<TQVButton>(okno.get(), okno.get());
+    ok->SetName(u"butOk"_qs);
+    ok->SetHint(u"Shift + Enter"_qs);
+    EXPECT_FALSE(ok->IsHintStored());
+    auto* cancel = qv::Create<TQVBitBtn>(okno.get(), okno.get());
+    cancel->SetName(u"BUTANULUJ"_qs);
+    cancel->SetHint(u" E s c "_qs);
+    EXPECT_FALSE(cancel->IsHintStored());
+    cancel->SetHint(u"Zamknij bez zapisu"_qs);
     EXPECT_TRUE(cancel->IsHintStored());
 }
 
