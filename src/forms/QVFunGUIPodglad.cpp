@@ -296,7 +296,7 @@ void UstawMaxLength(TControl* Edycja, int Dlugosc)
     else if (auto* m = dynamic_cast<TMemo*>(Edycja))
         m->SetMaxLength(Dlugosc);
     else if (auto* k = dynamic_cast<TMaskEdit*>(Edycja))
-        k->setMaxLength(Dlugosc > 0 ? Dlugosc : 32767);
+        k->SetMaxLength(Dlugosc);
     else if (!AsEdit(Edycja))
         WrongClass("UstawMaxLength", Edycja);
     // A rich edit and a spin edit have no length limit to set.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -531,6 +532,13 @@ bool TControl::HandleEvent(QEvent* e)
         }
     }
     switch (e->type()) {
+    case QEvent::ToolTip:
+        // Qt would pass the event on to the parent and show its tip.
+        if (FWidget->toolTip().isEmpty() && HidesParentHint()) {
+            QToolTip::hideText();
+            return true;
+        }
+        break;
     case QEvent::Resize:
         AlignControls();
         Resize();

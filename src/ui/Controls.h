@@ -182,6 +182,9 @@ public:
     void SetHint(const QString& v);
     bool GetShowHint() const { return FShowHint; }
     void SetShowHint(bool v);
+    // True while the control shows no hint at all, not even its parent's
+    // (the answer "no hint" to the platform's hint-show request).
+    virtual bool HidesParentHint() const { return false; }
 
     // The action whose state the control shows and which its click runs
     // (when OnClick is not set); nullptr unlinks.

@@ -275,6 +275,7 @@ QString HintOf(TControl* control)
 {
     for (TControl* c = control; c; c = c->GetParent()) {
         if (c->GetShowHint() && !c->GetHint().isEmpty()) return c->GetHint();
+        if (c->HidesParentHint()) break;
         if (c->Widget()->isWindow()) break;
     }
     return QString();

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <functional>
 
 TMaskEdit::TMaskEdit(TComponent* AOwner, TControl* AParent)
@@ -25,7 +27,20 @@ void TMaskEdit::SetEditMask(const QString& v)
 {
     FEngine.SetText(QLineEdit::text());
     FEngine.SetMask(v);
+    ApplyMaxLength();
     ToWidget();
+}
+
+void TMaskEdit::SetMaxLength(int v)
+{
+    FMaxLength = std::max(v, 0);
+    ApplyMaxLength();
+}
+
+void TMaskEdit::ApplyMaxLength()
+{
+    // Qt's limit would cut the mask's text in the widget behind the engine's back.
+    setMaxLength(!Masked() && FMaxLength > 0 ? FMaxLength : 32767);
 }
 
 QString TMaskEdit::GetText() const { return Masked() ? FEngine.Text() : QLineEdit::text(); }
@@ -109,7 +124,19 @@ void TMaskEdit::keyPressEvent(QKeyEvent* e)
             ToWidget();
             return;
         }
-        QLineEdit::keyPressEvent(e);
+        // Qt's own keys move the caret, select and copy. One that would edit
+        // the text past the engine (Ctrl+K, Ctrl+U, a character typed with
+        // Alt) leaves the text as the engine has it, and nothing is told.
+        FromWidget();
+        const QString before = QLineEdit::text();
+        {
+            const QSignalBlocker quiet(this);
+            QLineEdit::keyPressEvent(e);
+        }
+        if (QLineEdit::text() != before) {
+            const QSignalBlocker quiet(this);
+            ToWidget();
+        }
     });
 }
 

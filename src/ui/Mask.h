@@ -26,10 +26,15 @@ public:
     QString GetEditText() const { return QLineEdit::text(); }
     bool GetReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool v) { setReadOnly(v); }
+    // The longest text (0: no limit). A mask sets the length of its own
+    // text, so the limit holds only while there is none.
+    int GetMaxLength() const { return FMaxLength; }
+    void SetMaxLength(int v);
     uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     // The text as if typed at the caret; false (and nothing changed) when
-    // the mask refuses it.
-    bool PasteText(const QString& text);
+    // the mask refuses it. Every paste comes here: Ctrl+V, Shift+Insert,
+    // the context menu, the middle button and a drop.
+    virtual bool PasteText(const QString& text);
     // The edit's context menu, its paste, cut and delete through the mask.
     QMenu* CreateContextMenu();
 
@@ -52,5 +57,8 @@ private:
     void ToWidget();
     void CutSelection(bool copy);
 
+    void ApplyMaxLength();
+
     qv::MaskedEdit FEngine;
+    int FMaxLength = 0;
 };
