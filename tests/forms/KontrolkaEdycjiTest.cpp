@@ -173,6 +173,10 @@ TEST_F(KontrolkaEdycjiTest, ValueRoundTripsThroughEachKindOfControl)
     EXPECT_TRUE(v.AsBoolean());
     kc->UstawWartosc(Variant::Null());
     EXPECT_FALSE(cb->GetChecked());
+    // a control without requiredness takes no requiredness trait, silently
+    cb->SetHint(u"Znacznik"_qs);
+    kc->UstawCechyPola(TListaCech{{tcpWymagalnosc, Tablica({2, u"x"_qs})}});
+    EXPECT_EQ(cb->GetHint(), u"Znacznik"_qs);
 
     EXPECT_EQ(qv::DajKontrolkeEdycji(qv::Create<TEdit>(form.get(), form.get())), nullptr);
 }
