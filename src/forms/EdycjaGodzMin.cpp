@@ -69,11 +69,11 @@ constexpr int kMaxSzer = 750;
 
 }  // namespace
 
-TfrmEdycjaGodzMin::TfrmEdycjaGodzMin(TComponent* AOwner) : TQVFormBazowe(AOwner) {}
+TfrmEdycjaGodzMin::TfrmEdycjaGodzMin(TComponent* AOwner) : TQVForm(AOwner) {}
 
 void TfrmEdycjaGodzMin::Build()
 {
-    TQVFormBazowe::Build();
+    TQVForm::Build();
     SetName(u"frmEdycjaGodzMin"_qs);
     SetCaption(u"Edycja godziny"_qs);
     SetPosition(poOwnerFormCenter);
@@ -226,7 +226,7 @@ void TfrmEdycjaGodzMin::Uloz()
 
 bool TfrmEdycjaGodzMin::HandleEvent(QEvent* e)
 {
-    const bool wynik = TQVFormBazowe::HandleEvent(e);
+    const bool wynik = TQVForm::HandleEvent(e);
     if (e->type() == QEvent::Resize) {
         auto* r = static_cast<QResizeEvent*>(e);
         if (r->size().width() != r->oldSize().width()) Uloz();
@@ -342,11 +342,11 @@ void TfrmEdycjaGodzMin::Zeruj()
 void TfrmEdycjaGodzMin::DoShow()
 {
     chbWyborMinutyZamyka->SetChecked(ZamykajPoWyborze);
-    TQVFormBazowe::DoShow();
+    TQVForm::DoShow();
 }
 
 void TfrmEdycjaGodzMin::DoClose(TCloseAction& Action)
 {
     ZamykajPoWyborze = chbWyborMinutyZamyka->GetChecked();
-    TQVFormBazowe::DoClose(Action);
+    TQVForm::DoClose(Action);
 }

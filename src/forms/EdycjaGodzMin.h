@@ -7,7 +7,7 @@
 
 #include "DateTime.h"
 #include "Graphics.h"
-#include "QVFormBazowe.h"
+#include "QVForm.h"
 
 #include <array>
 #include <optional>
@@ -68,7 +68,7 @@ QString TekstGodzMin(std::optional<int> p_Godzina, std::optional<int> p_Minuta);
 
 }  // namespace qv
 
-class TfrmEdycjaGodzMin : public TQVFormBazowe {
+class TfrmEdycjaGodzMin : public TQVForm {
     Q_OBJECT
 public:
     explicit TfrmEdycjaGodzMin(TComponent* AOwner);

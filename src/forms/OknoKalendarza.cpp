@@ -11,11 +11,11 @@
 
 #include <algorithm>
 
-TOknoKalendarza::TOknoKalendarza(TComponent* AOwner) : TQVFormBazowe(AOwner) {}
+TOknoKalendarza::TOknoKalendarza(TComponent* AOwner) : TQVForm(AOwner) {}
 
 void TOknoKalendarza::Build()
 {
-    TQVFormBazowe::Build();
+    TQVForm::Build();
     SetName(u"OknoKalendarza"_qs);
     SetCaption(u"Kalendarz"_qs);
     SetBorderStyle(bsDialog);
@@ -131,7 +131,7 @@ void TOknoKalendarza::Odswiez()
 void TOknoKalendarza::DoShow()
 {
     Odswiez();
-    TQVFormBazowe::DoShow();
+    TQVForm::DoShow();
 }
 
 void TOknoKalendarza::Zatwierdz()
@@ -178,7 +178,7 @@ void TOknoKalendarza::KlawiszKalendarza(uint16_t& Key, TShiftState Shift)
 void TOknoKalendarza::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FPominZnak = false;
-    TQVFormBazowe::KeyDown(Key, Shift);
+    TQVForm::KeyDown(Key, Shift);
     const bool ctrl = (Shift & ssCtrl) && !(Shift & (ssAlt | ssShift));
     const bool shift = (Shift & ssShift) && !(Shift & (ssAlt | ssCtrl));
     if ((ctrl && Key == 'V') || (shift && Key == VK_INSERT)) {
@@ -195,7 +195,7 @@ void TOknoKalendarza::KeyDown(uint16_t& Key, TShiftState Shift)
 
 void TOknoKalendarza::KeyPress(QChar& Key)
 {
-    TQVFormBazowe::KeyPress(Key);
+    TQVForm::KeyPress(Key);
     if (FPominZnak) Key = QChar();
     FPominZnak = false;
 }

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "DateTime.h"
-#include "QVFormBazowe.h"
+#include "QVForm.h"
 
 class TButton;
 class TCalendar;
@@ -17,7 +17,7 @@ class TPanel;
 class TPopupMenu;
 class TSpeedButton;
 
-class TOknoKalendarza : public TQVFormBazowe {
+class TOknoKalendarza : public TQVForm {
     Q_OBJECT
 public:
     explicit TOknoKalendarza(TComponent* AOwner);
