@@ -3,9 +3,13 @@
 // edit adapters apply them and name them in their error messages.
 #pragma once
 
+#include "Variant.h"
+
 #include <QString>
+#include <QUuid>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 
 // One byte; only the values below are named.
 enum TTypCechyPola : uint8_t {
@@ -56,3 +60,37 @@ using TTypyCechPola = std::bitset<128>;
 // The kind's name ("tcpNazwa"); an unnamed value raises Exception
 // "nieznana nazwa typu cechy pola: " and the value.
 QString NazwaTypuCechyPola(TTypCechyPola p_Typ);
+
+// {E4DAC108-547F-4203-82F7-D825580F773B}
+inline constexpr QUuid IID_ICechaPola{0xE4DAC108, 0x547F, 0x4203, 0x82, 0xF7, 0xD8, 0x25, 0x58, 0x0F, 0x77, 0x3B};
+
+// One trait of a field, as the caller's field-description layer gives it.
+class ICechaPola {
+public:
+    virtual ~ICechaPola() = default;
+    virtual TTypCechyPola TypCechy() const = 0;
+    virtual Variant Wartosc() const = 0;
+};
+
+// A trait as a plain value (kept by whoever needs it after the call).
+class TCechaPola : public ICechaPola {
+public:
+    TCechaPola(TTypCechyPola p_Typ, Variant p_Wartosc) : FTyp(p_Typ), FWartosc(std::move(p_Wartosc)) {}
+    TTypCechyPola TypCechy() const override { return FTyp; }
+    Variant Wartosc() const override { return FWartosc; }
+
+private:
+    TTypCechyPola FTyp;
+    Variant FWartosc;
+};
+
+// All traits of one field; the collection is the caller's.
+class IListaCechPola {
+public:
+    virtual ~IListaCechPola() = default;
+    virtual int IleCech() const = 0;
+    // 0-based.
+    virtual std::shared_ptr<const ICechaPola> Cecha(int p_Indeks) const = 0;
+    // The field's trait of the kind, or nullptr.
+    virtual std::shared_ptr<const ICechaPola> CechaTypu(TTypCechyPola p_Typ) const = 0;
+};

@@ -3,6 +3,7 @@
 #include "GuardedConnect.h"
 #include "InsertTipWnd.h"
 #include "MainThread.h"
+#include "QVDialogiPlikow.h"
 #include "QVFunGUI.h"
 #include "QVDymek.h"
 #include "QVRichLabel.h"
@@ -120,11 +121,14 @@ bool InstallWindowServices()
     // The framework's units that start with the windows.
     InicjujQVDymek();
     InicjujQVScreenEvents();
+    RejestrujDialogiPlikow();
     return true;
 }
 
 void UninstallWindowServices()
 {
+    qv::RejestrujDialogOtwarcia({});
+    qv::RejestrujDialogZapisu({});
     ZakonczQVScreenEvents();
     ZakonczQVDymek();
     SetUserInterface(nullptr);
