@@ -125,7 +125,15 @@ int TQVRichEdit::Col() const
     return c.position() - c.block().position();
 }
 
-int TQVRichEdit::FirstVisibleLine() const { return cursorForPosition(QPoint(0, 0)).blockNumber(); }
+int TQVRichEdit::FirstVisibleLine() const
+{
+    // The first paragraph that reaches below the top of the view.
+    const int y = verticalScrollBar()->value();
+    const QAbstractTextDocumentLayout* uklad = document()->documentLayout();
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
+        if (uklad->blockBoundingRect(b).bottom() > y) return b.blockNumber();
+    return std::max(0, document()->blockCount() - 1);
+}
 
 void TQVRichEdit::PrzewinDoLinii(int Linia)
 {
@@ -254,6 +262,13 @@ bool TQVRichEdit::WklejTekst()
     if (!FObsluzSchowek || !SchowekMaTekst()) return false;
     insertPlainText(QApplication::clipboard()->text());
     return true;
+}
+
+void TQVRichEdit::KeyPress(QChar& Key)
+{
+    TRichEdit::KeyPress(Key);
+    // Enter that moved on types no line.
+    if (!FWantReturns && Key == u'\r') Key = QChar();
 }
 
 void TQVRichEdit::insertFromMimeData(const QMimeData* source)

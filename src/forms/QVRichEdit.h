@@ -113,6 +113,7 @@ public:
 
     void Loaded() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     bool HandleEvent(QEvent* e) override;
 
 protected:

@@ -84,7 +84,9 @@ TEST_F(QVMemoTest, AnArrowLeavesOnlyWhenTheCaretCannotMove)
         Kursor(p.Pozycja);
         Key(p.Klawisz, p.Mod);
         EXPECT_EQ(Fokus(), QString::fromUtf8(p.Fokus)) << p.Co;
-        if (Fokus() == u"memo"_qs) EXPECT_EQ(memo->textCursor().position(), p.PozycjaPo) << p.Co;
+        if (Fokus() == u"memo"_qs) {
+            EXPECT_EQ(memo->textCursor().position(), p.PozycjaPo) << p.Co;
+        }
     }
 }
 
@@ -129,13 +131,15 @@ TEST_F(QVMemoTest, CtrlKeys)
     // The user's handler sees a Ctrl key once, and may take it.
     int razy = 0;
     memo->OnKeyDown = [&](TObject*, uint16_t& k, TShiftState) {
+        if (k != 'A') return;
         ++razy;
-        if (k == 'A') k = 0;
+        k = 0;
     };
     Kursor(0);
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(razy, 1);
     EXPECT_FALSE(memo->textCursor().hasSelection());
+    memo->OnKeyDown = nullptr;
 }
 
 TEST_F(QVMemoTest, TextInsertedAtTheCaretRaisesNoChangeEvent)
@@ -150,6 +154,7 @@ TEST_F(QVMemoTest, TextInsertedAtTheCaretRaisesNoChangeEvent)
     EXPECT_EQ(zmiany, 0);
     memo->setPlainText(u"potem"_qs);
     EXPECT_EQ(zmiany, 1);  // the handler is back
+    memo->OnChange = nullptr;
 }
 
 TEST_F(QVMemoTest, RequirednessAndValidityColours)
@@ -178,6 +183,7 @@ TEST_F(QVMemoTest, RequirednessAndValidityColours)
     poprawne = false;
     memo->clear();
     EXPECT_EQ(memo->Font().GetColor(), clWindowText);
+    memo->SetGdySprawdzPoprawnosc(nullptr);
 }
 
 TEST_F(QVMemoTest, TheRegistryMakesAMemoForItsKind)

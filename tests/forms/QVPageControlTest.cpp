@@ -277,6 +277,7 @@ TEST_F(QVPageControlTest, VisiblePagesAndRenumbering)
     EXPECT_FALSE(pc->UstawZakladke(pc->Pages(2)));  // active already
     EXPECT_TRUE(pc->UstawZakladke(pc->Pages(0)));
     EXPECT_EQ(zmiany, 1);
+    pc->OnChange = nullptr;
 }
 
 TEST_F(QVPageControlTest, KeysOnTheTabs)

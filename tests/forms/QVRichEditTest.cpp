@@ -1,6 +1,7 @@
 #include "QVRichEdit.h"
 
 #include "LinkedControls.h"
+#include "QVFunGUIPodglad.h"
 #include "QVUnicodeCtrls.h"
 #include "UiTest.h"
 
@@ -274,7 +275,9 @@ TEST_F(QVRichEditTest, PastingPlainTextOnRequest)
     c.setPosition(1);
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
 
+    // The text comes in with the formatting at the caret, not the clipboard's.
     re->clear();
+    re->setCurrentCharFormat(QTextCharFormat());
     re->SetObsluzSchowek(true);
     Key(Qt::Key_V, Qt::ControlModifier);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
@@ -284,6 +287,7 @@ TEST_F(QVRichEditTest, PastingPlainTextOnRequest)
     EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
     // The menu's paste (and any other road) is plain too.
     re->clear();
+    re->setCurrentCharFormat(QTextCharFormat());
     re->MenuKontekstowe()->Items()->Find(u"Wklej"_qs)->Click();
     c = QTextCursor(re->document());
     c.setPosition(1);
