@@ -4,6 +4,8 @@
 #include "QVUnicodeCtrls.h"
 #include "UiTest.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTabBar>
 
 namespace {
@@ -364,8 +366,18 @@ TEST_F(QVPageControlTest, TheTabMenuShowsAndHidesTabsButNeverTheLastOne)
     pc->OdswiezMenuZakladek();
     EXPECT_EQ(menu->Count(), 2);
 
+    // A right click on the tabs opens it.
+    QTabBar* bar = pc->tabBar();
+    const QPoint p = bar->tabRect(0).center();
+    QContextMenuEvent prawy(QContextMenuEvent::Mouse, p, bar->mapToGlobal(p));
+    QApplication::sendEvent(bar, &prawy);
+    EXPECT_EQ(pc->GetPopupMenu(), pc->MenuZakladek());
+    EXPECT_TRUE(pc->MenuZakladek()->Menu()->isVisible());
+    pc->MenuZakladek()->Menu()->hide();
+
     pc->SetPCOptions(0);
     EXPECT_EQ(pc->MenuZakladek(), nullptr);
+    EXPECT_EQ(pc->GetPopupMenu(), nullptr);
     pc->SetPCOptions(pcTabOnOff);
     EXPECT_NE(pc->MenuZakladek(), nullptr);
 }
