@@ -4,6 +4,10 @@
 #include "ImgList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -123,6 +127,45 @@ TRichEdit::TRichEdit(TComponent* AOwner, TControl* AParent)
 }
 
 void TRichEdit::Change() { qv::Fire(OnChange, this); }
+
+void TRichEdit::Print(const QString& Caption)
+{
+    const QString file = qv::PrintFileName(Caption);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setDocName(Caption);
+    // A failed write is told, never left looking like a print.
+    QFile::remove(file);
+    document()->print(&printer);
+    if (printer.printerState() == QPrinter::Error || !QFileInfo(file).isFile())
+        throw EPrinter(u"Cannot print to %1"_qs.arg(file));
+}
+
+namespace qv {
+
+namespace {
+QString& PrintFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString PrintFolder() { return PrintFolderSetting().isEmpty() ? QDir::tempPath() : PrintFolderSetting(); }
+
+void SetPrintFolder(const QString& Folder) { PrintFolderSetting() = Folder; }
+
+QString PrintFileName(const QString& Caption)
+{
+    QString name = Caption;
+    for (QChar& c : name)
+        if (c == u'/' || c.category() == QChar::Other_Control) c = u'_';
+    if (name.isEmpty() || name == u"."_qs || name == u".."_qs) name = u"Wydruk"_qs;
+    return QDir(PrintFolder()).filePath(name + u".pdf"_qs);
+}
+
+}  // namespace qv
 
 namespace {
 QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }

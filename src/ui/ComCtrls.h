@@ -73,6 +73,8 @@ private:
     QWidget* FPageArea;
 };
 
+QV_DECLARE_EXCEPTION(EPrinter, Exception);
+
 // Rich text on Qt's own document: plain text in and out, or Qt's HTML
 // subset. RTF, the platform's storage of rich text, is not read or written.
 class TRichEdit : public QTextEdit, public TControl {
@@ -84,11 +86,24 @@ public:
     bool GetReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool v) { setReadOnly(v); }
     uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+    // Prints the text, as a PDF file named after the caption in the print
+    // folder (qv::PrintFolder). Raises EPrinter when the file cannot be
+    // written.
+    virtual void Print(const QString& Caption);
     TNotifyEvent OnChange;
 
 protected:
     virtual void Change();
 };
+
+namespace qv {
+// Where printing puts its PDF files: the folder set, else the temporary one.
+QString PrintFolder();
+void SetPrintFolder(const QString& Folder);
+// The file a print job of that caption goes to: the caption with "/" and
+// control characters made "_" ("Wydruk" for none), ".pdf", in the folder.
+QString PrintFileName(const QString& Caption);
+}  // namespace qv
 
 // ---- date and time
 

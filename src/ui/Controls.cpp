@@ -294,7 +294,11 @@ bool TControl::CanFocus() const
 
 bool TControl::Focused() const
 {
-    return FWidget->window()->focusWidget() == FWidget && FWidget->hasFocus();
+    // A control whose focus goes to an inner widget (a page control's tab
+    // bar) has it while that widget has it.
+    const QWidget* inner = FWidget;
+    while (inner->focusProxy()) inner = inner->focusProxy();
+    return FWidget->window()->focusWidget() == inner && FWidget->hasFocus();
 }
 
 void TControl::SetFocus()

@@ -1,0 +1,35 @@
+#include "QVPolaWieloliniowe.h"
+
+#include "QVFunGUIPodglad.h"
+
+namespace qv {
+
+std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, bool TylkoDoOdczytu, bool Pusto,
+                                             const KoloryPola& Domyslne)
+{
+    if (TylkoDoOdczytu && !(Wymagalnosc == wWymagane && CzyPokazywacWymagalnosc())) return std::nullopt;
+    switch (Wymagalnosc) {
+    case wWymagane: return KoloryPola{Pusto ? KolorWymaganego : Domyslne.Kolor, Domyslne.KolorCzcionki};
+    case wZabronione: return KoloryPola{cl3DLight, clGray};
+    case wBrak: break;
+    }
+    return Domyslne;
+}
+
+namespace {
+TWyborDaty& Wybor()
+{
+    static TWyborDaty wybor;
+    return wybor;
+}
+}  // namespace
+
+void UstawWyborDaty(TWyborDaty Wybor_) { Wybor() = std::move(Wybor_); }
+
+std::optional<QString> WybierzDate(TControl* Pole)
+{
+    if (!Wybor()) return std::nullopt;
+    return Wybor()(Pole);
+}
+
+}  // namespace qv
