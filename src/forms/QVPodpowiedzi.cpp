@@ -251,8 +251,8 @@ void PokazPodpowiedz(const QString& Podpowiedz, int MaxSzerOkna, const QString& 
                      int MaxCzasWSek, int32_t Flagi, const TProcLinkOnClickRef& ProcLinkOnClick)
 {
     const uint32_t f = FlagiPodpowiedzi(Flagi);
-    // 1.
-    if ((f & PP_BEZ_POKAZU) || TrybUslugi) return;
+    // 1. (After the unit's end nothing at all.)
+    if (!g_zywy || (f & PP_BEZ_POKAZU) || TrybUslugi) return;
     if (RodzajPodpowiedzi(Flagi) != 2 && JestParametr(u"p"_qs)) return;
     if (BezOkien()) {
         // No display: the text goes to the log, nothing waits.

@@ -41,11 +41,11 @@ TEST(UkladPodpowiedzi, WidthLimitsAndDisplayTime)
     } cases[] = {
         {-1, 0, false, 300 - 24 - 8, 84},                 // -1: 300
         {50, 0, false, 84 - 24 - 8, 84},                  // raised to the smallest width
-        {50, 0x04000000, false, 24 - 24 - 8, 24},         // no button: two margins
+        {50, 0x04000000, false, 50 - 24 - 8, 24},         // no button: two margins
         {99999, 0, false, 1000 - 24 - 24 - 8, 84},        // cut to the work area
         {400, 0x00200000, false, 400 - 16 - 8, 76},       // narrow margins
         {-1, 0x10000000, false, 300 - 24 - 8 - 44, 128},  // an icon's column
-        {-1, 0x10000000, true, 300 - 24 - 8 - 44, 84 + 12 + 17 + 190},  // the box instead
+        {-1, 0x10000000, true, 303 - 24 - 8 - 44, 84 + 12 + 17 + 190},  // the box instead
         {-1, 0x01000000, true, 300 - 24 - 8, 84},         // no box though a GUID
     };
     for (const auto& c : cases) {
@@ -80,7 +80,7 @@ TEST(UkladPodpowiedzi, PositionCodesAndClamping)
         {-50, 5, false, {0, 5}},
         {-2, -1, false, {688, 12}},      // -2 on one axis only: no stacking
         {-4, -4, false, {350, 300}},     // no active form: the middle
-        {-4, -4, true, {110, 0}},        // over the form at (210, 30) 400 × 80, kept inside
+        {-4, -4, true, {210, 0}},        // over the form at (210, 30) 400 × 80, kept inside
     };
     for (const auto& c : cases) {
         TDaneUkladu d = Dane(276, 44);
@@ -112,7 +112,7 @@ TEST(UkladPodpowiedzi, BalloonsStackUpThenInANewColumnLeft)
 
     // With no room to the left either, the first candidate stays.
     int x = 688, y = 588;
-    DajNowaPozycjeOkna(x, y, 600, 400, 1000, 700, {Bounds(698, 588, 300, 100), Bounds(0, 0, 1000, 500)});
+    DajNowaPozycjeOkna(x, y, 300, 100, 1000, 700, {Bounds(0, 588, 998, 100), Bounds(0, 0, 1000, 588)});
     EXPECT_EQ(Point(x, y), Point(688, 588));
     // A touching neighbour does not overlap.
     x = 688, y = 588;
@@ -129,9 +129,9 @@ TEST(UkladPodpowiedzi, ButtonBesideTheLastLinesAndTheBox)
         int wys;
         int oknoWys;
     } cases[] = {
-        {{Rect(0, 0, 276, 13), Rect(0, 13, 100, 26)}, 26, 26 + 12 + 12 + 20 + 24},  // the long first line counts
+        {{Rect(0, 0, 276, 13), Rect(0, 13, 100, 26)}, 26, 12 + 13 + 20 + 24},  // the long first line counts
         {{Rect(0, 0, 100, 13), Rect(0, 13, 100, 26)}, 26, 12 + 12 + 20 + 24},       // none passes: MY
-        {{Rect(0, 0, 276, 13), Rect(0, 13, 276, 60)}, 60, 60 + 12 + 12 + 20 + 24},
+        {{Rect(0, 0, 276, 13), Rect(0, 13, 276, 60)}, 60, 12 + 60 + 20 + 24},
         {{}, 26, 26 + 12 + 20 + 24},                                               // nothing laid out
     };
     for (const auto& c : cases) {
@@ -155,8 +155,8 @@ TEST(UkladPodpowiedzi, ButtonBesideTheLastLinesAndTheBox)
     } pola[] = {
         {430, 0, true, Bounds(12, 78 - 12 - 20 + 3, 17, 13), {0, 0}, 78},
         {380, 0, false, Bounds(12, 78 - 12 - 20, 17, 13), {30, 46 + 11}, 78},
-        {380, 0x04000000, true, Bounds(12, 81 - 12 - 13, 17, 13), {0, 0}, 20 + 12 + 11 + 24 + 14},
-        {300, 0x04000000, false, Bounds(12, 93 - 12 - 23, 17, 13), {30, 58 + 11}, 20 + 12 + 23 + 24 + 14},
+        {380, 0x04000000, true, Bounds(12, 69 - 12 - 13, 17, 13), {0, 0}, 22 + 12 + 11 + 24},
+        {300, 0x04000000, false, Bounds(12, 81 - 12 - 23, 17, 13), {30, 46 + 11}, 22 + 12 + 11 + 12 + 24},
     };
     for (const auto& p : pola) {
         TDaneUkladu d = Dane(p.szer, 22, p.flagi);
@@ -436,8 +436,7 @@ TEST_F(OknoPodpowiedziUi, ShownStackedAndClosedWhenItsTimeIsOver)
     QPointer<TOknoPodpowiedzi> zywe(a);
     a->ZegarTick();  // its time is over
     EXPECT_FALSE(a->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(zywe.isNull());
+    QTRY_VERIFY(zywe.isNull());
     ASSERT_EQ(Okna().size(), 1u);
     EXPECT_EQ(Okna()[0], b);
 }

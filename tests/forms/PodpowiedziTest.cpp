@@ -1,6 +1,7 @@
 // Balloon requests: the request record, the queue from worker threads to
 // the main thread's idle drain (with windows of the test's own), closing by
 // GUID and text, the controller's life and the application's idle chain.
+#include "Clock.h"
 #include "Exceptions.h"
 #include "MainThread.h"
 #include "QVFunIO.h"
@@ -405,6 +406,9 @@ TEST_F(KolejkaPodpowiedzi, ManyWorkersAtOnce)
 TEST(KolejkaPodpowiedziBezOkien, WithoutAUserInterfaceNothingIsQueuedOrShown)
 {
     ASSERT_TRUE(qv::NoUserInterface());
+    // The texts go to the log, which has no folder here: its retries take no time.
+    qv::FakeClock zegar;
+    qv::ScopedClock scoped(zegar);
     qv::DefaultQueueDispatcher().ProcessPending();
     InicjujQVPodpowiedzi();
     std::thread([] {

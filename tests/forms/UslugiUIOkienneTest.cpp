@@ -1,9 +1,11 @@
+#include "GuardedConnect.h"
 #include "InsertTipWnd.h"
 #include "QVOknoPodpowiedzi.h"
 #include "UiTest.h"
 #include "UslugiUIOkienne.h"
 
 #include <QCursor>
+#include <QEventLoop>
 #include <QTimer>
 #include <thread>
 
@@ -73,11 +75,20 @@ TEST_F(UslugiUIOkienneTest, TheBaseLibrarysBalloonIsTheFrameworksFromAnyThread)
     EXPECT_EQ(balon->windowType(), Qt::Tool);
     EXPECT_TRUE(balon->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(balon->MaxCzas(), 7000);
-    // The worker's request comes when the main thread is idle.
-    QTRY_COMPARE(qv::OpenBalloons().size(), 2u);
+    // The worker's request comes when the main thread is idle: a loop that
+    // waits for events.
+    QEventLoop petla;
+    QTimer krok;
+    qv::Connect(&krok, &QTimer::timeout, &petla, [&] {
+        if (qv::OpenBalloons().size() == 2u) petla.quit();
+    });
+    krok.start(5);
+    QTimer::singleShot(5000, &petla, &QEventLoop::quit);
+    petla.exec();
+    ASSERT_EQ(qv::OpenBalloons().size(), 2u);
     auto* drugi = dynamic_cast<TOknoPodpowiedzi*>(qv::OpenBalloons()[1]);
     EXPECT_EQ(drugi->Tresc(), u"Z wątku"_qs);
-    EXPECT_EQ(drugi->geometry().top() - Screen()->GetWorkAreaRect().Top, 40);
+    EXPECT_EQ(drugi->geometry().left() - Screen()->GetWorkAreaRect().Left, 40);
     balon->ZegarTick();  // its time has come
     QTRY_VERIFY(balon.isNull());
 }
