@@ -384,6 +384,37 @@ TEST_F(KolejkaPodpowiedzi, TheIdleHandlerIsChainedForTheDrainOnly)
     Application()->OnIdle = nullptr;
 }
 
+TEST_F(KolejkaPodpowiedzi, BalloonsSinkWhenTheApplicationIsInactiveExceptAlwaysOnTopOnes)
+{
+    QStringList slyszane;
+    Application()->OnActivate = [&](TObject*) {
+        slyszane << u"aktywna"_qs;
+        throw Exception(u"x"_qs);  // swallowed
+    };
+    Application()->OnDeactivate = [&](TObject*) { slyszane << u"nieaktywna"_qs; };
+    Wykonaj({{false, u"", u"zwykły"}, {false, u"", u"zawsze", 0x08000000}});
+    TOknoPodpowCtrl* ctrl = qv::BalloonController();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_TRUE(ctrl->HakiZainstalowane());
+    FakeOkno& zwykly = *fabryka.Okna[0];
+    FakeOkno& zawsze = *fabryka.Okna[1];
+    EXPECT_TRUE(zawsze.NaWierzchu);
+    Application()->OnDeactivate(Application());
+    EXPECT_FALSE(zwykly.NaWierzchu);
+    EXPECT_TRUE(zawsze.NaWierzchu);
+    Application()->OnActivate(Application());
+    EXPECT_TRUE(zwykly.NaWierzchu);
+    EXPECT_EQ(slyszane, (QStringList{u"nieaktywna"_qs, u"aktywna"_qs}));
+    // With the last balloon the application's own handlers come back.
+    UkryjPodpowiedz(QString(), QString());
+    EXPECT_EQ(qv::BalloonController(), nullptr);
+    slyszane.clear();
+    Application()->OnDeactivate(Application());
+    EXPECT_EQ(slyszane, QStringList{u"nieaktywna"_qs});
+    Application()->OnActivate = nullptr;
+    Application()->OnDeactivate = nullptr;
+}
+
 TEST_F(KolejkaPodpowiedzi, ManyWorkersAtOnce)
 {
     std::vector<std::thread> watki;
