@@ -482,6 +482,28 @@ TEST_F(OknoPodpowiedziUi, CopiesItsTextAndItsPicture)
     EXPECT_EQ(obraz.pixelColor(o->width() / 2, o->height() - 3), QColor(216, 0, 0));
 }
 
+TEST_F(OknoPodpowiedziUi, ALinkRunsItsProcedureAndTheBodyDragsTheBalloon)
+{
+    QStringList linki;
+    PokazPodpowiedz(u"Serwer nie odpowiada. {Pokaż log|proc:log-06}"_qs, -1, QString(), 100, 100, 30, 0,
+                    qv::LinkProcedure([&](const QString& l) { linki << l; }));
+    TOknoPodpowiedzi* o = Okna().at(0);
+    const TTrescDymku& t = o->Uklad();
+    ASSERT_EQ(t.ListaLinkow.size(), 1u);
+    const QPoint link = t.DispLista[t.ListaLinkow[0]].Obszar().ToQRect().center();
+    QTest::mouseClick(o, Qt::LeftButton, {}, link);
+    EXPECT_EQ(linki, QStringList{u"log-06"_qs});
+
+    // Dragged by its body: it follows the mouse.
+    const QPoint przed = o->pos();
+    QTest::mousePress(o, Qt::LeftButton, {}, QPoint(20, o->height() - 6));
+    QTest::mouseMove(o, QPoint(50, o->height() + 14));
+    QTest::mouseRelease(o, Qt::LeftButton, {}, QPoint(50, o->height() + 14));
+    EXPECT_EQ(o->pos() - przed, QPoint(30, 20));
+    EXPECT_TRUE(o->Zegar->GetEnabled());
+    EXPECT_EQ(linki.size(), 1);
+}
+
 TEST_F(OknoPodpowiedziUi, AModalBalloonEndsWhenItsTimeIsOver)
 {
     WithModal([](TForm* f) {
