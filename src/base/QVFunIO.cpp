@@ -23,6 +23,7 @@
 #include <elf.h>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <unistd.h>
 
 // The version block of this program, read from the file like any other
@@ -322,7 +323,7 @@ void ZwolnijSrodowisko()
 
 bool JestParametr(const QString& nazwa, bool wielkoscLiter)
 {
-    for (const QString& arg : GArgumenty)
+    for (const QString& arg : std::as_const(GArgumenty))
         if (IsSwitch(arg) && SameName(arg.mid(1), nazwa, wielkoscLiter)) return true;
     if (SameName(nazwa, QStringLiteral("IniFile"), false)) return false;
     std::lock_guard lock(GSekcja);
@@ -331,7 +332,7 @@ bool JestParametr(const QString& nazwa, bool wielkoscLiter)
 
 bool DajWartoscParametru(const QString& nazwa, QString& wartosc, bool wielkoscLiter)
 {
-    for (const QString& arg : GArgumenty) {
+    for (const QString& arg : std::as_const(GArgumenty)) {
         if (arg.isEmpty()) continue;
         if (arg.startsWith(QLatin1String("-("))) {
             const qsizetype close = arg.indexOf(u')', 2);
@@ -341,7 +342,7 @@ bool DajWartoscParametru(const QString& nazwa, QString& wartosc, bool wielkoscLi
                 return true;
             }
         } else if (nazwa.size() == 1) {
-            for (const QString& letterArg : GArgumenty) {
+            for (const QString& letterArg : std::as_const(GArgumenty)) {
                 if (letterArg.size() >= 2 && IsSwitch(letterArg) && qv::AsciiUpper(letterArg[1]) == qv::AsciiUpper(nazwa[0])) {
                     wartosc = letterArg.mid(2);
                     return true;

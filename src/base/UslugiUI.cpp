@@ -15,6 +15,7 @@ namespace {
 
 std::atomic<IUslugiUI*> g_uslugi{nullptr};
 std::atomic<IZapisWyjatku*> g_zapisWyjatku{nullptr};
+std::atomic<qv::TObslugaPodpowiedzi> g_obslugaPodpowiedzi{nullptr};
 std::mutex g_handlerLock;
 std::function<int(const QString&, TMsgDlgType)> g_handler;
 
@@ -82,6 +83,8 @@ void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> han
 
 void SetExceptionSink(IZapisWyjatku* sink) { g_zapisWyjatku.store(sink); }
 
+void SetBalloonHandler(TObslugaPodpowiedzi handler) { g_obslugaPodpowiedzi.store(handler); }
+
 QString WithLineFeeds(QString text)
 {
     return text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
@@ -125,9 +128,13 @@ void ZglosKomunikat(const QString& tekst, bool pokaz, const QString& tytul, bool
 void PokazPodpowiedz(const QString& tekst, int maksSzerokosc, const QString& kod, const TProceduraLinku& proceduraLinku,
                      uint32_t flagi, int32_t sekundy, int pozycjaPionowa, int pozycjaPozioma)
 {
+    TPodpowiedz p{tekst, maksSzerokosc, kod, proceduraLinku, flagi, sekundy, pozycjaPionowa, pozycjaPozioma};
+    if (qv::TObslugaPodpowiedzi obsluga = g_obslugaPodpowiedzi.load(); obsluga && !BezOkien()) {
+        obsluga(p);
+        return;
+    }
     if (flagi & PP_BEZ_POKAZU) return;
     if ((flagi & PP_RODZAJ_MASKA) != PP_BLAD && JestParametr(u"p"_qs)) return;
-    TPodpowiedz p{tekst, maksSzerokosc, kod, proceduraLinku, flagi, sekundy, pozycjaPionowa, pozycjaPozioma};
     if (CzyWatekGlowny()) {
         PokazNaWatkuGlownym(p);
         return;

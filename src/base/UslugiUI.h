@@ -90,6 +90,11 @@ IUslugiUI& HeadlessUserInterface();
 
 // A replacement of the message dialog (an empty function removes it).
 void SetMessageDialogHandler(std::function<int(const QString&, TMsgDlgType)> handler);
+// The window framework's notification balloons: once installed, every
+// request goes there from any thread (outside service mode and with a user
+// interface), and the framework applies the rules itself. nullptr removes it.
+using TObslugaPodpowiedzi = void (*)(const TPodpowiedz&);
+void SetBalloonHandler(TObslugaPodpowiedzi handler);
 // The sink of reported messages, until the class registry holds it
 // (nullptr removes it). The caller keeps the object alive.
 void SetExceptionSink(IZapisWyjatku* sink);

@@ -5,6 +5,7 @@
 #include "MainThread.h"
 #include "QVDialogiPlikow.h"
 #include "QVFunGUI.h"
+#include "QVPodpowiedzi.h"
 #include "QVDymek.h"
 #include "QVRichLabel.h"
 #include "QVScreenEvents.h"
@@ -14,50 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-class TOknoBalonu : public TForm {
-public:
-    TOknoBalonu(TComponent* AOwner, const TPodpowiedz& p) : TForm(AOwner), FPodpowiedz(p) {}
-    void Build() override
-    {
-        SetName(u"OknoBalonu"_qs);
-        SetBorderStyle(bsNone);
-        SetFormStyle(fsStayOnTop);
-        SetColor(clInfoBk);
-        TLabel* tekst = qv::Create<TLabel>(this, this);
-        tekst->SetName(u"Tekst"_qs);
-        tekst->setWordWrap(true);
-        tekst->SetText(qv::WithLineFeeds(FPodpowiedz.Tekst));
-        const int width = FPodpowiedz.MaksSzerokosc > 0 ? FPodpowiedz.MaksSzerokosc : 300;
-        tekst->setFixedWidth(width);
-        tekst->adjustSize();
-        tekst->SetBounds(8, 8, width, tekst->height());
-        SetBounds(0, 0, width + 16, tekst->height() + 16);
-        if (FPodpowiedz.PozycjaPionowa == PP_SRODEK && FPodpowiedz.PozycjaPozioma == PP_SRODEK)
-            SetPosition(poScreenCenter);
-        else
-            SetBounds(FPodpowiedz.PozycjaPozioma, FPodpowiedz.PozycjaPionowa, GetWidth(), GetHeight());
-        OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
-        auto* timer = new QTimer(this);
-        timer->setObjectName(u"Zamkniecie"_qs);
-        timer->setSingleShot(true);
-        timer->setInterval(std::max(1, FPodpowiedz.Sekundy) * 1000);
-        qv::Connect(timer, &QTimer::timeout, this, [this] { Close(); });
-        timer->start();
-    }
-
-protected:
-    // A tool window that stays on top and leaves the activation where it
-    // is: a balloon must not take the keys from the window being worked in.
-    void CreateParams(TCreateParams& Params) override
-    {
-        Params.WindowFlags = (Params.WindowFlags & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint;
-        Params.ShowWithoutActivating = true;
-    }
-
-private:
-    TPodpowiedz FPodpowiedz;
-};
 
 // "Run this on the main thread" through Qt's event loop.
 class TQtDispatcher final : public qv::IMainThreadDispatcher {
@@ -97,10 +54,10 @@ void TUslugiUIOkienne::PokazOknoKomunikatu(const QString& tekst, const QString& 
     PokazOknoZTytulem(tekst, tytul, ikona);
 }
 
-void TUslugiUIOkienne::PokazBalon(const TPodpowiedz& podpowiedz)
+void TUslugiUIOkienne::PokazBalon(const TPodpowiedz& p)
 {
-    TOknoBalonu* balon = qv::Create<TOknoBalonu>(nullptr, podpowiedz);
-    balon->Show();
+    PokazPodpowiedz(p.Tekst, p.MaksSzerokosc, p.Kod, p.PozycjaPozioma, p.PozycjaPionowa, p.Sekundy,
+                    static_cast<int32_t>(p.Flagi), qv::LinkProcedure(p.ProceduraLinku));
 }
 
 void TUslugiUIOkienne::Sygnal(int, int) { QApplication::beep(); }
@@ -122,6 +79,7 @@ bool InstallWindowServices()
     InicjujQVDymek();
     InicjujQVScreenEvents();
     RejestrujDialogiPlikow();
+    InicjujQVPodpowiedzi();
     return true;
 }
 
@@ -129,6 +87,7 @@ void UninstallWindowServices()
 {
     qv::RejestrujDialogOtwarcia({});
     qv::RejestrujDialogZapisu({});
+    ZakonczQVPodpowiedzi();
     ZakonczQVScreenEvents();
     ZakonczQVDymek();
     SetUserInterface(nullptr);

@@ -13,9 +13,7 @@ public:
     // answer it).
     int PokazDialog(const QString& tekst, TMsgDlgType typ) override;
     void PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona) override;
-    // A small window with the text that closes itself after its seconds,
-    // centred in the work area for position -3, else at the given screen
-    // point. The notification balloon of the control library replaces it.
+    // The framework's notification balloon (QVPodpowiedzi.h).
     void PokazBalon(const TPodpowiedz& podpowiedz) override;
     void Sygnal(int czestotliwoscHz, int czasMs) override;
 };

@@ -755,8 +755,16 @@ TApplication::TApplication()
         core->installEventFilter(this);
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(core->thread()))
             qv::Connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { DoIdle(); });
-        if (auto* gui = qobject_cast<QApplication*>(core))
+        if (auto* gui = qobject_cast<QApplication*>(core)) {
             qv::Connect(gui, &QApplication::focusChanged, this, [] { Screen()->FocusMoved(); });
+            FActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+            qv::Connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+                const bool active = s == Qt::ApplicationActive;
+                if (active == FActive) return;
+                FActive = active;
+                qv::Fire(active ? OnActivate : OnDeactivate, this);
+            });
+        }
     }
     qv::SetComponentExceptionHandler([this](QObject* sender) { HandleException(sender); });
 }

@@ -339,6 +339,10 @@ public:
     virtual void ShowException(const Exception& E);
     TExceptionEvent OnException;
     TIdleEvent OnIdle;
+    // The application became active (one of its windows took the
+    // activation) or inactive (another application's did).
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
 
     // Runs the idle step now (UpdateActions of the visible forms, OnIdle).
     void DoIdle();
@@ -371,6 +375,7 @@ private:
     bool FTerminated = false;
     bool FRunning = false;
     bool FInIdle = false;
+    bool FActive = false;
     std::vector<TForm*> FModalForms;
     QEvent* FResent = nullptr;
     std::set<uint16_t> FKeysDown;

@@ -1,8 +1,11 @@
+#include "GuardedConnect.h"
 #include "InsertTipWnd.h"
+#include "QVOknoPodpowiedzi.h"
 #include "UiTest.h"
 #include "UslugiUIOkienne.h"
 
 #include <QCursor>
+#include <QEventLoop>
 #include <QTimer>
 #include <thread>
 
@@ -59,23 +62,34 @@ TEST_F(UslugiUIOkienneTest, TheMessageDialogIsAModalFormWithAnOkButton)
     EXPECT_EQ(Screen()->FormCount(), 0);
 }
 
-TEST_F(UslugiUIOkienneTest, ABalloonShowsItsTextAndClosesAfterItsSeconds)
+TEST_F(UslugiUIOkienneTest, TheBaseLibrarysBalloonIsTheFrameworksFromAnyThread)
 {
     PokazPodpowiedz(u"Pobrano plik"_qs, 200, QString(), {}, 0, 7, PP_SRODEK, PP_SRODEK);
-    ASSERT_EQ(Screen()->FormCount(), 1);
-    QPointer<TForm> balon(Screen()->Forms(0));
+    std::thread([] { PokazPodpowiedz(u"Z wątku"_qs, 200, QString(), {}, 0, 7, PP_SRODEK, 40); }).join();
+    ASSERT_EQ(qv::OpenBalloons().size(), 1u);
+    QPointer<TOknoPodpowiedzi> balon(dynamic_cast<TOknoPodpowiedzi*>(qv::OpenBalloons()[0]));
+    ASSERT_FALSE(balon.isNull());
     EXPECT_TRUE(balon->isVisible());
-    EXPECT_EQ(dynamic_cast<TLabel*>(balon->FindComponent(u"Tekst"_qs))->GetText(), u"Pobrano plik"_qs);
-    // Its colour leaves the application's font; a tool window over the
-    // others that leaves the activation where it was.
-    EXPECT_EQ(balon->findChild<QLabel*>()->font(), QApplication::font());
+    EXPECT_EQ(balon->Tresc(), u"Pobrano plik"_qs);
+    // A tool window that leaves the activation where it was.
     EXPECT_EQ(balon->windowType(), Qt::Tool);
-    EXPECT_TRUE(balon->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(balon->testAttribute(Qt::WA_ShowWithoutActivating));
-    auto* timer = balon->findChild<QTimer*>(u"Zamkniecie"_qs);
-    ASSERT_NE(timer, nullptr);
-    EXPECT_EQ(timer->interval(), 7000);
-    timer->start(0);  // its time has come
+    EXPECT_EQ(balon->MaxCzas(), 7000);
+    // The worker's request comes when the main thread is idle: a loop that
+    // waits for events.
+    QEventLoop petla;
+    QTimer krok;
+    qv::Connect(&krok, &QTimer::timeout, &petla, [&] {
+        if (qv::OpenBalloons().size() == 2u) petla.quit();
+    });
+    krok.start(5);
+    QTimer::singleShot(5000, &petla, &QEventLoop::quit);
+    petla.exec();
+    ASSERT_EQ(qv::OpenBalloons().size(), 2u);
+    auto* drugi = dynamic_cast<TOknoPodpowiedzi*>(qv::OpenBalloons()[1]);
+    EXPECT_EQ(drugi->Tresc(), u"Z wątku"_qs);
+    EXPECT_EQ(drugi->geometry().left() - Screen()->GetWorkAreaRect().Left, 40);
+    balon->ZegarTick();  // its time has come
     QTRY_VERIFY(balon.isNull());
 }
 

@@ -107,6 +107,9 @@ void Balloon()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program's start-up does: balloons asked for here are made at
+    // once, not queued as another thread's.
+    qv::MarkMainThread();
     qv::SetNoUserInterface(false);
     if (!qv::InstallWindowServices()) {
         std::printf("FAIL setup: no window services\n");
