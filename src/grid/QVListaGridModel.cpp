@@ -235,6 +235,10 @@ QString ListGridModel::DefGetText(int p_ColIndex, int p_Row)
     if (p_Row >= FixedRows()) {
         TObiektBazowy* o = nullptr;
         DefGetObiekt(p_Row, o);
+        // A header or sum line has no fields of the rows (and must not
+        // teach the column a field kind); only its number is shown.
+        if (dynamic_cast<TSpecElemDispListy*>(o))
+            return k->GetFieldName() == u"*" ? k->GetTextForLp(NumerWiersza(p_Row)) : QString();
         return k->GetTextForObj(o, NumerWiersza(p_Row));
     }
     return p_Row == 0 ? k->GetDisplayName() : QString();
@@ -247,6 +251,8 @@ QString ListGridModel::DefGetTextWide(int p_ColIndex, int p_Row)
     if (p_Row >= FixedRows()) {
         TObiektBazowy* o = nullptr;
         DefGetObiekt(p_Row, o);
+        if (dynamic_cast<TSpecElemDispListy*>(o))
+            return k->GetFieldName() == u"*" ? k->GetTextForLp(NumerWiersza(p_Row)) : QString();
         return k->GetTextForObjWide(o, NumerWiersza(p_Row));
     }
     return p_Row == 0 ? k->GetDisplayName() : QString();

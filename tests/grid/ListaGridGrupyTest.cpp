@@ -87,6 +87,16 @@ TEST_F(GrupyTest, DisplayListAndRowNumbers)
     Grupa(0)->SetOtwarta(false);
     EXPECT_EQ(Lista(true), (T{u"GA"_qs, u"GB"_qs, u"B1"_qs}));
     EXPECT_EQ(Numery(), (N{2, 2, 3}));
+    // Header lines show their number in the row-number column and nothing
+    // of the rows' fields; the columns learn no field kind from them.
+    TQVLGColumn* lp = grid.AddColumn(u"*"_qs);
+    grid.Columns().ZerujTypyPol();
+    EXPECT_EQ(grid.DefGetText(2, 1), u"2."_qs);
+    EXPECT_EQ(grid.DefGetText(0, 1), u""_qs);
+    EXPECT_EQ(kod->GetFieldType(), ftUnknown);
+    EXPECT_EQ(grid.DefGetText(0, 3), u"B"_qs);
+    EXPECT_EQ(kod->GetFieldType(), ftNormal);
+    grid.Columns().Delete(lp->Index());
 
     kod->SetSortType(stDescending);
     grid.DaneGrupow().PosortujGrupy();

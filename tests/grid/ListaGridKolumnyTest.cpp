@@ -3,8 +3,10 @@
 #include "ListaGridTestowe.h"
 
 #include "QVException.h"
+#include "QVListaGridPanel.h"
 #include "TestSupport.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using qv::test::TestGrid;
@@ -374,6 +376,91 @@ TEST_F(KolumnyTest, RowFreedWhileShownAndSelected)
     EXPECT_EQ(grid.DefGetText(0, 2), u""_qs);
     EXPECT_EQ(grid.SelectedRows().FirstSelected(), nullptr);
     (void)k;
+}
+
+TEST(IkonyTest, RemoveNullIcons)
+{
+    const QImage i1, i2, r;
+    struct Case {
+        std::vector<const QImage*> in;
+        const QImage* replace;
+        std::vector<const QImage*> out;
+    };
+    const Case cases[] = {
+        {{nullptr, &i1, nullptr, nullptr}, &r, {&r, &i1}},
+        {{nullptr, &i1, nullptr, nullptr}, nullptr, {&i1}},
+        {{&i1, nullptr, &i2}, &r, {&i1, &r, &i2}},
+        // The replacement itself counts as an icon only at the first place.
+        {{&r, &r, &i1, &r}, &r, {&r, &r, &i1}},
+        {{nullptr, nullptr}, &r, {}},
+    };
+    for (const Case& c : cases) {
+        TQVListGridIconList l;
+        for (const QImage* i : c.in) l.Add(i);
+        l.RemoveNullIcons(c.replace);
+        std::vector<const QImage*> out;
+        for (int i = 0; i < l.Count(); ++i) out.push_back(l[i]);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+// ---- status panel
+
+TEST_F(KolumnyTest, StatusPanelLabelsAndAreas)
+{
+    qv::FixedTextMeasurer miara(6);
+    qv::SetTextMeasurer(&miara);
+    qv::StatusPanelModel p(grid);
+    using P = qv::StatusPanelModel;
+    p.Labels[P::OdswiezIleRek].Text = u"12"_qs;
+    p.UstawNapisy();
+    EXPECT_EQ(p.Labels[P::OdswiezIleRek].Left, 4 + 78 + 4);
+    EXPECT_EQ(p.DajObszarStatusu(500), Rect(86 + 12, 0, 500, 18));
+
+    p.Labels[P::Sortowanie].Visible = true;
+    p.Labels[P::SortKolumny].Visible = true;
+    p.Labels[P::SortKolumny].Text = u"Kwota"_qs;
+    p.UstawNapisy();
+    EXPECT_EQ(p.Labels[P::Sortowanie].Left, 98 + 10);
+    EXPECT_EQ(p.Labels[P::SortKolumny].Left, 108 + 66 + 4);
+    EXPECT_EQ(p.DajObszarStatusu(500).Left, 178 + 30);
+    EXPECT_EQ(p.ObszarPodpowiedzi(40, TFont()), Rect(10, 18, 10 + 6 * 66, 40));
+    EXPECT_EQ(p.LabelFont(P::PokazWszystkie).GetStyle(), fsUnderline);
+    qv::SetTextMeasurer(nullptr);
+}
+
+TEST_F(KolumnyTest, StatusPanelColumnAndFooterUnderThePointer)
+{
+    for (const char* n : {"Nazwa", "Kwota", "Ilosc"}) grid.AddColumn(QString::fromUtf8(n))->SetWidth(100);
+    qv::StatusPanelModel p(grid);
+    int col = 0;
+    qv::PanelFooter f{};
+    // No footer shown: nothing is under the pointer.
+    EXPECT_FALSE(p.KolumnaPodKursorem(150, 30, 40, 18, col, f));
+    grid.Footer = true;
+    EXPECT_FALSE(p.KolumnaPodKursorem(150, 5, 40, 18, col, f));
+    EXPECT_TRUE(p.KolumnaPodKursorem(150, 30, 40, 18, col, f));
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(f, qv::PanelFooter::AllRows);
+    grid.DefMoveCol(2, 1);
+    EXPECT_TRUE(p.KolumnaPodKursorem(150, 20, 40, 18, col, f));
+    EXPECT_EQ(col, 2);
+    EXPECT_EQ(f, qv::PanelFooter::SelectedRows);
+    EXPECT_FALSE(p.KolumnaPodKursorem(350, 30, 40, 18, col, f));
+
+    grid.Footer = false;
+    grid.SetOptions(grid.GetOptions() | goRowSelect);
+    EXPECT_FALSE(p.SaStopki());
+    grid.SelectedRows().DolaczObiektGdyBrak(w);
+    EXPECT_TRUE(p.SaStopki());
+    grid.LGOptions |= lgNoSumaryForSelRows;
+    EXPECT_FALSE(p.SaStopki());
+    grid.LGOptions &= ~lgNoSumaryForSelRows;
+    EXPECT_TRUE(p.Ruch(50, 30, 40, 18));
+    EXPECT_FALSE(p.Ruch(60, 30, 40, 18));
+    EXPECT_EQ(p.KolumnaPodKursorem(), 0);
+    p.UkryjRamke();
+    EXPECT_EQ(p.KolumnaPodKursorem(), -1);
 }
 
 }  // namespace

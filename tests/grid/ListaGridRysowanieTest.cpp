@@ -2,6 +2,7 @@
 // by state, the required colour, hints, the search match, group header
 // texts, and cells painted on an image through the layer's canvas.
 #include "ListaGridTestowe.h"
+#include "QVListaGridObrazki.h"
 #include "QVListaGridRysowanie.h"
 #include "TestSupport.h"
 #include "UiTest.h"
@@ -393,6 +394,25 @@ TEST_F(MalowanieTest, RowFreedWhileShown)
         for (int col = 0; col < 2; ++col) p.DrawCell(col, row, grid.CellRect(col, row), csNormal, true);
     EXPECT_EQ(grid.GetIndeksListy()->GetIleObiektow(), 1);
     EXPECT_FALSE(grid.SaZaznaczone());
+}
+
+TEST(ObrazkiTest, EveryNamedPictureIsPainted)
+{
+    qv::test::EnsureQApplication();
+    for (const char* n : {"LGCHECKBOXNULL", "LGCHECKBOXON", "LGCHECKBOXOFF", "LGCHECKBOXGRAYED", "LGINACTBOXON",
+                          "LGINACTBOXOFF", "LGINACTBOXGRAYED"})
+        EXPECT_EQ(qv::ObrazekListyGrida(QString::fromLatin1(n)).size(), QSize(13, 13)) << n;
+    EXPECT_EQ(qv::ObrazekListyGrida(u"LGPLUSBOX"_qs).size(), QSize(9, 9));
+    EXPECT_NE(qv::ObrazekListyGrida(u"LGPLUSBOX"_qs), qv::ObrazekListyGrida(u"LGPUSTYBOX"_qs));
+    EXPECT_NE(qv::ObrazekWezlaGrupy(true), qv::ObrazekWezlaGrupy(false));
+    EXPECT_NE(qv::ObrazekListyGrida(u"LGCHECKBOXON"_qs), qv::ObrazekListyGrida(u"LGCHECKBOXOFF"_qs));
+    EXPECT_TRUE(qv::ObrazekListyGrida(u"LGNIEMA"_qs).isNull());
+    EXPECT_TRUE(qv::ObrazekAgregatu(suNone).isNull());
+    for (int t = suSum; t <= suMedian; ++t) {
+        const auto typ = static_cast<TQVLGSummaryType>(t);
+        EXPECT_EQ(qv::ObrazekAgregatu(typ).size(), QSize(16, 16)) << t;
+        EXPECT_FALSE(qv::NazwaAgregatu(typ).isEmpty());
+    }
 }
 
 }  // namespace
