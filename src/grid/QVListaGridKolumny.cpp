@@ -242,7 +242,10 @@ QString TQVLGColumn::GetTextForObj(TObiektBazowy* p_Obj, int p_Lp)
     case ftCount: return VarToStrDef(GetCountForObj(p_Obj), QString());
     case ftNormal:
     case ftWideString:
-        if (auto* t = dynamic_cast<TObiekt*>(p_Obj)) return t->WgMaski(FFieldID, FMask, QString(), nullptr);
+        // A row of another class than the one the field number came from
+        // may not have that field.
+        if (auto* t = dynamic_cast<TObiekt*>(p_Obj); t && t->ClassType()->TypPolaNr(FFieldID))
+            return t->WgMaski(FFieldID, FMask, QString(), nullptr);
         return {};
     case ftObjNumber: {
         qv::ListGridModel* g = Grid();
@@ -269,7 +272,8 @@ QString TQVLGColumn::GetTextForObjWide(TObiektBazowy* p_Obj, int p_Lp)
     }
     case ftNormal:
     case ftWideString:
-        if (auto* t = dynamic_cast<TObiekt*>(p_Obj)) return VarToStrDef(t->GetVariantowo(FFieldID), QString());
+        if (auto* t = dynamic_cast<TObiekt*>(p_Obj); t && t->ClassType()->TypPolaNr(FFieldID))
+            return VarToStrDef(t->GetVariantowo(FFieldID), QString());
         return {};
     default: return GetTextForObj(p_Obj, p_Lp);
     }

@@ -156,7 +156,8 @@ int16_t ListGridModel::PorownajPoleNr(TObiektBazowy* A, TObiektBazowy* B, int16_
 {
     auto wartosc = [p_NrPola](TObiektBazowy* o) {
         auto* t = dynamic_cast<TObiekt*>(o);
-        return t && p_NrPola >= 0 ? t->GetVariantowo(p_NrPola) : Variant::Null();
+        return t && p_NrPola >= 0 && t->ClassType()->TypPolaNr(p_NrPola) ? t->GetVariantowo(p_NrPola)
+                                                                           : Variant::Null();
     };
     return PorownajWarianty(wartosc(A), wartosc(B));
 }
@@ -204,7 +205,8 @@ TPole* ListGridModel::DefGetPoleObiektu(int p_ColIndex, TObiektBazowy* p_Obiekt)
         }
     case ftNormal:
     case ftWideString:
-        if (auto* t = dynamic_cast<TObiekt*>(p_Obiekt); t && t->MaWartoscNr(k->GetFieldID()))
+        if (auto* t = dynamic_cast<TObiekt*>(p_Obiekt);
+            t && t->ClassType()->TypPolaNr(k->GetFieldID()) && t->MaWartoscNr(k->GetFieldID()))
             return t->GetPola(k->GetFieldID());
         return nullptr;
     default: return nullptr;

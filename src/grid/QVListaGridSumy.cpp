@@ -241,7 +241,8 @@ Variant WartoscPolaDoSumy(TObiekt* p_Obj, int16_t p_Nr, bool& p_Elementy)
         p_Elementy = true;
         return Variant(static_cast<int32_t>(static_cast<TListaBazowa*>(p_Obj->GetPola(p_Nr))->GetIleObiektow()));
     }
-    if (kp && kp->InheritsFrom(&TObiektBazowy::Klasa)) return Variant(QStringLiteral("?"));
+    if (!kp) return Variant::Null();
+    if (kp->InheritsFrom(&TObiektBazowy::Klasa)) return Variant(QStringLiteral("?"));
     return p_Obj->GetVariantowo(p_Nr);
 }
 
@@ -253,7 +254,7 @@ QString TekstPolaDoSumy(TObiekt* p_Obj, int16_t p_Nr)
         if (!p_Obj->MaWartoscNr(p_Nr)) return {};
         return QString::number(static_cast<TListaBazowa*>(p_Obj->GetPola(p_Nr))->GetIleObiektow());
     }
-    if (kp && kp->InheritsFrom(&TObiektBazowy::Klasa)) return {};
+    if (!kp || kp->InheritsFrom(&TObiektBazowy::Klasa)) return {};
     return p_Obj->GetTekstowo(p_Nr);
 }
 
@@ -341,7 +342,7 @@ void TWierszSum::AgregujDane(const TListaBazowa* p_Wiersze, TDaneAgregowania* p_
                         }
                     } else if (ft == ftCount) {
                         jest = !Pusta(kol->GetCountForObj(w));
-                    } else if (ft == ftNormal && obj) {
+                    } else if (ft == ftNormal && obj && obj->ClassType()->TypPolaNr(kol->GetFieldID())) {
                         jest = obj->MaWartoscNr(kol->GetFieldID());
                     } else {
                         break;

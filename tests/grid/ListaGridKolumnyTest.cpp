@@ -94,6 +94,18 @@ TEST_F(KolumnyTest, FieldTypeIsCachedUnlessTheGridSaysNot)
     EXPECT_EQ(k->CheckFieldType(&TAdresTest::Klasa), ftVolatile);
 }
 
+TEST_F(KolumnyTest, RowOfAnotherClassWithoutTheCachedField)
+{
+    TQVLGColumn* k = grid.AddColumn(u"Kod"_qs);
+    w->SetKod(u"X"_qs);
+    EXPECT_EQ(k->GetTextForObj(w, 1), u"X"_qs);
+    auto a = qv::Utworz<TAdresTest>();
+    a->SetMiasto(u"Kraków"_qs);
+    EXPECT_EQ(k->GetTextForObj(a.get(), 1), u""_qs);
+    EXPECT_EQ(k->GetTextForObjWide(a.get(), 1), u""_qs);
+    EXPECT_EQ(k->CompareObjs(a.get(), w), -1);
+}
+
 TEST_F(KolumnyTest, RebindingResetsFieldTypes)
 {
     TQVLGColumn* k = grid.AddColumn(u"Miasto"_qs);

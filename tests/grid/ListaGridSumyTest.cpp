@@ -104,6 +104,30 @@ TEST(SumyTest, NumbersMasksAndElementCounts)
               u"1"_qs);
 }
 
+TEST(SumyTest, SumsOfTheSelectedRows)
+{
+    TestGrid g;
+    auto l = WierszeZKodami({"1", "2", "4"});
+    g.SetLista(l.get());
+    TQVLGColumn* k = g.AddColumn(u"Kod"_qs);
+    k->SetSummaryType(suSum);
+    g.SelectedRows().DolaczObiektGdyBrak(l->Element(0));
+    g.SelectedRows().DolaczObiektGdyBrak(l->Element(2));
+    TDaneAgregowania& d = g.DaneAgregow();
+    d.PrzedAgregowaniem();
+    d.GetWierszSum()->AgregujDane(l.get(), &d, nullptr);
+    d.GetSumyZaznacz()->PrzedAgregowaniem(&d);
+    d.GetSumyZaznacz()->AgregujDane(&g.SelectedRows(), &d, nullptr);
+    EXPECT_EQ(d.DajTrescAgregatu(d.GetSumyWierszy(), k), u"7"_qs);
+    EXPECT_EQ(d.DajTrescAgregatu(d.GetSumyZaznacz(), k), u"5"_qs);
+    // A freed selected row leaves the selection before the next sums.
+    l->UsunObiekt(0);
+    d.GetSumyZaznacz()->PrzedAgregowaniem(&d);
+    d.GetSumyZaznacz()->AgregujDane(&g.SelectedRows(), &d, nullptr);
+    EXPECT_EQ(d.DajTrescAgregatu(d.GetSumyZaznacz(), k), u"4"_qs);
+    g.SetLista(nullptr);
+}
+
 TEST(SumyTest, ColumnNotSummarisedHasNoText)
 {
     TestGrid g;
