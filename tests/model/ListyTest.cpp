@@ -698,13 +698,13 @@ TEST(SortowanieList, IntegersOfEveryWidthSortAsTheirFieldsCompare)
         QString nazwa;
         void (*ustaw)(TTestWszystko*, int64_t);
     } pola[] = {
-        {4, u"Bajt"_qs, [](TTestWszystko* r, int64_t v) { r->SetBajt(static_cast<uint8_t>(v % 200)); }},
-        {5, u"Maly"_qs, [](TTestWszystko* r, int64_t v) { r->SetMaly(static_cast<int16_t>(v % 40 - 20)); }},
-        {6, u"Slowo"_qs, [](TTestWszystko* r, int64_t v) { r->SetSlowo(static_cast<uint16_t>(60000 + v % 30)); }},
-        {7, u"Calk"_qs, [](TTestWszystko* r, int64_t v) { r->SetCalk(static_cast<int32_t>(v % 50 - 25)); }},
+        {4, u"Bajt"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleByte>(r, 4, v % 200); }},
+        {5, u"Maly"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleSmallint>(r, 5, v % 40 - 20); }},
+        {6, u"Slowo"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleWord>(r, 6, 60000 + v % 30); }},
+        {7, u"Calk"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInteger>(r, 7, v % 50 - 25); }},
         {8, u"Kardynal"_qs,
-         [](TTestWszystko* r, int64_t v) { r->SetKardynal(static_cast<uint32_t>(4294967000u + v % 30)); }},
-        {9, u"Duzy"_qs, [](TTestWszystko* r, int64_t v) { r->SetDuzy((v % 40 - 20) * (int64_t(1) << 40)); }},
+         [](TTestWszystko* r, int64_t v) { UstawPole<TPoleCardinal>(r, 8, 4294967000u + v % 30); }},
+        {9, u"Duzy"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInt64>(r, 9, (v % 40 - 20) << 40); }},
     };
     for (const auto& p : pola)
         for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
@@ -747,7 +747,7 @@ TEST(SortowanieList, MissingValuesAndOtherFieldClassesKeepTheFieldsOwnOrder)
                 const auto v = static_cast<int32_t>((los >> 8) % 21) - 10;
                 TTestWszystko* r = l.Dodaj();
                 if (i < p.od || (i - p.od) % 3 != 0) {
-                    r->SetCalk(v);
+                    UstawPole<TPoleInteger>(r, 7, v);
                 } else if (p.rodzaj == PoleWspak) {
                     auto* pole = static_cast<TPoleIntegerWspak*>(TPoleIntegerWspak::Klasa.Create());
                     pole->Wartosc = v;
