@@ -5,12 +5,14 @@
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 
+#include <functional>
 #include <vector>
 
 using qv::Utworz;
 using qv::Wlasny;
 using qv::test::Asercja;
 using qv::test::MessageOf;
+using qv::test::UstawPole;
 
 // A record holding a list of records and a reference list into it.
 #define TTestZListami_POLA(P, O) \
@@ -679,14 +681,19 @@ struct DwieListy {
         return r;
     }
 
-    // Sorts both; they must agree on the answer and on every place.
-    void SortujIPorownaj(int16_t p_Nr, const QString& p_Nazwa, TRodzajSortowania p_Kierunek)
+    // Sorts the first list by the field number and the second as p_Sortuj
+    // does; they must agree on the answer and on every place.
+    void SortujIPorownaj(int16_t p_Nr, TRodzajSortowania p_Kierunek,
+                         const std::function<bool(TListaWskObiektow&)>& p_Sortuj)
     {
         const bool a = PoNumerze->PosortujWgPol({p_Nr}, p_Kierunek);
-        const bool b = PoNazwie->PosortujWgPol({p_Nazwa}, p_Kierunek);
-        EXPECT_EQ(a, b);
+        EXPECT_EQ(a, p_Sortuj(*PoNazwie));
         for (int32_t i = 0; i < PoNumerze->GetIleObiektow(); ++i)
-            ASSERT_EQ(PoNumerze->GetObiekty(i), PoNazwie->GetObiekty(i)) << p_Nazwa.toStdString() << " at " << i;
+            ASSERT_EQ(PoNumerze->GetObiekty(i), PoNazwie->GetObiekty(i)) << "field " << p_Nr << " at " << i;
+    }
+    void SortujIPorownaj(int16_t p_Nr, const QString& p_Nazwa, TRodzajSortowania p_Kierunek)
+    {
+        SortujIPorownaj(p_Nr, p_Kierunek, [&](TListaWskObiektow& l) { return l.PosortujWgPol({p_Nazwa}, p_Kierunek); });
     }
 };
 
@@ -715,10 +722,10 @@ TEST(SortowanieList, IntegersOfEveryWidthSortAsTheirFieldsCompare)
                 p.ustaw(l.Dodaj(), (los >> 8) % 1000);
             }
             l.SortujIPorownaj(p.nr, p.nazwa, kierunek);
-            ASSERT_FALSE(l.PoNumerze->PosortujWgPol({p.nr}, kierunek)) << "a sorted list stays";
         }
 
-    // Equal neighbours swap, as the quicksort over the fields swaps them.
+    // Equal neighbours swap, as the quicksort over the fields swaps them; a
+    // list in order without ties stays.
     auto dwa = Lista({5, 5});
     TObiektBazowy* pierwszy = dwa->GetObiekty(0);
     EXPECT_TRUE(dwa->PosortujWgPol({1}, rsRosnaco));
@@ -730,7 +737,8 @@ TEST(SortowanieList, MissingValuesAndOtherFieldClassesKeepTheFieldsOwnOrder)
 {
     // From the given place on, every third record lacks the value or holds
     // it in a field class with its own order; the rest hold plain values
-    // (zeros among them, which a missing value equals).
+    // (zeros among them, which a missing value equals, while it comes
+    // before any other value: no consistent order, so every move counts).
     enum Inny { BrakWartosci, PoleWspak };
     const struct {
         Inny rodzaj;
@@ -755,7 +763,27 @@ TEST(SortowanieList, MissingValuesAndOtherFieldClassesKeepTheFieldsOwnOrder)
                     r->UstawMaWartoscNr(7, true);
                 }
             }
-            l.SortujIPorownaj(7, u"Calk"_qs, kierunek);
+            if (p.rodzaj == PoleWspak) {
+                l.SortujIPorownaj(7, u"Calk"_qs, kierunek);
+                continue;
+            }
+            // A field name treats a missing value differently: the rule of
+            // field numbers, written out.
+            l.SortujIPorownaj(7, kierunek, [&](TListaWskObiektow& w) {
+                return w.PosortujWgFun([&](const TObiektBazowy* A, const TObiektBazowy* B) -> int16_t {
+                    const auto* a = static_cast<const TObiekt*>(A);
+                    const auto* b = static_cast<const TObiekt*>(B);
+                    const int32_t x = a->GetWartInteger(7), y = b->GetWartInteger(7);
+                    int16_t r;
+                    if (!a->MaWartoscNr(7))
+                        r = b->MaWartoscNr(7) && y != 0 ? -1 : 0;
+                    else if (!b->MaWartoscNr(7))
+                        r = x != 0 ? 1 : 0;
+                    else
+                        r = x < y ? -1 : (x > y ? 1 : 0);
+                    return kierunek == rsMalejaco ? static_cast<int16_t>(-r) : r;
+                });
+            });
         }
 }
 
