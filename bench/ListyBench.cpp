@@ -135,6 +135,38 @@ void BM_ListaSzukajBinarnie(benchmark::State& state)
 }
 BENCHMARK(BM_ListaSzukajBinarnie)->Unit(benchmark::kMillisecond);
 
+// The floor of any search that asks the elements: the same binary search
+// reading each probed element's field straight from its slot, with no
+// compare call (and the same early requests for the next candidates).
+void BM_ListaSzukajWprost(benchmark::State& state)
+{
+    Dane& d = D();
+    d.Lista->PosortujWgPol({1}, rsRosnaco);
+    const auto klucz = [&](uint32_t i) {
+        auto* e = static_cast<TObiekt*>(d.Lista->GetObiekty(static_cast<int32_t>(i)));
+        return static_cast<const TPoleInteger*>(e->DajPoleNr(1))->Wartosc;
+    };
+    for (auto _ : state) {
+        int32_t znalezione = 0;
+        for (int32_t i = 0; i < ILE; ++i) {
+            const int32_t k = d.Liczby[static_cast<std::size_t>(i)];
+            uint32_t lo = 0, hi = ILE - 1;
+            while (lo < hi) {
+                const uint32_t mid = (lo + hi) / 2;
+                __builtin_prefetch(d.Lista->GetObiekty(static_cast<int32_t>((lo + mid) / 2)));
+                __builtin_prefetch(d.Lista->GetObiekty(static_cast<int32_t>((mid + 1 + hi) / 2)));
+                if (k <= klucz(mid))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            znalezione += klucz(hi) == k;
+        }
+        benchmark::DoNotOptimize(znalezione);
+    }
+}
+BENCHMARK(BM_ListaSzukajWprost)->Unit(benchmark::kMillisecond);
+
 void BM_WektorSzukajBinarnie(benchmark::State& state)
 {
     Dane& d = D();

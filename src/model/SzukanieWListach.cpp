@@ -184,7 +184,10 @@ private:
 // as an element, not as a place; the smaller side is sorted by a nested
 // call and the larger one by the loop, so the depth stays logarithmic.
 // Gives whether any two elements changed places.
-template <class T, class C>
+// With p_Spojny the order is known to be consistent (a plain order of
+// numbers): the scans then stop at the pivot or at an element a swap left
+// behind, and need no bounds; the moves are the same.
+template <bool p_Spojny = false, class T, class C>
 bool Quicksort(T* t, int32_t p_Ile, C& p_Porownaj)
 {
     bool zamiana = false;
@@ -195,8 +198,13 @@ bool Quicksort(T* t, int32_t p_Ile, C& p_Porownaj)
             do {
                 // The bounds never stop a consistent order early; they keep
                 // an inconsistent one inside the range.
-                while (I < R && p_Porownaj(t[I], P) < 0) ++I;
-                while (J > L && p_Porownaj(t[J], P) > 0) --J;
+                if constexpr (p_Spojny) {
+                    while (p_Porownaj(t[I], P) < 0) ++I;
+                    while (p_Porownaj(t[J], P) > 0) --J;
+                } else {
+                    while (I < R && p_Porownaj(t[I], P) < 0) ++I;
+                    while (J > L && p_Porownaj(t[J], P) > 0) --J;
+                }
                 if (I <= J) {
                     if (I != J) {
                         std::swap(t[I], t[J]);
@@ -323,6 +331,91 @@ private:
     std::size_t FIlePol = 0;
     std::vector<TKlucz> FKlucze;   // element i, field k at i * FIlePol + k
 };
+
+// Sorting by one integer field that every element has, of one of the six
+// plain integer classes throughout: with every value present the fields'
+// compares are the plain order of the numbers, so the values are read once,
+// straight into small entries (8 bytes when they fit 32 bits) that the same
+// quicksort moves in place of the elements.
+template <class K>
+struct TWpisKlucza {
+    K Liczba;
+    uint32_t Nr;
+};
+
+// False when an element is not an object with numbered fields, lacks the
+// value, or holds it in a field of another class.
+template <class F, class K>
+bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWpisKlucza<K>>& p_Wpisy)
+{
+    const auto n = static_cast<uint32_t>(p_Lista.GetIleObiektow());
+    p_Wpisy.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        // Records lie anywhere in memory: ask for the ones a few places on.
+        if (i + 12 < n) {
+            const auto* dalej = reinterpret_cast<const char*>(p_Lista.GetObiekty(static_cast<int32_t>(i + 12)));
+            __builtin_prefetch(dalej);
+            __builtin_prefetch(dalej + 64);
+        }
+        TObiektBazowy* e = p_Lista.GetObiekty(static_cast<int32_t>(i));
+        if (!e || !e->InheritsFrom(&TObiekt::Klasa)) return false;
+        auto* o = static_cast<TObiekt*>(e);
+        if (!o->MaWartoscNr(p_NrPola)) return false;
+        const TPole* pole = o->DajPoleNr(p_NrPola);
+        if (pole->ClassType() != &F::Klasa) return false;
+        p_Wpisy[i] = {static_cast<K>(static_cast<const F*>(pole)->Wartosc), i};
+    }
+    return true;
+}
+
+template <class F, class K>
+bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p_Lista, int16_t p_NrPola,
+                   bool p_Malejaco, bool& p_Zamiana)
+{
+    using W = TWpisKlucza<K>;
+    std::vector<W> wpisy;
+    if (!CzytajLiczby<F, K>(p_Lista, p_NrPola, wpisy)) return false;
+    const auto ile = static_cast<int32_t>(wpisy.size());
+    if (p_Malejaco) {
+        auto porownaj = [](const W& A, const W& B) -> int16_t {
+            return A.Liczba > B.Liczba ? -1 : (A.Liczba == B.Liczba ? 0 : 1);
+        };
+        p_Zamiana = Quicksort<true>(wpisy.data(), ile, porownaj);
+    } else {
+        auto porownaj = [](const W& A, const W& B) -> int16_t {
+            return A.Liczba < B.Liczba ? -1 : (A.Liczba == B.Liczba ? 0 : 1);
+        };
+        p_Zamiana = Quicksort<true>(wpisy.data(), ile, porownaj);
+    }
+    if (p_Zamiana) {
+        const std::vector<TObiektBazowy*> stare(p_Obiekty.begin(), p_Obiekty.begin() + ile);
+        for (std::size_t i = 0; i < wpisy.size(); ++i) p_Obiekty[i] = stare[wpisy[i].Nr];
+    }
+    return true;
+}
+
+// The sort above for the class of the first element's field; false (nothing
+// moved) when the list does not fit it.
+bool SortujWgPolaCalkowitego(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p_Lista, int16_t p_NrPola,
+                             bool p_Malejaco, bool& p_Zamiana)
+{
+    TObiektBazowy* e = p_Lista.GetObiekty(0);
+    if (!e || !e->InheritsFrom(&TObiekt::Klasa) || !e->MaWartoscNr(p_NrPola)) return false;
+    const TKlasaPola* k = static_cast<TObiekt*>(e)->DajPoleNr(p_NrPola)->ClassType();
+    if (k == &TPoleInteger::Klasa)
+        return SortujWgLiczb<TPoleInteger, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    if (k == &TPoleInt64::Klasa)
+        return SortujWgLiczb<TPoleInt64, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    if (k == &TPoleCardinal::Klasa)
+        return SortujWgLiczb<TPoleCardinal, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    if (k == &TPoleWord::Klasa)
+        return SortujWgLiczb<TPoleWord, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    if (k == &TPoleSmallint::Klasa)
+        return SortujWgLiczb<TPoleSmallint, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    if (k == &TPoleByte::Klasa)
+        return SortujWgLiczb<TPoleByte, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+    return false;
+}
 
 }  // namespace
 
@@ -555,6 +648,12 @@ bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaS
                                  TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID)
 {
     if (FIleObiektow < 2) return false;
+    if (p_JakiePola.size() == 1 && p_JakiePola[0].Kind() == vtInteger) {
+        bool zamiana = false;
+        if (SortujWgPolaCalkowitego(FObiekty, *this, static_cast<int16_t>(p_JakiePola[0].AsInteger()),
+                                    Kierunki(1, p_Sortowanie).front() == rsMalejaco, zamiana))
+            return zamiana;
+    }
     TKluczeSortu klucze;
     if (klucze.Czytaj(*this, p_JakiePola)) {
         const TListaSortowan kierunki = Kierunki(p_JakiePola.size(), p_Sortowanie);

@@ -1,15 +1,18 @@
 // Object lists: the element array and its capacity, enumerators, insertion,
 // removal and moves, ownership of the four list kinds, paths into elements,
 // sorting and the binary search through a comparison function.
+#include "KlasyForm.h"
 #include "ObiektyTestowe.h"
 #include "PomocTestowModelu.h"
 
+#include <functional>
 #include <vector>
 
 using qv::Utworz;
 using qv::Wlasny;
 using qv::test::Asercja;
 using qv::test::MessageOf;
+using qv::test::UstawPole;
 
 // A record holding a list of records and a reference list into it.
 #define TTestZListami_POLA(P, O) \
@@ -22,6 +25,17 @@ public:
     QV_POLA(TTestZListami_POLA)
 };
 QV_DEFINICJA_KLASY(TTestZListami, "Testy", QV_TABELA_POL(TTestZListami_POLA));
+
+// An integer field that orders its values the other way round.
+class TPoleIntegerWspak : public TPoleInteger {
+    QV_KLASA(TPoleIntegerWspak, TPoleInteger)
+public:
+    int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override
+    {
+        return static_cast<int16_t>(-TPoleInteger::Porownaj(p_Pole, p_Porownywacz));
+    }
+};
+QV_DEFINICJA_KLASY(TPoleIntegerWspak, "Testy");
 
 namespace {
 
@@ -648,6 +662,129 @@ TEST(SortowanieList, AMillionEqualOrSortedElementsSortWithoutDeepRecursion)
     for (int32_t i = 0; i < N / 5; ++i) static_cast<TTestObiekt*>(l->DodajObiekt())->SetNr(i < N / 10 ? 5 : i);
     EXPECT_TRUE(l->PosortujWgPol({1}, rsRosnaco));
     EXPECT_TRUE(l->ListaMaPosortowanie({1}, {rsRosnaco}));
+}
+
+// Two pointer lists over the same records, for sorting one by a field
+// number and the other by the field's name (which compares the fields).
+struct DwieListy {
+    std::vector<Wlasny<TTestWszystko>> Rekordy;
+    Wlasny<TListaWskObiektow> PoNumerze = Utworz<TListaWskObiektow>();
+    Wlasny<TListaWskObiektow> PoNazwie = Utworz<TListaWskObiektow>();
+
+    TTestWszystko* Dodaj()
+    {
+        Rekordy.push_back(Utworz<TTestWszystko>());
+        TTestWszystko* r = Rekordy.back().get();
+        r->SetTekst(QString::number(Rekordy.size()));   // tells equal values apart
+        PoNumerze->DodajObiekt(r);
+        PoNazwie->DodajObiekt(r);
+        return r;
+    }
+
+    // Sorts the first list by the field number and the second as p_Sortuj
+    // does; they must agree on the answer and on every place.
+    void SortujIPorownaj(int16_t p_Nr, TRodzajSortowania p_Kierunek,
+                         const std::function<bool(TListaWskObiektow&)>& p_Sortuj)
+    {
+        const bool a = PoNumerze->PosortujWgPol({p_Nr}, p_Kierunek);
+        EXPECT_EQ(a, p_Sortuj(*PoNazwie));
+        for (int32_t i = 0; i < PoNumerze->GetIleObiektow(); ++i)
+            ASSERT_EQ(PoNumerze->GetObiekty(i), PoNazwie->GetObiekty(i)) << "field " << p_Nr << " at " << i;
+    }
+    void SortujIPorownaj(int16_t p_Nr, const QString& p_Nazwa, TRodzajSortowania p_Kierunek)
+    {
+        SortujIPorownaj(p_Nr, p_Kierunek, [&](TListaWskObiektow& l) { return l.PosortujWgPol({p_Nazwa}, p_Kierunek); });
+    }
+};
+
+TEST(SortowanieList, IntegersOfEveryWidthSortAsTheirFieldsCompare)
+{
+    // Many ties; values past 32 bits, negative and unsigned ones.
+    const struct {
+        int16_t nr;
+        QString nazwa;
+        void (*ustaw)(TTestWszystko*, int64_t);
+    } pola[] = {
+        {4, u"Bajt"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleByte>(r, 4, v % 200); }},
+        {5, u"Maly"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleSmallint>(r, 5, v % 40 - 20); }},
+        {6, u"Slowo"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleWord>(r, 6, 60000 + v % 30); }},
+        {7, u"Calk"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInteger>(r, 7, v % 50 - 25); }},
+        {8, u"Kardynal"_qs,
+         [](TTestWszystko* r, int64_t v) { UstawPole<TPoleCardinal>(r, 8, 4294967000u + v % 30); }},
+        {9, u"Duzy"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInt64>(r, 9, (v % 40 - 20) << 40); }},
+    };
+    for (const auto& p : pola)
+        for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
+            DwieListy l;
+            uint32_t los = 11;
+            for (int i = 0; i < 400; ++i) {
+                los = los * 1103515245u + 12345u;
+                p.ustaw(l.Dodaj(), (los >> 8) % 1000);
+            }
+            l.SortujIPorownaj(p.nr, p.nazwa, kierunek);
+        }
+
+    // Equal neighbours swap, as the quicksort over the fields swaps them; a
+    // list in order without ties stays.
+    auto dwa = Lista({5, 5});
+    TObiektBazowy* pierwszy = dwa->GetObiekty(0);
+    EXPECT_TRUE(dwa->PosortujWgPol({1}, rsRosnaco));
+    EXPECT_EQ(dwa->GetObiekty(1), pierwszy);
+    EXPECT_FALSE(Lista({3, 2, 1})->PosortujWgPol({1}, rsMalejaco));
+}
+
+TEST(SortowanieList, MissingValuesAndOtherFieldClassesKeepTheFieldsOwnOrder)
+{
+    // From the given place on, every third record lacks the value or holds
+    // it in a field class with its own order; the rest hold plain values
+    // (zeros among them, which a missing value equals, while it comes
+    // before any other value: no consistent order, so every move counts).
+    enum Inny { BrakWartosci, PoleWspak };
+    const struct {
+        Inny rodzaj;
+        int od;
+    } przypadki[] = {
+        {BrakWartosci, 0}, {BrakWartosci, 150}, {PoleWspak, 0}, {PoleWspak, 2},
+    };
+    for (const auto& p : przypadki)
+        for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
+            DwieListy l;
+            uint32_t los = 5;
+            for (int i = 0; i < 300; ++i) {
+                los = los * 1103515245u + 12345u;
+                const auto v = static_cast<int32_t>((los >> 8) % 21) - 10;
+                TTestWszystko* r = l.Dodaj();
+                if (i < p.od || (i - p.od) % 3 != 0) {
+                    UstawPole<TPoleInteger>(r, 7, v);
+                } else if (p.rodzaj == PoleWspak) {
+                    auto* pole = static_cast<TPoleIntegerWspak*>(TPoleIntegerWspak::Klasa.Create());
+                    pole->Wartosc = v;
+                    r->WstawPole(7, pole, true);
+                    r->UstawMaWartoscNr(7, true);
+                }
+            }
+            if (p.rodzaj == PoleWspak) {
+                l.SortujIPorownaj(7, u"Calk"_qs, kierunek);
+                continue;
+            }
+            // A field name treats a missing value differently: the rule of
+            // field numbers, written out.
+            l.SortujIPorownaj(7, kierunek, [&](TListaWskObiektow& w) {
+                return w.PosortujWgFun([&](const TObiektBazowy* A, const TObiektBazowy* B) -> int16_t {
+                    const auto* a = static_cast<const TObiekt*>(A);
+                    const auto* b = static_cast<const TObiekt*>(B);
+                    const int32_t x = a->GetWartInteger(7), y = b->GetWartInteger(7);
+                    int16_t r;
+                    if (!a->MaWartoscNr(7))
+                        r = b->MaWartoscNr(7) && y != 0 ? -1 : 0;
+                    else if (!b->MaWartoscNr(7))
+                        r = x != 0 ? 1 : 0;
+                    else
+                        r = x < y ? -1 : (x > y ? 1 : 0);
+                    return kierunek == rsMalejaco ? static_cast<int16_t>(-r) : r;
+                });
+            });
+        }
 }
 
 TEST(SzukanieWListach, BinarySearchGivesTheFirstMatchOrTheInsertionPlace)
