@@ -586,7 +586,8 @@ TEST_F(FieldTest, NoParentHintShowsNoHintRatherThanTheParents)
     // Qt's own tool tips, in use until the program installs its hint
     // window, climb to the parent too.
     auto qtTip = [m] {
-        QToolTip::hideText();
+        QToolTip::hideText();  // it goes a moment later
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), m->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(m, &tip);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
