@@ -1,7 +1,7 @@
 #include "QVMemo.h"
-
 #include "TypyEdycjiObiektu.h"
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -88,8 +88,12 @@ void TQVMemo::KeyDown(uint16_t& Key, TShiftState Shift)
         selectAll();
         Key = 0;
     } else if (Key == 'D') {
-        if (!GetReadOnly())
-            if (std::optional<QString> data = qv::WybierzDate(this)) textCursor().insertText(*data);
+        if (!GetReadOnly()) {
+            // The picker is modal: the memo may be gone when it ends.
+            const QPointer<QObject> zywy(this);
+            const std::optional<QString> data = qv::WybierzDatePola(this);
+            if (data && zywy) textCursor().insertText(*data);
+        }
         Key = 0;
     }
 }
@@ -119,8 +123,8 @@ void TQVMemo::UstawKolorWymagalnosci()
         qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
     if (!k) return;
     TFlaga trwa(FTrwaZmiana);
-    SetColor(k->Kolor);
-    Font().SetColor(k->KolorCzcionki);
+    SetColor(k->Tlo);
+    Font().SetColor(k->Czcionka);
     update();
 }
 

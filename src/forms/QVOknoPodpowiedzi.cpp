@@ -4,6 +4,7 @@
 #include "GuardedConnect.h"
 #include "InsertTipWnd.h"
 #include "QVClipboard.h"
+#include "QVForm.h"
 #include "QVFunGUI.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 
 namespace {
 
-std::function<bool()> g_aktualizacjaAkcji;
 int g_zanikanie = -1;  // -1: by the platform
 
 class TFabrykaOkien final : public IFabrykaOkienPodpowiedzi {
@@ -58,7 +58,6 @@ bool BalloonFading()
 
 void SetBalloonFading(bool on) { g_zanikanie = on ? 1 : 0; }
 
-void SetActionUpdateProbe(std::function<bool()> probe) { g_aktualizacjaAkcji = std::move(probe); }
 
 }  // namespace qv
 
@@ -300,7 +299,8 @@ void TOknoPodpowiedzi::Zamknij()
     else Close();
 }
 
-bool TOknoPodpowiedzi::TrwaAktualizacjaAkcji() const { return g_aktualizacjaAkcji && g_aktualizacjaAkcji(); }
+// A balloon's close waits while a framework window updates its actions.
+bool TOknoPodpowiedzi::TrwaAktualizacjaAkcji() const { return qv::TrwaUpdateActions(); }
 
 void TOknoPodpowiedzi::ZapiszStos()
 {

@@ -12,14 +12,13 @@
 #include "QVPodpowiedzi.h"
 #include "QVTrescDymku.h"
 #include "QVUnicodeCtrls.h"
+#include "QVButtons.h"
 #include "UkladPodpowiedzi.h"
 
-#include <functional>
 #include <memory>
 
-// The framework's own button and check box are not built here yet: the
-// layer's stand in for them.
-using TPrzyciskPodpowiedzi = TButton;
+// The framework has no check box of its own: the layer's serves.
+using TPrzyciskPodpowiedzi = TQVButton;
 using TPolePodpowiedzi = TCheckBox;
 
 class TOknoPodpowiedzi : public TQVFormBazowe, public IOknoPodpowiedzi, private IWykonawcaPodpowiedzi {
@@ -133,7 +132,4 @@ IFabrykaOkienPodpowiedzi& FabrykaOkienPodpowiedzi();
 // opacity (offscreen, minimal). Tests switch it on.
 bool BalloonFading();
 void SetBalloonFading(bool on);
-// Whether a framework window is inside its action update: a balloon's close
-// waits for it to end. The framework's form installs the probe.
-void SetActionUpdateProbe(std::function<bool()> probe);
 }  // namespace qv

@@ -9,7 +9,7 @@ std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, boo
 {
     if (TylkoDoOdczytu && !(Wymagalnosc == wWymagane && CzyPokazywacWymagalnosc())) return std::nullopt;
     switch (Wymagalnosc) {
-    case wWymagane: return KoloryPola{Pusto ? KolorWymaganego : Domyslne.Kolor, Domyslne.KolorCzcionki};
+    case wWymagane: return KoloryPola{Pusto ? KolorWymaganego : Domyslne.Tlo, Domyslne.Czcionka};
     case wZabronione: return KoloryPola{cl3DLight, clGray};
     case wBrak: break;
     }
@@ -26,7 +26,7 @@ TWyborDaty& Wybor()
 
 void UstawWyborDaty(TWyborDaty Wybor_) { Wybor() = std::move(Wybor_); }
 
-std::optional<QString> WybierzDate(TControl* Pole)
+std::optional<QString> WybierzDatePola(TControl* Pole)
 {
     if (!Wybor()) return std::nullopt;
     return Wybor()(Pole);

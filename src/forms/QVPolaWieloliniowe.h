@@ -1,7 +1,5 @@
-// What the memo and the rich edit share with the library's one-line edits:
-// the colours of required and forbidden fields, the date picker behind
-// Ctrl+D, and the hint rule of NoParentHint. Kept as plain functions so
-// that the edits' own units can take them over.
+// What the library's fields share: the colours of required and forbidden
+// fields, the date picker behind Ctrl+D, and the hint rule of NoParentHint.
 #pragma once
 
 #include "Controls.h"
@@ -18,8 +16,8 @@ using TGdySprawdzPoprawnosc = std::function<void(bool& Poprawne)>;
 namespace qv {
 
 struct KoloryPola {
-    TColor Kolor;
-    TColor KolorCzcionki;
+    TColor Tlo = clWindow;
+    TColor Czcionka = clWindowText;
     friend bool operator==(const KoloryPola&, const KoloryPola&) = default;
 };
 
@@ -31,11 +29,12 @@ std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, boo
                                              const KoloryPola& Domyslne);
 
 // The date picker that Ctrl+D opens in a field: gives the chosen date's
-// text, or nothing when the user gave up. Until one is installed, Ctrl+D
-// picks nothing.
+// text, or nothing when the user gave up. The window services install the
+// calendar; until then Ctrl+D picks nothing. The picker is modal: a caller
+// must check that its field still lives before using the answer.
 using TWyborDaty = std::function<std::optional<QString>(TControl* Pole)>;
 void UstawWyborDaty(TWyborDaty Wybor);
-std::optional<QString> WybierzDate(TControl* Pole);
+std::optional<QString> WybierzDatePola(TControl* Pole);
 
 // A field with NoParentHint and no hint of its own shows no hint at all
 // (not its parent's).

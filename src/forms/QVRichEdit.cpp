@@ -1,9 +1,9 @@
 #include "QVRichEdit.h"
-
 #include "Buttons.h"
 #include "QVFunUzytkoweTekst.h"
 #include "QVUnicodeCtrls.h"
 
+#include <QPointer>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -329,8 +329,8 @@ void TQVRichEdit::UstawKolorWymagalnosci()
         qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
     if (!k) return;
     TFlaga trwa(FTrwaZmiana);
-    SetColor(k->Kolor);
-    if (GetEnabled()) Font().SetColor(k->KolorCzcionki);
+    SetColor(k->Tlo);
+    if (GetEnabled()) Font().SetColor(k->Czcionka);
     update();
 }
 
@@ -441,7 +441,12 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
             obsluzony = false;
             break;
         }
-        if (std::optional<QString> data = qv::WybierzDate(this)) textCursor().insertText(*data);
+        {
+            // The picker is modal: the field may be gone when it ends.
+            const QPointer<QObject> zywy(this);
+            const std::optional<QString> data = qv::WybierzDatePola(this);
+            if (data && zywy) textCursor().insertText(*data);
+        }
         break;
     case 'Z':
         if (mods == ssCtrl) {

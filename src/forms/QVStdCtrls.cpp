@@ -10,11 +10,6 @@ qv::TTworcaAdapteraEdycji& TworcaAdaptera()
     return tworca;
 }
 
-qv::TWyborDaty& WyborDaty()
-{
-    static qv::TWyborDaty wybor;
-    return wybor;
-}
 
 constexpr TShiftState kKlawiszeZmiany = ssShift | ssAlt | ssCtrl;
 
@@ -71,18 +66,6 @@ namespace qv {
 
 void SetMaskEditAdapterFactory(TTworcaAdapteraEdycji Tworca) { TworcaAdaptera() = std::move(Tworca); }
 
-void SetEditDatePicker(TWyborDaty Wybor) { WyborDaty() = std::move(Wybor); }
-
-std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, bool TylkoDoOdczytu, bool Pusto,
-                                             const KoloryPola& Domyslne)
-{
-    if (TylkoDoOdczytu && !(Wymagalnosc == wWymagane && CzyPokazywacWymagalnosc())) return std::nullopt;
-    switch (Wymagalnosc) {
-    case wWymagane: return KoloryPola{Pusto ? KolorWymaganego : Domyslne.Tlo, Domyslne.Czcionka};
-    case wZabronione: return KoloryPola{cl3DLight, clGray};
-    default: return Domyslne;
-    }
-}
 
 std::optional<int> KierunekEdycji(uint16_t Key, TShiftState Shift, int Caret, bool Selection, int SelStart,
                                   int TextLength)
@@ -366,10 +349,10 @@ void TQVEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         Key = 0;
         FZjedzZnak = true;
         if (GetReadOnly()) return;
-        QString data;
         // The picker is a modal window: the edit may be gone when it ends.
         const QPointer<QLineEdit> zywa(this);
-        if (WyborDaty() && WyborDaty()(data) && zywa) insert(data);
+        const std::optional<QString> data = qv::WybierzDatePola(this);
+        if (data && zywa) insert(*data);
         return;
     }
     if (const std::optional<int> d = KierunekLineEdit(this, Key, Shift)) {

@@ -9,6 +9,7 @@
 #include "ObslugaInterfejsow.h"
 #include "QVFunGUIPodglad.h"
 #include "QVFunGUISasiedzi.h"
+#include "QVPolaWieloliniowe.h"
 #include "StaleWalidacji.h"
 #include "StdCtrls.h"
 
@@ -44,22 +45,6 @@ public:
 using TTworcaAdapteraEdycji = std::function<std::unique_ptr<IAdapterEdycjiPola>(TQVMaskEdit*)>;
 void SetMaskEditAdapterFactory(TTworcaAdapteraEdycji Tworca);
 
-// The date picker behind Ctrl+D in an edit: true and the chosen date's
-// text when the user confirmed; the text comes in empty. Without one
-// Ctrl+D does nothing (the key is still taken).
-using TWyborDaty = std::function<bool(QString& Tekst)>;
-void SetEditDatePicker(TWyborDaty Wybor);
-
-// The two colours of a field.
-struct KoloryPola {
-    TColor Tlo = clWindow;
-    TColor Czcionka = clWindowText;
-    friend bool operator==(const KoloryPola&, const KoloryPola&) = default;
-};
-// The colours a field of that requiredness takes; nothing when it is left
-// as it is (read-only and not required).
-std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, bool TylkoDoOdczytu, bool Pusto,
-                                             const KoloryPola& Domyslne);
 
 }  // namespace qv
 

@@ -5,8 +5,11 @@
 #include "MainThread.h"
 #include "QVDialogiPlikow.h"
 #include "QVFunGUI.h"
-#include "QVPodpowiedzi.h"
+#include "QVFunGUIDaty.h"
+#include "QVMemo.h"
 #include "QVDymek.h"
+#include "QVPodpowiedzi.h"
+#include "QVPolaWieloliniowe.h"
 #include "QVRichLabel.h"
 #include "QVScreenEvents.h"
 #include "StdCtrls.h"
@@ -79,12 +82,20 @@ bool InstallWindowServices()
     InicjujQVDymek();
     InicjujQVScreenEvents();
     RejestrujDialogiPlikow();
+    InicjujQVMemo();
+    // Ctrl+D in a field opens the calendar.
+    qv::UstawWyborDaty([](TControl*) -> std::optional<QString> {
+        QString data;
+        if (WybierzDate(data)) return data;
+        return std::nullopt;
+    });
     InicjujQVPodpowiedzi();
     return true;
 }
 
 void UninstallWindowServices()
 {
+    qv::UstawWyborDaty(nullptr);
     qv::RejestrujDialogOtwarcia({});
     qv::RejestrujDialogZapisu({});
     ZakonczQVPodpowiedzi();

@@ -526,11 +526,10 @@ TEST_F(FieldTest, CtrlDPutsTheChosenDateOverTheSelection)
     ShowActive(form.get());
     auto* e = Make<TQVEdit>(10, 10);
     int asked = 0;
-    qv::SetEditDatePicker([&](QString& t) {
+    qv::UstawWyborDaty([&](TControl* pole) -> std::optional<QString> {
         ++asked;
-        EXPECT_TRUE(t.isEmpty());
-        t = u"2024-02-29"_qs;
-        return true;
+        EXPECT_EQ(pole, e);
+        return u"2024-02-29"_qs;
     });
     e->SetText(u"od XX do"_qs);
     Focus(e);
@@ -545,10 +544,10 @@ TEST_F(FieldTest, CtrlDPutsTheChosenDateOverTheSelection)
     EXPECT_EQ(e->GetText(), u"od 2024-02-29 do"_qs);
 
     e->SetReadOnly(false);
-    qv::SetEditDatePicker([](QString&) { return false; });
+    qv::UstawWyborDaty([](TControl*) -> std::optional<QString> { return std::nullopt; });
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(e->GetText(), u"od 2024-02-29 do"_qs) << "cancelled: nothing typed, nothing deleted";
-    qv::SetEditDatePicker(nullptr);
+    qv::UstawWyborDaty(nullptr);
 
     // A Ctrl+D that brings no character must not take the next one.
     e->SetText(QString());
