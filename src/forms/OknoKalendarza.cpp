@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "QVClipboard.h"
 #include "QVFunGUIDaty.h"
+#include "QVNaglowek.h"
 #include "SysUtils.h"
 #include "UslugiUI.h"
 
@@ -29,10 +30,17 @@ void TOknoKalendarza::Build()
 
     // The header band: the month (its menu opens under it), the year and
     // the buttons that move by a year or a month.
-    Naglowek = qv::Create<TPanel>(this, this);
+    Naglowek = qv::Create<TQVNaglowek>(this, this);
     Naglowek->SetName(u"Naglowek"_qs);
     Naglowek->SetBounds(0, 0, 236, 30);
-    Naglowek->SetColor(clNavy);
+    // The month label opens its menu: no window drag over it; and the band
+    // carries no code of its own.
+    Naglowek->OnHitTest = [this](const TPoint& Punkt, bool& Pomin) {
+        Naglowek->DefaultHitTest(Punkt, Pomin);
+        const TRect r = labMiesiac ? labMiesiac->GetBoundsRect() : TRect();
+        if (Punkt.X >= r.Left && Punkt.X < r.Right && Punkt.Y >= r.Top && Punkt.Y < r.Bottom) Pomin = true;
+    };
+    Naglowek->OnKodNaglowka = [](TQVNaglowek*, QString& Kod) { Kod.clear(); };
     auto przycisk = [this](const QString& nazwa, const QString& tekst, int left, int ile) {
         auto* b = qv::Create<TSpeedButton>(this, Naglowek);
         b->SetName(nazwa);

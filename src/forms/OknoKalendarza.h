@@ -13,7 +13,7 @@
 class TButton;
 class TCalendar;
 class TLabel;
-class TPanel;
+class TQVNaglowek;
 class TPopupMenu;
 class TSpeedButton;
 
@@ -42,7 +42,7 @@ public:
     // The month menu's choice (1-12); the day is cut to the month's length.
     void WybierzMiesiac(int p_Miesiac);
 
-    TPanel* Naglowek = nullptr;
+    TQVNaglowek* Naglowek = nullptr;
     TLabel* labMiesiac = nullptr;
     TLabel* labRok = nullptr;
     TSpeedButton* sbtPoprzRok = nullptr;

@@ -8,6 +8,7 @@
 #include "Menus.h"
 #include "OknoKalendarza.h"
 #include "QVClipboard.h"
+#include "QVNaglowek.h"
 #include "QVFunGUI.h"
 #include "QVFunGUIPodglad.h"
 #include "SysUtils.h"
@@ -318,6 +319,21 @@ TEST_F(DatyOknaTest, CalendarMovesByKeysAndMenuAndCopiesThroughTheClipboard)
     Clipboard()->SetAsWideText(u"2022-11-05"_qs);
     Key(Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(okno->DajDate(), D(2022, 11, 5));
+}
+
+TEST_F(DatyOknaTest, CalendarBandDragsNotOverTheMonthAndHasNoCode)
+{
+    qv::Owned<TOknoKalendarza> okno(qv::Create<TOknoKalendarza>(nullptr));
+    okno->Przygotuj(D(2024, 1, 31), QString(), 0, 0);
+    ShowActive(okno.get());
+    const TRect miesiac = okno->labMiesiac->GetBoundsRect();
+    const TRect rok = okno->labRok->GetBoundsRect();
+    bool pomin = false;
+    okno->Naglowek->OnHitTest({miesiac.Left + 2, miesiac.Top + 2}, pomin);
+    EXPECT_TRUE(pomin) << "the month label opens its menu";
+    okno->Naglowek->OnHitTest({rok.Left + 2, rok.Top + 2}, pomin);
+    EXPECT_FALSE(pomin) << "the year drags the window";
+    EXPECT_TRUE(okno->Naglowek->DajKodNaglowka().isEmpty());
 }
 
 TEST_F(DatyOknaTest, CalendarKeepsTheDateWithinItsLimits)
