@@ -31,14 +31,6 @@ public:
 
     TControl* GetSasiad(int Index) const override { return GetByIndex(Index); }
     void SetSasiad(int Index, TControl* Value) override { SetByIndex(Index, Value); }
-    TControl* GetGora() const { return GetByIndex(qv::sasGora); }
-    void SetGora(TControl* v) { SetByIndex(qv::sasGora, v); }
-    TControl* GetLewo() const { return GetByIndex(qv::sasLewo); }
-    void SetLewo(TControl* v) { SetByIndex(qv::sasLewo, v); }
-    TControl* GetPrawo() const { return GetByIndex(qv::sasPrawo); }
-    void SetPrawo(TControl* v) { SetByIndex(qv::sasPrawo, v); }
-    TControl* GetDol() const { return GetByIndex(qv::sasDol); }
-    void SetDol(TControl* v) { SetByIndex(qv::sasDol, v); }
 
     bool GetNoParentHint() const { return FNoParentHint; }
     void SetNoParentHint(bool v) { FNoParentHint = v; }

@@ -38,6 +38,17 @@ public:
     virtual TControl* GetSasiad(int Index) const = 0;
     virtual void SetSasiad(int Index, TControl* Value) = 0;
 
+    // The four links by name (the next link, where a control has one, is
+    // its own).
+    TControl* GetGora() const { return GetSasiad(qv::sasGora); }
+    void SetGora(TControl* v) { SetSasiad(qv::sasGora, v); }
+    TControl* GetLewo() const { return GetSasiad(qv::sasLewo); }
+    void SetLewo(TControl* v) { SetSasiad(qv::sasLewo, v); }
+    TControl* GetPrawo() const { return GetSasiad(qv::sasPrawo); }
+    void SetPrawo(TControl* v) { SetSasiad(qv::sasPrawo, v); }
+    TControl* GetDol() const { return GetSasiad(qv::sasDol); }
+    void SetDol(TControl* v) { SetSasiad(qv::sasDol, v); }
+
 protected:
     ~IQVKontrolka() = default;
 };

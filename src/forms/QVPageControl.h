@@ -77,14 +77,6 @@ public:
 
     TControl* GetSasiad(int Index) const override;
     void SetSasiad(int Index, TControl* Value) override;
-    TControl* GetGora() const { return GetSasiad(qv::sasGora); }
-    void SetGora(TControl* v) { SetSasiad(qv::sasGora, v); }
-    TControl* GetLewo() const { return GetSasiad(qv::sasLewo); }
-    void SetLewo(TControl* v) { SetSasiad(qv::sasLewo, v); }
-    TControl* GetPrawo() const { return GetSasiad(qv::sasPrawo); }
-    void SetPrawo(TControl* v) { SetSasiad(qv::sasPrawo, v); }
-    TControl* GetDol() const { return GetSasiad(qv::sasDol); }
-    void SetDol(TControl* v) { SetSasiad(qv::sasDol, v); }
 
     TQVPCOptions GetPCOptions() const { return FPCOptions; }
     // Switching the tab menu on or off after loading makes or frees it.

@@ -59,14 +59,6 @@ public:
     // ---- IQVKontrolka
     TControl* GetSasiad(int Index) const override { return GetByIndex(Index); }
     void SetSasiad(int Index, TControl* Value) override { SetByIndex(Index, Value); }
-    TControl* GetGora() const { return GetByIndex(qv::sasGora); }
-    void SetGora(TControl* v) { SetByIndex(qv::sasGora, v); }
-    TControl* GetLewo() const { return GetByIndex(qv::sasLewo); }
-    void SetLewo(TControl* v) { SetByIndex(qv::sasLewo, v); }
-    TControl* GetPrawo() const { return GetByIndex(qv::sasPrawo); }
-    void SetPrawo(TControl* v) { SetByIndex(qv::sasPrawo, v); }
-    TControl* GetDol() const { return GetByIndex(qv::sasDol); }
-    void SetDol(TControl* v) { SetByIndex(qv::sasDol, v); }
     TControl* GetNastepny() const { return GetByIndex(qv::sasNastepny); }
     void SetNastepny(TControl* v) { SetByIndex(qv::sasNastepny, v); }
 
@@ -149,14 +141,6 @@ public:
 
     TControl* GetSasiad(int Index) const override { return DajSasiada(const_cast<TQVEdit*>(this), Sasiedzi, Index); }
     void SetSasiad(int Index, TControl* Value) override { UstawSasiada(this, Sasiedzi, Value, Index); }
-    TControl* GetGora() const { return GetSasiad(qv::sasGora); }
-    void SetGora(TControl* v) { SetSasiad(qv::sasGora, v); }
-    TControl* GetLewo() const { return GetSasiad(qv::sasLewo); }
-    void SetLewo(TControl* v) { SetSasiad(qv::sasLewo, v); }
-    TControl* GetPrawo() const { return GetSasiad(qv::sasPrawo); }
-    void SetPrawo(TControl* v) { SetSasiad(qv::sasPrawo, v); }
-    TControl* GetDol() const { return GetSasiad(qv::sasDol); }
-    void SetDol(TControl* v) { SetSasiad(qv::sasDol, v); }
     TControl* GetNastepny() const { return GetSasiad(qv::sasNastepny); }
     void SetNastepny(TControl* v) { SetSasiad(qv::sasNastepny, v); }
 
@@ -210,14 +194,6 @@ public:
 
     TControl* GetSasiad(int Index) const override { return DajSasiada(const_cast<TQVListBox*>(this), Sasiedzi, Index); }
     void SetSasiad(int Index, TControl* Value) override { UstawSasiada(this, Sasiedzi, Value, Index); }
-    TControl* GetGora() const { return GetSasiad(qv::sasGora); }
-    void SetGora(TControl* v) { SetSasiad(qv::sasGora, v); }
-    TControl* GetLewo() const { return GetSasiad(qv::sasLewo); }
-    void SetLewo(TControl* v) { SetSasiad(qv::sasLewo, v); }
-    TControl* GetPrawo() const { return GetSasiad(qv::sasPrawo); }
-    void SetPrawo(TControl* v) { SetSasiad(qv::sasPrawo, v); }
-    TControl* GetDol() const { return GetSasiad(qv::sasDol); }
-    void SetDol(TControl* v) { SetSasiad(qv::sasDol, v); }
 
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     bool HandleEvent(QEvent* e) override;
