@@ -230,7 +230,11 @@ int ListGridModel::NumerWiersza(int p_Row) const
     return i + 1;
 }
 
-QString ListGridModel::DefGetText(int p_ColIndex, int p_Row)
+QString ListGridModel::DefGetText(int p_ColIndex, int p_Row) { return TekstKomorki(p_ColIndex, p_Row, false); }
+
+QString ListGridModel::DefGetTextWide(int p_ColIndex, int p_Row) { return TekstKomorki(p_ColIndex, p_Row, true); }
+
+QString ListGridModel::TekstKomorki(int p_ColIndex, int p_Row, bool p_Szeroki)
 {
     if (p_ColIndex < 0 || p_ColIndex >= FColumns.Count()) return {};
     TQVLGColumn* k = FColumns[p_ColIndex];
@@ -241,21 +245,7 @@ QString ListGridModel::DefGetText(int p_ColIndex, int p_Row)
         // teach the column a field kind); only its number is shown.
         if (dynamic_cast<TSpecElemDispListy*>(o))
             return k->GetFieldName() == u"*" ? k->GetTextForLp(NumerWiersza(p_Row)) : QString();
-        return k->GetTextForObj(o, NumerWiersza(p_Row));
-    }
-    return p_Row == 0 ? k->GetDisplayName() : QString();
-}
-
-QString ListGridModel::DefGetTextWide(int p_ColIndex, int p_Row)
-{
-    if (p_ColIndex < 0 || p_ColIndex >= FColumns.Count()) return {};
-    TQVLGColumn* k = FColumns[p_ColIndex];
-    if (p_Row >= FixedRows()) {
-        TObiektBazowy* o = nullptr;
-        DefGetObiekt(p_Row, o);
-        if (dynamic_cast<TSpecElemDispListy*>(o))
-            return k->GetFieldName() == u"*" ? k->GetTextForLp(NumerWiersza(p_Row)) : QString();
-        return k->GetTextForObjWide(o, NumerWiersza(p_Row));
+        return p_Szeroki ? k->GetTextForObjWide(o, NumerWiersza(p_Row)) : k->GetTextForObj(o, NumerWiersza(p_Row));
     }
     return p_Row == 0 ? k->GetDisplayName() : QString();
 }

@@ -226,6 +226,9 @@ public:
     virtual void StartHighlightTimer(int /*p_Ms*/) {}
 
 protected:
+    // A cell's text, the wide form for a text column's full value.
+    QString TekstKomorki(int p_ColIndex, int p_Row, bool p_Szeroki);
+
     SpecGridModel& FGeometry;
     TQVLGColumnList FColumns;
     qv::Wlasny<TQVLGLinkDoListy> FLinkDoListy;
