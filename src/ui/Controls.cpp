@@ -93,7 +93,11 @@ void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent-
 void TControl::SetParentWidget(QWidget* AParent)
 {
     if (FWidget->parentWidget() == AParent) return;
-    const Qt::WindowFlags flags = FWidget->windowFlags();
+    Qt::WindowFlags flags = FWidget->windowFlags();
+    // A control made without a parent is a window only for want of one;
+    // given a parent it becomes a child. Forms and popups keep their kind.
+    if (AParent && (flags & Qt::WindowType_Mask) == Qt::Window && !dynamic_cast<TForm*>(this))
+        flags &= ~Qt::WindowFlags(Qt::WindowType_Mask);
     TControl* old = GetParent();
     FWidget->setParent(AParent, flags);
     if (AParent && FVisible) FWidget->show();
