@@ -129,13 +129,6 @@ void TQVForm::BeforeDestruction()
     TQVFormBazowe::BeforeDestruction();
 }
 
-void TQVForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
-{
-    TQVFormBazowe::SetBounds(ALeft, ATop, AWidth, AHeight);
-    // A shown window with a frame put its client there: the frame goes there.
-    if (isWindow() && pos() != QPoint(ALeft, ATop)) move(ALeft, ATop);
-}
-
 void TQVForm::Loaded()
 {
     TQVFormBazowe::Loaded();

@@ -140,9 +140,6 @@ public:
     static std::shared_ptr<IAutoFree> NowyAutoFree();
 
     // ---- overrides of the layer
-    // Left and top are those of the window's frame, as GetLeft and GetTop
-    // read them; width and height the client's.
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
     void AfterConstruction() override;
     void BeforeDestruction() override;

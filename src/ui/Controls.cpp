@@ -134,6 +134,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
     FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
+    // A window's Left and Top are its frame's, as GetLeft and GetTop read them;
+    // setGeometry put the client there.
+    if (FWidget->isWindow() && FWidget->pos() != QPoint(ALeft, ATop)) FWidget->move(ALeft, ATop);
     if (!FAligning) {
         UpdateAnchorRules();
         if (FAlign != alNone) RequestParentAlign();
