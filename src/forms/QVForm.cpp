@@ -443,17 +443,6 @@ bool TQVForm::DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, con
     return TObslugaInterfejsow::DajInterfejsPrzez(p_Obj, p_IID, GetOwner(), p_Ident);
 }
 
-bool TQVForm::DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident)
-{
-    return p_Obj || DajInterfejs(p_Obj, p_IID, p_Ident);
-}
-
-void TQVForm::DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident,
-                                  const QString& p_MaskaBledu)
-{
-    if (!DajInterfejs(p_Obj, p_IID, p_Ident)) ZglosBrakInterfejsu(p_IID, p_MaskaBledu);
-}
-
 bool TQVForm::JestInterfejs(const QUuid& p_IID, const QString& p_Ident)
 {
     if (FUchwytDostep && FUchwytDostep->JestInterfejs(p_IID, p_Ident)) return true;
