@@ -22,8 +22,8 @@ using TEdycjaOpcji = std::function<bool(TOpcjeGlowneDalkom& p_Opcje)>;
 // Whether an editing window exists for the main options: one registered
 // for their class, or the generic editing window.
 bool JestEdytorKonfiguracji();
-inline const QString PodpowiedzBrakEdytora =
-    QStringLiteral("Okno edycji konfiguracji nie wchodzi jeszcze w skład programu.");
+inline const QString PodpowiedzBrakEdytora = QStringLiteral(
+    "Okno edycji konfiguracji nie wchodzi jeszcze w skład programu.");
 
 // The name under which an unreadable file is kept: the file's name +
 // ".nieczytelny-" + the local date and time as "yyyyMMdd-HHmmss".

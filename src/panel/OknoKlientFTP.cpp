@@ -7,6 +7,7 @@
 #include "MainThread.h"
 #include "Menus.h"
 #include "OknoKontaIHasla.h"
+#include "QVDymek.h"
 #include "QVFunGUI.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
@@ -69,10 +70,7 @@ std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel)
     return std::make_unique<TTrayWarstwy>(p_Wlasciciel);
 }
 
-bool OknoGlowneNiszczone()
-{
-    return g_niszczone;
-}
+bool OknoGlowneNiszczone() { return g_niszczone; }
 
 }  // namespace qv
 
@@ -161,6 +159,13 @@ void TfrmKlientFTP::Build()
     memRejZdarzen->Font().SetHeight(-11);
     memRejZdarzen->SetAlign(alClient);
 
+    // The window's hints as balloons.
+    Dymek = qv::Create<TDymek>(this);
+    Dymek->SetName(u"Dymek"_qs);
+    Dymek->SetPause(500);
+    Dymek->SetShortPause(0);
+    Dymek->SetHidePause(2500);
+
     ZegarOdswiezania = qv::Create<TTimer>(this);
     ZegarOdswiezania->SetName(u"ZegarOdswiezania"_qs);
     ZegarOdswiezania->SetEnabled(false);
@@ -199,7 +204,8 @@ void TfrmKlientFTP::UstawKrokiAdministratora(std::unique_ptr<qv::IKrokiAdministr
 qv::TSterowanieUsluga& TfrmKlientFTP::Sterowanie()
 {
     if (!FSterowanie)
-        FSterowanie = std::make_unique<qv::TSterowanieUsluga>(qv::ServiceManager(), *FKroki, static_cast<qv::IOknoUslugi&>(*this), nullptr,
+        FSterowanie = std::make_unique<qv::TSterowanieUsluga>(qv::ServiceManager(), *FKroki,
+                                                              static_cast<qv::IOknoUslugi&>(*this), nullptr,
                                                               [] { TObslugaFTP::ZamknijKomZFTP(); });
     return *FSterowanie;
 }
@@ -303,35 +309,20 @@ void TfrmKlientFTP::EdytujKonfig()
         [this](const QString& tekst, TMsgDlgType typ) { Komunikat(tekst, typ); });
 }
 
-void TfrmKlientFTP::opcUruchomUslugeClick()
-{
-    Sterowanie().opcUruchomUslugeClick();
-}
+void TfrmKlientFTP::opcUruchomUslugeClick() { Sterowanie().opcUruchomUslugeClick(); }
 
-void TfrmKlientFTP::opcZatrzymajUslugeClick()
-{
-    Sterowanie().opcZatrzymajUslugeClick();
-}
+void TfrmKlientFTP::opcZatrzymajUslugeClick() { Sterowanie().opcZatrzymajUslugeClick(); }
 
-void TfrmKlientFTP::opcOdinstalujUslugClick()
-{
-    Sterowanie().opcOdinstalujUslugClick();
-}
+void TfrmKlientFTP::opcOdinstalujUslugClick() { Sterowanie().opcOdinstalujUslugClick(); }
 
-void TfrmKlientFTP::Komunikat(const QString& p_Tekst, TMsgDlgType p_Typ)
-{
-    QVMessageDlg(p_Tekst, p_Typ, {mbOK}, 0);
-}
+void TfrmKlientFTP::Komunikat(const QString& p_Tekst, TMsgDlgType p_Typ) { QVMessageDlg(p_Tekst, p_Typ, {mbOK}, 0); }
 
 bool TfrmKlientFTP::PodajKontoUslugi(QString& p_Konto, QString& p_Haslo, const QString& p_NazwaProduktu)
 {
     return ::PodajKontoUslugi(p_Konto, p_Haslo, p_NazwaProduktu);
 }
 
-void TfrmKlientFTP::OdswiezOkna()
-{
-    OdswiezWszystkieOkna();
-}
+void TfrmKlientFTP::OdswiezOkna() { OdswiezWszystkieOkna(); }
 
 void TfrmKlientFTP::KursorOczekiwania(bool p_Czekaj)
 {
@@ -343,10 +334,7 @@ void TfrmKlientFTP::KursorOczekiwania(bool p_Czekaj)
         Screen()->PopCursor();
 }
 
-void TfrmKlientFTP::ZakonczAplikacje()
-{
-    Application()->Terminate();
-}
+void TfrmKlientFTP::ZakonczAplikacje() { Application()->Terminate(); }
 
 namespace qv {
 

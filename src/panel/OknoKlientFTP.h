@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TDymek;
 class TMenuItem;
 class TPanel;
 class TQVMainMenu;
@@ -64,6 +65,7 @@ public:
     TQVMemo* memRejZdarzen = nullptr;
     TQVMainMenu* mnuGlowne = nullptr;
     QMenuBar* PasekMenu = nullptr;
+    TDymek* Dymek = nullptr;
     TTimer* ZegarOdswiezania = nullptr;
     TMenuItem* opcTrybPracy = nullptr;
     TMenuItem* opcUruchomUsluge = nullptr;

@@ -7,17 +7,14 @@ namespace qv {
 TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, bool p_JestMenedzerUslug)
 {
     TStanMenuTrybu s;
-    s.UruchomDostepne = p_JestMenedzerUslug && (p_Tryb == tppUslugaZatrzymana || p_Tryb == tppUslugaZablokowana ||
-                                                p_Tryb == tppAplikacja);
+    s.UruchomDostepne = p_JestMenedzerUslug &&
+                        (p_Tryb == tppUslugaZatrzymana || p_Tryb == tppUslugaZablokowana || p_Tryb == tppAplikacja);
     s.UruchomEtykieta = p_Tryb == tppUslugaZatrzymana ? EtykietaWznow : EtykietaUruchom;
     s.ZatrzymajDostepne = p_Tryb == tppUslugaDziala;
     return s;
 }
 
-bool EdycjaKonfiguracjiDozwolona(TTrybPracy p_Tryb)
-{
-    return p_Tryb == tppUslugaZatrzymana || p_Tryb == tppAplikacja;
-}
+bool EdycjaKonfiguracjiDozwolona(TTrybPracy p_Tryb) { return p_Tryb == tppUslugaZatrzymana || p_Tryb == tppAplikacja; }
 
 TKoloryNaglowka KoloryNaglowka(TTrybPracy p_Tryb)
 {

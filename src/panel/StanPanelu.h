@@ -29,8 +29,8 @@ inline const QString EtykietaWznow = QStringLiteral("Wznów pracę usługi");
 // The configuration is edited only while no service works from it: a
 // stopped service (3) or none (5).
 bool EdycjaKonfiguracjiDozwolona(TTrybPracy p_Tryb);
-inline const QString TekstEdycjaTylkoPoWstrzymaniu =
-    QStringLiteral("Edycja konfiguracji jest możliwa tylko po wstrzymaniu działania usługi.");
+inline const QString TekstEdycjaTylkoPoWstrzymaniu = QStringLiteral(
+    "Edycja konfiguracji jest możliwa tylko po wstrzymaniu działania usługi.");
 
 // The header's gradient: black to grey while the service works (1, 2),
 // navy to RGB(16, 132, 208) otherwise. Colours as 0x00BBGGRR.

@@ -23,8 +23,10 @@ const QString TekstZablokowana = QStringLiteral(
 
 QString TekstNieudaneLogowanie(const QString& p_Blad)
 {
-    return Uwaga + p_Blad + QStringLiteral("\r\r") + QStringLiteral("Sprawdź, czy podałeś prawidłową nazwę konta i hasło.\r") +
-           QStringLiteral("jeśli tak, to sprawdź, czy podane konto ma prawo\r") + QStringLiteral("logowania w trybie usługi\r") +
+    return Uwaga + p_Blad + QStringLiteral("\r\r") +
+           QStringLiteral("Sprawdź, czy podałeś prawidłową nazwę konta i hasło.\r") +
+           QStringLiteral("jeśli tak, to sprawdź, czy podane konto ma prawo\r") +
+           QStringLiteral("logowania w trybie usługi\r") +
            QStringLiteral("(Panel Sterowania\\Narzędzia administracyjne\\") + u'\r' +
            QStringLiteral("Zasady zabezpieczeń lokalnych\\Zasady lokalne\\") + u'\r' +
            QStringLiteral("Przypisywanie praw użytkownika\\logowanie w trybie usługi)");
@@ -42,10 +44,7 @@ private:
 
 }  // namespace
 
-QString NazwaJednostki()
-{
-    return NazwaUslugi + QStringLiteral(".service");
-}
+QString NazwaJednostki() { return NazwaUslugi + QStringLiteral(".service"); }
 
 QString KontoJednostki(const QString& p_KontoZOkna)
 {
@@ -70,7 +69,8 @@ QString OpisWynikuPkexec(int p_Kod, const QString& p_Stderr)
     QString ostatnia;
     for (const QString& linia : p_Stderr.split(u'\n', Qt::SkipEmptyParts))
         if (!linia.trimmed().isEmpty()) ostatnia = linia.trimmed();
-    if (p_Kod == PkexecOdmowa) return QStringLiteral("odmówiono uprawnień administratora albo przerwano pytanie o hasło");
+    if (p_Kod == PkexecOdmowa)
+        return QStringLiteral("odmówiono uprawnień administratora albo przerwano pytanie o hasło");
     if (p_Kod == PkexecBrakAutoryzacji)
         return QStringLiteral("nie można uzyskać uprawnień administratora (pkexec)") +
                (ostatnia.isEmpty() ? QString() : QStringLiteral(": ") + ostatnia);
@@ -101,10 +101,7 @@ bool TKrokiPkexec::Zainstaluj(const QString& p_Konto, QString& p_Blad)
     return Uruchom(przelaczniki, p_Blad);
 }
 
-bool TKrokiPkexec::Odinstaluj(QString& p_Blad)
-{
-    return Uruchom({QStringLiteral("-UNINSTALL")}, p_Blad);
-}
+bool TKrokiPkexec::Odinstaluj(QString& p_Blad) { return Uruchom({QStringLiteral("-UNINSTALL")}, p_Blad); }
 
 bool TKrokiPkexec::Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad)
 {
@@ -124,15 +121,13 @@ bool TKrokiPkexec::Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad)
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     p_Blad = p.exitStatus() == QProcess::NormalExit ? OpisWynikuPkexec(p.exitCode(), err)
-                                                     : QStringLiteral("%1 przerwany: %2").arg(program, p.errorString());
+                                                    : QStringLiteral("%1 przerwany: %2").arg(program, p.errorString());
     return false;
 }
 
 TSterowanieUsluga::TSterowanieUsluga(IServiceManager& p_Menedzer, IKrokiAdministratora& p_Kroki, IOknoUslugi& p_Okno,
                                      TLog p_Log, std::function<void()> p_ZatrzymajSilnik)
-    : FMenedzer(p_Menedzer),
-      FKroki(p_Kroki),
-      FOkno(p_Okno),
+    : FMenedzer(p_Menedzer), FKroki(p_Kroki), FOkno(p_Okno),
       FLog(p_Log ? std::move(p_Log) : TLog([](const QString& t) { DodajWpisDoLogu(t); })),
       FZatrzymajSilnik(std::move(p_ZatrzymajSilnik))
 {

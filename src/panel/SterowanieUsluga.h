@@ -80,8 +80,8 @@ public:
     using TLog = std::function<void(const QString&)>;
     // p_Log: the daily log (DodajWpisDoLogu when empty); p_ZatrzymajSilnik
     // stops a transfer engine of this process once the service runs.
-    TSterowanieUsluga(IServiceManager& p_Menedzer, IKrokiAdministratora& p_Kroki, IOknoUslugi& p_Okno,
-                      TLog p_Log = {}, std::function<void()> p_ZatrzymajSilnik = {});
+    TSterowanieUsluga(IServiceManager& p_Menedzer, IKrokiAdministratora& p_Kroki, IOknoUslugi& p_Okno, TLog p_Log = {},
+                      std::function<void()> p_ZatrzymajSilnik = {});
 
     // "Uruchom jako usługę" / "Wznów pracę usługi".
     void opcUruchomUslugeClick();

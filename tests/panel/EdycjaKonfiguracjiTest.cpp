@@ -71,7 +71,8 @@ TEST_F(EdycjaKonfiguracjiTest, AnUnreadableFileIsKeptAsideAndTheUserTold)
     // Cancel: the file is as it was, the user was told at once.
     EXPECT_FALSE(Edit(false));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("UWAGA!\rNie można odczytać pliku konfiguracji "))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("UWAGA!\rNie można odczytać pliku konfiguracji ")))
+        << messages[0].toStdString();
     EXPECT_EQ(Read(file), broken);
     EXPECT_EQ(Files().size(), 1);
 
@@ -95,7 +96,8 @@ TEST_F(EdycjaKonfiguracjiTest, NothingIsWrittenWhenTheOldFileCannotBeKept)
     ASSERT_TRUE(QDir().mkpath(file));
     EXPECT_FALSE(Edit(true));
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("UWAGA!\rKonfiguracji nie zapisano: "))) << messages[1].toStdString();
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("UWAGA!\rKonfiguracji nie zapisano: ")))
+        << messages[1].toStdString();
     EXPECT_TRUE(QFileInfo(file).isDir());
 }
 

@@ -94,8 +94,9 @@ protected:
 
 TEST_F(OknoKlientFTPTest, CaptionTabAndTheDaysLog)
 {
-    WriteLog("\xEF\xBB\xBF-> 2026-01-15 11:00:00.123\t1.12 Uruchamianie aplikacji\r\n-> 2026-01-15 11:00:01.000\t1.12 "
-             "Zażółć\r\n");
+    WriteLog(
+        "\xEF\xBB\xBF-> 2026-01-15 11:00:00.123\t1.12 Uruchamianie aplikacji\r\n-> 2026-01-15 11:00:01.000\t1.12 "
+        "Zażółć\r\n");
     ShowActive(window.get());
     EXPECT_EQ(window->GetCaption(), QStringLiteral("Dalkom 1.12"));
     EXPECT_EQ(window->Naglowek->GetText(), QStringLiteral("Dalkom 1.12"));
@@ -272,8 +273,9 @@ TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)
         WithModal([ok](TForm* f) {
             auto* d = dynamic_cast<TOknoEdycjiKontaIHasla*>(f);
             ASSERT_NE(d, nullptr);
-            EXPECT_TRUE(d->labOpis1->GetText().startsWith(QStringLiteral("Proszę podać nazwę i hasło dostępu do konta "
-                                                                         "przewidzianego dla programu Dalkom (")));
+            EXPECT_TRUE(
+                d->labOpis1->GetText().startsWith(QStringLiteral("Proszę podać nazwę i hasło dostępu do konta "
+                                                                 "przewidzianego dla programu Dalkom (")));
             d->rbLocalService->SetChecked(true);
             (ok ? d->butOk : d->butAnuluj)->Click();
         });

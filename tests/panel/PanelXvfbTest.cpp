@@ -41,7 +41,8 @@ QProcessEnvironment ProgramEnvironment(const QString& home)
     // Qt's xcb plugin hands strndup buffers without a terminating zero: the
     // strict string checks of AddressSanitizer would take that for ours.
     if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + u":strict_string_checks=0"_qs);
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + u":strict_string_checks=0"_qs);
     return env;
 }
 
@@ -80,10 +81,13 @@ public:
 
     QString Title(xcb_window_t w)
     {
-        const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, Atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, w, Atom("_NET_WM_NAME"),
+                                                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
         xcb_get_property_reply_t* r = xcb_get_property_reply(c, cookie, nullptr);
         QString t;
-        if (r) t = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        if (r)
+            t = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                  xcb_get_property_value_length(r));
         std::free(r);
         return t;
     }
@@ -95,7 +99,8 @@ public:
         while (Clock::now() < end) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
                 xcb_window_t w = 0;
-                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    w = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
                 std::free(e);
                 if (w && title.match(Title(w)).hasMatch()) return w;
             }
@@ -140,7 +145,8 @@ public:
 private:
     xcb_atom_t Atom(const char* name)
     {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
+                                                           nullptr);
         const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
@@ -176,8 +182,8 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
                                 QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie}));
     QProcess server;
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), auth,
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24")});
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24")});
     ASSERT_TRUE(server.waitForStarted());
     QByteArray number;
     while (!number.contains('\n') && server.waitForReadyRead(20000)) number += server.readAllStandardOutput();
@@ -205,7 +211,8 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
     dalkom.start(program, {});
     ASSERT_TRUE(dalkom.waitForStarted());
 
-    const xcb_window_t window = x.WaitForWindow(QRegularExpression(QStringLiteral("^Dalkom \\d")), std::chrono::seconds(60));
+    const xcb_window_t window = x.WaitForWindow(QRegularExpression(QStringLiteral("^Dalkom \\d")),
+                                                std::chrono::seconds(60));
     ASSERT_NE(window, 0u) << dalkom.readAllStandardError().toStdString();
     // Painted once the picture stops changing and shows more than a plain
     // background (the header's gradient, the log's text).

@@ -154,8 +154,8 @@ protected:
     }
     qv::TSterowanieUsluga Commands()
     {
-        return qv::TSterowanieUsluga(manager, steps, window, [this](const QString& t) { log << t; },
-                                     [this] { ++enginesStopped; });
+        return qv::TSterowanieUsluga(
+            manager, steps, window, [this](const QString& t) { log << t; }, [this] { ++enginesStopped; });
     }
 
     QTemporaryDir lockDir;
@@ -170,7 +170,8 @@ const QString Disabled = QStringLiteral(
     "UWAGA!\rNie można uruchomić usługi, ponieważ jest ona zablokowana.\rJeśli masz otwarte systemowe okno podglądu "
     "usług, zamknij je\ri spróbuj jeszcze raz. Jeśli to nie pomoże - zrestartuj komputer.");
 const QString LogonFailed = QStringLiteral(
-    "UWAGA!\rBłąd startu usługi: nieudane logowanie\r\rSprawdź, czy podałeś prawidłową nazwę konta i hasło.\rjeśli tak, "
+    "UWAGA!\rBłąd startu usługi: nieudane logowanie\r\rSprawdź, czy podałeś prawidłową nazwę konta i hasło.\rjeśli "
+    "tak, "
     "to sprawdź, czy podane konto ma prawo\rlogowania w trybie usługi\r(Panel Sterowania\\Narzędzia "
     "administracyjne\\\rZasady zabezpieczeń lokalnych\\Zasady lokalne\\\rPrzypisywanie praw użytkownika\\logowanie w "
     "trybie usługi)");
@@ -186,9 +187,10 @@ TEST_F(SterowanieUslugaTest, StartOutcomes)
         QStringList log;
         QStringList messages;
         TTrybPracy mode;
-        QStringList steps;       // INSTALL / UNINSTALL run
+        QStringList steps;  // INSTALL / UNINSTALL run
         bool installedAfter;
     } cases[] = {
+        // clang-format off
         {"installs under root and starts", "not-found", Outcome::Started, "", "",
          {"Aktywowano usługę"}, {"I|Usługa została uruchomiona."}, tppUslugaDziala, {"INSTALL root"}, true},
         {"resumes a stopped service without asking for an account", "loaded", Outcome::Started, "", "",
@@ -211,6 +213,7 @@ TEST_F(SterowanieUslugaTest, StartOutcomes)
         {"enabling refused: the unit file goes again, nothing half installed", "not-found", Outcome::Started, "",
          "Access denied", {"Błąd instalacji usługi: Access denied"},
          {"W|UWAGA!\rBłąd instalacji usługi: Access denied"}, tppAplikacja, {"INSTALL root", "UNINSTALL"}, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,12 +322,13 @@ TEST_F(SterowanieUslugaTest, StopAndUninstallOutcomes)
         const char* what;
         Command command;
         const char* loadState;
-        const char* error;       // the stop's, the disable's or UNINSTALL's
-        const char* failing;     // "stop", "disable", "uninstall"
+        const char* error;    // the stop's, the disable's or UNINSTALL's
+        const char* failing;  // "stop", "disable", "uninstall"
         QStringList log;
         QStringList messages;
         TTrybPracy mode;
     } cases[] = {
+        // clang-format off
         {"stop", Stop, "loaded", "", "", {"Zatrzymano usługę"}, {"I|Usługa została zatrzymana."},
          tppUslugaZatrzymana},
         {"stop refused", Stop, "loaded", "Access denied", "stop", {"Błąd stopu usługi: Access denied"},
@@ -338,6 +342,7 @@ TEST_F(SterowanieUslugaTest, StopAndUninstallOutcomes)
          tppUslugaDziala},
         {"UNINSTALL refused", Uninstall, "loaded", "odmówiono", "uninstall", {"Błąd usunięcia usługi: odmówiono"},
          {"W|UWAGA!\rBłąd usunięcia usługi: odmówiono"}, tppUslugaDziala},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,7 +413,8 @@ TEST(KrokiPkexecTest, CommandLineAndOutcomes)
     } cases[] = {
         {126, "", "odmówiono uprawnień administratora albo przerwano pytanie o hasło"},
         {127, "Error executing command as another user: Not authorized\n",
-         "nie można uzyskać uprawnień administratora (pkexec): Error executing command as another user: Not authorized"},
+         "nie można uzyskać uprawnień administratora (pkexec): Error executing command as another user: Not "
+         "authorized"},
         {1, "Błąd instalacji usługi: nie ma konta jan\n", "nie ma konta jan"},
         {1, "Błąd usunięcia usługi: Permission denied\n", "Permission denied"},
         {3, "", "program zakończył się kodem 3"},
