@@ -206,6 +206,22 @@ private:
     std::vector<Kolumna> FKolumny;
 };
 
+// A stable sort of the rows by the keys of the columns; false (nothing
+// moved) when the columns cannot be keyed.
+bool PosortujKluczami(std::vector<TObiektBazowy*>& p_Wiersze, const std::vector<TQVLGColumn*>& p_Kolumny)
+{
+    KluczeSortu klucze;
+    if (!klucze.Czytaj(p_Wiersze, p_Kolumny)) return false;
+    std::vector<uint32_t> kolejnosc(p_Wiersze.size());
+    for (std::size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = static_cast<uint32_t>(i);
+    std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
+                     [&klucze](uint32_t a, uint32_t b) { return klucze.Porownaj(a, b) < 0; });
+    std::vector<TObiektBazowy*> wynik(p_Wiersze.size());
+    for (std::size_t i = 0; i < kolejnosc.size(); ++i) wynik[i] = p_Wiersze[kolejnosc[i]];
+    p_Wiersze.swap(wynik);
+    return true;
+}
+
 }  // namespace
 
 ListGridCore::ListGridCore(SpecGridModel& p_Geometry) : ListGridModel(p_Geometry)
@@ -627,17 +643,7 @@ void ListGridCore::OdswiezanieDomyslne()
 void ListGridCore::Posortuj(std::vector<TObiektBazowy*>& p_Wiersze)
 {
     // Keys read once when no handler replaces the comparisons.
-    KluczeSortu klucze;
-    if (!OnCompareFields && klucze.Czytaj(p_Wiersze, FSortedCols)) {
-        std::vector<uint32_t> kolejnosc(p_Wiersze.size());
-        for (std::size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = static_cast<uint32_t>(i);
-        std::stable_sort(kolejnosc.begin(), kolejnosc.end(),
-                         [&klucze](uint32_t a, uint32_t b) { return klucze.Porownaj(a, b) < 0; });
-        std::vector<TObiektBazowy*> wynik(p_Wiersze.size());
-        for (std::size_t i = 0; i < kolejnosc.size(); ++i) wynik[i] = p_Wiersze[kolejnosc[i]];
-        p_Wiersze.swap(wynik);
-        return;
-    }
+    if (!OnCompareFields && PosortujKluczami(p_Wiersze, FSortedCols)) return;
     std::stable_sort(p_Wiersze.begin(), p_Wiersze.end(),
                      [this](TObiektBazowy* a, TObiektBazowy* b) { return PorownajWiersze(a, b) < 0; });
 }
@@ -672,9 +678,20 @@ void ListGridCore::OdswiezWgGrupowania()
         QElapsedTimer czas;
         czas.start();
         const bool zFiltrem = FFiltered && JestFiltr();
-        for (int32_t i = 0; i < l->GetIleObiektow(); ++i) {
-            if (zFiltrem && !WierszPrzechodziFiltr(i)) continue;
-            TObiektBazowy* o = l->GetObiekty(i);
+        std::vector<TObiektBazowy*> wiersze;
+        wiersze.reserve(static_cast<std::size_t>(l->GetIleObiektow()));
+        for (int32_t i = 0; i < l->GetIleObiektow(); ++i)
+            if (!zFiltrem || WierszPrzechodziFiltr(i)) wiersze.push_back(l->GetObiekty(i));
+        // In group order (stable: a group's rows keep the source order) the
+        // tree finds each row's group at its end.
+        if (!OnCompareFields) {
+            std::vector<TQVLGColumn*> kolumny;
+            TListaKolumnGrupujacych* kg = dg.GetKolumnyGrupuj();
+            for (int32_t i = 0; i < kg->GetIleObiektow(); ++i)
+                if (TQVLGColumn* k = kg->Element(i)->KolGrida) kolumny.push_back(k);
+            PosortujKluczami(wiersze, kolumny);
+        }
+        for (TObiektBazowy* o : wiersze) {
             dg.DodajDoGrupowania(o, JestZaznaczony(o));
             if (!klepsydra.Pokazana() && czas.elapsed() > 500) klepsydra.Pokaz();
         }
