@@ -139,6 +139,36 @@ TEST_F(RdzenTest, AFilterHandlerAloneBuildsAnIndexButFiltersNothing)
     EXPECT_EQ(grid.GetRowCount(), 2);
 }
 
+// The keys read once per sort order the rows as the columns' own
+// comparison does (Polish letters, case ignored, empty first); a handler
+// that replaces the comparison is asked instead.
+TEST_F(RdzenTest, KeyedSortFollowsTheColumnsComparison)
+{
+    Wiersze({{u"b", u"", u""},
+             {u"Ź", u"", u""},
+             {u"ą", u"", u""},
+             {u"", u"", u""},
+             {u"A", u"", u""},
+             {u"z", u"", u""},
+             {u"a", u"", u""},
+             {u"Ą", u"", u""},
+             {u"B", u"", u""}});
+    Bind();
+    nazwa->SetSortType(stAscending);
+    EXPECT_EQ(Widok(), (QStringList{u""_qs, u"A"_qs, u"a"_qs, u"ą"_qs, u"Ą"_qs, u"b"_qs, u"B"_qs, u"z"_qs, u"Ź"_qs}));
+    TListaBazowa* d = grid.DispLista();
+    for (int32_t i = 0; i + 1 < d->GetIleObiektow(); ++i)
+        EXPECT_LE(nazwa->CompareObjs(d->GetObiekty(i), d->GetObiekty(i + 1)), 0) << i;
+    int pytania = 0;
+    grid.OnCompareFields = [&](TQVLGColumn* k, TObiektBazowy* a, TObiektBazowy* b) {
+        ++pytania;
+        return static_cast<int16_t>(-k->DefCompareFields(a, b));
+    };
+    grid.RefreshView(false, false);
+    EXPECT_GT(pytania, 0);
+    EXPECT_EQ(Widok().first(), u"Ź"_qs);
+}
+
 // A million rows with one key: the sort is stable and no recursion grows
 // with the list.
 TEST_F(RdzenTest, AMillionEqualKeysSortStably)
