@@ -3,6 +3,7 @@
 #include "ComCtrls.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
+#include "OknoPobraniaZInternetu.h"
 #include "QVButtons.h"
 #include "QVFunGUI.h"
 #include "QVNaglowek.h"
@@ -204,4 +205,12 @@ QString TOknoPostepuPrzesylania::PrzeslijZOknemPostepu(const QString& adres, con
         return pobieranie ? p.PobierzPlik(adres, cel, postep, login, haslo, tylkoGdyNowszy, kompresja, charset)
                           : p.WyslijPlik(cel, adres, postep, kompresja, login, haslo);
     });
+}
+
+void InicjujOknaPrzesylania()
+{
+    static TOknoPostepuPrzesylania postep;
+    static TOknoPobierania pobieranie;
+    qv::SetProgressWindow(&postep);
+    qv::SetDownloadWindow(&pobieranie);
 }

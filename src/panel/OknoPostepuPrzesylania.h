@@ -97,3 +97,7 @@ public:
                                   const QString& login, const QString& haslo, const QString& naglowek,
                                   bool tylkoGdyNowszy, int opoznienieMs, const QString& charset) override;
 };
+
+// Installs the progress window and the download window (OknoPobraniaZInternetu)
+// for the transfers of a desktop process; the start-up calls it once.
+void InicjujOknaPrzesylania();
