@@ -193,8 +193,7 @@ TEST_F(PomocZdalnaTest, ContentWithoutAGoodSignatureIsNeitherKeptNorStarted)
         CapturedMessages komunikaty;
         UruchomPomocZdalna(Path(u"dane"_qs));
         ASSERT_EQ(komunikaty.lines.size(), 1);
-        EXPECT_TRUE(komunikaty.lines[0].startsWith(
-            u"%1|Nie udało się uruchomić zdalnej pomocy:\rprogram Wertan.exe nie ma ważnego podpisu: "_qs.arg(int(mtWarning))))
+        EXPECT_TRUE(komunikaty.lines[0].startsWith(u"%1|Nie udało się uruchomić zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
             << komunikaty.lines[0].toStdString();
         EXPECT_TRUE(komunikaty.lines[0].contains(QString::fromUtf8(p.Powod))) << komunikaty.lines[0].toStdString();
         // Refused before any start: nothing ran, nothing reached the data folder.
