@@ -49,7 +49,8 @@ qv::TUslugiPobieraniaPliku Uslugi()
         u.PobierzOknem = [](const QString& adres, const QString& cel) {
             QString blad;
             if (!PobierzZInternetu(adres, cel, blad) && blad.isEmpty())
-                blad = CzyTrybOffline(false) ? QStringLiteral("włączony tryb offline") : QStringLiteral("błąd pobierania");
+                blad = CzyTrybOffline(false) ? QStringLiteral("włączony tryb offline")
+                                             : QStringLiteral("błąd pobierania");
             return blad;
         };
     if (!u.PobierzPrzezCache)

@@ -3,8 +3,8 @@
 // ends the download and leaves no target file behind.
 #pragma once
 
-#include "QVFunInternet.h"
 #include "QVForm.h"
+#include "QVFunInternet.h"
 
 #include <QString>
 #include <cstdint>

@@ -19,9 +19,9 @@ namespace {
 
 uint64_t ZegarSystemowy()
 {
-    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 const QString Domyslny = QStringLiteral("błąd pobierania");
@@ -48,7 +48,8 @@ void TLogikaPostepuPrzesylania::Postep(const TDaneStatusu& s)
         FWidok.OnWork.clear();
         break;
     case swPrzesyla: {
-        const QString przedrostek = (FPobieranie ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano")) + QStringLiteral(": ");
+        const QString przedrostek = (FPobieranie ? QStringLiteral("Pobrano") : QStringLiteral("Wysłano")) +
+                                    QStringLiteral(": ");
         FWidok.Pliki = plik;
         if (s.WorkCountMax > 0) FWidok.Pasek = int(s.WorkCount * 100 / s.WorkCountMax);
         FWidok.OnWork = przedrostek + FormatujRozmiarTransferu(s.WorkCount) + QStringLiteral(" z ") +
@@ -59,9 +60,7 @@ void TLogikaPostepuPrzesylania::Postep(const TDaneStatusu& s)
     }
     case swPrzerwany:
     case swBlad:
-    case swKoniecSukces:
-        FPokaz = false;
-        break;
+    case swKoniecSukces: FPokaz = false; break;
     }
 }
 
@@ -162,9 +161,9 @@ QString PrzeslijZOknemPostepu(const QString& naglowek, bool pobieranie, int opoz
 {
     qv::Owned<TfrmPostepPrzesylania> okno(
         qv::Create<TfrmPostepPrzesylania>(Application(), pobieranie, opoznienieMs, zegar));
-    okno->UstawNaglowek(!naglowek.isEmpty()      ? naglowek
-                        : pobieranie ? QStringLiteral("Pobieranie pliku z Internetu")
-                                     : QStringLiteral("Wysyłanie pliku do Internetu"));
+    okno->UstawNaglowek(!naglowek.isEmpty() ? naglowek
+                        : pobieranie        ? QStringLiteral("Pobieranie pliku z Internetu")
+                                            : QStringLiteral("Wysyłanie pliku do Internetu"));
     okno->Timer->SetInterval(std::max(opoznienieMs, 1));
     if (poUtworzeniu) poUtworzeniu(*okno);
     // Modal by hand: the transfer runs on this thread's loop, the other

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+// pem.h before cms.h, which declares its PEM reader only then.
+#include <openssl/pem.h>
+
 #include <openssl/bio.h>
-#include <openssl/pem.h>  // before cms.h, which declares its PEM reader only then
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/x509.h>
@@ -80,7 +82,7 @@ QString Systemowy(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 // Reads the whole file through the descriptor.
 bool CzytajCalosc(int fd, QByteArray& dane, QString& powod)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         powod = QStringLiteral("to nie jest zwykły plik");
         return false;
@@ -194,7 +196,8 @@ TUstawieniaPomocyZdalnej DajUstawieniaPomocyZdalnej()
                          QStringLiteral("https://%1/instr/").arg(QString::fromLatin1(HostStronyProducenta)));
     if (!u.Adres.endsWith(u'/')) u.Adres += u'/';
     u.Program = Ustawienie("PomocZdalnaProgram", QStringLiteral("Wertan.exe"));
-    u.Podpisujacy = Ustawienie("PomocZdalnaPodpisujacy", QStringLiteral("CN=Tobra Software Pomoc Zdalna,O=Tobra Software"));
+    u.Podpisujacy = Ustawienie("PomocZdalnaPodpisujacy",
+                               QStringLiteral("CN=Tobra Software Pomoc Zdalna,O=Tobra Software"));
     u.CertyfikatCA = Ustawienie("PomocZdalnaCertyfikatCA", QStringLiteral("/etc/dalkom/pomoc-zdalna-ca.pem"));
     return u;
 }
@@ -271,7 +274,8 @@ bool ZapewnijProgramPomocyZdalnej(QString& p_Katalog, const QString& p_Plik, con
     if (!p_Katalog.endsWith(u'/')) p_Katalog += u'/';
     const QString powod = QStringLiteral("Jest on niezbędny do uruchomienia %1.").arg(p_Cel);
     const auto blad = [&](const QString& tekst) {
-        return Exception(QStringLiteral("Nie udało się pobrać pliku wymaganego do uruchomienia %1:\r%2").arg(p_Cel, tekst));
+        return Exception(
+            QStringLiteral("Nie udało się pobrać pliku wymaganego do uruchomienia %1:\r%2").arg(p_Cel, tekst));
     };
     QString tekst;
     const QString prywatny = qv::RemoteHelpDownloadFolder(tekst);
@@ -285,7 +289,8 @@ bool ZapewnijProgramPomocyZdalnej(QString& p_Katalog, const QString& p_Plik, con
     // stand beside a new program); only the kept package stays, so that an
     // unchanged one is not downloaded again.
     const QString pakiet = QStringLiteral("Download ") + QFileInfo(p_Plik).completeBaseName() + QStringLiteral(".tmp");
-    const QFileInfoList stare = QDir(prywatny).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QFileInfoList stare = QDir(prywatny).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                             QDir::System);
     for (const QFileInfo& f : stare) {
         if (f.fileName() == pakiet && f.isFile() && !f.isSymLink()) continue;
         if (f.isDir() && !f.isSymLink())
@@ -319,15 +324,17 @@ void UruchomPomocZdalna(const QString& p_Katalog)
         for (qsizetype zapisano = 0; e == 0 && zapisano < dane.size();) {
             const ssize_t n = ::write(kopia.Fd(), dane.constData() + zapisano, size_t(dane.size() - zapisano));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) e = errno;
-            else zapisano += n;
+            if (n < 0)
+                e = errno;
+            else
+                zapisano += n;
         }
         if (e == 0) e = kopia.CommitWithMode(0755);
         if (e != 0)
             throw Exception(QStringLiteral("nie można zapisać pliku %1: %2").arg(katalog + u.Program, Systemowy(e)));
         if (::fchmod(fd.Get(), 0700) != 0 || (e = UruchomZDeskryptora(fd.Get(), u.Program)) != 0)
-            throw Exception(QStringLiteral("nie można uruchomić programu %1: %2")
-                                .arg(u.Program, Systemowy(e ? e : errno)));
+            throw Exception(
+                QStringLiteral("nie można uruchomić programu %1: %2").arg(u.Program, Systemowy(e ? e : errno)));
     } catch (const Exception& e) {
         PokazKomunikat(QStringLiteral("Nie udało się uruchomić zdalnej pomocy:\r") + e.Message(), mtWarning);
     } catch (const std::exception& e) {
@@ -354,7 +361,7 @@ QString RemoteHelpDownloadFolder(QString& blad)
         blad = QStringLiteral("nie można utworzyć katalogu %1: %2").arg(katalog, Systemowy(errno));
         return {};
     }
-    struct stat st{};
+    struct stat st {};
     if (::lstat(k.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
         (st.st_mode & 077) != 0) {
         blad = QStringLiteral("katalog %1 nie jest prywatnym katalogiem tego użytkownika").arg(katalog);

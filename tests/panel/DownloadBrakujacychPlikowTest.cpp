@@ -19,13 +19,13 @@ namespace {
 // other text is the transfer's error.
 struct Przebieg {
     const char* Nazwa;
-    bool Kopia;           // the file is there before
-    bool Dzisiaj;         // ... dated today
+    bool Kopia;    // the file is there before
+    bool Dzisiaj;  // ... dated today
     bool Zawsze, UI, Pytaj, Tak;
     QStringList ZPostepem;  // one entry per call
     QStringList ZapasowePobranie;
     int Kod;
-    const char* Blad;     // "" none, "*" the unpack error
+    const char* Blad;  // "" none, "*" the unpack error
     QStringList Wywolania;
     bool JestPlik;
 };
@@ -145,8 +145,9 @@ TEST_F(BrakujacyPlik, AddressAndQuestionNameThePackageAndTheFolder)
     ASSERT_EQ(PobierzBrakujacyPlik(Plik(), blad, QString(), u"https://host/instr/"_qs, false, true, true, QString(),
                                    u"Jest on niezbędny do uruchomienia zdalnej pomocy."_qs),
               0);
-    EXPECT_EQ(ostatniePytanie, u"Brak pliku Wertan.exe\rw katalogu %1.\r\rJest on niezbędny do uruchomienia zdalnej "
-                               u"pomocy.\r\rCzy chcesz go pobrać z Tobra Software?"_qs.arg(Katalog()));
+    EXPECT_EQ(ostatniePytanie,
+              u"Brak pliku Wertan.exe\rw katalogu %1.\r\rJest on niezbędny do uruchomienia zdalnej "
+              u"pomocy.\r\rCzy chcesz go pobrać z Tobra Software?"_qs.arg(Katalog()));
     ASSERT_EQ(adresy.size(), 1);
     // A fresh query each time, so that no cache on the way answers.
     EXPECT_TRUE(adresy[0].startsWith(u"https://host/instr/wertan.qvz?"_qs)) << adresy[0].toStdString();

@@ -192,7 +192,8 @@ TEST_F(OknaPobierania, DownloadWindowEndsWithTheDownload)
     ScopedEnv env;
     QTemporaryDir dir;
     env.Set("XDG_CACHE_HOME", dir.filePath(u"cache"_qs));
-    for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) env.Set(z, std::nullopt);
+    for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+        env.Set(z, std::nullopt);
     qv::SetHttpsCaFile(TestCertificatesOnce()->caCert);
     WriteFile(serwer.Root() + u"/dane.bin"_qs, QByteArray(100000, 'd'));
     const QString cel = dir.filePath(u"dane.bin"_qs);

@@ -51,7 +51,8 @@ protected:
                            QStringList{u"-keyout"_qs, d + nazwa + u".key"_qs, u"-out"_qs, d + nazwa + u".pem"_qs,
                                        u"-days"_qs, u"2"_qs, u"-subj"_qs, podmiot, u"-addext"_qs,
                                        u"extendedKeyUsage=codeSigning"_qs});
-        WriteFile(d + u"ext"_qs, "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
+        WriteFile(d + u"ext"_qs,
+                  "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=codeSigning\n");
         const QString ca = TestCertificatesOnce()->caCert;
         const QString caKey = QFileInfo(ca).path() + u"/ca.key"_qs;
         return Openssl(QStringList{u"req"_qs} + ec +
@@ -74,7 +75,7 @@ protected:
             return;
         }
         const QString d = s_certy->path() + u'/';
-        s_p = {d + u"dobry.pem"_qs, d + u"dobry.key"_qs, d + u"obcy.pem"_qs,
+        s_p = {d + u"dobry.pem"_qs, d + u"dobry.key"_qs,  d + u"obcy.pem"_qs,
                d + u"obcy.key"_qs,  d + u"wlasny.pem"_qs, d + u"wlasny.key"_qs};
     }
     static void TearDownTestSuite()
@@ -87,7 +88,8 @@ protected:
     void SetUp() override
     {
         if (!s_serwer) GTEST_SKIP() << s_why.toStdString();
-        for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) FEnv.Set(z, std::nullopt);
+        for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+            FEnv.Set(z, std::nullopt);
         FEnv.Set("XDG_CACHE_HOME", Path(u"cache"_qs));
         qv::SetHttpsCaFile(TestCertificatesOnce()->caCert);
         TUstawieniaProxy p;
@@ -95,8 +97,8 @@ protected:
         qv::SetSharedProxySettings(p);
         qv::ClearFetchedFiles();
         QDir().mkpath(Path(u"dane"_qs));
-        qv::SetRemoteHelpSettings(
-            TUstawieniaPomocyZdalnej{s_serwer->Url(u"instr/"_qs), u"Wertan.exe"_qs, Podpisujacy, TestCertificatesOnce()->caCert});
+        qv::SetRemoteHelpSettings(TUstawieniaPomocyZdalnej{s_serwer->Url(u"instr/"_qs), u"Wertan.exe"_qs, Podpisujacy,
+                                                           TestCertificatesOnce()->caCert});
         qv::TUslugiPobieraniaPliku u;
         u.Zapytaj = [this](const QString&) {
             ++pytania;
@@ -193,7 +195,8 @@ TEST_F(PomocZdalnaTest, ContentWithoutAGoodSignatureIsNeitherKeptNorStarted)
         CapturedMessages komunikaty;
         UruchomPomocZdalna(Path(u"dane"_qs));
         ASSERT_EQ(komunikaty.lines.size(), 1);
-        EXPECT_TRUE(komunikaty.lines[0].startsWith(u"%1|Nie udało się uruchomić zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
+        EXPECT_TRUE(
+            komunikaty.lines[0].startsWith(u"%1|Nie udało się uruchomić zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
             << komunikaty.lines[0].toStdString();
         EXPECT_TRUE(komunikaty.lines[0].contains(QString::fromUtf8(p.Powod))) << komunikaty.lines[0].toStdString();
         // Refused before any start: nothing ran, nothing reached the data folder.
@@ -219,8 +222,9 @@ TEST_F(PomocZdalnaTest, RefusalAndFailedDownloads)
     CapturedMessages komunikaty;
     UruchomPomocZdalna(Path(u"dane"_qs));
     ASSERT_EQ(komunikaty.lines.size(), 1);
-    EXPECT_TRUE(komunikaty.lines[0].startsWith(u"%1|Nie udało się uruchomić zdalnej pomocy:\rNie udało się pobrać pliku "
-                                               u"wymaganego do uruchomienia zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
+    EXPECT_TRUE(
+        komunikaty.lines[0].startsWith(u"%1|Nie udało się uruchomić zdalnej pomocy:\rNie udało się pobrać pliku "
+                                       u"wymaganego do uruchomienia zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
         << komunikaty.lines[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(u"znacznik"_qs)));
 }
