@@ -6,6 +6,7 @@
 
 #include "InterfejsCechyPola.h"
 #include "InterfejsEdycjaBazowa.h"
+#include "InterfejsZKontrolkaEdycji.h"
 
 #include <memory>
 
@@ -57,41 +58,7 @@ protected:
     ~IQVKontrolkaEdycji() = default;
 };
 
-// The check box's third state.
-class IQVKontrolkaEdycjiCheckBox {
-public:
-    virtual bool GetAllowGrayed() const = 0;
-
-protected:
-    ~IQVKontrolkaEdycjiCheckBox() = default;
-};
-
-// Marks radio buttons.
-class IQVKontrolkaEdycjiRadioButton {
-protected:
-    ~IQVKontrolkaEdycjiRadioButton() = default;
-};
-
-// A control that shows no hint of its parent when it has none of its own.
-class IKontrolkaNoParentHint {
-public:
-    virtual void SetNoParentHint(bool Value) = 0;
-
-protected:
-    ~IKontrolkaNoParentHint() = default;
-};
-
 namespace qv {
-
-// A control with an editing face: its adapter, made on the first call and
-// freed with the control; never more than one.
-class IZKontrolkaEdycji {
-public:
-    virtual IQVKontrolkaEdycji* KontrolkaEdycji() = 0;
-
-protected:
-    ~IZKontrolkaEdycji() = default;
-};
 
 // The control's editing face, or nullptr when it has none.
 IQVKontrolkaEdycji* DajKontrolkeEdycji(TControl* p_Kontrolka);

@@ -1,4 +1,6 @@
 #include "QVMemo.h"
+
+#include "QVKontrolkaEdycjiMemo.h"
 #include "TypyEdycjiObiektu.h"
 
 #include <QPointer>
@@ -33,6 +35,61 @@ TQVMemo::TQVMemo(TComponent* AOwner, TControl* AParent) : TMemo(AOwner, AParent)
 {
     SetColor(clWindow);
     Font().SetColor(clWindowText);
+}
+
+TQVMemo::~TQVMemo()
+{
+    // The check may be the adapter's, which goes now.
+    FGdySprawdzPoprawnosc = nullptr;
+    FQVKontrolkaEdycji.reset();
+}
+
+IQVKontrolkaEdycji* TQVMemo::KontrolkaEdycji()
+{
+    if (!FQVKontrolkaEdycji) FQVKontrolkaEdycji = std::make_unique<TQVKontrolkaEdycjiMemo>(this);
+    return FQVKontrolkaEdycji.get();
+}
+
+void TQVMemo::ZmienionoDaneAdaptera()
+{
+    if (FQVKontrolkaEdycji) FQVKontrolkaEdycji->ZmienionoDane();
+}
+
+void TQVMemo::SetCharCase(TEditCharCase v)
+{
+    FCharCase = v;
+    ZmienWielkoscLiter();
+}
+
+// Capitals in place of the letters, the caret and selection kept; the
+// change announces itself.
+bool TQVMemo::ZmienWielkoscLiter()
+{
+    if (FCharCase != ecUpperCase || FTrwaZmianaLiter) return false;
+    const QString tekst = toPlainText();
+    const QString wielkie = qv::WielkieLitery(tekst);
+    if (wielkie == tekst) return false;
+    const QTextCursor stary = textCursor();
+    const int kotwica = stary.anchor(), pozycja = stary.position();
+    TFlaga trwa(FTrwaZmianaLiter);
+    // Only the letters that change are replaced, so the rest keeps its place.
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        if (tekst[i] == wielkie[i]) continue;
+        qsizetype j = i;
+        while (j < tekst.size() && tekst[j] != wielkie[j]) ++j;
+        c.setPosition(int(i));
+        c.setPosition(int(j), QTextCursor::KeepAnchor);
+        c.insertText(wielkie.mid(i, j - i));
+        i = j;
+    }
+    c.endEditBlock();
+    QTextCursor nowy(document());
+    nowy.setPosition(kotwica);
+    nowy.setPosition(pozycja, QTextCursor::KeepAnchor);
+    setTextCursor(nowy);
+    return true;
 }
 
 TControl* TQVMemo::GetSasiad(int Index) const { return DajSasiada(const_cast<TQVMemo*>(this), FSasiedzi, Index); }
@@ -140,6 +197,8 @@ void TQVMemo::SprawdzPoprawnosc()
 
 void TQVMemo::Change()
 {
+    // The capitals come as a change of their own, which is announced.
+    if (ZmienWielkoscLiter()) return;
     ZmienionoDaneAdaptera();
     TMemo::Change();
     UstawKolorWymagalnosci();

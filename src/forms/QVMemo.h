@@ -4,15 +4,25 @@
 // colours, a validity check that turns the text red, and Ctrl+D for a date.
 #pragma once
 
+#include "InterfejsZKontrolkaEdycji.h"
 #include "QVFunGUIPodglad.h"
 #include "QVFunGUISasiedzi.h"
 #include "QVPolaWieloliniowe.h"
 #include "StdCtrls.h"
 
-class TQVMemo : public TMemo, public IKontrolkaWymagalnosc, public IQVKontrolka {
+#include <memory>
+
+class TQVKontrolkaEdycjiMemo;
+
+class TQVMemo : public TMemo,
+                public IKontrolkaWymagalnosc,
+                public IQVKontrolka,
+                public IKontrolkaNoParentHint,
+                public qv::IZKontrolkaEdycji {
     Q_OBJECT
 public:
     explicit TQVMemo(TComponent* AOwner, TControl* AParent = nullptr);
+    ~TQVMemo() override;
 
     TControl* GetSasiad(int Index) const override;
     void SetSasiad(int Index, TControl* Value) override;
@@ -22,7 +32,12 @@ public:
     // The memo has no lines.
     virtual bool CzyPusto() const { return toPlainText().isEmpty(); }
     bool GetNoParentHint() const { return FNoParentHint; }
-    void SetNoParentHint(bool v) { FNoParentHint = v; }
+    void SetNoParentHint(bool v) override { FNoParentHint = v; }
+    // With ecUpperCase every letter that enters the memo becomes a capital.
+    TEditCharCase GetCharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase v);
+    // The editing face, made on the first request and freed with the memo.
+    IQVKontrolkaEdycji* KontrolkaEdycji() override;
     TGdySprawdzPoprawnosc GetGdySprawdzPoprawnosc() const { return FGdySprawdzPoprawnosc; }
     void SetGdySprawdzPoprawnosc(TGdySprawdzPoprawnosc v) { FGdySprawdzPoprawnosc = std::move(v); }
     // Inserts the text at the caret, within the caret's line, without an
@@ -40,12 +55,13 @@ protected:
     void Change() override;
     void DoEnter() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // The edit adapter hears of every change (wired when the adapter exists).
-    virtual void ZmienionoDaneAdaptera() {}
+    // The edit adapter, when made, hears of every change.
+    virtual void ZmienionoDaneAdaptera();
 
 private:
     void UstawKolorWymagalnosci();
     void SprawdzPoprawnosc();
+    bool ZmienWielkoscLiter();
 
     qv::NeighbourLinks FSasiedzi{4};
     int OldSelStart = -1;
@@ -56,6 +72,9 @@ private:
     TGdySprawdzPoprawnosc FGdySprawdzPoprawnosc;
     bool FNoParentHint = false;
     bool FTrwaZmiana = false;  // a colour change of its own
+    bool FTrwaZmianaLiter = false;
+    TEditCharCase FCharCase = ecNormal;
+    std::unique_ptr<TQVKontrolkaEdycjiMemo> FQVKontrolkaEdycji;
 };
 
 // Registers the memo as the control of kind tkeQVMemo (start-up).

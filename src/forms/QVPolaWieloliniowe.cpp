@@ -4,6 +4,14 @@
 
 namespace qv {
 
+QString WielkieLitery(const QString& Tekst)
+{
+    // Letter by letter: a letter whose capital is two letters stays as it is.
+    QString w = Tekst;
+    for (QChar& c : w) c = c.toUpper();
+    return w;
+}
+
 std::optional<KoloryPola> KoloryWymagalnosci(TOpcjaWymagalnosci Wymagalnosc, bool TylkoDoOdczytu, bool Pusto,
                                              const KoloryPola& Domyslne)
 {

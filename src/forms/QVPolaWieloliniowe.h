@@ -13,7 +13,13 @@
 // they are not valid.
 using TGdySprawdzPoprawnosc = std::function<void(bool& Poprawne)>;
 
+// The letters of a field's text: as typed, or all capitals.
+enum TEditCharCase { ecNormal, ecUpperCase };
+
 namespace qv {
+
+// The text with each letter a capital; the length stays.
+QString WielkieLitery(const QString& Tekst);
 
 struct KoloryPola {
     TColor Tlo = clWindow;

@@ -1,6 +1,8 @@
 #include "QVRichEdit.h"
+
 #include "Buttons.h"
 #include "QVFunUzytkoweTekst.h"
+#include "QVKontrolkaEdycjiRichEdit.h"
 #include "QVUnicodeCtrls.h"
 
 #include <QPointer>
@@ -64,7 +66,21 @@ TQVRichEdit::TQVRichEdit(TComponent* AOwner, TControl* AParent) : TRichEdit(AOwn
     }
 }
 
-TQVRichEdit::~TQVRichEdit() = default;
+TQVRichEdit::~TQVRichEdit()
+{
+    FQVKontrolkaEdycji.reset();
+}
+
+IQVKontrolkaEdycji* TQVRichEdit::KontrolkaEdycji()
+{
+    if (!FQVKontrolkaEdycji) FQVKontrolkaEdycji = std::make_unique<TQVKontrolkaEdycjiRichEdit>(this);
+    return FQVKontrolkaEdycji.get();
+}
+
+void TQVRichEdit::ZmienionoDaneAdaptera()
+{
+    if (FQVKontrolkaEdycji) FQVKontrolkaEdycji->ZmienionoDane();
+}
 
 TMenuItem* TQVRichEdit::DodajPozycje(const QString& Nazwa, const QString& Etykieta, std::function<void()> Akcja)
 {

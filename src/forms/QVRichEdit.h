@@ -9,6 +9,8 @@
 
 #include "ComCtrls.h"
 #include "DaneUndo.h"
+#include "InterfejsZKontrolkaEdycji.h"
+#include "QVFunGUIPodglad.h"
 #include "QVFunGUISasiedzi.h"
 #include "QVPolaWieloliniowe.h"
 
@@ -16,8 +18,13 @@
 
 class TQVPopupMenu;
 class TMenuItem;
+class TQVKontrolkaEdycjiRichEdit;
 
-class TQVRichEdit : public TRichEdit, public IQVKontrolka {
+class TQVRichEdit : public TRichEdit,
+                    public IQVKontrolka,
+                    public IKontrolkaWymagalnosc,
+                    public IKontrolkaNoParentHint,
+                    public qv::IZKontrolkaEdycji {
     Q_OBJECT
 public:
     explicit TQVRichEdit(TComponent* AOwner, TControl* AParent = nullptr);
@@ -45,15 +52,17 @@ public:
     TControl* GetPrzycisk() const { return FPrzycisk; }
     void SetPrzycisk(TControl* v);
 
-    TOpcjaWymagalnosci GetWymagalnosc() const { return FWymagalnosc; }
-    virtual void SetWymagalnosc(TOpcjaWymagalnosci v);
+    TOpcjaWymagalnosci GetWymagalnosc() const override { return FWymagalnosc; }
+    void SetWymagalnosc(TOpcjaWymagalnosci v) override;
     virtual void UstawKolorWymagalnosci();
     // The field has no lines.
     virtual bool CzyPusto() const;
     bool GetObsluzSchowek() const { return FObsluzSchowek; }
     void SetObsluzSchowek(bool v) { FObsluzSchowek = v; }
     bool GetNoParentHint() const { return FNoParentHint; }
-    void SetNoParentHint(bool v) { FNoParentHint = v; }
+    void SetNoParentHint(bool v) override { FNoParentHint = v; }
+    // The editing face, made on the first request and freed with the field.
+    IQVKontrolkaEdycji* KontrolkaEdycji() override;
     // Enter makes a new line; off, Enter moves to Nastepny.
     bool GetWantReturns() const { return FWantReturns; }
     void SetWantReturns(bool v) { FWantReturns = v; }
@@ -113,9 +122,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
-    // The edit adapter hears of every change (wired when the adapter
-    // exists).
-    virtual void ZmienionoDaneAdaptera() {}
+    // The edit adapter, when made, hears of every change.
+    virtual void ZmienionoDaneAdaptera();
 
 private:
     void UstawLinie(const QStringList& Linie);
@@ -147,4 +155,5 @@ private:
     bool FObsluzSchowek = false;
     bool FWantReturns = true;
     bool FZmianyWlaczone = true;
+    std::unique_ptr<TQVKontrolkaEdycjiRichEdit> FQVKontrolkaEdycji;
 };

@@ -208,7 +208,8 @@ bool TQVMaskEdit::ObetnijDoMaxLength()
     if (max <= 0 || !GetEditMask().isEmpty() || GetText().size() <= max) return false;
     FTrwaZmianaTekstu = true;
     try {
-        SetText(GetText().left(max));
+        const QString krotszy = GetText().left(max);
+        SetText(FCharCase == ecUpperCase ? qv::WielkieLitery(krotszy) : krotszy);
     } catch (...) {
         FTrwaZmianaTekstu = false;
         throw;
@@ -217,10 +218,41 @@ bool TQVMaskEdit::ObetnijDoMaxLength()
     return true;
 }
 
+void TQVMaskEdit::SetCharCase(TEditCharCase v)
+{
+    FCharCase = v;
+    ZmienWielkoscLiter();
+}
+
+// Capitals in place of the letters, the caret and selection kept; the
+// change announces itself.
+bool TQVMaskEdit::ZmienWielkoscLiter()
+{
+    if (FCharCase != ecUpperCase) return false;
+    const QString widoczny = GetEditText();
+    const QString wielkie = qv::WielkieLitery(widoczny);
+    if (wielkie == widoczny) return false;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int dlugosc = hasSelectedText() ? int(selectedText().size()) : 0;
+    FTrwaZmianaTekstu = true;
+    try {
+        SetText(qv::WielkieLitery(GetText()));
+    } catch (...) {
+        FTrwaZmianaTekstu = false;
+        throw;
+    }
+    FTrwaZmianaTekstu = false;
+    if (dlugosc > 0)
+        setSelection(start, dlugosc);
+    else
+        setCursorPosition(start);
+    return true;
+}
+
 void TQVMaskEdit::Change()
 {
-    // The shortened text has been announced by the change it made.
-    if (!FTrwaZmianaTekstu && ObetnijDoMaxLength()) return;
+    // The text changed again here has been announced by that change.
+    if (!FTrwaZmianaTekstu && (ObetnijDoMaxLength() || ZmienWielkoscLiter())) return;
     FTrwaChange = true;
     try {
         if (FQVKontrolkaEdycji) FQVKontrolkaEdycji->ZmienionoDane();

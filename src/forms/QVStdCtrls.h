@@ -5,6 +5,7 @@
 // on every change, and press their attached button on Insert.
 #pragma once
 
+#include "InterfejsZKontrolkaEdycji.h"
 #include "Mask.h"
 #include "ObslugaInterfejsow.h"
 #include "QVFunGUIPodglad.h"
@@ -50,7 +51,12 @@ void SetMaskEditAdapterFactory(TTworcaAdapteraEdycji Tworca);
 
 // The mask edit of the library. Neighbours 1..5 (Gora, Lewo, Prawo, Dol,
 // Nastepny); an incomplete mask never raises an error.
-class TQVMaskEdit : public TMaskEdit, public IQVKontrolka, public qv::IGetInterface {
+class TQVMaskEdit : public TMaskEdit,
+                    public IQVKontrolka,
+                    public qv::IGetInterface,
+                    public IKontrolkaWymagalnosc,
+                    public IKontrolkaNoParentHint,
+                    public qv::IZKontrolkaEdycji {
     Q_OBJECT
 public:
     explicit TQVMaskEdit(TComponent* AOwner, TControl* AParent = nullptr);
@@ -74,11 +80,15 @@ public:
     // The attached button; it becomes the right-hand neighbour when there is none.
     TButton* GetPrzycisk() const { return FPrzycisk; }
     void SetPrzycisk(TButton* v);
-    TOpcjaWymagalnosci GetWymagalnosc() const { return FWymagalnosc; }
-    virtual void SetWymagalnosc(TOpcjaWymagalnosci v);
+    TOpcjaWymagalnosci GetWymagalnosc() const override { return FWymagalnosc; }
+    void SetWymagalnosc(TOpcjaWymagalnosci v) override;
     uint16_t GetOstKlawisz() const { return FOstKlawisz; }
+    // With ecUpperCase every letter that enters the field, by any road,
+    // becomes a capital (the text there already too).
+    TEditCharCase GetCharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase v);
     bool GetNoParentHint() const { return FNoParentHint; }
-    virtual void SetNoParentHint(bool v) { FNoParentHint = v; }
+    void SetNoParentHint(bool v) override { FNoParentHint = v; }
     // With NoParentHint and no hint of its own the field shows no hint at
     // all, not its parent's.
     bool HidesParentHint() const override { return FNoParentHint && GetHint().isEmpty(); }
@@ -90,6 +100,7 @@ public:
     // The edit adapter's face, the adapter made on the first request;
     // nullptr while no adapter unit is installed.
     virtual IQVKontrolkaEdycji* DajKontrolkeEdycji();
+    IQVKontrolkaEdycji* KontrolkaEdycji() override { return DajKontrolkeEdycji(); }
     // The field holds no text.
     virtual bool CzyPusto() const;
     QString TrimmedText() const { return GetText().trimmed(); }
@@ -128,7 +139,9 @@ protected:
 
 private:
     bool ObetnijDoMaxLength();
+    bool ZmienWielkoscLiter();
     bool FZjedzZnak = false;
+    TEditCharCase FCharCase = ecNormal;
     std::unique_ptr<qv::IAdapterEdycjiPola> FQVKontrolkaEdycji;
 };
 

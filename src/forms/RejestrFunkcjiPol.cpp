@@ -8,4 +8,10 @@ TRejestrFunkcjiPol<TFunkcjaWalidacji>& FunkcjeWalidacji()
     return rejestr;
 }
 
+TRejestrFunkcjiPol<TFunkcjaAkcji>& FunkcjeAkcji()
+{
+    static TRejestrFunkcjiPol<TFunkcjaAkcji> rejestr(QStringLiteral("funkcja akcji"));
+    return rejestr;
+}
+
 }  // namespace qv

@@ -1,17 +1,20 @@
 // Functions of the caller's field-description layer that a trait names by
-// a number (the validation function of tcpFunkcjaWalidacji). A trait holds
-// the number a registration gave, never an address: the number is looked
-// up here, and a number that was never given or was withdrawn is an error,
-// not a call. Numbers are not reused.
+// a number (the validation function of tcpFunkcjaWalidacji, the action of
+// tcpPrzyciskAkcjiOnClick). A trait holds the number a registration gave,
+// never an address: the number is looked up here, and a number that was
+// never given or was withdrawn is an error, not a call. Numbers are not
+// reused.
 #pragma once
 
 #include "Exceptions.h"
+#include "Variant.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class IQVKontrolkaEdycji;
 
@@ -65,5 +68,11 @@ private:
 // when they are valid.
 using TFunkcjaWalidacji = QString(IQVKontrolkaEdycji& p_Kontrolka);
 TRejestrFunkcjiPol<TFunkcjaWalidacji>& FunkcjeWalidacji();
+
+// An action of a field's action button: it gets the field's value (which it
+// may change) and gives the numbers of the fields it changed; a first
+// number -1 means everything changed.
+using TFunkcjaAkcji = std::vector<Variant>(Variant& p_Wartosc);
+TRejestrFunkcjiPol<TFunkcjaAkcji>& FunkcjeAkcji();
 
 }  // namespace qv

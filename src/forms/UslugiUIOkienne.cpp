@@ -6,6 +6,7 @@
 #include "QVDialogiPlikow.h"
 #include "QVFunGUI.h"
 #include "QVFunGUIDaty.h"
+#include "QVKontrolkaEdycjiEdit.h"
 #include "QVMemo.h"
 #include "QVDymek.h"
 #include "QVPodpowiedzi.h"
@@ -83,6 +84,7 @@ bool InstallWindowServices()
     InicjujQVScreenEvents();
     RejestrujDialogiPlikow();
     InicjujQVMemo();
+    qv::InicjujAdapterMaskEdit();
     // Ctrl+D in a field opens the calendar.
     qv::UstawWyborDaty([](TControl*) -> std::optional<QString> {
         QString data;

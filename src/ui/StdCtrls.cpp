@@ -270,6 +270,17 @@ TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
     });
 }
 
+void TRadioButton::SetChecked(bool v)
+{
+    if (v || !isChecked() || !autoExclusive()) {
+        setChecked(v);
+        return;
+    }
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
+}
+
 QVariant TRadioButton::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
 
 void TRadioButton::SetActionClientValue(TActionProperty p, const QVariant& v)

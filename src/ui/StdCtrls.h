@@ -173,7 +173,8 @@ public:
     QString GetText() const override { return QRadioButton::text(); }
     void SetText(const QString& v) override { QRadioButton::setText(v); }
     bool GetChecked() const { return isChecked(); }
-    void SetChecked(bool v) { setChecked(v); }
+    // Unchecking by code works in a group too (Qt keeps one checked).
+    void SetChecked(bool v);
     QVariant ActionClientValue(TActionProperty p) const override;
     void SetActionClientValue(TActionProperty p, const QVariant& v) override;
 

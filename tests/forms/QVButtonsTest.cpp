@@ -1,8 +1,10 @@
 #include "QVButtons.h"
 
 #include "Hints.h"
+#include "QVCheckBox.h"
 #include "QVCzesciPola.h"
 #include "QVForm.h"
+#include "QVKontrolkaEdycjiEdit.h"
 #include "QVStdCtrls.h"
 #include "UiTest.h"
 
@@ -483,12 +485,14 @@ namespace {
 // when QV_DOCS_PICTURES names a folder).
 TEST_F(ButtonTest, AnExampleFormOfBasicFields)
 {
+    qv::InicjujAdapterMaskEdit();
     form->SetBounds(0, 0, 370, 250);
     form->SetColor(clBtnFace);
     auto* data = qv::Create<FakeField>(form.get(), form.get());
     data->SetBounds(110, 12, 90, 21);
     data->SetEditMask(u"!0000-90-90;1;"_qs);
-    data->SetText(u"2024-05-06"_qs);
+    // The values come in through the fields' editing faces.
+    qv::DajKontrolkeEdycji(data)->UstawWartosc(u"2024-05-06"_qs);
     auto* opis = qv::Create<TOpisLabel>(data);
     opis->SetCaption(u"Data &wysyłki:"_qs);
     auto* kalendarz = qv::Create<TExtButton>(data, form.get());
@@ -510,6 +514,20 @@ TEST_F(ButtonTest, AnExampleFormOfBasicFields)
     auto* kluczLabel = qv::Create<TQVLabel>(form.get(), form.get());
     kluczLabel->SetBounds(10, 75, 95, 16);
     kluczLabel->SetCaption(u"Klucz SSH:"_qs);
+
+    auto* archiwum = qv::Create<TQVCheckBox>(form.get(), form.get());
+    archiwum->SetBounds(272, 12, 90, 21);
+    archiwum->SetCaption(u"Archiwum"_qs);
+    archiwum->SetAllowGrayed(true);
+    archiwum->SetWymagalnosc(wWymagane);
+    qv::DajKontrolkeEdycji(archiwum)->UstawWartosc(Variant::Null());
+    auto* ftps = qv::Create<TQVRadioButton>(form.get(), form.get());
+    ftps->SetBounds(272, 42, 90, 21);
+    ftps->SetCaption(u"FTPS"_qs);
+    auto* sftp = qv::Create<TQVRadioButton>(form.get(), form.get());
+    sftp->SetBounds(272, 72, 90, 21);
+    sftp->SetCaption(u"SFTP"_qs);
+    qv::DajKontrolkeEdycji(sftp)->UstawWartosc(true);
 
     auto* grupa = qv::Create<TQVGroupBox>(form.get(), form.get());
     grupa->SetBounds(10, 104, 350, 100);
@@ -539,6 +557,13 @@ TEST_F(ButtonTest, AnExampleFormOfBasicFields)
     const QImage img = form->grab().toImage();
     EXPECT_FALSE(img.isNull());
     EXPECT_EQ(img.pixelColor(user->GetLeft() + user->GetWidth() - 4, user->GetTop() + 10), ColorToQColor(KolorWymaganego));
+    EXPECT_EQ(img.pixelColor(archiwum->GetLeft() + archiwum->GetWidth() - 3, archiwum->GetTop() + 10),
+              ColorToQColor(KolorWymaganego));
+    Variant v;
+    qv::DajKontrolkeEdycji(data)->DajWartosc(v);
+    EXPECT_EQ(VarToStr(v), u"2024-05-06"_qs);
+    qv::DajKontrolkeEdycji(ftps)->DajWartosc(v);
+    EXPECT_FALSE(v.AsBoolean());
     const QByteArray dir = qgetenv("QV_DOCS_PICTURES");
     if (!dir.isEmpty()) {
         EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(dir)).filePath(u"fields.png"_qs)));
