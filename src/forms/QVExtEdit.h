@@ -157,6 +157,8 @@ public:
     bool Zwiazane() const { return Adapter() != nullptr; }
 
     bool CzyPusto() const override;
+    // A link field's colour is its type's, never stored.
+    bool IsColorStored() const override { return FWymagalnosc == wBrak && DajTypDanych() != tdLink; }
     void SetWymagalnosc(TOpcjaWymagalnosci v) override;
     TOpcjaWymagalnosci GetWymagalnosc() const override { return FWymagalnosc; }
 

@@ -256,7 +256,7 @@ protected:
 
         port = Make(110, 42, 60);
         port->SetOpisTekst(u"&Port:"_qs);
-        port->SetKomentarzTekst(u"(1–65535)"_qs);
+        port->SetKomentarzTekst(u"(100–500)"_qs);
         port->OpcjeWalidacji().SetMinWartosc(100);
         port->OpcjeWalidacji().SetMaxWartosc(500);
         port->OpcjeWalidacji().SetTypDanych(tdInt);
