@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -240,6 +241,34 @@ TEST_F(ExtEditTest, ValidityColoursTheText)
     EXPECT_TRUE(e->CzyBrakTekstu() == false);
 }
 
+TEST_F(ExtEditTest, PartsFollowTheFieldsStateAndPreview)
+{
+    TQVExtEdit* e = Make(100, 10);
+    e->SetOpcje(Opcja(opPrzyciskWyboru) | Opcja(opPrzyciskAkcji) | Opcja(opOpis));
+    TExtSpinButton* spin = e->GetPrzyciskWyboru();
+    e->SetReadOnly(true);
+    EXPECT_FALSE(spin->GetEnabled()) << "a read-only field is not stepped";
+    e->SetReadOnly(false);
+    EXPECT_TRUE(spin->GetEnabled());
+
+    e->SetEnabled(false);
+    EXPECT_FALSE(e->GetPrzyciskAkcji()->GetEnabled());
+    EXPECT_FALSE(spin->GetEnabled());
+    e->SetEnabled(true);
+    EXPECT_TRUE(e->GetPrzyciskAkcji()->GetEnabled());
+
+    std::shared_ptr<void> p;
+    ASSERT_TRUE(e->GetInterface(IKontrolkaTrybPodgladu::IID, p));
+    static_cast<IKontrolkaTrybPodgladu*>(p.get())->WlaczTrybPodgladu({}, nullptr);
+    EXPECT_FALSE(spin->GetEnabled());
+    e->WylaczTrybPodgladu();
+    EXPECT_TRUE(spin->GetEnabled());
+
+    e->SetNoParentHint(true);
+    EXPECT_TRUE(spin->HidesParentHint());
+    EXPECT_TRUE(e->GetOpis()->HidesParentHint());
+}
+
 // A form of extended edits as the configuration windows build them,
 // driven by keys only.
 class ExtEditFormTest : public ExtEditTest {
@@ -337,6 +366,13 @@ TEST_F(ExtEditFormTest, SpinButtonsAltArrowsAndCtrlKeysStepAndFill)
     Key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(godzina->GetText(), u"00:59:58"_qs);
     EXPECT_EQ(godzina->cursorPosition(), 7) << "the caret stays on the part";
+
+    // The clock button of an empty time field writes the time now.
+    godzina->SetText(QString());
+    ASSERT_TRUE(godzina->CzyPusto());
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs).match(godzina->GetText()).hasMatch())
+        << godzina->GetText().toStdString();
 
     // Ctrl+D writes today into a date field.
     Focus(data);
