@@ -175,6 +175,8 @@ void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IS
         }
         QFile::remove(cache);
         if (sukces) return;
+        // Stopped by its listener: the mirror is not tried.
+        if (kod == CURLE_ABORTED_BY_CALLBACK) break;
     }
     blad = bledy;
 }

@@ -1,0 +1,211 @@
+#include "OknoPobraniaZInternetu.h"
+#include "OknoPostepuPrzesylania.h"
+
+#include "ComCtrls.h"
+#include "PolaczenieHTTP.h"
+#include "QVButtons.h"
+#include "QVForm.h"
+#include "SerwerHTTP.h"
+#include "SrodowiskoTestowe.h"
+#include "StdCtrls.h"
+#include "TestServers.h"
+#include "TestSupport.h"
+#include "UiTest.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+using namespace qv::test;
+
+namespace {
+
+TDaneStatusu Stan(TStatusPrzesylacza s, int64_t ile = 0, int64_t maks = 0)
+{
+    TDaneStatusu d;
+    d.StatusPrzesylacza = s;
+    d.WorkCount = ile;
+    d.WorkCountMax = maks;
+    d.Cel = u"/tmp/folder/Wertan.qvz"_qs;
+    d.Zrodlo = u"/tmp/inny/Wysylany.txt"_qs;
+    d.StatusText = u"Pobieram..."_qs;
+    d.Transfer = 12.5;
+    return d;
+}
+
+TEST(LogikaPostepu, ShownOnlyWhileATransferRunsPastItsDelay)
+{
+    uint64_t teraz = 1000;
+    TLogikaPostepuPrzesylania l(true, 2000, [&] { return teraz; });
+    EXPECT_FALSE(l.CzyPokazac());  // nothing started
+    l.Postep(Stan(swInicjowany));
+    teraz += 1999;
+    EXPECT_FALSE(l.CzyPokazac());
+    teraz += 1;
+    EXPECT_TRUE(l.CzyPokazac());
+    l.Postep(Stan(swPrzesyla, 512, 2048));
+    EXPECT_TRUE(l.CzyPokazac());
+    for (TStatusPrzesylacza koniec : {swKoniecSukces, swBlad, swPrzerwany}) {
+        l.Postep(Stan(swInicjowany));
+        teraz += 5000;
+        l.Postep(Stan(koniec));
+        EXPECT_FALSE(l.CzyPokazac()) << koniec;
+        EXPECT_TRUE(l.CzyUkryc());
+    }
+}
+
+TEST(LogikaPostepu, LabelsNameTheFileAndTheCounts)
+{
+    const struct {
+        bool Pobieranie;
+        const char* Plik;
+        const char* Przedrostek;
+    } przypadki[] = {{true, "Wertan.qvz", "Pobrano: "}, {false, "Wysylany.txt", "Wysłano: "}};
+    for (const auto& p : przypadki) {
+        TLogikaPostepuPrzesylania l(p.Pobieranie, 0, [] { return uint64_t(0); });
+        l.Postep(Stan(swInicjowany));
+        EXPECT_EQ(l.Widok().Pliki, QString::fromLatin1(p.Plik));
+        EXPECT_EQ(l.Widok().Pasek, 0);
+        EXPECT_EQ(l.Widok().StatusText, u"Pobieram..."_qs);
+        l.Postep(Stan(swPrzesyla, 1536, 6144));
+        EXPECT_EQ(l.Widok().Pasek, 25);
+        EXPECT_EQ(l.Widok().OnWork, QString::fromUtf8(p.Przedrostek) + FormatujRozmiarTransferu(1536) + u" z "_qs +
+                                        FormatujRozmiarTransferu(6144));
+        EXPECT_TRUE(l.Widok().Transfer.startsWith(u"Prędkość transferu: "_qs));
+        EXPECT_TRUE(l.Widok().Czas.startsWith(u"Szacowany czas do końca: "_qs));
+        // An unknown size leaves the bar where it was, without dividing by zero.
+        l.Postep(Stan(swPrzesyla, 100, 0));
+        EXPECT_EQ(l.Widok().Pasek, 25);
+    }
+}
+
+class OknaPobierania : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        qv::MagazynPolozenOkien().Clear();
+    }
+    void TearDown() override
+    {
+        qv::MagazynPolozenOkien().Clear();
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(OknaPobierania, ProgressWindowStaysHiddenUnderItsDelay)
+{
+    for (bool poOpoznieniu : {false, true}) {
+        SCOPED_TRACE(poOpoznieniu);
+        uint64_t teraz = 0;
+        TfrmPostepPrzesylania* okno = nullptr;
+        bool widoczneWTrakcie = false;
+        const QString wynik = PrzeslijZOknemPostepu(
+            QString(), true, 2000,
+            [&](const TPostepPrzesylacza& postep) {
+                bool przerwij = false;
+                postep(Stan(swInicjowany), przerwij);
+                if (poOpoznieniu) teraz += 2000;
+                postep(Stan(swPrzesyla, 10, 20), przerwij);
+                widoczneWTrakcie = okno->isVisible();
+                postep(Stan(swKoniecSukces, 20, 20), przerwij);
+                EXPECT_FALSE(okno->isVisible());
+                return QString();
+            },
+            [&] { return teraz; }, [&](TfrmPostepPrzesylania& o) { okno = &o; });
+        EXPECT_EQ(wynik, QString());
+        EXPECT_EQ(widoczneWTrakcie, poOpoznieniu);
+    }
+}
+
+TEST_F(OknaPobierania, ProgressWindowKeepsOtherWindowsDisabledWhileItRuns)
+{
+    qv::Owned<TForm> glowne(qv::Create<TForm>(nullptr));
+    glowne->Show();
+    bool wTrakcie = true;
+    PrzeslijZOknemPostepu(QString(), true, 0, [&](const TPostepPrzesylacza&) {
+        wTrakcie = glowne->isEnabled();
+        return QString();
+    });
+    EXPECT_FALSE(wTrakcie);
+    EXPECT_TRUE(glowne->isEnabled());
+}
+
+TEST_F(OknaPobierania, PrzerwijAbortsARealTransfer)
+{
+    QString why;
+    SerwerHTTP serwer;
+    if (!serwer.Start(true, &why)) GTEST_SKIP() << why.toStdString();
+    qv::SetHttpsCaFile(TestCertificatesOnce()->caCert);
+    TUstawieniaProxy bezProxy;
+    qv::SetSharedProxySettings(bezProxy);
+    QTemporaryDir dir;
+    const QString cel = dir.filePath(u"duzy.bin"_qs);
+    TfrmPostepPrzesylania* okno = nullptr;
+    // Once the window is up the user presses "Przerwij".
+    QTimer klik;
+    QObject::connect(&klik, &QTimer::timeout, [&] {
+        if (okno && okno->isVisible()) okno->butPrzerwij->click();
+    });
+    klik.start(20);
+    const QString wynik = PrzeslijZOknemPostepu(
+        QString(), true, 0,
+        [&](const TPostepPrzesylacza& postep) {
+            TPrzesylaczPlikow p;
+            return p.PobierzPlik(serwer.Url(u"stall"_qs), cel, postep);
+        },
+        {}, [&](TfrmPostepPrzesylania& o) { okno = &o; });
+    qv::SetHttpsCaFile(QString());
+    EXPECT_EQ(wynik, u"przerwano pobieranie"_qs);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A download that reports progress until it is told to stop.
+void DoPrzerwania(const QString&, const QString& cel, IStatusPobierania* status, QString& blad)
+{
+    WriteFile(cel, "część");
+    while (status->OnProgress(10, 100)) std::this_thread::yield();
+    blad = u"przerwane przez wywołującego"_qs;
+}
+
+TEST_F(OknaPobierania, DownloadWindowPrzerwijLeavesNoTarget)
+{
+    QTemporaryDir dir;
+    const QString cel = dir.filePath(u"plik.bin"_qs);
+    WithModal([](TForm* f) {
+        auto* okno = static_cast<TOknoPobierzZInternetu*>(f);
+        EXPECT_EQ(okno->GetCaption(), u"Moje pobieranie"_qs);
+        okno->butPrzerwij->click();
+    });
+    QString blad;
+    EXPECT_FALSE(PobierzZInternetuZOknem(u"https://127.0.0.1:1/x"_qs, cel, blad, u"Moje pobieranie"_qs, DoPrzerwania));
+    EXPECT_EQ(blad, u"przerwano pobieranie"_qs);
+    EXPECT_FALSE(QFileInfo::exists(cel));
+}
+
+TEST_F(OknaPobierania, DownloadWindowEndsWithTheDownload)
+{
+    QString why;
+    SerwerHTTP serwer;
+    if (!serwer.Start(true, &why)) GTEST_SKIP() << why.toStdString();
+    ScopedEnv env;
+    QTemporaryDir dir;
+    env.Set("XDG_CACHE_HOME", dir.filePath(u"cache"_qs));
+    for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+        env.Set(z, std::nullopt);
+    qv::SetHttpsCaFile(TestCertificatesOnce()->caCert);
+    WriteFile(serwer.Root() + u"/dane.bin"_qs, QByteArray(100000, 'd'));
+    const QString cel = dir.filePath(u"dane.bin"_qs);
+    QString blad;
+    EXPECT_TRUE(PobierzZInternetuZOknem(serwer.Url(u"dane.bin"_qs), cel, blad));
+    EXPECT_EQ(blad, QString());
+    EXPECT_EQ(ReadFile(cel), QByteArray(100000, 'd'));
+    // A failed download ends the window with the error and no target.
+    EXPECT_FALSE(PobierzZInternetuZOknem(serwer.Url(u"brak.bin"_qs), dir.filePath(u"brak.bin"_qs), blad));
+    EXPECT_TRUE(blad.startsWith(u"błąd pobierania URLDownloadToCacheFile: "_qs)) << blad.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"brak.bin"_qs)));
+    qv::SetHttpsCaFile(QString());
+}
+
+}  // namespace
