@@ -29,7 +29,7 @@ public:
     // The longest text (0: no limit). A mask sets the length of its own
     // text, so the limit holds only while there is none.
     int GetMaxLength() const { return FMaxLength; }
-    void SetMaxLength(int v);
+    virtual void SetMaxLength(int v);
     uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     // The text as if typed at the caret; false (and nothing changed) when
     // the mask refuses it. Every paste comes here: Ctrl+V, Shift+Insert,
