@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "NakladkaObiekt.h"
 #include "ObslugaOkienNiemodalnych.h"
+#include "OknoKomunikat.h"
 #include "QVClipboard.h"
 #include "QVException.h"
 #include "QVFormPolozenie.h"
@@ -539,41 +540,22 @@ QString TytulKontrolki(TControl* c, const QPoint& wOknie, QWidget* okno)
 
 void PokazOknoOpisu(const qv::TOpisKontrolki& o)
 {
-    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
-    f->SetName(u"OknoOpisuKontrolki"_qs);
-    f->SetCaption(u"Wskazano kontrolkę:"_qs);
-    f->SetBorderStyle(bsDialog);
-    f->SetPosition(poScreenCenter);
-    f->SetBounds(0, 0, 560, 170);
-    TQVRichLabel* tekst = qv::Create<TQVRichLabel>(f.get(), f.get());
-    tekst->SetBounds(10, 10, 540, 90);
-    tekst->SetCaption(qv::TekstOpisuKontrolki(o));
-    const struct {
-        const char* Nazwa;
-        QString Napis;
-        QString Schowek;
-    } przyciski[] = {
-        {"butSciezka", u"Do schowka ścieżka"_qs, o.Sciezka},
-        {"butKlasy", u"Do schowka klasy"_qs, o.Klasy},
-        {"butNazwa", u"D&o schowka nazwa"_qs, o.Nazwa},
-        {"butTytul", u"Do schowka tytuł"_qs, o.Tytul},
-    };
-    int x = 10;
-    for (const auto& p : przyciski) {
-        TButton* b = qv::Create<TButton>(f.get(), f.get());
-        b->SetName(QString::fromLatin1(p.Nazwa));
-        b->SetCaption(p.Napis);
-        b->SetBounds(x, 120, 125, 28);
-        b->SetModalResult(mrOk);
-        b->OnClick = [tekstSchowka = p.Schowek](TObject*) { Clipboard()->SetAsWideText(tekstSchowka); };
-        x += 135;
+    // The message window with the report in its hint; each button copies one
+    // part. The program's sources do not travel with it: no button opens them.
+    const std::vector<TMsgDlgBtn> przyciski = {mbAbort, mbRetry, mbIgnore, mbAll};
+    const QStringList napisy = {u"Do schowka ścieżka"_qs, u"Do schowka klasy"_qs, u"D&o schowka nazwa"_qs,
+                                u"Do schowka tytuł"_qs};
+    const TModalResult wynik = PokazOknoKomunikatu(tkInformacja, u"Wskazano kontrolkę:"_qs, QString(),
+                                                   qv::TekstOpisuKontrolki(o), przyciski, napisy, mbAbort);
+    const QString* schowek = nullptr;
+    switch (wynik) {
+    case mrAbort: schowek = &o.Sciezka; break;
+    case mrRetry: schowek = &o.Klasy; break;
+    case mrIgnore: schowek = &o.Nazwa; break;
+    case mrAll: schowek = &o.Tytul; break;
+    default: break;
     }
-    TButton* zamknij = qv::Create<TButton>(f.get(), f.get());
-    zamknij->SetName(u"butZamknij"_qs);
-    zamknij->SetVisible(false);
-    zamknij->SetCancel(true);
-    zamknij->SetModalResult(mrCancel);
-    f->ShowModal();
+    if (schowek) Clipboard()->SetAsWideText(*schowek);
 }
 
 }  // namespace

@@ -207,8 +207,8 @@ TOpisKontrolki OpiszKontrolke(QWidget* p_Okno, const QPoint& p_Punkt);
 // path in green, then the title in green between double quotes.
 QString TekstOpisuKontrolki(const TOpisKontrolki& p_Opis);
 // Shows the report of the control at the point (the header band's
-// crosshair): a window with the text and buttons that copy the path, the
-// class path, the name and the title. The program's sources are not
+// crosshair): the message window (OknoKomunikat.h) with the text and
+// buttons that copy the path, the class path, the name and the title. The program's sources are not
 // shipped, so there is no button that opens them.
 void PokazOpisKontrolki(QWidget* p_Okno, const QPoint& p_Punkt);
 // Who shows a report in place of that window (tests; an empty function

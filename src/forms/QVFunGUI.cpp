@@ -378,6 +378,20 @@ void SetMessageDlgHandler(std::function<TModalResult(const TMessageDlgRequest&)>
 
 bool DialogsAnswerAtOnce() { return TrybUslugi || NoUserInterface(); }
 
+QString NazwaPrzycisku(TMsgDlgBtn button)
+{
+    for (const TOpisPrzycisku& o : kPrzyciski)
+        if (o.button == button) return QString::fromUtf16(o.name);
+    return QString();
+}
+
+QString NapisPrzycisku(TMsgDlgBtn button)
+{
+    for (const TOpisPrzycisku& o : kPrzyciski)
+        if (o.button == button) return QString::fromUtf16(o.caption);
+    return QString();
+}
+
 }  // namespace qv
 
 TModalResult QVMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)

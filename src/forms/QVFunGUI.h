@@ -40,6 +40,11 @@ private:
 
 // The modal result a button gives (Help and Close give none).
 TModalResult WynikPrzycisku(TMsgDlgBtn button);
+namespace qv {
+// The button's name ("Yes", "NoToAll" ...) and its standard caption ("&Tak").
+QString NazwaPrzycisku(TMsgDlgBtn button);
+QString NapisPrzycisku(TMsgDlgBtn button);
+}  // namespace qv
 
 // A dialog as asked for; a replacement handler answers it instead of a window.
 struct TMessageDlgRequest {
