@@ -77,7 +77,6 @@ public:
 class TQVExtEdit : public TQVMaskEdit,
                    public IKontrolkaPoprawneDane,
                    public IKontrolkaTrybPodgladu,
-                   public IKontrolkaWymagalnosc,
                    public IKontrolkaZWalidacja,
                    public IKontrolkaZKomentarzem,
                    public IKontrolkaZOpisem {
