@@ -452,7 +452,8 @@ struct TWpisKlucza {
 
 // False when an element is not an object with numbered fields, lacks the
 // value, or holds it in a field of another class.
-// p_Klasa: the class of every element, none when they differ.
+// p_Klasa: the class of every element, none when they differ or one of them
+// is guarded by a lock.
 template <class F, class K>
 bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWpisKlucza<K>>& p_Wpisy,
                   const TKlasaPola*& p_Klasa)
@@ -473,7 +474,9 @@ bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWp
         if (!o->MaWartoscNr(p_NrPola)) return false;
         const TPole* pole = o->DajPoleNr(p_NrPola);
         if (pole->ClassType() != &F::Klasa) return false;
-        if (o->ClassType() != p_Klasa) p_Klasa = nullptr;
+        // Keys for searches only of elements of one class that read without
+        // a lock (the searches read them so).
+        if (o->ClassType() != p_Klasa || o->ObiektBlokady()) p_Klasa = nullptr;
         p_Wpisy[i] = {static_cast<K>(static_cast<const F*>(pole)->Wartosc), i};
     }
     return true;
