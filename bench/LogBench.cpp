@@ -1,4 +1,5 @@
 // Lines per second of the log writer against fprintf to an open file.
+#include "Clock.h"
 #include "MainThread.h"
 #include "QVFunIOLog.h"
 
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -64,6 +66,38 @@ void BM_LogFromMainThread(benchmark::State& state)
     QFile::remove(file);
 }
 BENCHMARK(BM_LogFromMainThread)->UseRealTime();
+
+// The day's log past its limit: a 64 MiB log trimmed to its last 2 MiB
+// (the service's limits are 4 MiB and 2 MiB), then the line appended. The
+// counter is how much the process's peak resident size grew over all the
+// trims: the trim streams the tail, so it stays near the copy buffers
+// whatever the log's size.
+void BM_LogTrimOf64MiB(benchmark::State& state)
+{
+    const QString file = Dir().filePath(u"dzienny.txt"_qs);
+    const QByteArray line = "-> 2024-05-01 13:45:07.123\tUTC: 2024-05-01 11:45:07.123\t" + Text.toUtf8() + "\r\n";
+    QByteArray block;
+    while (block.size() < (1 << 20)) block += line;
+    rusage przed{};
+    ::getrusage(RUSAGE_SELF, &przed);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write("\xEF\xBB\xBF");
+            for (int i = 0; i < 64; ++i) f.write(block);
+        }
+        qv::SetLastLogTrimCheck(static_cast<uint32_t>(qv::Clock().TickMs() - OdstepPrzycinaniaLoguMs - 1));
+        state.ResumeTiming();
+        if (!DopiszDoLogu(file, Text, 2 << 20, Now(), Now(), 4 << 20, false)) state.SkipWithError("not written");
+    }
+    rusage po{};
+    ::getrusage(RUSAGE_SELF, &po);
+    state.counters["peak_rss_growth_KiB"] = double(po.ru_maxrss - przed.ru_maxrss);
+    QFile::remove(file);
+}
+BENCHMARK(BM_LogTrimOf64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -113,6 +113,45 @@ void FreeAndNil(T*& p_Obiekt)
     if (obj) obj->Free();
 }
 
+class TObiekt;
+
+namespace qv {
+
+template <class M>
+struct KlasaMetody;
+template <class R, class K, class... A>
+struct KlasaMetody<R (K::*)(A...) const> {
+    using Typ = K;
+};
+template <class R, class K, class... A>
+struct KlasaMetody<R (K::*)(A...) const noexcept> {
+    using Typ = K;
+};
+
+// The class answers criteria with TObiekt's own routines (neither it nor
+// an ancestor below TObiekt declares its own): its elements then order by
+// their field values alone, which the object lists' search keys rely on.
+template <class T>
+constexpr bool KryteriaJakTObiekt()
+{
+    if constexpr (requires {
+                      &T::PorownajCechy;
+                      &T::PorownajCecheNr;
+                      &T::MaCechy;
+                      &T::MaCecheNr;
+                      &T::MaWartoscNr;
+                  })
+        return std::is_same_v<typename KlasaMetody<decltype(&T::PorownajCechy)>::Typ, TObiekt> &&
+               std::is_same_v<typename KlasaMetody<decltype(&T::PorownajCecheNr)>::Typ, TObiekt> &&
+               std::is_same_v<typename KlasaMetody<decltype(&T::MaCechy)>::Typ, TObiekt> &&
+               std::is_same_v<typename KlasaMetody<decltype(&T::MaCecheNr)>::Typ, TObiekt> &&
+               std::is_same_v<typename KlasaMetody<decltype(&T::MaWartoscNr)>::Typ, TObiekt>;
+    else
+        return false;
+}
+
+}  // namespace qv
+
 // Inside the class body, first thing. Declares the descriptor `Klasa` of the
 // descriptor type `TKlasa` (inherited from the parent unless the class names
 // its own before the macro), `inherited`, and the parent's constructors,
@@ -122,6 +161,7 @@ public:                                                                         
     using inherited = Parent;                                                    \
     static const TKlasa Klasa;                                                   \
     const TKlasa* ClassType() const override { return &Klasa; }                  \
+    bool KryteriaJakTObiekt() const override { return qv::KryteriaJakTObiekt<Self>(); } \
                                                                                  \
 protected:                                                                       \
     using inherited::inherited;                                                  \

@@ -13,9 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class TListaBazowa;
+namespace qv {
+struct TKluczeListy;
+}
 class TListaObiektow;
 class TListaWskObiektow;
 
@@ -469,6 +473,12 @@ private:
     std::vector<TObiektBazowy*> FObiekty;   // exactly FPojemnosc entries
     int32_t FIleObiektow = 0;
     int32_t FPojemnosc = 0;
+    // The integer keys of the last sort by one integer field, in the
+    // elements' order then: binary searches by that field run over them and
+    // check the elements they probed against them afterwards, so any change
+    // to the list or to the field since the sort only sends the search the
+    // long way (SzukanieWListach.cpp).
+    std::shared_ptr<const qv::TKluczeListy> FKlucze;
 };
 
 // Owns its elements: their parent link names the list, and the list frees

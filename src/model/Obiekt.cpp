@@ -252,12 +252,6 @@ TPole* TObiekt::GetPola(int16_t p_NrPola)
 
 // ---- has-value
 
-bool TObiekt::Bit(int16_t NrPola) const
-{
-    const auto bajt = static_cast<std::size_t>(NrPola) / 8;
-    return bajt < static_cast<std::size_t>(FMaWartosc.size()) && (FMaWartosc[qsizetype(bajt)] >> (NrPola % 8) & 1) != 0;
-}
-
 void TObiekt::UstawBit(int16_t NrPola, bool Ma)
 {
     const auto bajt = static_cast<std::size_t>(NrPola) / 8;

@@ -140,6 +140,21 @@ public:
 
     // ---- has-value
     bool MaWartoscNr(int16_t NrPola) const override;
+    // The field in slot NrPola (none when never made) and its has-value
+    // mark, read without a call: for loops over many objects that check the
+    // field's class themselves (for a field that is no composite,
+    // MaWartoscNr is both together).
+    const TPole* PoleWSlocie(int16_t NrPola) const
+    {
+        return NrPola >= 0 && static_cast<std::size_t>(NrPola) < FPola.size() ? FPola[static_cast<std::size_t>(NrPola)]
+                                                                               : nullptr;
+    }
+    bool Bit(int16_t NrPola) const
+    {
+        const auto bajt = static_cast<std::size_t>(NrPola) / 8;
+        return bajt < static_cast<std::size_t>(FMaWartosc.size()) &&
+               (FMaWartosc[qsizetype(bajt)] >> (NrPola % 8) & 1) != 0;
+    }
     bool MaDaneNr(int16_t NrPola) const override;
     void UstawMaWartoscNr(int16_t NrPola, bool Ma) override;
     void ZerujDane() override;
@@ -445,10 +460,11 @@ private:
     bool JestPoleWgAliasu(int16_t p_NrWgAliasu, const QString& Alias, bool& PrzezPoprzNazwe, bool Tworz,
                           int16_t& IDPola);
     void UstawBit(int16_t NrPola, bool Ma);
-    bool Bit(int16_t NrPola) const;
     [[noreturn]] void BladNumeruPola(int16_t NrPola) const;
 
-    std::vector<TPole*> FPola;         // index = field number; none = never made
+    // Index = field number; none = never made. In pooled storage, as the
+    // objects themselves.
+    std::vector<TPole*, qv::pula::Alokator<TPole*>> FPola;
     // Bit n%8 of byte n/8, least significant first; kept in the object up to
     // 64 fields (no allocation per object read).
     QVarLengthArray<uint8_t, 8> FMaWartosc;

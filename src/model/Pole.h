@@ -4,6 +4,7 @@
 
 #include "KlasyModelu.h"
 #include "KontekstyDanych.h"
+#include "PulaPol.h"
 #include "Object.h"
 #include "QVException.h"
 #include "SysUtils.h"
@@ -41,6 +42,14 @@ public:
     virtual const TKlasaPola* ClassType() const { return &Klasa; }
     QString ClassName() const override { return ClassType()->ClassName(); }
     bool InheritsFrom(const TKlasaPola* p_Klasa) const { return ClassType()->InheritsFrom(p_Klasa); }
+    // Every model object lives in pooled storage (PulaPol.h): a tree read
+    // makes one per value, and a tree freed gives them back for the next.
+    static void* operator new(std::size_t p_Rozmiar) { return qv::pula::Daj(p_Rozmiar); }
+    static void operator delete(void* p_Blok, std::size_t p_Rozmiar) noexcept { qv::pula::Oddaj(p_Blok, p_Rozmiar); }
+
+    // The class orders criteria as TObiekt does (see qv::KryteriaJakTObiekt);
+    // QV_KLASA answers it for every model class.
+    virtual bool KryteriaJakTObiekt() const { return false; }
 
     // Two-phase life: the descriptor's Create runs AfterConstruction; Free
     // runs BeforeDestruction and then deletes. When BeforeDestruction raises,

@@ -7,6 +7,7 @@
 
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -51,10 +52,16 @@ inline void PrzygotujKroki(TObiektBazowy* const* p_Obiekty, uint32_t lo, uint32_
     __builtin_prefetch(&p_Obiekty[(b + 1 + hi) / 2]);
 }
 
-// The binary search over p_Obiekty: p_C(i) is the order of the sought
+inline auto KrokiElementow(TObiektBazowy* const* p_Obiekty)
+{
+    return [p_Obiekty](uint32_t lo, uint32_t mid, uint32_t hi) { PrzygotujKroki(p_Obiekty, lo, mid, hi); };
+}
+
+// The binary search over p_Ile elements: p_C(i) is the order of the sought
 // value against element i; p_Test(i) decides the final match.
-template <class C, class T>
-bool SzukajBinarnie(TObiektBazowy* const* p_Obiekty, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test,
+// p_Przygotuj(lo, mid, hi) asks early for what the next steps read.
+template <class P, class C, class T>
+bool SzukajBinarnie(P p_Przygotuj, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test,
                     int32_t& p_Gdzie, bool p_WgFun)
 {
     if (p_Ile == 0) {
@@ -80,7 +87,7 @@ bool SzukajBinarnie(TObiektBazowy* const* p_Obiekty, int32_t p_Ile, TRodzajSorto
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
-            PrzygotujKroki(p_Obiekty, lo, mid, hi);
+            p_Przygotuj(lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) <= 0)
                 hi = mid;
             else
@@ -97,7 +104,7 @@ bool SzukajBinarnie(TObiektBazowy* const* p_Obiekty, int32_t p_Ile, TRodzajSorto
         }
         while (lo < hi) {
             const uint32_t mid = (lo + hi) / 2;
-            PrzygotujKroki(p_Obiekty, lo, mid, hi);
+            p_Przygotuj(lo, mid, hi);
             if (p_C(static_cast<int32_t>(mid)) < 0)
                 lo = mid + 1;
             else
@@ -332,6 +339,106 @@ private:
     std::vector<TKlucz> FKlucze;   // element i, field k at i * FIlePol + k
 };
 
+}  // namespace
+
+// The keys of the last sort by one integer field (Listy.h): the value and
+// the element at each place then, all of one field class in elements of
+// one class that answers criteria as TObiekt does.
+struct qv::TKluczeListy {
+    struct TWpis {
+        int64_t Liczba;
+        const TObiektBazowy* Element;
+    };
+    int16_t NrPola = 0;
+    const TKlasaPola* KlasaElementow = nullptr;
+    const TKlasaPola* KlasaPola = nullptr;
+    std::vector<TWpis> Wpisy;
+};
+
+namespace {
+
+// The most probes one search makes: the two ends, a step per halving of
+// 2^31 elements and the final test.
+constexpr int MaksSond = 40;
+
+// Each probed place still holds its element, and the element its key: the
+// search over the keys then took the way the search over the elements
+// takes. The elements were asked for while the keys were searched; their
+// fields are asked for all at once before any is read.
+template <class F>
+bool SondyZgodne(const TListaBazowa& p_Lista, const qv::TKluczeListy& p_Klucze, const int32_t* p_Sondy, int p_Ile)
+{
+    const int16_t nr = p_Klucze.NrPola;
+    const TPole* pola[MaksSond];
+    for (int j = 0; j < p_Ile; ++j) {
+        const qv::TKluczeListy::TWpis& w = p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])];
+        if (p_Lista.GetObiekty(p_Sondy[j]) != w.Element || w.Element->ClassType() != p_Klucze.KlasaElementow)
+            return false;
+        pola[j] = static_cast<const TObiekt*>(w.Element)->PoleWSlocie(nr);
+        __builtin_prefetch(pola[j]);
+    }
+    for (int j = 0; j < p_Ile; ++j) {
+        const auto* o = static_cast<const TObiekt*>(p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])].Element);
+        const TPole* pole = pola[j];
+        if (!pole || !o->Bit(nr) || pole->ClassType() != &F::Klasa ||
+            int64_t(static_cast<const F*>(pole)->Wartosc) != p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])].Liczba)
+            return false;
+    }
+    return true;
+}
+
+// The search by one whole-number criterion over the keys; false when the
+// places probed no longer hold their elements or the elements their keys
+// (the caller searches the elements then).
+// p_Miejsca: the list's element array.
+template <class F>
+bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze,
+                     int64_t p_Cecha, TRodzajSortowania p_Sortowanie, int32_t& p_Gdzie, bool& p_Jest)
+{
+    const qv::TKluczeListy::TWpis* wpisy = p_Klucze.Wpisy.data();
+    int32_t sondy[MaksSond];
+    int ile = 0;
+    bool zaDuzo = false;
+    const auto sonda = [&](int32_t i) -> int64_t {
+        if (ile == MaksSond) {
+            zaDuzo = true;
+        } else {
+            sondy[ile++] = i;
+            // Checked after the search: asked for now, they come meanwhile.
+            __builtin_prefetch(wpisy[i].Element);
+            __builtin_prefetch(&p_Miejsca[i]);
+        }
+        return wpisy[i].Liczba;
+    };
+    const auto kroki = [wpisy](uint32_t lo, uint32_t mid, uint32_t hi) {
+        __builtin_prefetch(&wpisy[(lo + mid) / 2]);
+        __builtin_prefetch(&wpisy[(mid + 1 + hi) / 2]);
+    };
+    const auto c = [&](int32_t i) { return qv::PorownajCalkowite(p_Cecha, sonda(i)); };
+    const auto test = [&](int32_t i) { return sonda(i) == p_Cecha; };
+    p_Jest = SzukajBinarnie(kroki, p_Lista.GetIleObiektow(), p_Sortowanie, c, test, p_Gdzie, false);
+    return !zaDuzo && SondyZgodne<F>(p_Lista, p_Klucze, sondy, ile);
+}
+
+bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze,
+                     int64_t p_Cecha, TRodzajSortowania p_Sortowanie, int32_t& p_Gdzie, bool& p_Jest)
+{
+    const TKlasaPola* k = p_Klucze.KlasaPola;
+    if (k == &TPoleInteger::Klasa)
+        return SzukajWKluczach<TPoleInteger>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    if (k == &TPoleInt64::Klasa)
+        return SzukajWKluczach<TPoleInt64>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    if (k == &TPoleCardinal::Klasa)
+        return SzukajWKluczach<TPoleCardinal>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    if (k == &TPoleWord::Klasa)
+        return SzukajWKluczach<TPoleWord>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    if (k == &TPoleSmallint::Klasa)
+        return SzukajWKluczach<TPoleSmallint>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    if (k == &TPoleByte::Klasa)
+        return SzukajWKluczach<TPoleByte>(p_Lista, p_Miejsca, p_Klucze, p_Cecha, p_Sortowanie, p_Gdzie, p_Jest);
+    return false;
+}
+
 // Sorting by one integer field that every element has, of one of the six
 // plain integer classes throughout: with every value present the fields'
 // compares are the plain order of the numbers, so the values are read once,
@@ -345,11 +452,15 @@ struct TWpisKlucza {
 
 // False when an element is not an object with numbered fields, lacks the
 // value, or holds it in a field of another class.
+// p_Klasa: the class of every element, none when they differ or one of them
+// is guarded by a lock.
 template <class F, class K>
-bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWpisKlucza<K>>& p_Wpisy)
+bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWpisKlucza<K>>& p_Wpisy,
+                  const TKlasaPola*& p_Klasa)
 {
     const auto n = static_cast<uint32_t>(p_Lista.GetIleObiektow());
     p_Wpisy.resize(n);
+    p_Klasa = n ? p_Lista.GetObiekty(0)->ClassType() : nullptr;
     for (uint32_t i = 0; i < n; ++i) {
         // Records lie anywhere in memory: ask for the ones a few places on.
         if (i + 12 < n) {
@@ -363,18 +474,24 @@ bool CzytajLiczby(const TListaBazowa& p_Lista, int16_t p_NrPola, std::vector<TWp
         if (!o->MaWartoscNr(p_NrPola)) return false;
         const TPole* pole = o->DajPoleNr(p_NrPola);
         if (pole->ClassType() != &F::Klasa) return false;
+        // Keys for searches only of elements of one class that read without
+        // a lock (the searches read them so).
+        if (o->ClassType() != p_Klasa || o->ObiektBlokady()) p_Klasa = nullptr;
         p_Wpisy[i] = {static_cast<K>(static_cast<const F*>(pole)->Wartosc), i};
     }
     return true;
 }
 
+// p_Klucze: the sorted keys for later searches, when the elements answer
+// criteria as TObiekt does.
 template <class F, class K>
 bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p_Lista, int16_t p_NrPola,
-                   bool p_Malejaco, bool& p_Zamiana)
+                   bool p_Malejaco, bool& p_Zamiana, std::shared_ptr<const qv::TKluczeListy>& p_Klucze)
 {
     using W = TWpisKlucza<K>;
     std::vector<W> wpisy;
-    if (!CzytajLiczby<F, K>(p_Lista, p_NrPola, wpisy)) return false;
+    const TKlasaPola* klasa = nullptr;
+    if (!CzytajLiczby<F, K>(p_Lista, p_NrPola, wpisy, klasa)) return false;
     const auto ile = static_cast<int32_t>(wpisy.size());
     if (p_Malejaco) {
         auto porownaj = [](const W& A, const W& B) -> int16_t {
@@ -391,29 +508,38 @@ bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p
         const std::vector<TObiektBazowy*> stare(p_Obiekty.begin(), p_Obiekty.begin() + ile);
         for (std::size_t i = 0; i < wpisy.size(); ++i) p_Obiekty[i] = stare[wpisy[i].Nr];
     }
+    if (klasa && p_Obiekty[0]->KryteriaJakTObiekt()) {
+        auto k = std::make_shared<qv::TKluczeListy>();
+        k->NrPola = p_NrPola;
+        k->KlasaElementow = klasa;
+        k->KlasaPola = &F::Klasa;
+        k->Wpisy.resize(wpisy.size());
+        for (std::size_t i = 0; i < wpisy.size(); ++i) k->Wpisy[i] = {int64_t(wpisy[i].Liczba), p_Obiekty[i]};
+        p_Klucze = std::move(k);
+    }
     return true;
 }
 
 // The sort above for the class of the first element's field; false (nothing
 // moved) when the list does not fit it.
 bool SortujWgPolaCalkowitego(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p_Lista, int16_t p_NrPola,
-                             bool p_Malejaco, bool& p_Zamiana)
+                             bool p_Malejaco, bool& p_Zamiana, std::shared_ptr<const qv::TKluczeListy>& p_Klucze)
 {
     TObiektBazowy* e = p_Lista.GetObiekty(0);
     if (!e || !e->InheritsFrom(&TObiekt::Klasa) || !e->MaWartoscNr(p_NrPola)) return false;
     const TKlasaPola* k = static_cast<TObiekt*>(e)->DajPoleNr(p_NrPola)->ClassType();
     if (k == &TPoleInteger::Klasa)
-        return SortujWgLiczb<TPoleInteger, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleInteger, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     if (k == &TPoleInt64::Klasa)
-        return SortujWgLiczb<TPoleInt64, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleInt64, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     if (k == &TPoleCardinal::Klasa)
-        return SortujWgLiczb<TPoleCardinal, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleCardinal, int64_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     if (k == &TPoleWord::Klasa)
-        return SortujWgLiczb<TPoleWord, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleWord, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     if (k == &TPoleSmallint::Klasa)
-        return SortujWgLiczb<TPoleSmallint, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleSmallint, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     if (k == &TPoleByte::Klasa)
-        return SortujWgLiczb<TPoleByte, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana);
+        return SortujWgLiczb<TPoleByte, int32_t>(p_Obiekty, p_Lista, p_NrPola, p_Malejaco, p_Zamiana, p_Klucze);
     return false;
 }
 
@@ -550,6 +676,18 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
                                  int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajSortowania p_Sortowanie,
                                  uint32_t p_LocaleID) const
 {
+    // The keys of the last sort: one whole-number criterion on their field.
+    if (FKlucze && p_JakiePola.size() == 1 && p_JakieWartosci.size() == 1 && p_JakiePola[0].Kind() == vtInteger &&
+        p_JakiePola[0].AsInteger() == FKlucze->NrPola && qv::CechaCalkowita(p_JakieWartosci[0])) {
+        if (FKlucze->Wpisy.size() == static_cast<std::size_t>(FIleObiektow)) {
+            bool jest = false;
+            int32_t gdzie = 0;
+            if (SzukajWKluczach(*this, FObiekty.data(), *FKlucze, p_JakieWartosci[0].AsInt64(), p_Sortowanie, gdzie, jest)) {
+                p_Gdzie = gdzie;
+                return jest;
+            }
+        }
+    }
     const auto c = [&](int32_t i) -> int16_t {
         const TObiektBazowy* e = GetObiekty(i);
         return e ? e->PorownajCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID) : int16_t(1);
@@ -558,7 +696,7 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
         const TObiektBazowy* e = GetObiekty(i);
         return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, p_LocaleID);
     };
-    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
+    return SzukajBinarnie(KrokiElementow(FObiekty.data()), FIleObiektow, p_Sortowanie, c, test, p_Gdzie, false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
@@ -583,7 +721,7 @@ bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfCo
         const TObiektBazowy* e = GetObiekty(i);
         return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
     };
-    return SzukajBinarnie(FObiekty.data(), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; },
+    return SzukajBinarnie(KrokiElementow(FObiekty.data()), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; },
                           p_Gdzie, false);
 }
 
@@ -623,7 +761,7 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 {
     QV_ASSERT(p_FunPorownania, QStringLiteral("brak funkcji porównującej"));
     const auto c = [&](int32_t i) { return p_FunPorownania(p_Obiekt, GetObiekty(i)); };
-    return SzukajBinarnie(FObiekty.data(), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
+    return SzukajBinarnie(KrokiElementow(FObiekty.data()), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
                           true);
 }
 
@@ -631,6 +769,7 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 
 bool TListaBazowa::SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj)
 {
+    FKlucze.reset();
     return Quicksort(FObiekty.data(), FIleObiektow, p_Porownaj);
 }
 
@@ -647,11 +786,13 @@ bool TListaBazowa::PosortujWgFun(const TFunPorownania& p_FunPorownania)
 bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie,
                                  TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID)
 {
+    // Keys of an earlier sort are no use for another order.
+    FKlucze.reset();
     if (FIleObiektow < 2) return false;
     if (p_JakiePola.size() == 1 && p_JakiePola[0].Kind() == vtInteger) {
         bool zamiana = false;
         if (SortujWgPolaCalkowitego(FObiekty, *this, static_cast<int16_t>(p_JakiePola[0].AsInteger()),
-                                    Kierunki(1, p_Sortowanie).front() == rsMalejaco, zamiana))
+                                    Kierunki(1, p_Sortowanie).front() == rsMalejaco, zamiana, FKlucze))
             return zamiana;
     }
     TKluczeSortu klucze;

@@ -37,6 +37,22 @@ public:
 };
 QV_DEFINICJA_KLASY(TPoleIntegerWspak, "Testy");
 
+// A record whose criteria order the other way round: its own order, which
+// a search must ask it for.
+class TRekordWspak : public TTestObiekt {
+    QV_KLASA(TRekordWspak, TTestObiekt)
+public:
+    int16_t PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                            uint32_t p_LocaleID) const override
+    {
+        return static_cast<int16_t>(-TTestObiekt::PorownajCecheNr(p_NrPola, p_Cecha, p_RozmLiter, p_LocaleID));
+    }
+};
+QV_DEFINICJA_KLASY(TRekordWspak, "Testy");
+
+static_assert(qv::KryteriaJakTObiekt<TTestObiekt>() && !qv::KryteriaJakTObiekt<TRekordWspak>() &&
+              !qv::KryteriaJakTObiekt<TPoleInteger>());
+
 namespace {
 
 TTestObiekt* Nowy(int32_t p_Nr, const QString& p_Nazwa = QString())
@@ -810,6 +826,85 @@ TEST(SzukanieWListach, BinarySearchGivesTheFirstMatchOrTheInsertionPlace)
     EXPECT_FALSE(Lista({0})->WyszukajWgFun(wzor.get(), PoNr, gdzie));
     EXPECT_EQ(gdzie, 1);
     EXPECT_EQ(Asercja([&] { l->WyszukajWgFun(wzor.get(), nullptr, gdzie); }), u"brak funkcji porównującej"_qs);
+}
+
+// After a sort by one integer field the searches by that field run over the
+// sort's keys. The same elements in a list that was never sorted (searched
+// element by element) must give the same answers and places, also after
+// values, places and the list's length change behind the keys' back.
+TEST(SzukanieWListach, SearchesAfterAnIntegerSortAnswerAsTheElementsDo)
+{
+    const struct {
+        int16_t nr;
+        void (*ustaw)(TTestWszystko*, int64_t);
+    } pola[] = {
+        {4, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleByte>(r, 4, v % 200); }},
+        {5, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleSmallint>(r, 5, v % 40 - 20); }},
+        {6, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleWord>(r, 6, 60000 + v % 30); }},
+        {7, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInteger>(r, 7, v % 50 - 25); }},
+        {8, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleCardinal>(r, 8, 4294967000u + v % 30); }},
+        {9, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInt64>(r, 9, (v % 40 - 20) << 40); }},
+    };
+    for (const auto& p : pola)
+        for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
+            std::vector<Wlasny<TTestWszystko>> rekordy;
+            auto posortowana = Utworz<TListaWskObiektow>();
+            uint32_t los = 7;
+            for (int i = 0; i < 300; ++i) {
+                rekordy.push_back(Utworz<TTestWszystko>());
+                los = los * 1103515245u + 12345u;
+                p.ustaw(rekordy.back().get(), (los >> 8) % 1000);
+                posortowana->DodajObiekt(rekordy.back().get());
+            }
+            posortowana->PosortujWgPol({p.nr}, kierunek);
+            auto wprost = Utworz<TListaWskObiektow>();
+            for (TObiektBazowy* e : *posortowana) wprost->DodajObiekt(e);
+            // Every value held, its neighbours and the far ends of the type.
+            std::vector<int64_t> szukane = {INT64_MIN, -1, 0, 4294967295LL, 4294967296LL, INT64_MAX};
+            for (TObiektBazowy* e : *posortowana) {
+                const int64_t v = static_cast<TObiekt*>(e)->DajPoleNr(p.nr)->GetJakoVariant().AsInt64();
+                szukane.insert(szukane.end(), {v - 1, v, v + 1});
+            }
+            const auto porownaj = [&](const char* etap) {
+                for (int64_t x : szukane)
+                    for (TRodzajSortowania jak : {rsRosnaco, rsMalejaco}) {
+                        int32_t a = -7, b = -7;
+                        ASSERT_EQ(posortowana->WyszukajWgPol({p.nr}, {x}, a, jak), wprost->WyszukajWgPol({p.nr}, {x}, b, jak))
+                            << etap << ": field " << p.nr << ", " << x;
+                        ASSERT_EQ(a, b) << etap << ": field " << p.nr << ", " << x;
+                    }
+            };
+            porownaj("sorted");
+            // A value changed in place, elements swapped, one taken out of
+            // the field's class, one removed.
+            auto* srodek = static_cast<TTestWszystko*>(posortowana->GetObiekty(150));
+            srodek->DajPoleNr(p.nr)->SetJakoVariant(Variant(int64_t(p.nr == 9 ? int64_t(1) << 50 : 1)));
+            porownaj("value changed");
+            posortowana->ZamienObiekty(10, 290);
+            wprost->ZamienObiekty(10, 290);
+            porownaj("swapped");
+            static_cast<TObiekt*>(posortowana->GetObiekty(75))->UstawMaWartoscNr(p.nr, false);
+            porownaj("value removed");
+            posortowana->UsunObiekt(200, false, false);
+            wprost->UsunObiekt(200, false, false);
+            porownaj("element removed");
+        }
+
+    // Elements with their own order of criteria are always asked.
+    std::vector<Wlasny<TRekordWspak>> wspak;
+    auto l = Utworz<TListaWskObiektow>();
+    for (int32_t n : {30, 10, 20}) {
+        wspak.push_back(Utworz<TRekordWspak>());
+        wspak.back()->SetNr(n);
+        l->DodajObiekt(wspak.back().get());
+    }
+    l->PosortujWgPol({1}, rsMalejaco);
+    EXPECT_EQ(Numery(*l), (std::vector<int32_t>{30, 20, 10}));
+    int32_t gdzie = -1;
+    EXPECT_TRUE(l->WyszukajWgPol({1}, {20}, gdzie, rsRosnaco));
+    EXPECT_EQ(gdzie, 1);
+    EXPECT_FALSE(l->WyszukajWgPol({1}, {25}, gdzie, rsRosnaco));
+    EXPECT_EQ(gdzie, 1);
 }
 
 TEST(SzukanieWListach, IdentitySearchesWalkEitherWay)
