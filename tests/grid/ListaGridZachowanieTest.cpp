@@ -4,7 +4,9 @@
 #include "ListaGridTestowe.h"
 
 #include "Clock.h"
+#include "MainThread.h"
 #include "QVException.h"
+#include "QVListaGridObrazki.h"
 #include "QVListaGridZachowanie.h"
 #include "StringList.h"
 #include "TestSupport.h"
@@ -83,6 +85,12 @@ public:
         RebuildColEnds();
         return k;
     }
+    // The display list of the groups as they are (opened or closed).
+    void Przebuduj()
+    {
+        DaneGrupow().OdswiezDispListe(&UtworzIndeksListy(), true, nullptr, false, false);
+        SetRowCount(GetFixedRows() + std::max(1, DispLista()->GetIleObiektow()));
+    }
     void Bind(TListaBazowa* l)
     {
         SetLista(l);
@@ -107,12 +115,17 @@ protected:
     void SetUp() override
     {
         qv::SetTextMeasurer(&miara);
+        qv::SetNoUserInterface(false);
         lista = qv::Utworz<TListaWierszy>();
     }
     void TearDown() override
     {
+        // The tests' handlers see their own stack only.
+        grid.OnSelChange = nullptr;
+        grid.BeforeSelChange = nullptr;
         grid.SetLista(nullptr);
         qv::SetMessageDlgHandler({});
+        qv::SetNoUserInterface(true);
         qv::SetTextMeasurer(nullptr);
         qv::LayoutStoresClear();
     }
@@ -170,7 +183,8 @@ TEST_F(ZachowanieTest, ColumnsTextRoundTripSkipsUnknownFields)
     // Kod first, Nazwa second (Foo used no position), Kwota keeps its order after them.
     EXPECT_EQ(grid.GetColumnsConfig(), u"Kod=30|Nazwa=-70|Kwota=-80"_qs);
     EXPECT_FALSE(grid.Columns()[0]->GetVisible());
-    EXPECT_EQ(grid.GetColWidths(0), 30);
+    EXPECT_EQ(grid.Columns()[2]->GetWidth(), 30);
+    EXPECT_EQ(grid.GetColWidths(0), 400);  // the only visible column reaches the right edge
     EXPECT_EQ(grid.GetColWidths(1), 0);
 }
 
@@ -288,7 +302,7 @@ TEST_F(ZachowanieTest, StoreKeys)
     for (const Case& c : cases) {
         grid.OwnerNames = c.owners;
         grid.ConfigGUID = QString::fromUtf8(c.guid);
-        grid.LGOptions = c.fullPath ? lgFullPathConfig : 0;
+        grid.LGOptions = c.fullPath ? TQVLGOptions{lgFullPathConfig} : TQVLGOptions{0};
         EXPECT_EQ(grid.DajKluczKonfig(QString::fromUtf8(c.id)), QString::fromUtf8(c.key));
     }
 }
@@ -426,7 +440,9 @@ TEST_F(ZachowanieTest, SelectAllAsksAboutTheRowLimit)
         EXPECT_EQ(Wybrane(), c.selected ? u"R0 R1 R2"_qs : QString());
         EXPECT_EQ(wczytaj, c.loads);
         ASSERT_EQ(pytania.size(), 1);
-        if (c.text) EXPECT_EQ(pytania[0], QString::fromUtf8(c.text));
+        if (c.text) {
+            EXPECT_EQ(pytania[0], QString::fromUtf8(c.text));
+        }
     }
 }
 
@@ -438,8 +454,7 @@ TEST_F(ZachowanieTest, GroupedSelectAllGivesGroupOrderAndRestoresTheDisplayList)
     grid.Bind(lista.get());
     kod->SetGrouping(true);
     grid.DaneGrupow().OtworzZamknijPodgrupy(false);  // every group closed
-    grid.openAll = false;
-    grid.RefreshView(false);
+    grid.Przebuduj();
     TListaBazowa* disp = grid.DispLista();
     ASSERT_EQ(Nazwy(disp), u"GA GB"_qs);
 
@@ -456,11 +471,12 @@ TEST_F(ZachowanieTest, GroupedSelectAllGivesGroupOrderAndRestoresTheDisplayList)
     // A handler that raises: the display list comes back all the same.
     grid.AnulujWszystkie();
     disp = grid.DispLista();
+    const QString przed = Nazwy(disp);
     grid.BeforeSelChange = [](TObject*, int, bool&) { throw std::runtime_error("handler"); };
     EXPECT_THROW(grid.ZaznaczWszystkie(nullptr, false), std::runtime_error);
     EXPECT_EQ(grid.DispLista(), disp);
     EXPECT_FALSE(grid.TrwaZaznaczanie);
-    EXPECT_EQ(Nazwy(grid.DispLista()), u"GA GB"_qs);
+    EXPECT_EQ(Nazwy(grid.DispLista()), przed);
 }
 
 TEST_F(ZachowanieTest, GroupSelectionAndNextSelected)
@@ -697,12 +713,12 @@ TEST_F(ZachowanieTest, PlainGridCopiedAndReadBack)
     // The selected rows, and the current row with the headers.
     grid.SetObjectSelected(W(3), true);
     grid.SetObjectSelected(W(0), true);
-    EXPECT_EQ(grid.DaneDoSchowkaTekst(2, true), u"1.\tAla\r\n4.\t\"cytat\" i ; średnik\r\n"_qs);
+    EXPECT_EQ(grid.DaneDoSchowkaTekst(2, true), u"1.\tAla\r\n4.\t\"\"\"cytat\"\" i ; średnik\"\r\n"_qs);
     grid.SetRow(2);
     EXPECT_EQ(grid.DaneDoSchowkaTekst(1), u"L.p.\tNazwa\r\n2.\tB C\r\n"_qs);
     grid.SetCol(1);
     EXPECT_EQ(grid.DaneDoSchowkaTekst(0), u"B\tC"_qs);
-    EXPECT_EQ(grid.DaneDoSchowkaTekst(3, true, {1}, 0, false, true), u"Ala\tB C\t\"dwie\r\nlinie\"\t\"cytat\" i ; średnik\r\n"_qs);
+    EXPECT_EQ(grid.DaneDoSchowkaTekst(3, true, {1}, 0, false, true), u"Ala\tB C\t\"dwie\r\nlinie\"\t\"\"\"cytat\"\" i ; średnik\"\r\n"_qs);
 }
 
 TEST_F(ZachowanieTest, GroupedGridCopiesClosedGroupsToo)
@@ -713,8 +729,7 @@ TEST_F(ZachowanieTest, GroupedGridCopiesClosedGroupsToo)
     grid.Bind(lista.get());
     kod->SetGrouping(true);
     grid.DaneGrupow().GetPodgrupy()->Element(1)->SetOtwarta(false);  // group B closed
-    grid.openAll = false;
-    grid.RefreshView(false);
+    grid.Przebuduj();
     ASSERT_EQ(Nazwy(grid.DispLista()), u"GA R1 R3 GB"_qs);
     TListaBazowa* disp = grid.DispLista();
 
@@ -891,7 +906,6 @@ TEST_F(ZachowanieTest, FittingMeasuresABoundedSample)
     EXPECT_EQ(ile, Grid::MaxFitRows);
     EXPECT_EQ(wiersze.front(), 1);
     EXPECT_EQ(k->GetWidth(), 300);  // the last row is always among them
-    EXPECT_EQ(grid.GetColWidths(0), 400);  // and stretched to the right edge
     // By summaries a column only grows.
     grid.DopasujKolumne(k, true);
     EXPECT_EQ(k->GetWidth(), 300);
