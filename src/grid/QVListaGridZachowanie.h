@@ -169,7 +169,9 @@ public:
     {
         return false;
     }
-    virtual void RefreshViewFull() { RefreshView(false); }
+    // The display list of the groups built anew as they stand (opened or
+    // closed), without grouping again.
+    virtual void OdswiezDispListeGrup();
     virtual void Beep() {}
     virtual void SetClipboardText(const QString& p_Tekst);
     virtual QString GetFormCaption() const { return FFormCaption; }
@@ -245,9 +247,16 @@ public:
     void SelectionChanged() override;
 
     // ================= keys and the incremental search
-    // A character typed (after the control's OnKeyPress); p_BylaSpacja:
-    // the key-down before it was the space bar.
-    void GridKeyPress(QChar p_Znak, bool p_BylaSpacja);
+    // A key pressed (after the user's OnKeyDown): true when the list grid
+    // took it, false when the pixel grid's own handling follows.
+    bool ListGridKeyDown(uint16_t p_Key, TShiftState p_Shift);
+    // Left and Right on a group header and at the first column (the
+    // groups' part of the core): true when taken.
+    virtual bool KlawiszGrupy(uint16_t /*p_Key*/, TShiftState /*p_Shift*/) { return false; }
+    // A character typed (after the control's OnKeyPress).
+    void GridKeyPress(QChar p_Znak);
+    // The last key-down the grid handled itself was the space bar.
+    bool BylaSpacja = false;
     // The search timer's tick: ends the search when it is due.
     void SearchTimerTick();
     // Drops the search text (focus lost, current cell changed).

@@ -67,10 +67,20 @@ TObiektBazowy* ListGridBehaviour::CurListItem() const
     return dynamic_cast<TSpecElemDispListy*>(o) ? nullptr : o;
 }
 
+void ListGridBehaviour::OdswiezDispListeGrup()
+{
+    if (!Grupuje() || !GetLista()) return;
+    TListaRefObiektow& l = UtworzIndeksListy();
+    TDaneAgregowania* sumy = Footer || GroupFooters || AlwaysFooters ? FDaneAgregow.get() : nullptr;
+    FDaneGrupow->OdswiezDispListe(&l, (LGOptions & lgContinuousNumbering) != 0, sumy, GroupFooters, AlwaysFooters);
+    FGeometry.SetRowCount(FixedRows() + std::max(1, l.GetIleObiektow()));
+    Repaint();
+}
+
 void ListGridBehaviour::SetCurListItem(TObiektBazowy* p_Item)
 {
     if (!p_Item) return;
-    if (Grupuje() && DaneGrupow().OtworzGrupyObiektu(p_Item)) RefreshView(true);
+    if (Grupuje() && DaneGrupow().OtworzGrupyObiektu(p_Item)) OdswiezDispListeGrup();
     const TListaBazowa* l = DispLista();
     const int32_t i = l ? l->IndeksElementu(p_Item) : -1;
     if (i >= 0 && FixedRows() + i < FGeometry.GetRowCount()) FGeometry.SetRow(FixedRows() + i);
@@ -300,7 +310,7 @@ bool ListGridBehaviour::ZaznaczWszystkie(TGrupaWierszy* p_WGrupie, bool p_Otworz
                 obejdz(g);
             }
             if (!s.ListaPusta()) FDaneGrupow->OdswiezIleWybranych(&s);
-            RefreshView(true);
+            OdswiezDispListeGrup();
         } else if (const TListaBazowa* l = DispLista()) {
             for (int32_t i = 0; i < l->GetIleObiektow(); ++i) {
                 TObiektBazowy* o = l->GetObiekty(i);
@@ -503,9 +513,45 @@ void ListGridBehaviour::ShiftClickSelect(int p_PrevRow, int p_NewRow)
 
 // ---- keys and the search
 
-void ListGridBehaviour::GridKeyPress(QChar p_Znak, bool p_BylaSpacja)
+bool ListGridBehaviour::ListGridKeyDown(uint16_t p_Key, TShiftState p_Shift)
 {
-    if (p_Znak == u' ' && p_BylaSpacja && (LGOptions & lgRowSelecting) &&
+    const TShiftState mods = p_Shift & (ssShift | ssAlt | ssCtrl);
+    const bool zaznaczanie = LGOptions & lgRowSelecting;
+    bool wzial = false;
+    switch (p_Key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (zaznaczanie && mods == ssShift) {
+            ZaznaczStrone(p_Key == VK_PRIOR);
+            wzial = true;
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT: wzial = KlawiszGrupy(p_Key, p_Shift); break;
+    case VK_UP:
+    case VK_DOWN:
+        if (zaznaczanie && mods == ssShift) {
+            ToggleCurRow();  // then the grid's own move
+        } else if (zaznaczanie && mods == (ssCtrl | ssShift)) {
+            KolejnyZaznaczony(p_Key == VK_UP);
+            wzial = true;
+        }
+        break;
+    case 'C':
+        if (mods == ssCtrl || mods == (ssCtrl | ssShift)) {
+            KopiujDaneDoSchowka(mods == ssCtrl);
+            wzial = true;
+        }
+        break;
+    default: break;
+    }
+    if (!wzial) BylaSpacja = p_Key == VK_SPACE;
+    return wzial;
+}
+
+void ListGridBehaviour::GridKeyPress(QChar p_Znak)
+{
+    if (p_Znak == u' ' && BylaSpacja && (LGOptions & lgRowSelecting) &&
         (FSearch.Text().isEmpty() || !(LGOptions & lgAutoSearch))) {
         ToggleCurRow();
         return;

@@ -561,10 +561,13 @@ TEST_F(ZachowanieTest, SpaceTogglesOrSearches)
     grid.Bind(lista.get());
     grid.SetRow(2);
     grid.LGOptions = lgRowSelecting | lgAutoSearch;
-    grid.GridKeyPress(u' ', true);
+    EXPECT_FALSE(grid.ListGridKeyDown(VK_SPACE, 0));
+    grid.GridKeyPress(u' ');
     EXPECT_EQ(Wybrane(), u"R1"_qs);
-    grid.GridKeyPress(u'R', false);
-    grid.GridKeyPress(u' ', true);  // continues the search
+    grid.ListGridKeyDown('R', ssShift);
+    grid.GridKeyPress(u'R');
+    grid.ListGridKeyDown(VK_SPACE, 0);
+    grid.GridKeyPress(u' ');  // continues the search
     EXPECT_EQ(grid.SearchBuf, u"R "_qs);
     EXPECT_EQ(Wybrane(), u"R1"_qs);
     grid.SearchTimerTick();  // not due yet
@@ -574,8 +577,43 @@ TEST_F(ZachowanieTest, SpaceTogglesOrSearches)
     EXPECT_EQ(grid.SearchBuf, QString());
     EXPECT_EQ(grid.beeps, 1);
     grid.LGOptions = lgRowSelecting;
-    grid.GridKeyPress(u'x', false);
+    grid.GridKeyPress(u'x');
     EXPECT_EQ(grid.SearchBuf, QString());
+}
+
+TEST_F(ZachowanieTest, KeysTheListGridTakes)
+{
+    Wiersze(6);
+    grid.Add(u"Nazwa"_qs);
+    grid.Bind(lista.get());
+    grid.LGOptions = lgRowSelecting;
+    grid.answer = 12;
+    struct Case {
+        uint16_t key;
+        TShiftState shift;
+        bool taken;
+        const char* selected;
+        int row;  // after the key (the pixel grid's own move is not made here)
+        const char* clip;
+    } cases[] = {
+        {VK_DOWN, ssShift, false, "R1", 2, ""},           // toggles, then the grid moves
+        {VK_DOWN, ssCtrl | ssShift, true, "R1", 2, ""},   // none selected after it: a beep
+        {VK_UP, ssCtrl | ssShift, true, "R1", 2, ""},     // none before it: a beep
+        {VK_NEXT, ssShift, true, "R1 R2 R3 R4 R5", 6, ""},
+        {VK_UP, ssCtrl | ssShift, true, "R1 R2 R3 R4 R5", 5, ""},
+        {VK_NEXT, 0, false, "R1 R2 R3 R4 R5", 5, ""},
+        {'C', ssCtrl, true, "R1 R2 R3 R4 R5", 5, "R4"},
+        {'C', ssCtrl | ssShift, true, "R1 R2 R3 R4 R5", 5, "Nazwa\r\nR0\r\nR1\r\nR2\r\nR3\r\nR4\r\nR5\r\n"},
+    };
+    grid.SetRow(2);
+    for (const Case& c : cases) {
+        grid.clip.clear();
+        EXPECT_EQ(grid.ListGridKeyDown(c.key, c.shift), c.taken) << c.key;
+        EXPECT_EQ(Wybrane(), QString::fromUtf8(c.selected)) << c.key;
+        EXPECT_EQ(grid.GetRow(), c.row) << c.key;
+        EXPECT_EQ(grid.clip, QString::fromUtf8(c.clip)) << c.key;
+    }
+    EXPECT_EQ(grid.beeps, 2);
 }
 
 // ================= menus
