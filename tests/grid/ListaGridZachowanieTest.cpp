@@ -61,6 +61,12 @@ public:
         SetRowCount(GetFixedRows() + std::max(1, DispLista() ? DispLista()->GetIleObiektow() : 0));
     }
     void Beep() override { ++beeps; }
+    void SetFormCaption(const QString& c) override
+    {
+        captions.push_back(c);
+        ListGridBehaviour::SetFormCaption(c);
+    }
+    std::vector<QString> captions;
     void SetClipboardText(const QString& t) override { clip = t; }
     TModalResult CommandDialog(const QString&, const QString&, const QStringList& captions,
                                const std::vector<TModalResult>& results) override
@@ -818,6 +824,20 @@ TEST_F(ZachowanieTest, CopyCommandDialog)
     grid.clip.clear();
     grid.KopiujDaneDoSchowka(true);
     EXPECT_EQ(grid.clip, QString());
+}
+
+TEST_F(ZachowanieTest, LongCopiesShowTheirProgressInTheCaption)
+{
+    Wiersze(2000);
+    grid.Add(u"Nazwa"_qs);
+    grid.Bind(lista.get());
+    grid.SetFormCaption(u"Lista"_qs);
+    grid.captions.clear();
+    EXPECT_EQ(qv::CzytajTekstSchowka(grid.DaneDoSchowkaTekst(3), u'\t').size(), 2001u);
+    ASSERT_EQ(grid.captions.size(), 32u + 1);  // every 64 rows, then the old caption
+    EXPECT_EQ(grid.captions.front(), u"Kopiowanie do schowka0%"_qs);
+    EXPECT_EQ(grid.captions[16], u"Kopiowanie do schowka51%"_qs);
+    EXPECT_EQ(grid.captions.back(), u"Lista"_qs);
 }
 
 // ================= row commands
