@@ -517,6 +517,36 @@ TEST_F(ZachowanieTest, GroupSelectionAndNextSelected)
     EXPECT_EQ(grid.CurListItem(), W(4));
 }
 
+TEST_F(ZachowanieTest, GroupedSelectAllOpensItsGroupsAndNeighbourRows)
+{
+    Wiersze(4, {u"B"_qs, u"A"_qs});
+    TQVLGColumn* kod = grid.Add(u"Kod"_qs);
+    grid.Bind(lista.get());
+    kod->SetGrouping(true);
+    grid.DaneGrupow().OtworzZamknijPodgrupy(false);
+    grid.Przebuduj();
+    int zmiany = 0;
+    grid.OnSelChange = [&](TObject*) { ++zmiany; };
+    EXPECT_TRUE(grid.ZaznaczWszystkie(nullptr, true));
+    EXPECT_EQ(Wybrane(), u"R0 R1 R2 R3"_qs);
+    EXPECT_EQ(Nazwy(grid.DispLista()), u"GA R1 R3 GB R0 R2"_qs);
+    EXPECT_EQ(zmiany, 1);
+
+    // The rows before and after the current one in group order; a group
+    // header stands for its first row.
+    struct Case {
+        int row;
+        bool up;
+        const char* found;
+    } cases[] = {{2, false, "R3"}, {2, true, ""}, {4, false, "R2"}, {4, true, "R3"}, {3, false, "R0"}};
+    for (const Case& c : cases) {
+        grid.SetRow(c.row);
+        TObiektBazowy* w = nullptr;
+        EXPECT_EQ(grid.DajKolejnyWiersz(w, c.up), *c.found != 0) << c.row;
+        EXPECT_EQ(w ? static_cast<TWierszTest*>(w)->GetNazwa() : QString(), QString::fromUtf8(c.found)) << c.row;
+    }
+}
+
 TEST_F(ZachowanieTest, PageSelectionAtTheEnds)
 {
     Wiersze(20);
