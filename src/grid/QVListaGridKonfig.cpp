@@ -105,21 +105,22 @@ void LayoutStoresClear()
 QString ListGridBehaviour::DajPrefiksKonfig() const
 {
     QString p;
+    const QStringList wlasciciele = GridOwnerNames();
     if (!ConfigGUID.isEmpty()) {
         p = ConfigGUID;
     } else if (LGOptions & lgFullPathConfig) {
         QStringList l;
-        for (auto it = OwnerNames.crbegin(); it != OwnerNames.crend(); ++it) l.append(*it);
+        for (auto it = wlasciciele.crbegin(); it != wlasciciele.crend(); ++it) l.append(*it);
         p = l.join(u'.');
-    } else if (!OwnerNames.isEmpty()) {
-        p = OwnerNames.front();
+    } else if (!wlasciciele.isEmpty()) {
+        p = wlasciciele.front();
     }
     return p.isEmpty() ? u"nil"_qs : p;
 }
 
 QString ListGridBehaviour::DajKluczKonfig(const QString& p_ID) const
 {
-    QString k = DajPrefiksKonfig() + u'\\' + Name;
+    QString k = DajPrefiksKonfig() + u'\\' + GridName();
     if (!p_ID.isEmpty()) k += u'.' + p_ID;
     return k;
 }
@@ -297,11 +298,11 @@ void ListGridBehaviour::SetGroupingConfig(const QString& p_Konfig)
 {
     const bool pasek = p_Konfig.startsWith(u'+');
     auto koniec = [this, pasek] {
-        TrwaRefreshGrouping = false;
+        FTrwaRefreshGrouping = false;
         RefreshGrouping();
         SetGroupBarVisible(pasek);
     };
-    TrwaRefreshGrouping = true;
+    FTrwaRefreshGrouping = true;
     try {
         if (FDaneGrupow && FDaneGrupow->IleKolumnGrupuj() > 0) {
             TListaKolumnGrupujacych* kg = FDaneGrupow->GetKolumnyGrupuj();
@@ -342,7 +343,7 @@ QString ListGridBehaviour::GetSummaryConfig() const
     t += z(Footer);
     t += z(GroupFooters);
     t += z(AlwaysFooters);
-    t += z(ShowSumTitles);
+    t += z(FShowSumTitles);
     QStringList l;
     for (const TQVLGColumn* k : Kolumny(FColumns))
         if (k->GetSummaryType() != suNone)
@@ -362,15 +363,15 @@ void ListGridBehaviour::SetSummaryConfig(const QString& p_Konfig)
         }
     }
     auto koniec = [this, &flagi] {
-        TrwaRefreshAggregates = false;
+        FTrwaRefreshAggregates = false;
         Footer = flagi[0];
         GroupFooters = flagi[1];
         AlwaysFooters = flagi[2];
-        ShowSumTitles = flagi[3];
-        NeedsAggregRefresh = false;
+        FShowSumTitles = flagi[3];
+        FNeedsAggregRefresh = false;
         if (GetLista()) RefreshAggregates();
     };
-    TrwaRefreshAggregates = true;
+    FTrwaRefreshAggregates = true;
     try {
         for (TQVLGColumn* k : Kolumny(FColumns)) k->FSummaryType = suNone;
         if (FDaneAgregow) {

@@ -197,7 +197,7 @@ bool ListGridBehaviour::MoznaGrupowacWgKolumny(TQVLGColumn* p_Col) const
     return p_Col && !CzyPoleSpecjalne(p_Col->GetFieldName());
 }
 
-TQVLGSummaryTypes ListGridBehaviour::DajDostepneAgregaty(TQVLGColumn* p_Col) const
+TQVLGSummaryTypes ListGridBehaviour::DajDostepneAgregaty(TQVLGColumn* p_Col)
 {
     if (!p_Col || CzyPoleSpecjalne(p_Col->GetFieldName())) return 0;
     TQVLGSummaryTypes t = 0;
@@ -235,7 +235,7 @@ std::vector<MenuItemState> ListGridBehaviour::StanMenuStopki(int p_KliknietaKol)
         in.Kind = k->GetSummaryType();
         in.Available = DajDostepneAgregaty(k);
     }
-    in.ShowSumTitles = ShowSumTitles;
+    in.ShowSumTitles = FShowSumTitles;
     return FooterMenuState(in);
 }
 
@@ -245,7 +245,7 @@ std::vector<MenuItemState> ListGridBehaviour::StanMenuGrida()
     in.LGOptions = LGOptions;
     in.Grouped = Grupuje();
     if (in.Grouped) {
-        TObiektBazowy* o = CurGridItem();
+        TObiektBazowy* o = GetCurGridItem();
         auto* g = dynamic_cast<TGrupaWierszy*>(o);
         const bool gornaGrupa = g && FDaneGrupow->DajPodgrupy() && FDaneGrupow->GetPodgrupy()->IndeksElementu(g) >= 0;
         in.CurrentItemNotTopGroup = o && !gornaGrupa;
@@ -328,8 +328,7 @@ void ListGridBehaviour::WykonajPozycjeMenuStopki(const QString& p_Suffix, int p_
 {
     TQVLGColumn* k = p_KliknietaKol >= 0 && p_KliknietaKol < FColumns.Count() ? FColumns[p_KliknietaKol] : nullptr;
     if (p_Suffix == u"PodsumTytuly") {
-        ShowSumTitles = !ShowSumTitles;
-        Repaint();
+        SetShowSumTitles(!GetShowSumTitles());
         return;
     }
     if (!k) return;

@@ -13,7 +13,7 @@ namespace qv {
 
 bool ListGridBehaviour::EdytujBiezacyWiersz(bool p_Podglad)
 {
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     if (!o) {
         Beep();
         return false;
@@ -25,7 +25,7 @@ bool ListGridBehaviour::EdytujBiezacyWiersz(bool p_Podglad)
 
 bool ListGridBehaviour::EdytujBiezacyWiersz(TObiektBazowy* p_ParamEdycji, bool p_Podglad)
 {
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     if (!o) return false;
     const bool w = o->EdytujDane(p_ParamEdycji, p_Podglad);
     if (w) OdswiezPoEdycji();
@@ -43,7 +43,7 @@ void ListGridBehaviour::OdswiezPoEdycji()
 
 void ListGridBehaviour::PodgladDanychBiezWiersza()
 {
-    if (TObiektBazowy* o = CurListItem()) o->EdytujDane(true);
+    if (TObiektBazowy* o = GetCurListItem()) o->EdytujDane(true);
 }
 
 namespace {
@@ -56,7 +56,7 @@ bool ListaPosiada(const TListaBazowa* p_Lista) { return dynamic_cast<const TList
 bool ListGridBehaviour::UsunBiezacyWiersz(const QString& p_Pytanie)
 {
     if (!p_Pytanie.isEmpty() && QVMessageDlg(p_Pytanie, mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return false;
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     TListaBazowa* l = GetLista();
     if (!o || !l) return false;
     const int32_t i = l->IndeksElementu(o);
@@ -80,7 +80,7 @@ bool ListGridBehaviour::UsunBiezacyLubZaznaczone(const QString& p_CoUsunac, cons
         l->UsunTeObiekty(kopia.get());
         return true;
     }
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     if (!o) return false;
     if (QVMessageDlg(QStringLiteral("Czy na pewno chcesz usunąć %1?").arg(p_CoUsunac), mtConfirmation, {mbYes, mbNo},
                      0) != mrYes)
@@ -95,7 +95,7 @@ bool ListGridBehaviour::PrzeniesBiezacyWyzej()
     // the grid row's number, which differs when an index list is shown.
     // A sorted, filtered or grouped view has no "above" in the source list.
     TListaBazowa* l = GetLista();
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     if (!l || !o || DispLista() != l) return false;
     const int32_t i = l->IndeksElementu(o);
     if (i <= 0) return false;
@@ -107,7 +107,7 @@ bool ListGridBehaviour::PrzeniesBiezacyWyzej()
 bool ListGridBehaviour::PrzeniesBiezacyNizej()
 {
     TListaBazowa* l = GetLista();
-    TObiektBazowy* o = CurListItem();
+    TObiektBazowy* o = GetCurListItem();
     if (!l || !o || DispLista() != l) return false;
     const int32_t i = l->IndeksElementu(o);
     if (i < 0 || i + 1 >= l->GetIleObiektow()) return false;
@@ -138,7 +138,7 @@ TListaWskObiektow* ListGridBehaviour::DajListeWybranych(TListaWskObiektow* p_Lis
         std::stable_sort(poz.begin(), poz.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [i, o] : poz) p_Lista->DodajObiekt(o);
     } else if (p_DajBiezacyGdyBrakWybr) {
-        if (TObiektBazowy* o = CurListItem()) p_Lista->DodajObiekt(o);
+        if (TObiektBazowy* o = GetCurListItem()) p_Lista->DodajObiekt(o);
     }
     return p_Lista;
 }
@@ -310,7 +310,7 @@ QString ListGridBehaviour::DaneDoSchowkaTekst(uint8_t p_KtoreWiersze, bool p_Bez
                                               bool p_ZNaglGrup, bool p_Jako1Wiersz, QString p_Separator)
 {
     const int row = FGeometry.GetRow();
-    if (auto* g = dynamic_cast<TGrupaWierszy*>(CurGridItem()); g && p_KtoreWiersze <= 1)
+    if (auto* g = dynamic_cast<TGrupaWierszy*>(GetCurGridItem()); g && p_KtoreWiersze <= 1)
         return OpisGrupyDoSchowka(row, g, false);
     QV_ASSERT(!(p_Jako1Wiersz && p_NryKolumn.size() > 1), QStringLiteral("Liczba kolumn <> 1"));
     if (p_Separator.isEmpty()) p_Separator = p_KopGdzie == 2 ? u";"_qs : u"\t"_qs;
@@ -369,14 +369,14 @@ QString ListGridBehaviour::DaneDoSchowkaTekst(uint8_t p_KtoreWiersze, bool p_Bez
     };
 
     if (p_KtoreWiersze == 1) {
-        if (CurGridItem()) dopisz(row);
+        if (GetCurGridItem()) dopisz(row);
         return linie.isEmpty() ? QString() : linie.join(u"\r\n"_qs) + u"\r\n"_qs;
     }
 
-    HourglassOn();
+    KursorKlepsydry(true);
     struct Klepsydra {
         ListGridBehaviour* g;
-        ~Klepsydra() { g->HourglassOff(); }
+        ~Klepsydra() { g->KursorKlepsydry(false); }
     } klepsydra{this};
 
     const bool zaznaczone = p_KtoreWiersze == 2;

@@ -122,11 +122,11 @@ bool ListGridBehaviour::WybierzKolTabelki()
             ListGridBehaviour* g;
             ~Koniec()
             {
-                g->TrwaRefreshAggregates = false;
+                g->FTrwaRefreshAggregates = false;
                 g->TrwaZmianaPoWybKolumn = false;
             }
         } koniec{this};
-        TrwaRefreshAggregates = true;
+        FTrwaRefreshAggregates = true;
         TrwaZmianaPoWybKolumn = true;
         int poz = 0;
         auto ustaw = [&](TStrings& l, bool widoczne) {
@@ -143,8 +143,8 @@ bool ListGridBehaviour::WybierzKolTabelki()
         ustaw(dostepne, false);
     }
     if (AfterGridColsChange) AfterGridColsChange(Sender());
-    if (NeedsAggregRefresh) {
-        NeedsAggregRefresh = false;
+    if (FNeedsAggregRefresh) {
+        FNeedsAggregRefresh = false;
         RefreshAggregates();
     }
     return true;
@@ -170,13 +170,13 @@ bool ListGridBehaviour::WybierzKolGrupowania()
         for (auto h : FAfterColsChoosingEvent) h.Call(Sender(), &wybrane, &dostepne, true, wynik);
     if (!wynik) return false;
     {
-        const bool stary = TrwaRefreshGrouping;
-        TrwaRefreshGrouping = true;
+        const bool stary = FTrwaRefreshGrouping;
+        FTrwaRefreshGrouping = true;
         struct Przywroc {
             bool& F;
             bool S;
             ~Przywroc() { F = S; }
-        } przywroc{TrwaRefreshGrouping, stary};
+        } przywroc{FTrwaRefreshGrouping, stary};
         for (int i = 0; i < dostepne.Count(); ++i)
             if (TQVLGColumn* k = ObjectAsColumn(dostepne.GetObject(i)); k && k->GetGrouping()) {
                 k->HiddenByGrouping = false;
@@ -279,11 +279,11 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
 
 void ListGridBehaviour::DopasujKolumne(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
 {
-    if (!p_Kolumna || TrwaRefreshAggregates) return;
-    HourglassOn();
+    if (!p_Kolumna || FTrwaRefreshAggregates) return;
+    KursorKlepsydry(true);
     struct Klepsydra {
         ListGridBehaviour* g;
-        ~Klepsydra() { g->HourglassOff(); }
+        ~Klepsydra() { g->KursorKlepsydry(false); }
     } klepsydra{this};
     const int pos = FindCol(p_Kolumna->Index());
     int mn = 0, mx = 0;
@@ -306,16 +306,16 @@ int ListGridBehaviour::PierwszaWidocznaPozycja() const
 
 void ListGridBehaviour::DopasujKolumny(bool p_WgAgregatu)
 {
-    if (TrwaRefreshAggregates) return;
+    if (FTrwaRefreshAggregates) return;
     if (p_WgAgregatu) {
         bool sa = false;
         for (const TQVLGColumn* k : Kolumny(FColumns)) sa = sa || (k->GetVisible() && k->GetSummaryType() != suNone);
         if (!sa) return;
     }
-    HourglassOn();
+    KursorKlepsydry(true);
     struct Klepsydra {
         ListGridBehaviour* g;
-        ~Klepsydra() { g->HourglassOff(); }
+        ~Klepsydra() { g->KursorKlepsydry(false); }
     } klepsydra{this};
     const int n = FGeometry.GetColCount();
     std::vector<int> przed(static_cast<std::size_t>(n));

@@ -19,7 +19,7 @@
 #include <vector>
 
 using TBeforeSelChangeEvent = std::function<void(TObject* Sender, int p_DispListItem, bool& p_Selected)>;
-using TOnOgraniczLiczbeRek = std::function<void(bool& p_CzyWyswietlOgraniczRek, int& p_Ograniczenie,
+using TOgraniczLiczbeRekEvent = std::function<void(bool& p_CzyWyswietlOgraniczRek, int& p_Ograniczenie,
                                                 QString& p_OgraniczonoIloscCzego, QString& p_OgraniczonoCo,
                                                 bool& p_BezPokazWszystkie)>;
 using TMoznaDoSchowkaEvent = std::function<void(TObject* Sender, bool& p_Mozna, bool p_BiezCelka)>;
@@ -157,8 +157,8 @@ public:
     // The display list: the index list while a source list is bound, else
     // the source list itself; none without a source list.
     TListaBazowa* DispLista() const;
-    TObiektBazowy* CurGridItem() const;
-    TObiektBazowy* CurListItem() const;
+    TObiektBazowy* GetCurGridItem() const;
+    TObiektBazowy* GetCurListItem() const;
     // Makes the item's row current (opening its groups).
     virtual void SetCurListItem(TObiektBazowy* p_Item);
     int IleRekordow() const;
@@ -171,13 +171,12 @@ public:
     }
     // The display list of the groups built anew as they stand (opened or
     // closed), without grouping again.
-    virtual void OdswiezDispListeGrup();
+    void PrzebudujWidokGrup();
     virtual void Beep() {}
     virtual void SetClipboardText(const QString& p_Tekst);
     virtual QString GetFormCaption() const { return FFormCaption; }
     virtual void SetFormCaption(const QString& p_Caption) { FFormCaption = p_Caption; }
-    virtual void HourglassOn() {}
-    virtual void HourglassOff() {}
+    virtual void KursorKlepsydry(bool /*p_Pokaz*/) {}
     // The command dialog of the copy: the answer of the chosen command.
     virtual TModalResult CommandDialog(const QString& p_Caption, const QString& p_Text, const QStringList& p_Captions,
                                        const std::vector<TModalResult>& p_Results);
@@ -196,25 +195,30 @@ public:
     // Grid state the core owns; kept here until it does.
     virtual bool GetGroupBarVisible() const { return FGroupBarVisible; }
     virtual void SetGroupBarVisible(bool p_Wartosc);
-    bool ShowSumTitles = true;
+    bool GetShowSumTitles() const { return FShowSumTitles; }
+    void SetShowSumTitles(bool p_Value)
+    {
+        FShowSumTitles = p_Value;
+        Repaint();
+    }
+    bool BylyDefAgregaty() const { return FBylyDefAgregaty; }
+    void UstawBylyDefAgregaty() { FBylyDefAgregaty = true; }
     bool BlokadaZmianySort = false;
-    bool FBylyDefAgregaty = false;
-    QString Name;
     QString ConfigGUID;
-    // The owner chain of the grid, the nearest first (the application
-    // object is not in it).
+    // The grid's name and its owner chain, the nearest first (the
+    // application object is not in it); the control answers its own.
+    virtual QString GridName() const { return Name; }
+    virtual QStringList GridOwnerNames() const { return OwnerNames; }
+    QString Name;
     QStringList OwnerNames;
-    bool TrwaRefreshGrouping = false;
-    bool TrwaRefreshAggregates = false;
     bool TrwaZmianaPoWybKolumn = false;
-    bool NeedsAggregRefresh = false;
 
     // ================= selection (with lgRowSelecting)
     bool TrwaZaznaczanie = false;
     bool TrwaDopasowanie = false;
     TBeforeSelChangeEvent BeforeSelChange;
     TNotifyEvent OnSelChange;
-    TOnOgraniczLiczbeRek OnOgraniczLiczbeRek;
+    TOgraniczLiczbeRekEvent OnOgraniczLiczbeRek;
     TNotifyEvent OnPokazWszystkie;
 
     bool GetObjectSelected(TObiektBazowy* p_Obiekt) const;
@@ -245,6 +249,8 @@ public:
     virtual void RefreshSelectionSums() {}
     virtual void UpdateStatusCount() {}
     void SelectionChanged() override;
+    // Columns with summaries fit their sums (they only grow).
+    void FitColumnWithSums(TQVLGColumn* p_Col) override { DopasujKolumne(p_Col, true); }
 
     // ================= keys and the incremental search
     // A key pressed (after the user's OnKeyDown): true when the list grid
@@ -304,7 +310,7 @@ public:
     // Whether a column may be grouped, and the kinds it offers (the core's
     // answers; the defaults: any column but "*" and "#"; every kind).
     virtual bool MoznaGrupowacWgKolumny(TQVLGColumn* p_Col) const;
-    virtual TQVLGSummaryTypes DajDostepneAgregaty(TQVLGColumn* p_Col) const;
+    TQVLGSummaryTypes DajDostepneAgregaty(TQVLGColumn* p_Col);
     // Group commands of the body menu (the core's).
     virtual void ZwinBiezaca() {}
     virtual void ZwinWszystkie() {}
@@ -374,8 +380,6 @@ public:
     void PoZmianieSzerKolumny(int p_Col, int p_Value);
     void PoZmianieRozmiaruKolumny();
     void PoPrzesunieciuKolumny(int p_Old, int p_New);
-    // Widens the first visible column to the group indent when grouped.
-    void PoszerzPierwszaKolumne();
     int WciecieGrup() const;
     int PierwszaWidocznaPozycja() const;
     // A column was moved by dragging during the present press.
@@ -389,6 +393,8 @@ public:
     TNotifyEvent AfterGridColsChange;
 
 protected:
+    // Widens the first visible column to the group indent when grouped.
+    void PoszerzPierwszaKolumne();
     // One row's selection (display index p_Idx).
     void UstawZaznaczenieObiektu(TObiektBazowy* p_Obiekt, int p_Idx, bool p_Selected);
     void OdswiezZaznaczenieGrup(int p_Row);
@@ -405,6 +411,11 @@ protected:
 
     SearchBuffer FSearch;
     bool FGroupBarVisible = false;
+    bool FShowSumTitles = true;
+    bool FBylyDefAgregaty = false;
+    bool FTrwaRefreshGrouping = false;
+    bool FTrwaRefreshAggregates = false;
+    bool FNeedsAggregRefresh = false;
     QString FFormCaption;
 };
 

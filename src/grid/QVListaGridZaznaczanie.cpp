@@ -55,19 +55,19 @@ TListaBazowa* ListGridBehaviour::DispLista() const
     return FIndeksListy ? static_cast<TListaBazowa*>(FIndeksListy.get()) : l;
 }
 
-TObiektBazowy* ListGridBehaviour::CurGridItem() const
+TObiektBazowy* ListGridBehaviour::GetCurGridItem() const
 {
     const TListaBazowa* l = DispLista();
     return l ? l->GetObiekty(FGeometry.GetRow() - FixedRows()) : nullptr;
 }
 
-TObiektBazowy* ListGridBehaviour::CurListItem() const
+TObiektBazowy* ListGridBehaviour::GetCurListItem() const
 {
-    TObiektBazowy* o = CurGridItem();
+    TObiektBazowy* o = GetCurGridItem();
     return dynamic_cast<TSpecElemDispListy*>(o) ? nullptr : o;
 }
 
-void ListGridBehaviour::OdswiezDispListeGrup()
+void ListGridBehaviour::PrzebudujWidokGrup()
 {
     if (!Grupuje() || !GetLista()) return;
     TListaRefObiektow& l = UtworzIndeksListy();
@@ -80,7 +80,7 @@ void ListGridBehaviour::OdswiezDispListeGrup()
 void ListGridBehaviour::SetCurListItem(TObiektBazowy* p_Item)
 {
     if (!p_Item) return;
-    if (Grupuje() && DaneGrupow().OtworzGrupyObiektu(p_Item)) OdswiezDispListeGrup();
+    if (Grupuje() && DaneGrupow().OtworzGrupyObiektu(p_Item)) PrzebudujWidokGrup();
     const TListaBazowa* l = DispLista();
     const int32_t i = l ? l->IndeksElementu(p_Item) : -1;
     if (i >= 0 && FixedRows() + i < FGeometry.GetRowCount()) FGeometry.SetRow(FixedRows() + i);
@@ -126,11 +126,11 @@ void ListGridBehaviour::SetObjectSelected(TObiektBazowy* p_Obiekt, bool p_Select
     if (i >= 0) UstawZaznaczenieObiektu(p_Obiekt, i, p_Selected);
 }
 
-bool ListGridBehaviour::GetCurRowSelected() const { return GetObjectSelected(CurGridItem()); }
+bool ListGridBehaviour::GetCurRowSelected() const { return GetObjectSelected(GetCurGridItem()); }
 
 void ListGridBehaviour::SetCurRowSelected(bool p_Selected)
 {
-    UstawZaznaczenieObiektu(CurGridItem(), FGeometry.GetRow() - FixedRows(), p_Selected);
+    UstawZaznaczenieObiektu(GetCurGridItem(), FGeometry.GetRow() - FixedRows(), p_Selected);
 }
 
 namespace {
@@ -310,7 +310,7 @@ bool ListGridBehaviour::ZaznaczWszystkie(TGrupaWierszy* p_WGrupie, bool p_Otworz
                 obejdz(g);
             }
             if (!s.ListaPusta()) FDaneGrupow->OdswiezIleWybranych(&s);
-            OdswiezDispListeGrup();
+            PrzebudujWidokGrup();
         } else if (const TListaBazowa* l = DispLista()) {
             for (int32_t i = 0; i < l->GetIleObiektow(); ++i) {
                 TObiektBazowy* o = l->GetObiekty(i);
@@ -446,7 +446,7 @@ void ListGridBehaviour::ObiektyWKolejnosci(TListaWskObiektow& p_Lista) const
 
 int32_t ListGridBehaviour::PozycjaBiezacego(const TListaWskObiektow& p_Kolejnosc, bool p_WGore) const
 {
-    TObiektBazowy* o = CurGridItem();
+    TObiektBazowy* o = GetCurGridItem();
     if (auto* g = dynamic_cast<TGrupaWierszy*>(o); g && Grupuje()) {
         const int32_t i = p_Kolejnosc.IndeksElementu(g->DajObiektGrupy());
         return p_WGore ? i : i - 1;
@@ -482,7 +482,7 @@ bool ListGridBehaviour::DajKolejnyWiersz(TObiektBazowy*& p_Wiersz, bool p_WGore)
     auto kolejnosc = qv::Utworz<TListaWskObiektow>();
     ObiektyWKolejnosci(*kolejnosc);
     int32_t i = PozycjaBiezacego(*kolejnosc, true);
-    if (i < 0 && !dynamic_cast<TGrupaWierszy*>(CurGridItem())) return false;
+    if (i < 0 && !dynamic_cast<TGrupaWierszy*>(GetCurGridItem())) return false;
     i += p_WGore ? -1 : 1;
     TObiektBazowy* o = kolejnosc->GetObiekty(i);
     if (!Grupuje() && dynamic_cast<TSpecElemDispListy*>(o)) o = nullptr;

@@ -41,7 +41,7 @@ public:
     void RefreshGrouping() override
     {
         log.push_back("group");
-        if (!TrwaRefreshGrouping) RefreshView(false);
+        if (!FTrwaRefreshGrouping) RefreshView(false);
     }
     void RefreshAggregates() override { log.push_back("sums"); }
     void RefreshView(bool) override
@@ -67,6 +67,7 @@ public:
         ListGridBehaviour::SetFormCaption(c);
     }
     std::vector<QString> captions;
+    bool TrwaSumy() const { return FTrwaRefreshAggregates; }
     void SetClipboardText(const QString& t) override { clip = t; }
     TModalResult CommandDialog(const QString&, const QString&, const QStringList& captions,
                                const std::vector<TModalResult>& results) override
@@ -283,7 +284,7 @@ TEST_F(ZachowanieTest, SummaryTextReadAndWritten)
         EXPECT_EQ(grid.GetSummaryConfig(), QString::fromUtf8(c.out)) << c.in;
         EXPECT_EQ(kwota->GetSummaryType(), c.kwota) << c.in;
         EXPECT_EQ(ilosc->GetSummaryType(), c.ilosc) << c.in;
-        EXPECT_FALSE(grid.TrwaRefreshAggregates);
+        EXPECT_FALSE(grid.TrwaSumy());
     }
     grid.SetSummaryConfig(QString());  // changes nothing
     EXPECT_EQ(grid.GetSummaryConfig(), u"+---Median=Kwota"_qs);
@@ -338,7 +339,7 @@ TEST_F(ZachowanieTest, LayoutComesBackInTheNextGridOfTheSameKey)
     EXPECT_EQ(drugi.GetColumnsConfig(), u"Kod=33|Nazwa=-100|Kwota=55"_qs);
     EXPECT_EQ(drugi.GetSortingConfig(), QString());
     EXPECT_EQ(drugi.GetSummaryConfig(), u"+--+Sum=Kwota"_qs);
-    EXPECT_TRUE(drugi.FBylyDefAgregaty);
+    EXPECT_TRUE(drugi.BylyDefAgregaty());
     EXPECT_EQ(drugi.DefColumnsConfig, u"Nazwa=100|Kwota=50|Kod=40"_qs);
     EXPECT_EQ(drugi.DefSortingConfig, u"+Nazwa"_qs);
 
@@ -507,14 +508,14 @@ TEST_F(ZachowanieTest, GroupSelectionAndNextSelected)
     grid.SetObjectSelected(W(4), true);
     grid.SetRow(1);  // header A stands for its first row
     EXPECT_TRUE(grid.KolejnyZaznaczony(false));
-    EXPECT_EQ(grid.CurListItem(), W(4));
+    EXPECT_EQ(grid.GetCurListItem(), W(4));
     EXPECT_TRUE(grid.KolejnyZaznaczony(false));
-    EXPECT_EQ(grid.CurListItem(), W(1));
+    EXPECT_EQ(grid.GetCurListItem(), W(1));
     EXPECT_FALSE(grid.KolejnyZaznaczony(false));  // none after it
-    EXPECT_EQ(grid.CurListItem(), W(1));
+    EXPECT_EQ(grid.GetCurListItem(), W(1));
     EXPECT_EQ(grid.beeps, 1);
     EXPECT_TRUE(grid.KolejnyZaznaczony(true));
-    EXPECT_EQ(grid.CurListItem(), W(4));
+    EXPECT_EQ(grid.GetCurListItem(), W(4));
 }
 
 TEST_F(ZachowanieTest, GroupedSelectAllOpensItsGroupsAndNeighbourRows)
@@ -880,7 +881,7 @@ TEST_F(ZachowanieTest, MovingTheCurrentRowMovesTheRowShown)
     grid.SetRow(1);
     EXPECT_TRUE(grid.PrzeniesBiezacyNizej());
     EXPECT_EQ(Nazwy(lista.get()), u"R1 R0 R2"_qs);
-    EXPECT_EQ(grid.CurListItem(), W(1));  // R0, now second
+    EXPECT_EQ(grid.GetCurListItem(), W(1));  // R0, now second
     EXPECT_TRUE(grid.PrzeniesBiezacyWyzej());
     EXPECT_EQ(Nazwy(lista.get()), u"R0 R1 R2"_qs);
     grid.SetRow(3);
