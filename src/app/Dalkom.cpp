@@ -1,7 +1,7 @@
 // The Dalkom program: the service (run mode 1, also INSTALL / UNINSTALL of
-// its unit); the desktop modes end with a message until the control panel
-// joins the build.
+// its unit) and, on a desktop, its control panel (run modes 2 to 5).
 #include "KlientFTPService.h"
+#include "OknoKlientFTP.h"
 #include "ProgramDalkom.h"
 #include "UslugiKlientaFTP.h"
 
@@ -20,7 +20,11 @@ int main(int argc, char** argv)
     int code = 1;
     {
         TDalkomService service(TObslugaFTP::Silnik());
-        code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing});
+        // The panel's Qt application exists only in the desktop modes: the
+        // service never connects to a display.
+        qv::TProgramPanelu panel(argc, argv);
+        code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, [&] { return panel.Uruchom(); },
+                               [&] { return panel.Przygotuj(); }});
     }
     // RunProgram has stopped the engine and its threads.
     qv::EndProgram();

@@ -29,7 +29,27 @@ public:
     virtual QString UnitFolder() = 0;
     // Makes the manager read the unit files again.
     virtual bool Reload(QString& error) = 0;
+
+    // ---- control of a unit (the control panel's commands). Each may ask
+    // the user for the administrator's consent (polkit); a refusal is an
+    // error like any other. A manager that only answers queries refuses
+    // them all with NoControlText.
+    enum class StartOutcome {
+        Started,      // the unit is running (also when it already was)
+        Masked,       // the unit cannot be started at all
+        LogonFailed,  // the unit's account does not exist
+        Failed,       // anything else; the reason in the error
+    };
+    virtual StartOutcome StartUnit(const QString& unit, QString& error);
+    // True once the unit has stopped.
+    virtual bool StopUnit(const QString& unit, QString& error);
+    // Started at boot, or no longer (the unit file itself stays).
+    virtual bool EnableUnit(const QString& unit, QString& error);
+    virtual bool DisableUnit(const QString& unit, QString& error);
 };
+
+// What a manager without control answers.
+extern const char NoControlText[];
 
 // The unit folder of locally installed units; a unit there can be masked
 // (a unit file in /etc/systemd/system cannot).

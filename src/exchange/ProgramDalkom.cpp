@@ -46,6 +46,7 @@ int RunProgram(const ProgramParts& parts)
         return kod;
     }
 
+    if (parts.desktopReady && !parts.desktopReady()) return 1;
     if (TrybPracy == tppAplikacja && CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
         UserInterface().PokazOknoKomunikatu(JuzPracuje, NazwaProduktu, mtInformation);
         PowiadomInnaKopie();

@@ -14,6 +14,10 @@ struct ProgramParts {
     std::function<int()> runService;
     // The desktop application (run modes 2 to 5); answers the exit code.
     std::function<int()> runDesktop;
+    // Before the desktop application shows anything (run modes 2 to 5): its
+    // display and window services; false when there is none (the reason has
+    // been told), and the program ends with exit code 1.
+    std::function<bool()> desktopReady;
 };
 
 int RunProgram(const ProgramParts& parts);

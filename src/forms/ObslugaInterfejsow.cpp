@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "JadroKlas.h"
+#include "QVException.h"
 
 namespace {
 
@@ -53,6 +54,17 @@ bool TObslugaInterfejsow::JestInterfejsPrzez(const QUuid& p_IID, TComponent* p_K
     if (auto dostep = qv::DostepObiektu(p_Komponent); dostep && dostep->JestInterfejs(p_IID, p_Ident)) return true;
     if (g_dostep && g_dostep->JestInterfejs(p_IID, p_Ident)) return true;
     return DajJadroKlas()->DajInterfejs(p_IID, obj);
+}
+
+bool IQVDostepBazowy::DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident)
+{
+    return p_Obj || DajInterfejs(p_Obj, p_IID, p_Ident);
+}
+
+void IQVDostepBazowy::DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident,
+                                          const QString& p_MaskaBledu)
+{
+    if (!DajInterfejs(p_Obj, p_IID, p_Ident)) ZglosBrakInterfejsu(p_IID, p_MaskaBledu);
 }
 
 bool TObslugaInterfejsow::DajInterfejsGdyBrakPrzez(std::shared_ptr<void>& p_Obj, const QUuid& p_IID,

@@ -33,11 +33,12 @@ public:
     virtual ~IQVDostepBazowy() = default;
     virtual bool DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident) = 0;
     // True at once when p_Obj already holds an interface.
-    virtual bool DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident) = 0;
+    virtual bool DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID,
+                                     const QString& p_Ident = QString());
     // DajInterfejs, else "brak interfejsu {GUID}" (or the mask with the
     // identifier in its "%s").
-    virtual void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident,
-                                     const QString& p_MaskaBledu) = 0;
+    virtual void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString(),
+                                     const QString& p_MaskaBledu = QString());
     virtual bool JestInterfejs(const QUuid& p_IID, const QString& p_Ident) = 0;
 };
 

@@ -129,13 +129,6 @@ void TQVForm::BeforeDestruction()
     TQVFormBazowe::BeforeDestruction();
 }
 
-void TQVForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
-{
-    TQVFormBazowe::SetBounds(ALeft, ATop, AWidth, AHeight);
-    // A shown window with a frame put its client there: the frame goes there.
-    if (isWindow() && pos() != QPoint(ALeft, ATop)) move(ALeft, ATop);
-}
-
 void TQVForm::Loaded()
 {
     TQVFormBazowe::Loaded();
@@ -448,17 +441,6 @@ bool TQVForm::DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, con
 {
     if (FUchwytDostep && FUchwytDostep->DajInterfejs(p_Obj, p_IID, p_Ident)) return true;
     return TObslugaInterfejsow::DajInterfejsPrzez(p_Obj, p_IID, GetOwner(), p_Ident);
-}
-
-bool TQVForm::DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident)
-{
-    return p_Obj || DajInterfejs(p_Obj, p_IID, p_Ident);
-}
-
-void TQVForm::DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident,
-                                  const QString& p_MaskaBledu)
-{
-    if (!DajInterfejs(p_Obj, p_IID, p_Ident)) ZglosBrakInterfejsu(p_IID, p_MaskaBledu);
 }
 
 bool TQVForm::JestInterfejs(const QUuid& p_IID, const QString& p_Ident)

@@ -120,10 +120,6 @@ public:
 
     // ---- host access
     bool DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString()) override;
-    bool DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID,
-                             const QString& p_Ident = QString()) override;
-    void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString(),
-                             const QString& p_MaskaBledu = QString()) override;
     bool JestInterfejs(const QUuid& p_IID, const QString& p_Ident = QString()) override;
     TObiekt* DajKonfigProg() override;
     TObiekt* DajKonfigUzyt() override;
@@ -140,9 +136,6 @@ public:
     static std::shared_ptr<IAutoFree> NowyAutoFree();
 
     // ---- overrides of the layer
-    // Left and top are those of the window's frame, as GetLeft and GetTop
-    // read them; width and height the client's.
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Loaded() override;
     void AfterConstruction() override;
     void BeforeDestruction() override;

@@ -51,17 +51,6 @@ bool TQVFrameBazowa::DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_I
     return TObslugaInterfejsow::DajInterfejsPrzez(p_Obj, p_IID, FormaRamki(), p_Ident);
 }
 
-bool TQVFrameBazowa::DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident)
-{
-    return p_Obj || DajInterfejs(p_Obj, p_IID, p_Ident);
-}
-
-void TQVFrameBazowa::DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident,
-                                         const QString& p_MaskaBledu)
-{
-    if (!DajInterfejs(p_Obj, p_IID, p_Ident)) ZglosBrakInterfejsu(p_IID, p_MaskaBledu);
-}
-
 bool TQVFrameBazowa::JestInterfejs(const QUuid& p_IID, const QString& p_Ident)
 {
     return TObslugaInterfejsow::JestInterfejsPrzez(p_IID, FormaRamki(), p_Ident);

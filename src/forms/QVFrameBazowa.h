@@ -35,10 +35,6 @@ public:
 
     // ---- host access, through the parent form
     bool DajInterfejs(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString()) override;
-    bool DajInterfejsGdyBrak(std::shared_ptr<void>& p_Obj, const QUuid& p_IID,
-                             const QString& p_Ident = QString()) override;
-    void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString(),
-                             const QString& p_MaskaBledu = QString()) override;
     bool JestInterfejs(const QUuid& p_IID, const QString& p_Ident = QString()) override;
     TObiekt* DajKonfigProg() override;
     TObiekt* DajKonfigUzyt() override;

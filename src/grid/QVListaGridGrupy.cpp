@@ -108,6 +108,22 @@ bool TGrupaWierszy::ZnajdzPodgrupeDla(TObiektBazowy* p_Obiekt, int32_t& p_Gdzie)
 {
     TListaGrupWierszy* p = DajPodgrupy();
     int32_t lo = 0, hi = p ? p->GetIleObiektow() - 1 : -1;
+    // Rows that come in group order belong to the last group or after it.
+    if (hi >= 0) {
+        TGrupaWierszy* g = p->Element(hi);
+        TSekcjaGrupow* s = g->Sekcja();
+        TObiektBazowy* rep = g->DajObiektGrupy();
+        const int16_t c = s && rep ? s->PorownajObiekty(p_Obiekt, rep) : 1;
+        if (c == 0) {
+            p_Gdzie = hi;
+            return true;
+        }
+        if (c > 0) {
+            p_Gdzie = hi + 1;
+            return false;
+        }
+        --hi;
+    }
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         TGrupaWierszy* g = p->Element(mid);

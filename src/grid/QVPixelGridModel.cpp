@@ -121,6 +121,14 @@ void SpecGridModel::SetRowHeights(int row, int h)
     GridInvalidateAll();
 }
 
+void SpecGridModel::SetStoredRowEnds(std::vector<int> p_Ends)
+{
+    if (p_Ends == FRowEnds) return;
+    FRowEnds = std::move(p_Ends);
+    UpdateScrollRange();
+    GridInvalidateAll();
+}
+
 TRect SpecGridModel::GridRect(int col, int row) const
 {
     return {GetColEnds(col - 1), GetRowEnds(row - 1) + FTopMargin, GetColEnds(col) - 1, GetRowEnds(row) + FTopMargin - 1};

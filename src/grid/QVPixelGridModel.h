@@ -105,6 +105,8 @@ public:
     int FindCol(int col) const;
     void SetColOrder(int pos, int col);
     const std::vector<int>& StoredRowEnds() const { return FRowEnds; }
+    // Every stored row end at once (none: uniform rows).
+    void SetStoredRowEnds(std::vector<int> p_Ends);
 
     // ---- counts and sizes
     int GetColCount() const { return FColCount; }

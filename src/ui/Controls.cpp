@@ -93,7 +93,11 @@ void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent-
 void TControl::SetParentWidget(QWidget* AParent)
 {
     if (FWidget->parentWidget() == AParent) return;
-    const Qt::WindowFlags flags = FWidget->windowFlags();
+    Qt::WindowFlags flags = FWidget->windowFlags();
+    // A control made without a parent is a window only for want of one;
+    // given a parent it becomes a child. Forms and popups keep their kind.
+    if (AParent && (flags & Qt::WindowType_Mask) == Qt::Window && !dynamic_cast<TForm*>(this))
+        flags &= ~Qt::WindowFlags(Qt::WindowType_Mask);
     TControl* old = GetParent();
     FWidget->setParent(AParent, flags);
     if (AParent && FVisible) FWidget->show();
@@ -130,6 +134,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::max(0, AWidth);
     AHeight = std::max(0, AHeight);
     FWidget->setGeometry(ALeft, ATop, AWidth, AHeight);
+    // A window's Left and Top are its frame's, as GetLeft and GetTop read them;
+    // setGeometry put the client there.
+    if (FWidget->isWindow() && FWidget->pos() != QPoint(ALeft, ATop)) FWidget->move(ALeft, ATop);
     if (!FAligning) {
         UpdateAnchorRules();
         if (FAlign != alNone) RequestParentAlign();

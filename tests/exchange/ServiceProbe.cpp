@@ -61,7 +61,7 @@ int main(int argc, char** argv)
 
     ProbeEngine engine;
     TDalkomService service(engine);
-    const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing});
+    const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 
     qv::EndProgram();
     return code;

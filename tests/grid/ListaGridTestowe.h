@@ -66,3 +66,31 @@ public:
 };
 
 }  // namespace qv::test
+
+#include "QVListaGridRdzen.h"
+
+namespace qv::test {
+
+// The list grid's core without a display: counts beeps and hourglasses and
+// records the status panel's height.
+class TestCoreGrid : public SpecGridModel, public ListGridCore {
+public:
+    TestCoreGrid() : ListGridCore(static_cast<SpecGridModel&>(*this)) { SetViewSize(400, 200); }
+    void Beep() override { ++beeps; }
+    void KursorKlepsydry(bool p_Pokaz) override { hourglass += p_Pokaz ? 1 : -1; }
+    void UstawPanelStatusu(int p_Wysokosc) override { panelHeight = p_Wysokosc; }
+    void DoResize() override { ++resizes; }
+    TQVLGColumn* AddColumn(const QString& p_FieldName, int p_Width = 60)
+    {
+        TQVLGColumn* k = Columns().Add();
+        k->SetFieldName(p_FieldName);
+        k->SetWidth(p_Width);
+        return k;
+    }
+    int beeps = 0;
+    int hourglass = 0;
+    int panelHeight = 0;
+    int resizes = 0;
+};
+
+}  // namespace qv::test

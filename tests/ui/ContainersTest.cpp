@@ -120,6 +120,15 @@ TEST_F(ContainersTest, AScrollBoxScrollsToReachItsControls)
     auto* moved = qv::Create<TButton>(form.get(), form.get());
     moved->SetParent(box);
     EXPECT_EQ(moved->Widget()->parentWidget(), box->ClientWidget());
+    // A control made without a parent and placed later is a child, not a window of its own.
+    auto* late = qv::Create<TButton>(form.get(), nullptr);
+    ASSERT_TRUE(late->Widget()->isWindow());
+    late->SetParent(box);
+    EXPECT_FALSE(late->Widget()->isWindow());
+    EXPECT_EQ(late->GetParent(), box);
+    EXPECT_TRUE(late->Widget()->isVisible());
+    late->SetParent(nullptr);
+    EXPECT_EQ(late->GetParent(), nullptr);
 }
 
 // Anchored controls keep their distances to the edges they hold to, from

@@ -1,0 +1,253 @@
+#include "QVListaGrid.h"
+
+#include "QVFunGUI.h"
+#include "QVListaGridRysowanie.h"
+#include "QVListaGridSumy.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+// ---- TQVPanelLiczbaRek
+
+TQVPanelLiczbaRek::TQVPanelLiczbaRek(TQVListGrid* p_Grid) : QWidget(p_Grid), FGrid(p_Grid)
+{
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+}
+
+TWierszSum* TQVPanelLiczbaRek::WierszSumLinii(int p_Linia) const
+{
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    TDaneAgregowania* da = FGrid->DaneAgregowJesliSa();
+    if (!m || !da) return nullptr;
+    // The selected rows' sums first, the table's below them.
+    std::vector<TWierszSum*> linie;
+    if (m->StopkaZaznaczonych()) linie.push_back(da->GetSumyZaznacz());
+    if (FGrid->Footer) linie.push_back(da->GetSumyWierszy() ? da->GetSumyWierszy() : da->GetWierszSum());
+    return p_Linia >= 0 && p_Linia < static_cast<int>(linie.size()) ? linie[static_cast<std::size_t>(p_Linia)]
+                                                                    : nullptr;
+}
+
+void TQVPanelLiczbaRek::RysujStopke(QPainter& p, int p_Top, TWierszSum* p_Wiersz)
+{
+    const int h = FGrid->WysokoscSum();
+    const bool tytuly = FGrid->GetShowSumTitles() && FGrid->SaKolumnyAgreguj();
+    p.fillRect(QRect(0, p_Top, width(), h), ColorToQColor(clBtnFace));
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    for (int pos = 0; pos < FGrid->GetColCount(); ++pos) {
+        if (FGrid->GetColWidths(pos) <= 0) continue;
+        const TRect c = FGrid->CellRect(pos, 0);
+        const int k = FGrid->GetColOrder(pos);
+        TQVLGColumn* kol = k >= 0 && k < FGrid->Columns().Count() ? FGrid->Columns()[k] : nullptr;
+        const QRect r(c.Left, p_Top + 1, c.Right - c.Left + 1, h - 2);
+        const bool sumowana = kol && FGrid->DaneAgregowJesliSa() && FGrid->DaneAgregowJesliSa()->JestKolGrida(kol);
+        if (!sumowana) continue;
+        p.fillRect(r, ColorToQColor(clWhite));
+        p.setPen(ColorToQColor(clSilver));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        QFont f = p.font();
+        if (tytuly) {
+            p.setPen(ColorToQColor(clGray));
+            p.drawText(r.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, kol->ColTitle());
+        }
+        p.setPen(ColorToQColor(clWindowText));
+        p.drawText(r.adjusted(3, 0, -3, -2), Qt::AlignRight | Qt::AlignBottom, FGrid->DajTrescAgregatu(kol, p_Wiersz));
+        if (m && m->KolumnaPodKursorem() == k) {
+            p.setPen(ColorToQColor(clBlue));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void TQVPanelLiczbaRek::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ColorToQColor(clBtnFace));
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    if (!m) return;
+    for (int i = 0; i < qv::StatusPanelModel::Count; ++i) {
+        const qv::PanelLabel& l = m->Labels[static_cast<std::size_t>(i)];
+        if (!l.Visible || l.Text.isEmpty()) continue;
+        const TFont f = m->LabelFont(static_cast<qv::StatusPanelModel::Label>(i));
+        p.setFont(f.ToQFont());
+        p.setPen(ColorToQColor(l.Color));
+        p.drawText(QRect(l.Left, 0, std::max(l.Width, 1) + 40, qv::StatusPanelModel::StatusHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+    }
+    p.setFont(font());
+    int top = qv::StatusPanelModel::StatusHeight;
+    for (int linia = 0; TWierszSum* w = WierszSumLinii(linia); ++linia) {
+        RysujStopke(p, top, w);
+        top += FGrid->WysokoscSum();
+    }
+}
+
+void TQVPanelLiczbaRek::mouseMoveEvent(QMouseEvent* e)
+{
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    if (m && m->Ruch(e->position().toPoint().x(), e->position().toPoint().y(), height(), FGrid->WysokoscSum()))
+        update();
+}
+
+void TQVPanelLiczbaRek::mousePressEvent(QMouseEvent* e)
+{
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    if (!m || e->button() != Qt::LeftButton) return;
+    const qv::PanelLabel& l = m->Labels[qv::StatusPanelModel::PokazWszystkie];
+    const QPoint p = e->position().toPoint();
+    if (l.Visible && p.x() >= l.Left && p.x() < l.Left + l.Width && p.y() < qv::StatusPanelModel::StatusHeight)
+        qv::Guarded(FGrid, [this] { FGrid->PokazWszystkieKlik(); });
+}
+
+void TQVPanelLiczbaRek::leaveEvent(QEvent*)
+{
+    if (qv::StatusPanelModel* m = FGrid->PanelModel(); m && m->KolumnaPodKursorem() >= 0) {
+        m->UkryjRamke();
+        update();
+    }
+}
+
+// ---- TQVListGrid
+
+TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
+    : TQVSpecGrid(AOwner, AParent), qv::ListGridCore(static_cast<qv::SpecGridModel&>(*this))
+{
+    SetColor(clWhite);
+    qv::ListGridModel::SetColor(clWhite);
+}
+
+TQVListGrid::~TQVListGrid()
+{
+    // Nothing leaves a destructor: a store or a row's owner that raises is
+    // logged with the grid's name.
+    try {
+        SaveAllConfigs(QString());
+    } catch (...) {
+    }
+    ZwolnijListy(GetName());
+    delete FPnlLiczbaRek.data();
+}
+
+bool TQVListGrid::FormActive() const
+{
+    const QWidget* w = window();
+    return w && w->isVisible();
+}
+
+void TQVListGrid::DefCellColors(int p_Col, int p_Row, TCellState p_State)
+{
+    const qv::CellColors c = qv::ListGridCore::DefCellColors(p_Col, p_Row, p_State,
+                                                             qv::ListGridCore::BaseCellColors(p_State));
+    if (p_State == csFixed) return;
+    Canvas().Brush.Color = c.Brush;
+    Canvas().Font.SetColor(c.Font);
+}
+
+void TQVListGrid::DefDrawCell(int p_Col, int p_Row, const TRect& p_Rect, TCellState p_State, bool p_FillCels)
+{
+    qv::ListGridPainter p(*this, Canvas());
+    p.BaseDrawCell = [this, p_FillCels](int c, int r, const TRect& rc, TCellState s) {
+        TQVSpecGrid::DefDrawCell(c, r, rc, s, p_FillCels && s == csFixed);
+    };
+    p.SortMarker = [this](bool malejaco, TRect& obszar, const QString& opis, bool przezr, const QString& nr) {
+        RysujSortowanie(malejaco, obszar, opis, przezr, nr);
+    };
+    p.DrawCell(p_Col, p_Row, p_Rect, p_State, p_FillCels);
+}
+
+TRect TQVListGrid::DajObszarStatusu() const
+{
+    if (!FPnlLiczbaRek || !PanelModel()) return {};
+    return PanelModel()->DajObszarStatusu(FPnlLiczbaRek->width());
+}
+
+void TQVListGrid::InvalidateStatus()
+{
+    if (FPnlLiczbaRek) FPnlLiczbaRek->update(DajObszarStatusu().ToQRect());
+}
+
+void TQVListGrid::InvalidateGroupBar()
+{
+    if (GetGroupBarVisible()) InvalidateRect({0, 0, GridViewWidth(), 30});
+}
+
+void TQVListGrid::Beep() { QApplication::beep(); }
+
+void TQVListGrid::KursorKlepsydry(bool p_Pokaz)
+{
+    if (p_Pokaz)
+        UstawKursorEkranu(crHourGlass);
+    else
+        PrzywrocKursorEkranu();
+}
+
+void TQVListGrid::UstawPanelStatusu(int p_Wysokosc)
+{
+    if (p_Wysokosc == FWysokoscPanelu && (p_Wysokosc == 0) == !FPnlLiczbaRek) return;
+    FWysokoscPanelu = p_Wysokosc;
+    if (p_Wysokosc == 0) {
+        delete FPnlLiczbaRek.data();
+    } else if (!FPnlLiczbaRek) {
+        FPnlLiczbaRek = new TQVPanelLiczbaRek(this);
+        FPnlLiczbaRek->show();
+    }
+    // The rows and the bars stay above the panel.
+    setViewportMargins(0, 0, 0, p_Wysokosc);
+    UlozPanel();
+}
+
+void TQVListGrid::UlozPanel()
+{
+    if (!FPnlLiczbaRek) return;
+    const QRect v = viewport()->geometry();
+    FPnlLiczbaRek->setGeometry(v.left(), v.bottom() + 1, v.width(), FWysokoscPanelu);
+}
+
+void TQVListGrid::OdswiezPanelStatusu()
+{
+    if (FPnlLiczbaRek) FPnlLiczbaRek->update();
+}
+
+void TQVListGrid::DoResize()
+{
+    if (TQVSpecGrid::OnResize) TQVSpecGrid::OnResize(this);
+}
+
+void TQVListGrid::PlayNotification() { QApplication::beep(); }
+
+void TQVListGrid::StartHighlightTimer(int p_Ms)
+{
+    QTimer::singleShot(p_Ms, this, [this] { EndHighlight(); });
+}
+
+void TQVListGrid::SetStartX(int p_Value)
+{
+    TQVSpecGrid::SetStartX(p_Value);
+    if (FPnlLiczbaRek && (Footer || SaZaznaczone())) FPnlLiczbaRek->update();
+}
+
+void TQVListGrid::UpdateScrollRange()
+{
+    TQVSpecGrid::UpdateScrollRange();
+    UlozPanel();
+}
+
+void TQVListGrid::Resize()
+{
+    TQVSpecGrid::Resize();
+    UlozPanel();
+}
+
+void TQVListGrid::DoEnter()
+{
+    HasFocus = true;
+    TQVSpecGrid::DoEnter();
+}
+
+void TQVListGrid::DoExit()
+{
+    HasFocus = false;
+    TQVSpecGrid::DoExit();
+}

@@ -1,0 +1,386 @@
+#include "OknoKlientFTP.h"
+
+#include "EdycjaKonfiguracji.h"
+#include "ExtCtrls.h"
+#include "Graphics.h"
+#include "GuardedConnect.h"
+#include "MainThread.h"
+#include "Menus.h"
+#include "OknoKontaIHasla.h"
+#include "QVDymek.h"
+#include "QVFunGUI.h"
+#include "QVFunIO.h"
+#include "QVFunIOLog.h"
+#include "QVMemo.h"
+#include "QVNaglowek.h"
+#include "QVPageControl.h"
+#include "QVUnicodeCtrls.h"
+#include "StaleDalkom.h"
+#include "StdCtrls.h"
+#include "TypyKonfigDalkom.h"
+#include "UslugiKlientaFTP.h"
+#include "UslugiUIOkienne.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qv {
+
+namespace {
+
+bool g_niszczone = false;
+
+class TTrayWarstwy : public ITrayPanelu {
+public:
+    explicit TTrayWarstwy(TComponent* p_Wlasciciel) : FIkona(qv::Create<TTrayIcon>(p_Wlasciciel))
+    {
+        FIkona->SetName(u"Ikona"_qs);
+        FIkona->SetIcon(QApplication::windowIcon().isNull()
+                            ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
+                            : QApplication::windowIcon());
+        FIkona->OnClick = [this](TObject*) {
+            if (OnKlik) OnKlik();
+        };
+        FIkona->OnDblClick = FIkona->OnClick;
+    }
+    bool JestTray() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    void Pokaz() override { FIkona->SetVisible(true); }
+    void Ukryj() override { FIkona->SetVisible(false); }
+    bool Widoczna() override { return FIkona->GetVisible(); }
+    void UstawPodpowiedz(const QString& p_Tekst) override { FIkona->SetHint(p_Tekst); }
+
+private:
+    TTrayIcon* FIkona;  // owned by the window
+};
+
+}  // namespace
+
+std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel)
+{
+    return std::make_unique<TTrayWarstwy>(p_Wlasciciel);
+}
+
+bool OknoGlowneNiszczone() { return g_niszczone; }
+
+}  // namespace qv
+
+TfrmKlientFTP::TfrmKlientFTP(TComponent* AOwner) : TQVForm(AOwner) {}
+
+TfrmKlientFTP::~TfrmKlientFTP() = default;
+
+void TfrmKlientFTP::Build()
+{
+    TQVForm::Build();
+    qv::g_niszczone = false;
+    SetName(u"frmKlientFTP"_qs);
+    SetCaption(u"Dalkom FTP"_qs);
+    SetKeyPreview(true);
+    SetClientWidth(760);
+    SetClientHeight(520);
+    SetPosition(poScreenCenter);
+
+    // The menu bar first, so that it stands above the header.
+    mnuGlowne = qv::Create<TQVMainMenu>(this);
+    mnuGlowne->SetName(u"mnuGlowne"_qs);
+    auto pozycja = [this](TMenuItem* rodzic, TMenuItem*& p, const QString& nazwa, const QString& etykieta,
+                          std::function<void()> akcja) {
+        p = qv::Create<TMenuItem>(this);
+        p->SetName(nazwa);
+        p->SetCaption(etykieta);
+        if (akcja) p->OnClick = [akcja](TObject*) { akcja(); };
+        rodzic->Add(p);
+    };
+    TMenuItem* korzen = mnuGlowne->Items();
+    pozycja(korzen, opcTrybPracy, u"opcTrybPracy"_qs, u"&Tryb pracy"_qs, {});
+    pozycja(opcTrybPracy, opcUruchomUsluge, u"opcUruchomUsluge"_qs, u"Uruchom jako &usługę"_qs,
+            [this] { opcUruchomUslugeClick(); });
+    pozycja(opcTrybPracy, opcZatrzymajUsluge, u"opcZatrzymajUsluge"_qs, u"&Zatrzymaj usługę"_qs,
+            [this] { opcZatrzymajUslugeClick(); });
+    pozycja(korzen, opcOperacje, u"opcOperacje"_qs, u"&Operacje"_qs, {});
+    pozycja(opcOperacje, opcOdinstalujUslug, u"opcOdinstalujUslug"_qs, u"Odinstaluj usługę"_qs,
+            [this] { opcOdinstalujUslugClick(); });
+    pozycja(opcOperacje, opcKonfiguracja, u"opcKonfiguracja"_qs, u"&Konfiguracja"_qs,
+            [this] { opcEdytujKonfigClick(); });
+    pozycja(korzen, opcPomoc, u"opcPomoc"_qs, u"Po&moc"_qs, {});
+    // Sending the logs and remote help come with their own windows.
+    pozycja(opcPomoc, opcLogi, u"opcLogi"_qs, u"Wyślij pliki logów do Tobra Software"_qs, {});
+    pozycja(opcPomoc, opcPomocZdalna, u"opcPomocZdalna"_qs, u"Pomoc zdalna"_qs, {});
+    opcLogi->SetEnabled(false);
+    opcPomocZdalna->SetEnabled(false);
+    pozycja(korzen, opcKoniecPracy, u"opcKoniecPracy"_qs, u"Ko&niec pracy"_qs, [this] { Close(); });
+    // The service items show the manager's state of the moment they open.
+    qv::Connect(opcTrybPracy->SubMenu(), &QMenu::aboutToShow, this, [this] { opcTrybPracyClick(); });
+    opcOperacje->SubMenu()->setToolTipsVisible(true);
+
+    panMenu = qv::Create<TPanel>(this, this);
+    panMenu->SetName(u"panMenu"_qs);
+    panMenu->setFrameShape(QFrame::NoFrame);
+    PasekMenu = mnuGlowne->CreateMenuBar(panMenu);
+    auto* uklad = new QVBoxLayout(panMenu);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    uklad->addWidget(PasekMenu);
+    panMenu->SetHeight(PasekMenu->sizeHint().height());
+    panMenu->SetAlign(alTop);
+
+    Naglowek = qv::Create<TQVNaglowek>(this, this);
+    Naglowek->SetName(u"Naglowek"_qs);
+    Naglowek->SetOpcje(LogoFirmy | DaneFirmy);
+    Naglowek->SetBezPluginow(true);
+    // Below the menu bar: aligned controls keep the order of their tops.
+    Naglowek->SetBounds(0, panMenu->GetTop() + panMenu->GetHeight(), GetClientWidth(), 38);
+    Naglowek->SetAlign(alTop);
+
+    panPodklad = qv::Create<TPanel>(this, this);
+    panPodklad->SetName(u"panPodklad"_qs);
+    panPodklad->setFrameShape(QFrame::NoFrame);
+    panPodklad->SetAlign(alClient);
+    pcZakladki = qv::Create<TQVPageControl>(this, panPodklad);
+    pcZakladki->SetName(u"pcZakladki"_qs);
+    pcZakladki->SetAlign(alClient);
+    tsRejZdarzen = qv::Create<TTabSheet>(this, pcZakladki);
+    tsRejZdarzen->SetName(u"tsRejZdarzen"_qs);
+    tsRejZdarzen->SetText(u"&Rejestr zdarzeń"_qs);
+    memRejZdarzen = qv::Create<TQVMemo>(this, tsRejZdarzen);
+    memRejZdarzen->SetName(u"memRejZdarzen"_qs);
+    memRejZdarzen->SetReadOnly(true);
+    memRejZdarzen->SetWordWrap(false);
+    memRejZdarzen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memRejZdarzen->Font().SetName(u"Courier New"_qs);
+    memRejZdarzen->Font().SetHeight(-11);
+    memRejZdarzen->SetAlign(alClient);
+
+    // The window's hints as balloons.
+    Dymek = qv::Create<TDymek>(this);
+    Dymek->SetName(u"Dymek"_qs);
+    Dymek->SetPause(500);
+    Dymek->SetShortPause(0);
+    Dymek->SetHidePause(2500);
+
+    ZegarOdswiezania = qv::Create<TTimer>(this);
+    ZegarOdswiezania->SetName(u"ZegarOdswiezania"_qs);
+    ZegarOdswiezania->SetEnabled(false);
+    ZegarOdswiezania->SetInterval(5000);
+    ZegarOdswiezania->OnTimer = [this](TObject*) { ZegarOdswiezaniaTimer(); };
+
+    UstawTray(qv::UtworzTrayPanelu(this));
+    FKroki = std::make_unique<qv::TKrokiPkexec>();
+
+    // Caption and header: the product and its version.
+    const QString tytul = NazwaProduktu + u' ' + WersjaProgramu;
+    SetCaption(tytul);
+    Naglowek->SetText(tytul);
+    UstawDostepnoscKonfiguracji();
+}
+
+void TfrmKlientFTP::BeforeDestruction()
+{
+    qv::g_niszczone = true;
+    TQVForm::BeforeDestruction();
+}
+
+void TfrmKlientFTP::UstawTray(std::unique_ptr<qv::ITrayPanelu> p_Tray)
+{
+    FIkona = std::move(p_Tray);
+    FIkona->UstawPodpowiedz(NazwaProduktu);
+    FIkona->OnKlik = [this] { IkonaClick(); };
+}
+
+void TfrmKlientFTP::UstawKrokiAdministratora(std::unique_ptr<qv::IKrokiAdministratora> p_Kroki)
+{
+    FKroki = std::move(p_Kroki);
+    FSterowanie.reset();
+}
+
+qv::TSterowanieUsluga& TfrmKlientFTP::Sterowanie()
+{
+    if (!FSterowanie)
+        FSterowanie = std::make_unique<qv::TSterowanieUsluga>(qv::ServiceManager(), *FKroki,
+                                                              static_cast<qv::IOknoUslugi&>(*this), nullptr,
+                                                              [] { TObslugaFTP::ZamknijKomZFTP(); });
+    return *FSterowanie;
+}
+
+void TfrmKlientFTP::UstawDostepnoscKonfiguracji()
+{
+    // Until an editing window exists the entry says why it cannot be used.
+    const bool jest = qv::JestEdytorKonfiguracji();
+    opcKonfiguracja->SetEnabled(jest);
+    const QString podpowiedz = jest ? QString() : qv::PodpowiedzBrakEdytora;
+    opcKonfiguracja->SetHint(podpowiedz);
+    opcKonfiguracja->Action()->setToolTip(podpowiedz);
+}
+
+void TfrmKlientFTP::UstawKoloryNaglowka()
+{
+    const qv::TKoloryNaglowka k = qv::KoloryNaglowka(TrybPracy);
+    Naglowek->SetColor(k.Kolor);
+    Naglowek->SetEndColor(k.KolorKoncowy);
+}
+
+void TfrmKlientFTP::DoShow()
+{
+    UstawKoloryNaglowka();
+    ZegarOdswiezania->SetEnabled(true);
+    // Shown with the log, also where no window manager activates it.
+    OdswiezRejestrZdarzen();
+    TQVForm::DoShow();
+}
+
+void TfrmKlientFTP::Activate()
+{
+    TQVForm::Activate();
+    OdswiezRejestrZdarzen();
+}
+
+void TfrmKlientFTP::ZegarOdswiezaniaTimer()
+{
+    // Neither minimised nor hidden in the tray: nobody would see it.
+    if (!isVisible() || isMinimized()) return;
+    OdswiezRejestrZdarzen();
+}
+
+void TfrmKlientFTP::OdswiezRejestrZdarzen()
+{
+    const std::optional<QString> tekst = FOdswiezanie.Odswiez(GetDomyslnyPlikLogu());
+    if (!tekst) return;
+    memRejZdarzen->setPlainText(*tekst);
+    memRejZdarzen->moveCursor(QTextCursor::End);
+    memRejZdarzen->ensureCursorVisible();
+}
+
+bool TfrmKlientFTP::HandleEvent(QEvent* e)
+{
+    const bool wynik = TQVForm::HandleEvent(e);
+    if (e->type() == QEvent::WindowStateChange && isMinimized() &&
+        !(static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized))
+        ApplicationEventsMinimize();
+    return wynik;
+}
+
+void TfrmKlientFTP::ApplicationEventsMinimize()
+{
+    if (!FIkona->JestTray()) return;
+    hide();
+    FIkona->Pokaz();
+}
+
+void TfrmKlientFTP::IkonaClick()
+{
+    if (qv::OknoGlowneNiszczone()) return;
+    FIkona->Ukryj();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmKlientFTP::opcTrybPracyClick()
+{
+    const qv::TStanMenuTrybu s = qv::StanMenuTrybu(UstalTrybPracy(), qv::ServiceManager().Present());
+    opcUruchomUsluge->SetEnabled(s.UruchomDostepne);
+    opcUruchomUsluge->SetCaption(s.UruchomEtykieta);
+    opcZatrzymajUsluge->SetEnabled(s.ZatrzymajDostepne);
+}
+
+void TfrmKlientFTP::opcEdytujKonfigClick()
+{
+    if (qv::EdycjaKonfiguracjiDozwolona(UstalTrybPracy()))
+        EdytujKonfig();
+    else
+        Komunikat(qv::TekstEdycjaTylkoPoWstrzymaniu, mtInformation);
+}
+
+void TfrmKlientFTP::EdytujKonfig()
+{
+    const QString plik = FPlikKonfiguracji.isEmpty()
+                             ? QFileInfo(DajSciezkeModulu()).absolutePath() + u'/' + qv::NazwaPlikuKonfigDalkom
+                             : FPlikKonfiguracji;
+    qv::EdytujKonfig(
+        plik, [](TOpcjeGlowneDalkom& opcje) { return opcje.EdytujDane(false); },
+        [this](const QString& tekst, TMsgDlgType typ) { Komunikat(tekst, typ); });
+}
+
+void TfrmKlientFTP::opcUruchomUslugeClick() { Sterowanie().opcUruchomUslugeClick(); }
+
+void TfrmKlientFTP::opcZatrzymajUslugeClick() { Sterowanie().opcZatrzymajUslugeClick(); }
+
+void TfrmKlientFTP::opcOdinstalujUslugClick() { Sterowanie().opcOdinstalujUslugClick(); }
+
+void TfrmKlientFTP::Komunikat(const QString& p_Tekst, TMsgDlgType p_Typ) { QVMessageDlg(p_Tekst, p_Typ, {mbOK}, 0); }
+
+bool TfrmKlientFTP::PodajKontoUslugi(QString& p_Konto, QString& p_Haslo, const QString& p_NazwaProduktu)
+{
+    return ::PodajKontoUslugi(p_Konto, p_Haslo, p_NazwaProduktu);
+}
+
+void TfrmKlientFTP::OdswiezOkna() { OdswiezWszystkieOkna(); }
+
+void TfrmKlientFTP::KursorOczekiwania(bool p_Czekaj)
+{
+    if (p_Czekaj == FKursor) return;
+    FKursor = p_Czekaj;
+    if (p_Czekaj)
+        Screen()->PushCursor(crHourGlass);
+    else
+        Screen()->PopCursor();
+}
+
+void TfrmKlientFTP::ZakonczAplikacje() { Application()->Terminate(); }
+
+namespace qv {
+
+const char TekstBrakEkranu[] =
+    "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są puste).\n"
+    "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: /opt/dalkom/Dalkom\n"
+    "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer /opt/dalkom/Dalkom\n"
+    "Usługę instaluje i usuwa: sudo /opt/dalkom/Dalkom -INSTALL | -UNINSTALL\n";
+
+TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+
+TProgramPanelu::~TProgramPanelu()
+{
+    if (FUslugi) UninstallWindowServices();
+    delete FAplikacja;
+}
+
+bool TProgramPanelu::Przygotuj()
+{
+    if (!JestEkran()) {
+        std::fputs(TekstBrakEkranu, stderr);
+        return false;
+    }
+    if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
+    QApplication::setApplicationDisplayName(NazwaProduktu);
+    FUslugi = InstallWindowServices();
+    return FUslugi;
+}
+
+int TProgramPanelu::Uruchom()
+{
+    {
+        Owned<TfrmKlientFTP> okno(Application()->CreateForm<TfrmKlientFTP>());
+        Application()->Run();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
+
+bool JestEkran()
+{
+    for (const char* zmienna : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* wartosc = std::getenv(zmienna);
+        if (wartosc && *wartosc) return true;
+    }
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,149 @@
+// The control panel's main window: the day's log, the service commands by
+// run mode, the configuration, and the tray while minimised.
+#pragma once
+
+#include "QVForm.h"
+#include "StanPanelu.h"
+#include "SterowanieUsluga.h"
+
+#include <memory>
+
+class TDymek;
+class TMenuItem;
+class TPanel;
+class TQVMainMenu;
+class TQVMemo;
+class TQVNaglowek;
+class TQVPageControl;
+class TTabSheet;
+class TTimer;
+class TTrayIcon;
+class QApplication;
+class QMenuBar;
+
+namespace qv {
+
+// The tray icon as the window uses it. Where no tray exists (a desktop
+// without one, the offscreen platform) the window is not hidden on
+// minimise: it could not be reached again.
+class ITrayPanelu {
+public:
+    virtual ~ITrayPanelu() = default;
+    virtual bool JestTray() = 0;
+    virtual void Pokaz() = 0;
+    virtual void Ukryj() = 0;
+    virtual bool Widoczna() = 0;
+    virtual void UstawPodpowiedz(const QString& p_Tekst) = 0;
+    // A click or double click on the icon.
+    std::function<void()> OnKlik;
+};
+
+// The tray icon of the window layer.
+std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel);
+
+}  // namespace qv
+
+class TfrmKlientFTP : public TQVForm, private qv::IOknoUslugi {
+    Q_OBJECT
+public:
+    explicit TfrmKlientFTP(TComponent* AOwner);
+    ~TfrmKlientFTP() override;
+    void Build() override;
+    void BeforeDestruction() override;
+
+    // ---- seams (tests): the tray and the steps run as root.
+    void UstawTray(std::unique_ptr<qv::ITrayPanelu> p_Tray);
+    void UstawKrokiAdministratora(std::unique_ptr<qv::IKrokiAdministratora> p_Kroki);
+    // The configuration file; default: the program folder's.
+    void UstawPlikKonfiguracji(const QString& p_Plik) { FPlikKonfiguracji = p_Plik; }
+
+    TQVNaglowek* Naglowek = nullptr;
+    TPanel* panMenu = nullptr;
+    TPanel* panPodklad = nullptr;
+    TQVPageControl* pcZakladki = nullptr;
+    TTabSheet* tsRejZdarzen = nullptr;
+    TQVMemo* memRejZdarzen = nullptr;
+    TQVMainMenu* mnuGlowne = nullptr;
+    QMenuBar* PasekMenu = nullptr;
+    TDymek* Dymek = nullptr;
+    TTimer* ZegarOdswiezania = nullptr;
+    TMenuItem* opcTrybPracy = nullptr;
+    TMenuItem* opcUruchomUsluge = nullptr;
+    TMenuItem* opcZatrzymajUsluge = nullptr;
+    TMenuItem* opcOperacje = nullptr;
+    TMenuItem* opcOdinstalujUslug = nullptr;
+    TMenuItem* opcKonfiguracja = nullptr;
+    TMenuItem* opcPomoc = nullptr;
+    TMenuItem* opcLogi = nullptr;
+    TMenuItem* opcPomocZdalna = nullptr;
+    TMenuItem* opcKoniecPracy = nullptr;
+
+    qv::ITrayPanelu* Ikona() const { return FIkona.get(); }
+
+    void UstawKoloryNaglowka();
+    void OdswiezRejestrZdarzen();
+    void EdytujKonfig();
+    void opcTrybPracyClick();
+    void opcEdytujKonfigClick();
+    void opcUruchomUslugeClick();
+    void opcZatrzymajUslugeClick();
+    void opcOdinstalujUslugClick();
+    void ZegarOdswiezaniaTimer();
+    void ApplicationEventsMinimize();
+    void IkonaClick();
+
+    bool HandleEvent(QEvent* e) override;
+
+protected:
+    void DoShow() override;
+    void Activate() override;
+
+private:
+    // IOknoUslugi
+    void Komunikat(const QString& p_Tekst, TMsgDlgType p_Typ) override;
+    bool PodajKontoUslugi(QString& p_Konto, QString& p_Haslo, const QString& p_NazwaProduktu) override;
+    void OdswiezOkna() override;
+    void KursorOczekiwania(bool p_Czekaj) override;
+    void ZakonczAplikacje() override;
+
+    qv::TSterowanieUsluga& Sterowanie();
+    void UstawDostepnoscKonfiguracji();
+
+    std::unique_ptr<qv::ITrayPanelu> FIkona;
+    std::unique_ptr<qv::IKrokiAdministratora> FKroki;
+    std::unique_ptr<qv::TSterowanieUsluga> FSterowanie;
+    qv::TOdswiezanieLogu FOdswiezanie;
+    QString FPlikKonfiguracji;
+    bool FKursor = false;
+};
+
+namespace qv {
+
+// The window is being destroyed: the tray's clicks are ignored from then on.
+bool OknoGlowneNiszczone();
+
+// The desktop application. Przygotuj, before anything is shown: without a
+// display it says how to start the panel (standard error) and answers
+// false; else the Qt application and the window services. Uruchom: the main
+// window and the message loop; answers the exit code. The end frees both.
+class TProgramPanelu {
+public:
+    TProgramPanelu(int& argc, char** argv);
+    ~TProgramPanelu();
+    TProgramPanelu(const TProgramPanelu&) = delete;
+    TProgramPanelu& operator=(const TProgramPanelu&) = delete;
+    bool Przygotuj();
+    int Uruchom();
+
+private:
+    int& FArgc;
+    char** FArgv;
+    QApplication* FAplikacja = nullptr;
+    bool FUslugi = false;
+};
+// Whether a display can be reached: an X or Wayland display named in the
+// environment, or a Qt platform chosen explicitly.
+bool JestEkran();
+extern const char TekstBrakEkranu[];
+
+}  // namespace qv

@@ -1,0 +1,118 @@
+#include "OknoKontaIHasla.h"
+
+#include "Exceptions.h"
+#include "QVButtons.h"
+#include "QVNaglowek.h"
+#include "QVStdCtrls.h"
+#include "StdCtrls.h"
+
+TOknoEdycjiKontaIHasla::TOknoEdycjiKontaIHasla(TComponent* AOwner) : TQVForm(AOwner) {}
+
+void TOknoEdycjiKontaIHasla::Build()
+{
+    TQVForm::Build();
+    SetName(u"OknoEdycjiKontaIHasla"_qs);
+    SetCaption(u"Dane usługi NT"_qs);
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetClientWidth(392);
+    SetClientHeight(322);
+
+    Naglowek = qv::Create<TQVNaglowek>(this, this);
+    Naglowek->SetName(u"Naglowek"_qs);
+    Naglowek->SetText(u"Edycja konta i hasła usługi"_qs);
+    Naglowek->SetBounds(0, 0, 392, 38);
+
+    gbxDaneKonta = qv::Create<TQVGroupBox>(this, this);
+    gbxDaneKonta->SetName(u"gbxDaneKonta"_qs);
+    gbxDaneKonta->SetText(u" Konto usługi: "_qs);
+    gbxDaneKonta->SetBounds(8, 46, 376, 178);
+
+    auto radio = [this](const QString& nazwa, const QString& tekst, int top) {
+        auto* r = qv::Create<TRadioButton>(this, gbxDaneKonta);
+        r->SetName(nazwa);
+        r->SetText(tekst);
+        r->SetBounds(12, top, 352, 20);
+        r->OnClick = [this](TObject* s) { rbLocalSystemClick(s); };
+        return r;
+    };
+    rbLocalSystem = radio(u"rbLocalSystem"_qs, u"System lokalny (&Local System)"_qs, 22);
+    rbLocalService = radio(u"rbLocalService"_qs, u"Usługa lokalna (Local &Service)"_qs, 44);
+    rbNetworkService = radio(u"rbNetworkService"_qs, u"Usługa sieciowa (Ne&twork Service)"_qs, 66);
+    rbInneKonto = radio(u"rbInneKonto"_qs, u"&inne konto:"_qs, 88);
+
+    auto pole = [this](const QString& nazwa, const QString& opis, int top, TLabel*& etykieta) {
+        etykieta = qv::Create<TLabel>(this, gbxDaneKonta);
+        etykieta->SetName(u"lab"_qs + nazwa.mid(2));
+        etykieta->SetText(opis);
+        etykieta->SetBounds(30, top + 3, 110, 18);
+        auto* e = qv::Create<TQVEdit>(this, gbxDaneKonta);
+        e->SetName(nazwa);
+        e->SetBounds(142, top, 222, 24);
+        e->SetEnabled(false);
+        etykieta->SetFocusControl(e);
+        return e;
+    };
+    edKonto = pole(u"edKonto"_qs, u"&Nazwa konta: "_qs, 114, labKonto);
+    edHaslo = pole(u"edHaslo"_qs, u"&Hasło dostępu:"_qs, 144, labHaslo);
+    edHaslo->setEchoMode(QLineEdit::Password);
+    edKonto->SetNastepny(edHaslo);
+
+    labOpis1 = qv::Create<TLabel>(this, this);
+    labOpis1->SetName(u"labOpis1"_qs);
+    labOpis1->setWordWrap(true);
+    labOpis1->SetEnabled(false);
+    labOpis1->SetBounds(12, 230, 368, 50);
+
+    butOk = qv::Create<TQVButton>(this, this);
+    butOk->SetName(u"butOk"_qs);
+    butOk->SetText(u"&Ok"_qs);
+    butOk->SetDefault(true);
+    butOk->SetModalResult(mrOk);
+    butOk->SetBounds(196, 288, 90, 26);
+    butAnuluj = qv::Create<TQVButton>(this, this);
+    butAnuluj->SetName(u"butAnuluj"_qs);
+    butAnuluj->SetText(u"Anuluj"_qs);
+    butAnuluj->SetCancel(true);
+    butAnuluj->SetModalResult(mrCancel);
+    butAnuluj->SetBounds(294, 288, 90, 26);
+
+    rbLocalSystem->SetChecked(true);
+    rbLocalSystemClick(rbLocalSystem);
+}
+
+void TOknoEdycjiKontaIHasla::rbLocalSystemClick(TObject*)
+{
+    const bool inne = rbInneKonto->GetChecked();
+    edKonto->SetEnabled(inne);
+    edHaslo->SetEnabled(inne);
+    labKonto->SetEnabled(inne);
+    labHaslo->SetEnabled(inne);
+}
+
+void TOknoEdycjiKontaIHasla::DajKonto(QString& p_Konto, QString& p_Haslo) const
+{
+    p_Haslo.clear();
+    if (rbInneKonto->GetChecked()) {
+        p_Konto = edKonto->GetText();
+        p_Haslo = edHaslo->GetText();
+    } else if (rbLocalSystem->GetChecked()) {
+        p_Konto = u"LocalSystem"_qs;
+    } else if (rbLocalService->GetChecked()) {
+        p_Konto = u"NT AUTHORITY\\LocalService"_qs;
+    } else if (rbNetworkService->GetChecked()) {
+        p_Konto = u"NT AUTHORITY\\NetworkService"_qs;
+    } else {
+        throw Exception(u"nieznany typ konta"_qs);
+    }
+}
+
+bool PodajKontoUslugi(QString& p_Konto, QString& p_Haslo, const QString& p_NazwaProduktu)
+{
+    qv::Owned<TOknoEdycjiKontaIHasla> okno(qv::Create<TOknoEdycjiKontaIHasla>(nullptr));
+    okno->labOpis1->SetText(OpisKontaUslugi.arg(p_NazwaProduktu));
+    if (okno->ShowModal() != mrOk) return false;
+    okno->DajKonto(p_Konto, p_Haslo);
+    return true;
+}

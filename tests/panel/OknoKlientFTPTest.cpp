@@ -1,0 +1,288 @@
+// The main window and the account dialog as real widgets (offscreen): the
+// caption, the tab and the day's log, the service menu as the manager
+// answers, the header by mode, the tray on minimise.
+#include "OknoKlientFTP.h"
+
+#include "Exceptions.h"
+#include "Menus.h"
+#include "OknoKontaIHasla.h"
+#include "QVButtons.h"
+#include "QVFunGUI.h"
+#include "QVFunIO.h"
+#include "QVFunIOLog.h"
+#include "QVMemo.h"
+#include "QVNaglowek.h"
+#include "QVPageControl.h"
+#include "QVStdCtrls.h"
+#include "StdCtrls.h"
+#include "UiTest.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct StateManager : qv::IServiceManager {
+    QString load = QStringLiteral("not-found"), active = QStringLiteral("inactive"), file = QStringLiteral("disabled");
+    bool present = true;
+    bool Present() override { return present; }
+    bool Connect(QString&) override { return true; }
+    void Disconnect() override {}
+    bool LoadState(const QString&, QString& s, QString&) override { return s = load, true; }
+    bool ActiveState(const QString&, QString& s, QString&) override { return s = active, true; }
+    bool UnitFileState(const QString&, QString& s, QString&) override { return s = file, true; }
+    QString UnitFolder() override { return QStringLiteral("/nowhere/"); }
+    bool Reload(QString&) override { return true; }
+};
+
+struct FakeTray : qv::ITrayPanelu {
+    bool tray = true;
+    bool shown = false;
+    QString hint;
+    bool JestTray() override { return tray; }
+    void Pokaz() override { shown = true; }
+    void Ukryj() override { shown = false; }
+    bool Widoczna() override { return shown; }
+    void UstawPodpowiedz(const QString& t) override { hint = t; }
+};
+
+class OknoKlientFTPTest : public qv::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        qv::MagazynPolozenOkien().Clear();
+        NazwaProduktu = QStringLiteral("Dalkom");
+        NazwaUslugi = QStringLiteral("DalkomService");
+        savedVersion = WersjaProgramu;
+        WersjaProgramu = QStringLiteral("1.12");
+        savedLog = GetDomyslnyPlikLogu();
+        logFile = dir.filePath(QStringLiteral("QVLogKlientFTP_20260115.txt"));
+        SetDomyslnyPlikLogu(logFile);
+        qv::SetServiceManager(&manager);
+        qv::SetSwitchArguments({});
+        TrybPracy = tppAplikacja;
+        window.reset(qv::Create<TfrmKlientFTP>(nullptr));
+        auto t = std::make_unique<FakeTray>();
+        tray = t.get();
+        window->UstawTray(std::move(t));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qv::SetServiceManager(nullptr);
+        SetDomyslnyPlikLogu(savedLog);
+        WersjaProgramu = savedVersion;
+        TrybPracy = tppNieustalony;
+        UiTest::TearDown();
+    }
+    void WriteLog(const QByteArray& text)
+    {
+        QFile f(logFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QTemporaryDir dir;
+    QString logFile, savedLog, savedVersion;
+    StateManager manager;
+    qv::Owned<TfrmKlientFTP> window;
+    FakeTray* tray = nullptr;
+};
+
+TEST_F(OknoKlientFTPTest, CaptionTabAndTheDaysLog)
+{
+    WriteLog(
+        "\xEF\xBB\xBF-> 2026-01-15 11:00:00.123\t1.12 Uruchamianie aplikacji\r\n-> 2026-01-15 11:00:01.000\t1.12 "
+        "Zażółć\r\n");
+    ShowActive(window.get());
+    EXPECT_EQ(window->GetCaption(), QStringLiteral("Dalkom 1.12"));
+    EXPECT_EQ(window->Naglowek->GetText(), QStringLiteral("Dalkom 1.12"));
+    EXPECT_EQ(tray->hint, QStringLiteral("Dalkom"));
+    ASSERT_EQ(window->pcZakladki->PageCount(), 1);
+    EXPECT_EQ(window->pcZakladki->Pages(0)->GetText(), QStringLiteral("&Rejestr zdarzeń"));
+    EXPECT_EQ(window->pcZakladki->tabText(0), QStringLiteral("&Rejestr zdarzeń"));
+    const QString text = window->memRejZdarzen->GetText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("-> 2026-01-15 11:00:00.123\t1.12 Uruchamianie aplikacji\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Zażółć")));
+    EXPECT_TRUE(window->memRejZdarzen->GetReadOnly());
+    // The menu bar on top, the header under it.
+    EXPECT_EQ(window->panMenu->GetTop(), 0);
+    EXPECT_EQ(window->Naglowek->GetTop(), window->panMenu->GetHeight());
+    // The caret at the end, where the newest line is.
+    EXPECT_EQ(window->memRejZdarzen->textCursor().position(), text.size());
+
+    // The file goes: the next tick says so, and the file back is shown again.
+    QFile::remove(logFile);
+    window->ZegarOdswiezaniaTimer();
+    EXPECT_EQ(window->memRejZdarzen->GetText(), QStringLiteral("nie można otworzyć pliku logów"));
+    WriteLog("-> back\r\n");
+    window->ZegarOdswiezaniaTimer();
+    EXPECT_EQ(window->memRejZdarzen->GetText(), QStringLiteral("-> back\n"));
+}
+
+TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
+{
+    ShowActive(window.get());
+    const struct {
+        const char* load;
+        const char* active;
+        const char* file;
+        bool start;
+        const char* caption;
+        bool stop;
+    } cases[] = {
+        {"not-found", "inactive", "disabled", true, "Uruchom jako usługę", false},
+        {"loaded", "inactive", "enabled", true, "Wznów pracę usługi", false},
+        {"loaded", "active", "enabled", false, "Uruchom jako usługę", true},
+        {"masked", "inactive", "masked", true, "Uruchom jako usługę", false},
+    };
+    for (const auto& c : cases) {
+        manager.load = QString::fromUtf8(c.load);
+        manager.active = QString::fromUtf8(c.active);
+        manager.file = QString::fromUtf8(c.file);
+        window->opcTrybPracyClick();
+        EXPECT_EQ(window->opcUruchomUsluge->GetEnabled(), c.start) << c.load << c.active;
+        EXPECT_EQ(window->opcUruchomUsluge->GetCaption(), QString::fromUtf8(c.caption)) << c.load << c.active;
+        EXPECT_EQ(window->opcZatrzymajUsluge->GetEnabled(), c.stop) << c.load << c.active;
+        // Only shown: the mode itself changes with the commands.
+        EXPECT_EQ(TrybPracy.load(), tppAplikacja);
+    }
+    // The menu's items sit where the user looks for them.
+    EXPECT_EQ(window->opcUruchomUsluge->GetParent(), window->opcTrybPracy);
+    EXPECT_EQ(window->opcOdinstalujUslug->GetParent(), window->opcOperacje);
+    EXPECT_EQ(window->opcKonfiguracja->GetParent(), window->opcOperacje);
+    // No editing window for the configuration yet: the entry says so.
+    EXPECT_FALSE(window->opcKonfiguracja->GetEnabled());
+    EXPECT_EQ(window->opcKonfiguracja->Action()->toolTip(),
+              QStringLiteral("Okno edycji konfiguracji nie wchodzi jeszcze w skład programu."));
+}
+
+TEST_F(OknoKlientFTPTest, HeaderColoursAreSetWhenShown)
+{
+    TrybPracy = tppUslugaDziala;
+    ShowActive(window.get());
+    EXPECT_EQ(window->Naglowek->GetColor(), 0x000000);
+    EXPECT_EQ(window->Naglowek->GetEndColor(), 0x808080);
+    // Later commands do not repaint it; the next showing does.
+    TrybPracy = tppAplikacja;
+    window->Hide();
+    ShowActive(window.get());
+    EXPECT_EQ(window->Naglowek->GetColor(), 0x800000);
+    EXPECT_EQ(window->Naglowek->GetEndColor(), 0x00D08410);
+}
+
+TEST_F(OknoKlientFTPTest, MinimisedToTheTrayOnlyWhereOneExists)
+{
+    ShowActive(window.get());
+    tray->tray = false;
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(tray->shown);
+
+    window->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }));
+    tray->tray = true;
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    EXPECT_TRUE(tray->shown);
+    // A minimised window in the tray reads nothing at the ticks.
+    WriteLog("-> unseen\r\n");
+    window->ZegarOdswiezaniaTimer();
+    EXPECT_NE(window->memRejZdarzen->GetText(), QStringLiteral("-> unseen\n"));
+
+    tray->OnKlik();
+    EXPECT_FALSE(tray->shown);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+}
+
+TEST_F(OknoKlientFTPTest, ConfigurationRefusedWhileTheServiceWorks)
+{
+    QStringList texts;
+    qv::SetMessageDlgHandler([&](const TMessageDlgRequest& r) {
+        texts << r.Text;
+        return mrOk;
+    });
+    manager.load = QStringLiteral("loaded");
+    manager.active = QStringLiteral("active");
+    window->opcEdytujKonfigClick();
+    qv::SetMessageDlgHandler({});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("Edycja konfiguracji jest możliwa tylko po wstrzymaniu działania usługi."));
+}
+
+class OknoKontaIHaslaTest : public qv::test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        qv::MagazynPolozenOkien().Clear();
+        okno.reset(qv::Create<TOknoEdycjiKontaIHasla>(nullptr));
+    }
+    void TearDown() override
+    {
+        okno.reset();
+        UiTest::TearDown();
+    }
+    qv::Owned<TOknoEdycjiKontaIHasla> okno;
+};
+
+TEST_F(OknoKontaIHaslaTest, ChoiceAndAccount)
+{
+    EXPECT_EQ(okno->GetCaption(), QStringLiteral("Dane usługi NT"));
+    EXPECT_TRUE(okno->rbLocalSystem->GetChecked());
+    EXPECT_FALSE(okno->edKonto->GetEnabled());
+    EXPECT_FALSE(okno->edHaslo->GetEnabled());
+    EXPECT_EQ(okno->edHaslo->echoMode(), QLineEdit::Password);
+
+    okno->edKonto->SetText(QStringLiteral("jan"));
+    okno->edHaslo->SetText(QStringLiteral("tajne"));
+    const struct {
+        TRadioButton* TOknoEdycjiKontaIHasla::*button;
+        const char* account;
+        const char* password;
+        bool edits;
+    } cases[] = {
+        {&TOknoEdycjiKontaIHasla::rbInneKonto, "jan", "tajne", true},
+        {&TOknoEdycjiKontaIHasla::rbLocalService, "NT AUTHORITY\\LocalService", "", false},
+        {&TOknoEdycjiKontaIHasla::rbNetworkService, "NT AUTHORITY\\NetworkService", "", false},
+        {&TOknoEdycjiKontaIHasla::rbLocalSystem, "LocalSystem", "", false},
+    };
+    for (const auto& c : cases) {
+        (okno.get()->*c.button)->SetChecked(true);
+        EXPECT_EQ(okno->edKonto->GetEnabled(), c.edits) << c.account;
+        EXPECT_EQ(okno->edHaslo->GetEnabled(), c.edits) << c.account;
+        QString konto, haslo;
+        okno->DajKonto(konto, haslo);
+        EXPECT_EQ(konto, QString::fromUtf8(c.account));
+        EXPECT_EQ(haslo, QString::fromUtf8(c.password));
+    }
+    okno->rbLocalSystem->setAutoExclusive(false);
+    okno->rbLocalSystem->SetChecked(false);
+    QString konto, haslo;
+    EXPECT_THROW(okno->DajKonto(konto, haslo), Exception);
+}
+
+TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)
+{
+    for (const bool ok : {true, false}) {
+        WithModal([ok](TForm* f) {
+            auto* d = dynamic_cast<TOknoEdycjiKontaIHasla*>(f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(
+                d->labOpis1->GetText().startsWith(QStringLiteral("Proszę podać nazwę i hasło dostępu do konta "
+                                                                 "przewidzianego dla programu Dalkom (")));
+            d->rbLocalService->SetChecked(true);
+            (ok ? d->butOk : d->butAnuluj)->Click();
+        });
+        QString konto, haslo;
+        EXPECT_EQ(PodajKontoUslugi(konto, haslo, QStringLiteral("Dalkom")), ok);
+        EXPECT_EQ(konto, ok ? QStringLiteral("NT AUTHORITY\\LocalService") : QString());
+    }
+}
+
+}  // namespace
