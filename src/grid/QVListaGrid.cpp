@@ -112,7 +112,7 @@ void TQVPanelLiczbaRek::leaveEvent(QEvent*)
 // ---- TQVListGrid
 
 TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
-    : TQVSpecGrid(AOwner, AParent), qv::ListGridCore(static_cast<qv::SpecGridModel&>(*this))
+    : TQVSpecGrid(AOwner, AParent), qv::ListGridBehaviour(static_cast<qv::SpecGridModel&>(*this))
 {
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
@@ -250,4 +250,12 @@ void TQVListGrid::DoExit()
 {
     HasFocus = false;
     TQVSpecGrid::DoExit();
+}
+
+QStringList TQVListGrid::GridOwnerNames() const
+{
+    QStringList l;
+    const TComponent* app = Application();
+    for (const TComponent* o = GetOwner(); o && o != app; o = o->GetOwner()) l.append(o->GetName());
+    return l;
 }

@@ -5,7 +5,7 @@
 // panel (TQVPanelLiczbaRek) under the rows.
 #pragma once
 
-#include "QVListaGridRdzen.h"
+#include "QVListaGridZachowanie.h"
 #include "QVPixelGrid.h"
 
 #include <QPointer>
@@ -34,7 +34,7 @@ private:
     TQVListGrid* FGrid;
 };
 
-class TQVListGrid : public TQVSpecGrid, public qv::ListGridCore {
+class TQVListGrid : public TQVSpecGrid, public qv::ListGridBehaviour {
     Q_OBJECT
 public:
     explicit TQVListGrid(TComponent* AOwner, TControl* AParent = nullptr);
@@ -46,6 +46,8 @@ public:
     using TQVSpecGrid::SetColor;
 
     TObject* Sender() override { return this; }
+    QString GridName() const override { return GetName(); }
+    QStringList GridOwnerNames() const override;
     bool Showing() const override { return isVisible(); }
     void Repaint() override { Invalidate(); }
     bool FormActive() const override;

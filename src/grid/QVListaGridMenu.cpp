@@ -197,14 +197,6 @@ bool ListGridBehaviour::MoznaGrupowacWgKolumny(TQVLGColumn* p_Col) const
     return p_Col && !CzyPoleSpecjalne(p_Col->GetFieldName());
 }
 
-TQVLGSummaryTypes ListGridBehaviour::DajDostepneAgregaty(TQVLGColumn* p_Col)
-{
-    if (!p_Col || CzyPoleSpecjalne(p_Col->GetFieldName())) return 0;
-    TQVLGSummaryTypes t = 0;
-    for (int k = suSum; k <= suMedian; ++k) t |= SummaryBit(static_cast<TQVLGSummaryType>(k));
-    return t;
-}
-
 std::vector<MenuItemState> ListGridBehaviour::StanMenuKolumn(int p_KliknietaKol, bool p_NaNaglowku)
 {
     HeaderMenuInput in;

@@ -411,16 +411,6 @@ void ListGridBehaviour::WyrownajDoPrawej()
     FGeometry.UpdateScrollRange();
 }
 
-void ListGridBehaviour::PoszerzPierwszaKolumne()
-{
-    if (!Grupuje()) return;
-    const int p = PierwszaWidocznaPozycja();
-    if (p < 0 || FGeometry.GetColCount() != FColumns.Count()) return;
-    const int wciecie = WciecieGrup();
-    TQVLGColumn* k = FColumns[FGeometry.GetColOrder(p)];
-    if (k->GetWidth() < wciecie) k->SetWidth(wciecie);
-}
-
 void ListGridBehaviour::PoZmianieSzerKolumny(int p_Col, int p_Value)
 {
     if (p_Value != 0) {
@@ -432,20 +422,20 @@ void ListGridBehaviour::PoZmianieSzerKolumny(int p_Col, int p_Value)
         }
         return;
     }
-    PoszerzPierwszaKolumne();
+    if (Grupuje()) PoszerzPierwszaKolumne();
     WyrownajDoPrawej();
 }
 
 void ListGridBehaviour::PoZmianieRozmiaruKolumny()
 {
-    PoszerzPierwszaKolumne();
+    if (Grupuje()) PoszerzPierwszaKolumne();
     WyrownajDoPrawej();
 }
 
 void ListGridBehaviour::PoPrzesunieciuKolumny(int p_Old, int p_New)
 {
     FColMoved = true;
-    if (p_Old == 0 || p_New == 0) PoszerzPierwszaKolumne();
+    if ((p_Old == 0 || p_New == 0) && Grupuje()) PoszerzPierwszaKolumne();
 }
 
 }  // namespace qv

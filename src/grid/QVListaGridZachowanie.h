@@ -12,16 +12,13 @@
 #pragma once
 
 #include "QVDelegates.h"
-#include "QVListaGridModel.h"
+#include "QVListaGridRdzen.h"
 #include "QVFunGUI.h"
 
 #include <cstdint>
 #include <vector>
 
 using TBeforeSelChangeEvent = std::function<void(TObject* Sender, int p_DispListItem, bool& p_Selected)>;
-using TOgraniczLiczbeRekEvent = std::function<void(bool& p_CzyWyswietlOgraniczRek, int& p_Ograniczenie,
-                                                QString& p_OgraniczonoIloscCzego, QString& p_OgraniczonoCo,
-                                                bool& p_BezPokazWszystkie)>;
 using TMoznaDoSchowkaEvent = std::function<void(TObject* Sender, bool& p_Mozna, bool p_BiezCelka)>;
 using TGetIconEvent = std::function<bool(TObject* Sender, int p_ColIndex, int p_Row, TObiektBazowy* p_Item,
                                          TQVListGridIconList& p_Icons, TIconPosition& p_IconPos)>;
@@ -147,36 +144,16 @@ inline std::vector<TQVLGColumn*> Kolumny(const TQVLGColumnList& p_Lista)
 TObject* ColumnAsObject(TQVLGColumn* p_Col);
 TQVLGColumn* ObjectAsColumn(TObject* p_Obj);
 
-class ListGridBehaviour : public ListGridModel {
+class ListGridBehaviour : public ListGridCore {
 public:
     explicit ListGridBehaviour(SpecGridModel& p_Geometry);
     ~ListGridBehaviour() override;
 
-    // ================= what the grid's core gives (defaults for a grid
-    // without the control)
-    // The display list: the index list while a source list is bound, else
-    // the source list itself; none without a source list.
-    TListaBazowa* DispLista() const;
-    TObiektBazowy* GetCurGridItem() const;
-    TObiektBazowy* GetCurListItem() const;
-    // Makes the item's row current (opening its groups).
-    virtual void SetCurListItem(TObiektBazowy* p_Item);
-    int IleRekordow() const;
-    virtual QString GetCellTextForCopy(int p_ColIndex, int p_Row);
-    // The incremental search of a column (-1: the current one).
-    virtual bool FindValue(const Variant& /*p_Value*/, int /*p_ColIndex*/, bool /*p_Anywhere*/,
-                           TObiektBazowy* /*p_SuggestedItem*/)
-    {
-        return false;
-    }
-    // The display list of the groups built anew as they stand (opened or
-    // closed), without grouping again.
-    void PrzebudujWidokGrup();
-    virtual void Beep() {}
+    // ================= what the control gives (defaults for a grid
+    // without a display)
     virtual void SetClipboardText(const QString& p_Tekst);
     virtual QString GetFormCaption() const { return FFormCaption; }
     virtual void SetFormCaption(const QString& p_Caption) { FFormCaption = p_Caption; }
-    virtual void KursorKlepsydry(bool /*p_Pokaz*/) {}
     // The command dialog of the copy: the answer of the chosen command.
     virtual TModalResult CommandDialog(const QString& p_Caption, const QString& p_Text, const QStringList& p_Captions,
                                        const std::vector<TModalResult>& p_Results);
@@ -192,17 +169,6 @@ public:
     // The header cell of a column is repainted (the search text shows there).
     void InvalidateHeaderOf(int p_DisplayPos);
 
-    // Grid state the core owns; kept here until it does.
-    virtual bool GetGroupBarVisible() const { return FGroupBarVisible; }
-    virtual void SetGroupBarVisible(bool p_Wartosc);
-    bool GetShowSumTitles() const { return FShowSumTitles; }
-    void SetShowSumTitles(bool p_Value)
-    {
-        FShowSumTitles = p_Value;
-        Repaint();
-    }
-    bool BylyDefAgregaty() const { return FBylyDefAgregaty; }
-    void UstawBylyDefAgregaty() { FBylyDefAgregaty = true; }
     bool BlokadaZmianySort = false;
     QString ConfigGUID;
     // The grid's name and its owner chain, the nearest first (the
@@ -218,8 +184,6 @@ public:
     bool TrwaDopasowanie = false;
     TBeforeSelChangeEvent BeforeSelChange;
     TNotifyEvent OnSelChange;
-    TOgraniczLiczbeRekEvent OnOgraniczLiczbeRek;
-    TNotifyEvent OnPokazWszystkie;
 
     bool GetObjectSelected(TObiektBazowy* p_Obiekt) const;
     void SetObjectSelected(TObiektBazowy* p_Obiekt, bool p_Selected);
@@ -243,11 +207,7 @@ public:
     bool KolejnyZaznaczony(bool p_WGore);
     bool DajKolejnyWiersz(TObiektBazowy*& p_Wiersz, bool p_WGore);
     // The selection changed (the notification).
-    virtual void PoZmianieZaznaczenia();
-    // The sums of the selected rows and the status panel's count (the
-    // summaries' part of the core).
-    virtual void RefreshSelectionSums() {}
-    virtual void UpdateStatusCount() {}
+    void PoZmianieZaznaczenia() override;
     void SelectionChanged() override;
     // Columns with summaries fit their sums (they only grow).
     void FitColumnWithSums(TQVLGColumn* p_Col) override { DopasujKolumne(p_Col, true); }
@@ -286,7 +246,6 @@ public:
 
     // ================= clipboard
     TMoznaDoSchowkaEvent OnMoznaDoSchowka;
-    TGetTextEvent OnGetTextForCopy;
     void KopiujDaneDoSchowka(bool p_BiezCelka);
     // Codes of p_KtoreWiersze: 0 the current cell, 1 the current row, 2 the
     // selected rows, 3 all rows. p_KopGdzie 0: TAB text, 2: ";" text.
@@ -310,7 +269,6 @@ public:
     // Whether a column may be grouped, and the kinds it offers (the core's
     // answers; the defaults: any column but "*" and "#"; every kind).
     virtual bool MoznaGrupowacWgKolumny(TQVLGColumn* p_Col) const;
-    TQVLGSummaryTypes DajDostepneAgregaty(TQVLGColumn* p_Col);
     // Group commands of the body menu (the core's).
     virtual void ZwinBiezaca() {}
     virtual void ZwinWszystkie() {}
@@ -344,8 +302,8 @@ public:
     void SaveGroupingConfig(const QString& p_ID);
     void LoadSummaryConfig(const QString& p_ID);
     void SaveSummaryConfig(const QString& p_ID);
-    void LoadAllConfigs(const QString& p_ID);
-    void SaveAllConfigs(const QString& p_ID);
+    void LoadAllConfigs(const QString& p_ID) override;
+    void SaveAllConfigs(const QString& p_ID) override;
     void PrzywrocDefKolumny(bool p_ZPopupMenu);
     QString DefColumnsConfig;
     QString DefSortingConfig;
@@ -393,8 +351,6 @@ public:
     TNotifyEvent AfterGridColsChange;
 
 protected:
-    // Widens the first visible column to the group indent when grouped.
-    void PoszerzPierwszaKolumne();
     // One row's selection (display index p_Idx).
     void UstawZaznaczenieObiektu(TObiektBazowy* p_Obiekt, int p_Idx, bool p_Selected);
     void OdswiezZaznaczenieGrup(int p_Row);
@@ -410,12 +366,6 @@ protected:
                                      bool p_Cytuj);
 
     SearchBuffer FSearch;
-    bool FGroupBarVisible = false;
-    bool FShowSumTitles = true;
-    bool FBylyDefAgregaty = false;
-    bool FTrwaRefreshGrouping = false;
-    bool FTrwaRefreshAggregates = false;
-    bool FNeedsAggregRefresh = false;
     QString FFormCaption;
 };
 

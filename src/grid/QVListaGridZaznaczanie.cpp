@@ -44,68 +44,9 @@ void SearchBuffer::Clear()
 
 // ---- what the core gives
 
-ListGridBehaviour::ListGridBehaviour(SpecGridModel& p_Geometry) : ListGridModel(p_Geometry) {}
+ListGridBehaviour::ListGridBehaviour(SpecGridModel& p_Geometry) : ListGridCore(p_Geometry) {}
 
 ListGridBehaviour::~ListGridBehaviour() = default;
-
-TListaBazowa* ListGridBehaviour::DispLista() const
-{
-    TListaBazowa* l = GetLista();
-    if (!l) return nullptr;
-    return FIndeksListy ? static_cast<TListaBazowa*>(FIndeksListy.get()) : l;
-}
-
-TObiektBazowy* ListGridBehaviour::GetCurGridItem() const
-{
-    const TListaBazowa* l = DispLista();
-    return l ? l->GetObiekty(FGeometry.GetRow() - FixedRows()) : nullptr;
-}
-
-TObiektBazowy* ListGridBehaviour::GetCurListItem() const
-{
-    TObiektBazowy* o = GetCurGridItem();
-    return dynamic_cast<TSpecElemDispListy*>(o) ? nullptr : o;
-}
-
-void ListGridBehaviour::PrzebudujWidokGrup()
-{
-    if (!Grupuje() || !GetLista()) return;
-    TListaRefObiektow& l = UtworzIndeksListy();
-    TDaneAgregowania* sumy = Footer || GroupFooters || AlwaysFooters ? FDaneAgregow.get() : nullptr;
-    FDaneGrupow->OdswiezDispListe(&l, (LGOptions & lgContinuousNumbering) != 0, sumy, GroupFooters, AlwaysFooters);
-    FGeometry.SetRowCount(FixedRows() + std::max(1, l.GetIleObiektow()));
-    Repaint();
-}
-
-void ListGridBehaviour::SetCurListItem(TObiektBazowy* p_Item)
-{
-    if (!p_Item) return;
-    if (Grupuje() && DaneGrupow().OtworzGrupyObiektu(p_Item)) PrzebudujWidokGrup();
-    const TListaBazowa* l = DispLista();
-    const int32_t i = l ? l->IndeksElementu(p_Item) : -1;
-    if (i >= 0 && FixedRows() + i < FGeometry.GetRowCount()) FGeometry.SetRow(FixedRows() + i);
-}
-
-int ListGridBehaviour::IleRekordow() const
-{
-    if (Grupuje() && FIndeksListy) return FDaneGrupow->GetIleWierszy();
-    const TListaBazowa* l = DispLista();
-    return l ? l->GetIleObiektow() : 0;
-}
-
-QString ListGridBehaviour::GetCellTextForCopy(int p_ColIndex, int p_Row)
-{
-    if (OnGetTextForCopy) return OnGetTextForCopy(Sender(), p_ColIndex, p_Row);
-    return GetCellText(p_ColIndex, p_Row);
-}
-
-void ListGridBehaviour::SetGroupBarVisible(bool p_Wartosc)
-{
-    if (p_Wartosc == FGroupBarVisible) return;
-    FGroupBarVisible = p_Wartosc;
-    FGeometry.SetTopMargin(p_Wartosc ? 30 : 0);
-    Repaint();
-}
 
 void ListGridBehaviour::InvalidateHeaderOf(int p_DisplayPos)
 {
@@ -492,10 +433,9 @@ bool ListGridBehaviour::DajKolejnyWiersz(TObiektBazowy*& p_Wiersz, bool p_WGore)
 
 void ListGridBehaviour::PoZmianieZaznaczenia()
 {
-    if (!FBylyDefAgregaty) SetDefaultSummaries();
-    RefreshSelectionSums();
+    ListGridCore::PoZmianieZaznaczenia();
     DopasujKolumny(true);
-    UpdateStatusCount();
+    OdswiezLiczbeRekordow();
     if (OnSelChange) OnSelChange(Sender());
 }
 

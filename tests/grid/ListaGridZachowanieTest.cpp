@@ -16,9 +16,8 @@
 
 namespace {
 
-// A grid without a display over the test rows: the view refresh groups and
-// builds the display list as the core does; prompts, the clipboard and the
-// chooser are scripted.
+// A grid without a display over the test rows on the grid's core; prompts,
+// the clipboard and the chooser are scripted.
 class Grid : public qv::SpecGridModel, public qv::ListGridBehaviour {
 public:
     Grid() : ListGridBehaviour(static_cast<SpecGridModel&>(*this))
@@ -38,28 +37,7 @@ public:
         }
     }
     void RefreshSorting() override { log.push_back("sort"); }
-    void RefreshGrouping() override
-    {
-        log.push_back("group");
-        if (!FTrwaRefreshGrouping) RefreshView(false);
-    }
     void RefreshAggregates() override { log.push_back("sums"); }
-    void RefreshView(bool) override
-    {
-        ++views;
-        if (!GetLista()) return;
-        if (Grupuje()) {
-            TDaneGrupowania& dg = DaneGrupow();
-            dg.PrzedGrupowaniem();
-            for (TObiektBazowy* o : *GetLista()) dg.DodajDoGrupowania(o, JestZaznaczony(o));
-            dg.PosortujGrupy();
-            dg.OdswiezIleWierszy();
-            dg.OdswiezIleWybranych(&SelectedRows());
-            if (openAll) dg.OtworzZamknijPodgrupy(true);
-            dg.OdswiezDispListe(&UtworzIndeksListy(), (LGOptions & lgContinuousNumbering) != 0, nullptr, false, false);
-        }
-        SetRowCount(GetFixedRows() + std::max(1, DispLista() ? DispLista()->GetIleObiektow() : 0));
-    }
     void Beep() override { ++beeps; }
     void SetFormCaption(const QString& c) override
     {
@@ -93,11 +71,7 @@ public:
         return k;
     }
     // The display list of the groups as they are (opened or closed).
-    void Przebuduj()
-    {
-        DaneGrupow().OdswiezDispListe(&UtworzIndeksListy(), true, nullptr, false, false);
-        SetRowCount(GetFixedRows() + std::max(1, DispLista()->GetIleObiektow()));
-    }
+    void Przebuduj() { PrzebudujWidokGrup(); }
     void Bind(TListaBazowa* l)
     {
         SetLista(l);
@@ -263,6 +237,8 @@ TEST_F(ZachowanieTest, GroupingTextReadAndWritten)
     }
     EXPECT_TRUE(kod->GetGrouping());
     EXPECT_FALSE(ilosc->GetGrouping());
+    grid.DaneGrupow().OtworzZamknijPodgrupy(true);
+    grid.Przebuduj();
     EXPECT_EQ(Nazwy(grid.DispLista()), u"GA R0 R2 GB R1 R3"_qs);
 }
 
@@ -493,6 +469,8 @@ TEST_F(ZachowanieTest, GroupSelectionAndNextSelected)
     grid.Add(u"Nazwa"_qs);
     grid.Bind(lista.get());
     kod->SetGrouping(true);
+    grid.DaneGrupow().OtworzZamknijPodgrupy(true);
+    grid.Przebuduj();
     ASSERT_EQ(Nazwy(grid.DispLista()), u"GA R0 R2 R4 GB R1 R3 R5"_qs);
     grid.SetRow(3);  // R2, in group A
     grid.ZaznaczGrupe();
@@ -803,6 +781,7 @@ TEST_F(ZachowanieTest, GroupedGridCopiesClosedGroupsToo)
     grid.Add(u"Nazwa"_qs);
     grid.Bind(lista.get());
     kod->SetGrouping(true);
+    grid.DaneGrupow().OtworzZamknijPodgrupy(true);
     grid.DaneGrupow().GetPodgrupy()->Element(1)->SetOtwarta(false);  // group B closed
     grid.Przebuduj();
     ASSERT_EQ(Nazwy(grid.DispLista()), u"GA R1 R3 GB"_qs);
@@ -946,6 +925,9 @@ TEST_F(ZachowanieTest, HidingAndShowingKeepTheCurrentCell)
     grid.Add(u"A"_qs);
     grid.Add(u"B"_qs);
     grid.Add(u"C"_qs);
+    lista->Dodaj(u"x"_qs);
+    grid.Bind(lista.get());
+    grid.SetRow(1);
     grid.SetCol(1);
     grid.UkryjKolumnePola(u"a"_qs);  // left of the current one
     EXPECT_EQ(grid.GetColOrder(grid.GetCol()), 1);
@@ -958,7 +940,9 @@ TEST_F(ZachowanieTest, HidingAndShowingKeepTheCurrentCell)
     EXPECT_EQ(grid.Columns()[grid.GetColOrder(grid.GetCol())]->GetFieldName(), u"C"_qs);
     EXPECT_TRUE(grid.KtorasKolumnaWidoczna({u"X"_qs, u"a"_qs}, nullptr));
     EXPECT_FALSE(grid.KtorasKolumnaWidoczna({u"B"_qs}, nullptr));
-    EXPECT_THROW(grid.KtorasKolumnaWidoczna({1}, nullptr), Exception);
+    EXPECT_FALSE(grid.KtorasKolumnaWidoczna({1}, nullptr));  // Kwota, by the rows' class
+    grid.SetLista(nullptr);
+    EXPECT_THROW(grid.KtorasKolumnaWidoczna({1}, nullptr), Exception);  // a number and no class
 }
 
 TEST_F(ZachowanieTest, MinimumWidthFromTitlesAndContents)
