@@ -9,6 +9,7 @@
 #include "QVPixelGrid.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class TQVListGrid;
@@ -71,8 +72,14 @@ public:
     void StartHighlightTimer(int p_Ms) override;
     void SetStartX(int p_Value) override;
     void UpdateScrollRange() override;
+    void StartSearchTimer() override;
+    void StopSearchTimer() override;
+    void CellSelected(int p_OldCol, int p_OldRow) override;
 
 protected:
+    // The user's OnKeyDown, then the list grid's keys, then the pixel grid's.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     void Resize() override;
     void DoEnter() override;
     void DoExit() override;
@@ -80,5 +87,8 @@ protected:
 private:
     void UlozPanel();
     QPointer<TQVPanelLiczbaRek> FPnlLiczbaRek;
+    QTimer* FSearchTimer = nullptr;
+    // The list grid took the last key-down: its character is not typed.
+    bool FKlawiszWziety = false;
     int FWysokoscPanelu = 0;
 };

@@ -84,3 +84,55 @@ TEST_F(MenuPopupTest, AMenuSharedByTwoGridsActsOnTheOneItWasOpenedFor)
 }
 
 }  // namespace
+
+// ---- the control's keys: space selects, Ctrl+C copies the cell, typed
+// characters collect a search text that the timer ends.
+
+#include "ListaGridTestowe.h"
+#include "QVClipboard.h"
+#include "QVListaGrid.h"
+
+namespace {
+
+using qv::test::FormUiTest;
+
+class ListaGridKlawiszeTest : public FormUiTest {
+protected:
+    void SetUp() override
+    {
+        FormUiTest::SetUp();
+        lista = qv::Utworz<TListaWierszy>();
+        for (const char16_t* n : {u"Ala", u"Bolek", u"Cela"}) lista->Dodaj(QString::fromUtf16(n));
+        grid = qv::Create<TQVListGrid>(form.get(), form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->Columns().Add()->SetFieldName(u"Nazwa"_qs);
+        grid->RebuildColEnds();
+        grid->LGOptions = lgRowSelecting | lgAutoSearch | lgInternalSorting;
+        grid->SetListaGrida(lista.get());
+        ShowActive(form.get());
+        grid->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
+    }
+    void TearDown() override
+    {
+        grid->SetListaGrida(nullptr);
+        FormUiTest::TearDown();
+    }
+    qv::Wlasny<TListaWierszy> lista;
+    TQVListGrid* grid = nullptr;
+};
+
+TEST_F(ListaGridKlawiszeTest, SpaceSelectsCtrlCCopiesTypingSearches)
+{
+    grid->SetRow(2);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(grid->JestZaznaczony(lista->GetObiekty(1)));
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard()->GetAsWideText(), u"Bolek"_qs);
+    QTest::keyClick(grid, Qt::Key_C);
+    EXPECT_EQ(grid->SearchBuf, u"c"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->SearchBuf.isEmpty(); }, 3000));
+    EXPECT_EQ(grid->GetCurListItem(), lista->GetObiekty(2));
+}
+
+}  // namespace
