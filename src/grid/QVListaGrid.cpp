@@ -112,7 +112,7 @@ void TQVPanelLiczbaRek::leaveEvent(QEvent*)
 // ---- TQVListGrid
 
 TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
-    : TQVSpecGrid(AOwner, AParent), qv::ListGridCore(static_cast<qv::SpecGridModel&>(*this))
+    : TQVSpecGrid(AOwner, AParent), qv::ListGridBehaviour(static_cast<qv::SpecGridModel&>(*this))
 {
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
@@ -249,5 +249,60 @@ void TQVListGrid::DoEnter()
 void TQVListGrid::DoExit()
 {
     HasFocus = false;
+    DropSearch(GetCol());
     TQVSpecGrid::DoExit();
+}
+
+QStringList TQVListGrid::GridOwnerNames() const
+{
+    QStringList l;
+    const TComponent* app = Application();
+    for (const TComponent* o = GetOwner(); o && o != app; o = o->GetOwner()) l.append(o->GetName());
+    return l;
+}
+
+void TQVListGrid::KeyDown(uint16_t& Key, TShiftState Shift)
+{
+    FKlawiszWziety = false;
+    TControl::KeyDown(Key, Shift);
+    if (!Key) return;
+    try {
+        FKlawiszWziety = ListGridKeyDown(Key, Shift);
+    } catch (const Exception&) {
+        Beep();
+        FKlawiszWziety = true;
+    }
+    if (FKlawiszWziety) {
+        Key = 0;
+        return;
+    }
+    if (GridKeyDown(Key, Shift)) Key = 0;
+}
+
+void TQVListGrid::KeyPress(QChar& Key)
+{
+    TQVSpecGrid::KeyPress(Key);
+    if (!Key.isNull() && !FKlawiszWziety) GridKeyPress(Key);
+    FKlawiszWziety = false;
+}
+
+void TQVListGrid::StartSearchTimer()
+{
+    if (!FSearchTimer) {
+        FSearchTimer = new QTimer(this);
+        FSearchTimer->setSingleShot(true);
+        connect(FSearchTimer, &QTimer::timeout, this, [this] { SearchTimerTick(); });
+    }
+    FSearchTimer->start(qv::SearchBuffer::TimeoutMs);
+}
+
+void TQVListGrid::StopSearchTimer()
+{
+    if (FSearchTimer) FSearchTimer->stop();
+}
+
+void TQVListGrid::CellSelected(int p_OldCol, int p_OldRow)
+{
+    DropSearch(p_OldCol);
+    TQVSpecGrid::CellSelected(p_OldCol, p_OldRow);
 }

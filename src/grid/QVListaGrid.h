@@ -5,10 +5,11 @@
 // panel (TQVPanelLiczbaRek) under the rows.
 #pragma once
 
-#include "QVListaGridRdzen.h"
+#include "QVListaGridZachowanie.h"
 #include "QVPixelGrid.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class TQVListGrid;
@@ -34,7 +35,7 @@ private:
     TQVListGrid* FGrid;
 };
 
-class TQVListGrid : public TQVSpecGrid, public qv::ListGridCore {
+class TQVListGrid : public TQVSpecGrid, public qv::ListGridBehaviour {
     Q_OBJECT
 public:
     explicit TQVListGrid(TComponent* AOwner, TControl* AParent = nullptr);
@@ -46,6 +47,8 @@ public:
     using TQVSpecGrid::SetColor;
 
     TObject* Sender() override { return this; }
+    QString GridName() const override { return GetName(); }
+    QStringList GridOwnerNames() const override;
     bool Showing() const override { return isVisible(); }
     void Repaint() override { Invalidate(); }
     bool FormActive() const override;
@@ -69,8 +72,14 @@ public:
     void StartHighlightTimer(int p_Ms) override;
     void SetStartX(int p_Value) override;
     void UpdateScrollRange() override;
+    void StartSearchTimer() override;
+    void StopSearchTimer() override;
+    void CellSelected(int p_OldCol, int p_OldRow) override;
 
 protected:
+    // The user's OnKeyDown, then the list grid's keys, then the pixel grid's.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
     void Resize() override;
     void DoEnter() override;
     void DoExit() override;
@@ -78,5 +87,8 @@ protected:
 private:
     void UlozPanel();
     QPointer<TQVPanelLiczbaRek> FPnlLiczbaRek;
+    QTimer* FSearchTimer = nullptr;
+    // The list grid took the last key-down: its character is not typed.
+    bool FKlawiszWziety = false;
     int FWysokoscPanelu = 0;
 };

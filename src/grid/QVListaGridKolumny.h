@@ -15,6 +15,7 @@
 
 namespace qv {
 class ListGridModel;
+class ListGridBehaviour;
 }
 class TQVLGColumn;
 class TQVLGColumnList;
@@ -58,6 +59,9 @@ Variant WartoscWgSciezki(TObiektBazowy* p_Obj, const QString& p_Sciezka);
 int16_t PorownajWarianty(const Variant& A, const Variant& B);
 
 class TQVLGColumn {
+    // The layout texts set sort and summary kinds without their setters.
+    friend class qv::ListGridBehaviour;
+
 public:
     explicit TQVLGColumn(TQVLGColumnList* p_Collection);
     virtual ~TQVLGColumn();
