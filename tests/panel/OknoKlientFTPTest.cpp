@@ -288,7 +288,7 @@ TEST_F(OknoKlientFTPTest, RemoteHelpFromTheMenu)
         return false;
     };
     services.PobierzZPostepem = services.PobierzOknem = services.PobierzPrzezCache = [](const QString&,
-                                                                                          const QString&) {
+                                                                                        const QString&) {
         ADD_FAILURE() << "fetched after a refusal";
         return u"no"_qs;
     };
