@@ -7,10 +7,14 @@
 #include "MainThread.h"
 #include "Menus.h"
 #include "OknoKontaIHasla.h"
+#include "OknoPostepuPrzesylania.h"
+#include "PomocZdalna.h"
+#include "PrzesylaczPliku.h"
 #include "QVDymek.h"
 #include "QVFunGUI.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
+#include "QVFunInternet.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -20,6 +24,7 @@
 #include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
 #include "UslugiUIOkienne.h"
+#include "WysylkaLogow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,11 +117,8 @@ void TfrmKlientFTP::Build()
     pozycja(opcOperacje, opcKonfiguracja, u"opcKonfiguracja"_qs, u"&Konfiguracja"_qs,
             [this] { opcEdytujKonfigClick(); });
     pozycja(korzen, opcPomoc, u"opcPomoc"_qs, u"Po&moc"_qs, {});
-    // Sending the logs and remote help come with their own windows.
-    pozycja(opcPomoc, opcLogi, u"opcLogi"_qs, u"Wyślij pliki logów do Tobra Software"_qs, {});
-    pozycja(opcPomoc, opcPomocZdalna, u"opcPomocZdalna"_qs, u"Pomoc zdalna"_qs, {});
-    opcLogi->SetEnabled(false);
-    opcPomocZdalna->SetEnabled(false);
+    pozycja(opcPomoc, opcLogi, u"opcLogi"_qs, u"Wyślij pliki logów do Tobra Software"_qs, [this] { opcLogiClick(); });
+    pozycja(opcPomoc, opcPomocZdalna, u"opcPomocZdalna"_qs, u"Pomoc zdalna"_qs, [this] { opcPomocZdalnaClick(); });
     pozycja(korzen, opcKoniecPracy, u"opcKoniecPracy"_qs, u"Ko&niec pracy"_qs, [this] { Close(); });
     // The service items show the manager's state of the moment they open.
     qv::Connect(opcTrybPracy->SubMenu(), &QMenu::aboutToShow, this, [this] { opcTrybPracyClick(); });
@@ -309,6 +311,10 @@ void TfrmKlientFTP::EdytujKonfig()
         [this](const QString& tekst, TMsgDlgType typ) { Komunikat(tekst, typ); });
 }
 
+void TfrmKlientFTP::opcLogiClick() { WyslijPlikLogowDoPomocy(this); }
+
+void TfrmKlientFTP::opcPomocZdalnaClick() { UruchomPomocZdalna(); }
+
 void TfrmKlientFTP::opcUruchomUslugeClick() { Sterowanie().opcUruchomUslugeClick(); }
 
 void TfrmKlientFTP::opcZatrzymajUslugeClick() { Sterowanie().opcZatrzymajUslugeClick(); }
@@ -361,7 +367,12 @@ bool TProgramPanelu::Przygotuj()
     if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
     QApplication::setApplicationDisplayName(NazwaProduktu);
     FUslugi = InstallWindowServices();
-    return FUslugi;
+    if (!FUslugi) return false;
+    // The panel's downloads: the offline switch, the time-outs, and their windows.
+    InicjujUslugiInternetu();
+    InicjujPrzesylaczPliku();
+    InicjujOknaPrzesylania();
+    return true;
 }
 
 int TProgramPanelu::Uruchom()

@@ -88,6 +88,9 @@ public:
     void opcUruchomUslugeClick();
     void opcZatrzymajUslugeClick();
     void opcOdinstalujUslugClick();
+    // The day's log to the support mailbox through the user's mail program.
+    void opcLogiClick();
+    void opcPomocZdalnaClick();
     void ZegarOdswiezaniaTimer();
     void ApplicationEventsMinimize();
     void IkonaClick();

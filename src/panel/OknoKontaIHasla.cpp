@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "QVButtons.h"
+#include "QVExtEdit.h"
 #include "QVNaglowek.h"
 #include "QVStdCtrls.h"
 #include "StdCtrls.h"
@@ -42,21 +43,19 @@ void TOknoEdycjiKontaIHasla::Build()
     rbNetworkService = radio(u"rbNetworkService"_qs, u"Usługa sieciowa (Ne&twork Service)"_qs, 66);
     rbInneKonto = radio(u"rbInneKonto"_qs, u"&inne konto:"_qs, 88);
 
-    auto pole = [this](const QString& nazwa, const QString& opis, int top, TLabel*& etykieta) {
-        etykieta = qv::Create<TLabel>(this, gbxDaneKonta);
-        etykieta->SetName(u"lab"_qs + nazwa.mid(2));
-        etykieta->SetText(opis);
-        etykieta->SetBounds(30, top + 3, 110, 18);
-        auto* e = qv::Create<TQVEdit>(this, gbxDaneKonta);
+    // The fields carry their descriptions; the accelerators focus them.
+    auto pole = [this](const QString& nazwa, const QString& opis, int top) {
+        auto* e = qv::Create<TQVExtEdit>(this, gbxDaneKonta);
         e->SetName(nazwa);
         e->SetBounds(142, top, 222, 24);
+        e->SetOpisTekst(opis);
         e->SetEnabled(false);
-        etykieta->SetFocusControl(e);
         return e;
     };
-    edKonto = pole(u"edKonto"_qs, u"&Nazwa konta: "_qs, 114, labKonto);
-    edHaslo = pole(u"edHaslo"_qs, u"&Hasło dostępu:"_qs, 144, labHaslo);
+    edKonto = pole(u"edKonto"_qs, u"&Nazwa konta: "_qs, 114);
+    edHaslo = pole(u"edHaslo"_qs, u"&Hasło dostępu:"_qs, 144);
     edHaslo->setEchoMode(QLineEdit::Password);
+    edHaslo->setStyleSheet(u"lineedit-password-character: 42"_qs);  // '*'
     edKonto->SetNastepny(edHaslo);
 
     labOpis1 = qv::Create<TLabel>(this, this);
@@ -87,8 +86,6 @@ void TOknoEdycjiKontaIHasla::rbLocalSystemClick(TObject*)
     const bool inne = rbInneKonto->GetChecked();
     edKonto->SetEnabled(inne);
     edHaslo->SetEnabled(inne);
-    labKonto->SetEnabled(inne);
-    labHaslo->SetEnabled(inne);
 }
 
 void TOknoEdycjiKontaIHasla::DajKonto(QString& p_Konto, QString& p_Haslo) const

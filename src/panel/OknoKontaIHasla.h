@@ -1,14 +1,13 @@
 // The service-account dialog: which account the service runs under.
-// edKonto and edHaslo are the framework's plain edits with a label in front;
-// they become the extended edit (description built in) once it is part of
-// the framework.
+// edKonto and edHaslo are extended edits with their descriptions beside
+// them; the password shows as "*".
 #pragma once
 
 #include "QVForm.h"
 
 class TLabel;
 class TQVButton;
-class TQVEdit;
+class TQVExtEdit;
 class TQVGroupBox;
 class TQVNaglowek;
 class TRadioButton;
@@ -29,10 +28,8 @@ public:
     TRadioButton* rbLocalService = nullptr;
     TRadioButton* rbNetworkService = nullptr;
     TRadioButton* rbInneKonto = nullptr;
-    TLabel* labKonto = nullptr;
-    TQVEdit* edKonto = nullptr;
-    TLabel* labHaslo = nullptr;
-    TQVEdit* edHaslo = nullptr;
+    TQVExtEdit* edKonto = nullptr;
+    TQVExtEdit* edHaslo = nullptr;
     TLabel* labOpis1 = nullptr;
     TQVButton* butOk = nullptr;
     TQVButton* butAnuluj = nullptr;

@@ -1,12 +1,16 @@
 // The main window and the account dialog as real widgets (offscreen): the
 // caption, the tab and the day's log, the service menu as the manager
-// answers, the header by mode, the tray on minimise.
+// answers, the header by mode, the tray on minimise, the help menu's
+// commands, the account fields typed at the keyboard.
 #include "OknoKlientFTP.h"
 
+#include "DownloadBrakujacychPlikow.h"
 #include "Exceptions.h"
 #include "Menus.h"
 #include "OknoKontaIHasla.h"
+#include "PomocZdalna.h"
 #include "QVButtons.h"
+#include "QVExtEdit.h"
 #include "QVFunGUI.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
@@ -14,10 +18,15 @@
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
 #include "QVStdCtrls.h"
+#include "SrodowiskoTestowe.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "UiTest.h"
+#include "UslugiSimpleMAPI.h"
+#include "WysylkaLogow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,6 +54,17 @@ struct FakeTray : qv::ITrayPanelu {
     void Ukryj() override { shown = false; }
     bool Widoczna() override { return shown; }
     void UstawPodpowiedz(const QString& t) override { hint = t; }
+};
+
+// The user's mail program: records the letters handed to it.
+struct FakeSender : INadawcaListu {
+    std::vector<TDaneListu> letters;
+    int code = SUCCESS_SUCCESS;
+    int WyslijList(const TDaneListu& list, bool, QString&) override
+    {
+        letters.push_back(list);
+        return code;
+    }
 };
 
 class OknoKlientFTPTest : public qv::test::UiTest {
@@ -215,6 +235,79 @@ TEST_F(OknoKlientFTPTest, ConfigurationRefusedWhileTheServiceWorks)
     EXPECT_EQ(texts[0], QStringLiteral("Edycja konfiguracji jest możliwa tylko po wstrzymaniu działania usługi."));
 }
 
+TEST_F(OknoKlientFTPTest, SendingTheLogsFromTheMenu)
+{
+    FakeSender sender;
+    qv::SetLetterSender(&sender);
+    WriteLog("-> line\r\n");
+    ShowActive(window.get());
+    ASSERT_EQ(window->opcLogi->GetParent(), window->opcPomoc);
+    EXPECT_EQ(window->opcLogi->GetCaption(), QStringLiteral("Wyślij pliki logów do Tobra Software"));
+    ASSERT_TRUE(window->opcLogi->GetEnabled());
+    {
+        qv::test::CapturedMessages messages;
+        window->opcLogi->Action()->trigger();
+        EXPECT_EQ(messages.lines, QStringList());
+    }
+    ASSERT_EQ(sender.letters.size(), 1u);
+    EXPECT_EQ(sender.letters[0].AdresAdresata, QString::fromUtf8(AdresSkrzynkiPomocy));
+    EXPECT_EQ(sender.letters[0].TematListu, "Plik logów programu Dalkom 1.12 z dnia " + DateToStr(Now()));
+    ASSERT_EQ(sender.letters[0].Zalaczniki.size(), 1u);
+    EXPECT_EQ(sender.letters[0].Zalaczniki[0].SciezkaDoZalacznika, logFile);
+
+    // The mail program refuses: the user is told, as a warning.
+    sender.code = MAPI_E_FAILURE;
+    {
+        qv::test::CapturedMessages messages;
+        window->opcLogi->Action()->trigger();
+        EXPECT_EQ(messages.lines, QStringList{u"%1|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo "
+                                              u"message was sent."_qs.arg(int(mtWarning))});
+    }
+    // No day file: a warning and no letter.
+    QFile::remove(logFile);
+    {
+        qv::test::CapturedMessages messages;
+        window->opcLogi->Action()->trigger();
+        EXPECT_EQ(messages.lines, QStringList{u"%1|Uwaga!\rBrak pliku logów!"_qs.arg(int(mtWarning))});
+    }
+    EXPECT_EQ(sender.letters.size(), 2u);
+    qv::SetLetterSender(nullptr);
+}
+
+TEST_F(OknoKlientFTPTest, RemoteHelpFromTheMenu)
+{
+    // Nothing is fetched: the question about the missing program is answered no.
+    qv::test::ScopedEnv env;
+    env.Set("XDG_CACHE_HOME", dir.filePath(u"cache"_qs));
+    qv::SetRemoteHelpSettings(TUstawieniaPomocyZdalnej{u"https://127.0.0.1:9/instr/"_qs, u"Wertan.exe"_qs,
+                                                       u"CN=Signer"_qs, dir.filePath(u"ca.pem"_qs)});
+    QStringList questions;
+    qv::TUslugiPobieraniaPliku services;
+    services.Zapytaj = [&](const QString& q) {
+        questions << q;
+        return false;
+    };
+    services.PobierzZPostepem = services.PobierzOknem = services.PobierzPrzezCache = [](const QString&,
+                                                                                        const QString&) {
+        ADD_FAILURE() << "fetched after a refusal";
+        return u"no"_qs;
+    };
+    qv::SetMissingFileServices(services);
+    ShowActive(window.get());
+    ASSERT_EQ(window->opcPomocZdalna->GetParent(), window->opcPomoc);
+    ASSERT_TRUE(window->opcPomocZdalna->GetEnabled());
+    {
+        qv::test::CapturedMessages messages;
+        window->opcPomocZdalna->Action()->trigger();
+        EXPECT_EQ(messages.lines, QStringList());
+    }
+    qv::SetMissingFileServices({});
+    qv::SetRemoteHelpSettings(std::nullopt);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(u"Brak pliku Wertan.exe"_qs)) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(u"zdalnej pomocy"_qs)) << questions[0].toStdString();
+}
+
 class OknoKontaIHaslaTest : public qv::test::UiTest {
 protected:
     void SetUp() override
@@ -265,6 +358,35 @@ TEST_F(OknoKontaIHaslaTest, ChoiceAndAccount)
     okno->rbLocalSystem->SetChecked(false);
     QString konto, haslo;
     EXPECT_THROW(okno->DajKonto(konto, haslo), Exception);
+}
+
+TEST_F(OknoKontaIHaslaTest, FieldsByKeys)
+{
+    EXPECT_EQ(okno->edKonto->GetOpisTekst(), QStringLiteral("&Nazwa konta: "));
+    EXPECT_EQ(okno->edHaslo->GetOpisTekst(), QStringLiteral("&Hasło dostępu:"));
+    // The descriptions stand left of their fields and follow their state.
+    for (TQVExtEdit* e : {okno->edKonto, okno->edHaslo}) {
+        ASSERT_NE(e->GetOpis(), nullptr);
+        EXPECT_EQ(e->GetOpis()->GetParent(), okno->gbxDaneKonta);
+        EXPECT_LE(e->GetOpis()->GetLeft() + e->GetOpis()->GetWidth(), e->GetLeft());
+        EXPECT_FALSE(e->GetOpis()->GetEnabled());
+    }
+    ShowActive(okno.get());
+    okno->rbInneKonto->click();
+    ASSERT_TRUE(okno->edKonto->GetEnabled());
+    EXPECT_TRUE(okno->edHaslo->GetOpis()->GetEnabled());
+
+    Key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), okno->edKonto);
+    QTest::keyClicks(QApplication::focusWidget(), u"jan"_qs);
+    Key(Qt::Key_H, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), okno->edHaslo);
+    QTest::keyClicks(QApplication::focusWidget(), u"tajne"_qs);
+    EXPECT_EQ(okno->edHaslo->displayText(), u"*****"_qs);
+    QString konto, haslo;
+    okno->DajKonto(konto, haslo);
+    EXPECT_EQ(konto, u"jan"_qs);
+    EXPECT_EQ(haslo, u"tajne"_qs);
 }
 
 TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)
