@@ -2,15 +2,15 @@
 // window manager) the main window comes up with the day's log, a picture of
 // it is saved, and the window manager's close ends the program cleanly.
 // Without a display the program says how to start it and fails.
+#include "TestXServer.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -25,24 +25,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 QProcessEnvironment ProgramEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "QV_SUPERVISOR_SOCKET"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home);
-    // Qt's xcb plugin hands strndup buffers without a terminating zero: the
-    // strict string checks of AddressSanitizer would take that for ours.
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS")) + u":strict_string_checks=0"_qs);
     return env;
 }
 
@@ -165,32 +153,16 @@ int Colours(const QImage& image)
 
 TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xauth = QStandardPaths::findExecutable(QStringLiteral("xauth"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (scripts/setup installs it)";
-    ASSERT_FALSE(xauth.isEmpty()) << "xauth is missing (scripts/setup installs it)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString program = CopyProgram(dir);
     ASSERT_FALSE(program.isEmpty());
 
-    const QString auth = dir.filePath(QStringLiteral("Xauthority"));
-    QByteArray bytes(16, '\0');
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    const QString cookie = QString::fromLatin1(bytes.toHex());
-    ASSERT_TRUE(RunTool(xauth, {QStringLiteral("-f"), auth, QStringLiteral("add"), QStringLiteral(":0"),
-                                QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie}));
-    QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), auth,
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24")});
-    ASSERT_TRUE(server.waitForStarted());
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(20000)) number += server.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n')) << server.readAllStandardError().toStdString();
-    const QString display = u':' + QString::fromLatin1(number.trimmed());
-    ASSERT_TRUE(RunTool(xauth, {QStringLiteral("-f"), auth, QStringLiteral("add"), display,
-                                QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie}));
+    TestXServer server(dir.path());
+    const QString why = server.Start();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString display = server.Display();
+    const QString auth = server.Authority();
 
     const QByteArray savedAuth = qgetenv("XAUTHORITY");
     qputenv("XAUTHORITY", auth.toLocal8Bit());
@@ -203,9 +175,7 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
 
     QProcess dalkom;
     QProcessEnvironment env = ProgramEnvironment(dir.path());
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("XAUTHORITY"), auth);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    server.Apply(env);
     dalkom.setProcessEnvironment(env);
     dalkom.setStandardInputFile(QProcess::nullDevice());
     dalkom.start(program, {});
@@ -233,8 +203,7 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
     const QString err = QString::fromLocal8Bit(dalkom.readAllStandardError());
     EXPECT_EQ(dalkom.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(dalkom.exitCode(), 0) << err.toStdString();
-    server.terminate();
-    server.waitForFinished(10000);
+    server.Stop();
 
     const QString log = DayLog(dir.path());
     EXPECT_TRUE(log.contains(QStringLiteral("Uruchamianie aplikacji"))) << log.toStdString();
