@@ -3,6 +3,7 @@
 #include "InterfejsQVKontrolkaEdycji.h"
 #include "QVFunGUIDaty.h"
 #include "QVFunUzytkoweTekst.h"
+#include "QVKontrolkaEdycjiExtEdit.h"
 #include "SysUtils.h"
 
 #include <QGuiApplication>
@@ -13,80 +14,11 @@
 
 namespace {
 
-qv::TTworcaWalidacjiPola& TworcaWalidacji()
-{
-    static qv::TTworcaWalidacjiPola tworca;
-    return tworca;
-}
-
 bool Projektowanie(const TComponent* c) { return (c->GetComponentState() & csDesigning) && !c->IsLoading(); }
 
 bool ShiftWcisniety() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
 
-// The options until the validation unit is installed: the type's check of
-// the text, the bounds' rule, no dialogs.
-class TProsteOpcjeWalidacji final : public qv::IWalidacjaPola {
-public:
-    explicit TProsteOpcjeWalidacji(TQVExtEdit* Pole) : FPole(Pole) {}
-
-    TTypDanych GetTypDanych() const override { return FTyp; }
-    void SetTypDanych(TTypDanych Value) override
-    {
-        if (Value == FTyp) return;
-        FTyp = Value;
-        const bool laduje = FPole->IsLoading();
-        if (!laduje) FPole->PrzywrocWygladDomyslny();
-        FPole->DostosujDoTypuDanych(Value);
-        FPole->UstawIkonkePrzycisku();
-        if (!laduje) FPole->Change();
-    }
-    int32_t GetMinWartosc() const override { return FMin; }
-    void SetMinWartosc(int32_t Value) override { FMin = Value; }
-    int32_t GetMaxWartosc() const override { return FMax; }
-    void SetMaxWartosc(int32_t Value) override { FMax = Value; }
-    bool GetUjemneTez() const override { return FOpcje.UjemneTez; }
-    void SetUjemneTez(bool Value) override { FOpcje.UjemneTez = Value; }
-    TColor GetKolor() const override { return clBlue; }
-    TOpcjeTypuDanych DajOpcjeTypu() const override { return FOpcje; }
-    int32_t PoprawWgMinMax(int32_t Value) const override
-    {
-        return qv::PoprawWgGranic(Value, FMin, FMax, FOpcje.UjemneTez);
-    }
-    bool DefSprawdzPoprawnosc(TOpcjaWymagalnosci Wymagalnosc, int MaxLength) override
-    {
-        TOpcjeTypuDanych o = FOpcje;
-        o.MaxLength = MaxLength;
-        o.ExtEdit = true;
-        const TColor kolor = Wymagalnosc == wZabronione ? clGray : GetKolor();
-        const TWynikSprawdzenia w =
-            SprawdzTekstWgTypu(FTyp, FPole->GetText(), o, kolor, Wymagalnosc == wWymagane, FPole->cursorPosition());
-        if (w.ZmienKolor) UstawKolorCzcionki(FPole, w.Kolor);
-        return w.Poprawny;
-    }
-    void PobierzKatalog() override {}
-    void PobierzPlik(const QString&, const QString&, const QString&, const QString&) override {}
-    int MaxDlugoscTypu(TTypDanych) const override { return 0; }
-
-private:
-    TQVExtEdit* FPole;
-    TTypDanych FTyp = tdBrak;
-    int32_t FMin = 0;
-    int32_t FMax = 0;
-    TOpcjeTypuDanych FOpcje;
-};
-
 }  // namespace
-
-namespace qv {
-
-void SetExtEditValidationFactory(TTworcaWalidacjiPola Tworca) { TworcaWalidacji() = std::move(Tworca); }
-
-std::unique_ptr<IWalidacjaPola> ProsteOpcjeWalidacji(TQVExtEdit* Pole)
-{
-    return std::make_unique<TProsteOpcjeWalidacji>(Pole);
-}
-
-}  // namespace qv
 
 // ---- TExtSpinButton
 
@@ -100,8 +32,6 @@ TExtSpinButton::TExtSpinButton(TComponent* AOwner, TControl* AParent) : TSpinBut
 
 TQVExtEdit::TQVExtEdit(TComponent* AOwner, TControl* AParent) : TQVMaskEdit(AOwner, AParent)
 {
-    FOpcjeWalidacji = TworcaWalidacji() ? TworcaWalidacji()(this) : nullptr;
-    if (!FOpcjeWalidacji) FOpcjeWalidacji = qv::ProsteOpcjeWalidacji(this);
     SetFontID(2);
     FPoprawneDane = true;
     FAutoWidth = true;
@@ -112,7 +42,11 @@ TQVExtEdit::~TQVExtEdit()
     // The parts are owned components and have gone already (the pointers
     // dangle now); nothing may place them.
     FUkladanie = true;
-    FOpcjeWalidacji.reset();
+}
+
+std::unique_ptr<qv::IAdapterEdycjiPola> TQVExtEdit::UtworzAdapterEdycji()
+{
+    return std::make_unique<TQVKontrolkaEdycjiExtEdit>(this);
 }
 
 bool TQVExtEdit::GetInterface(const QUuid& p_IID, std::shared_ptr<void>& p_Obj)
@@ -454,9 +388,11 @@ void TQVExtEdit::PrzywrocWygladDomyslny()
 void TQVExtEdit::DostosujDoTypuDanych(TTypDanych TypDanych)
 {
     const qv::DostosowanieTypu d =
-        qv::DostosujDoTypu(TypDanych, Zwiazane(), Projektowanie(this), FOpcjeWalidacji->GetMinWartosc(),
-                           FOpcjeWalidacji->GetMaxWartosc(), FOpcjeWalidacji->MaxDlugoscTypu(TypDanych));
-    if (d.MaxLength) SetMaxLength(*d.MaxLength);
+        qv::DostosujDoTypu(TypDanych, Zwiazane(), Projektowanie(this), FOpcjeWalidacji.GetMinWartosc(),
+                           FOpcjeWalidacji.GetMaxWartosc(), qv::MaxDlugoscTypuDanych(TypDanych));
+    // The options may have set this length already: setting it again would
+    // undo a width set by hand.
+    if (d.MaxLength && *d.MaxLength != GetMaxLength()) SetMaxLength(*d.MaxLength);
     if (d.Dodaj || d.Usun) SetOpcje(TOpcjeQVExtEdit((FOpcje | d.Dodaj) & ~d.Usun));
     if (d.Maska) SetEditMask(*d.Maska);
     if (d.PodpowiedzAkcji && FPrzyciskAK) FPrzyciskAK->SetHint(*d.PodpowiedzAkcji);
@@ -503,7 +439,7 @@ void TQVExtEdit::PoZmianieTresci()
     FTrwaPoZmianieTresciPola = false;
 }
 
-bool TQVExtEdit::DefSprawdzPoprawnosc() { return FOpcjeWalidacji->DefSprawdzPoprawnosc(FWymagalnosc, GetMaxLength()); }
+bool TQVExtEdit::DefSprawdzPoprawnosc() { return FOpcjeWalidacji.DefSprawdzPoprawnosc(FWymagalnosc, GetMaxLength()); }
 
 void TQVExtEdit::SprawdzPoprawnosc()
 {
@@ -521,7 +457,7 @@ void TQVExtEdit::SprawdzPoprawnosc()
     }
     const std::optional<TColor> kolor =
         qv::KolorPoSprawdzeniu(FPoprawneDane, GetText().trimmed().isEmpty(), zwiazane, FWymagalnosc, GetReadOnly(),
-                               FOpcjeWalidacji->GetKolor());
+                               FOpcjeWalidacji.GetKolor());
     if (kolor) Font().SetColor(*kolor);
 }
 
@@ -609,11 +545,9 @@ bool TQVExtEdit::eventFilter(QObject* watched, QEvent* e)
 qv::TOpcjeWpisu TQVExtEdit::OpcjeWpisu() const
 {
     qv::TOpcjeWpisu o;
-    o.Typ = FOpcjeWalidacji->DajOpcjeTypu();
-    o.Typ.MaxLength = GetMaxLength();
-    o.Typ.ExtEdit = true;
-    o.MinWartosc = FOpcjeWalidacji->GetMinWartosc();
-    o.MaxWartosc = FOpcjeWalidacji->GetMaxWartosc();
+    o.Typ = FOpcjeWalidacji.OpcjeTypu(GetMaxLength());
+    o.MinWartosc = FOpcjeWalidacji.GetMinWartosc();
+    o.MaxWartosc = FOpcjeWalidacji.GetMaxWartosc();
     return o;
 }
 
@@ -640,26 +574,26 @@ void TQVExtEdit::DopiszCzasDoDaty(TDateTime p_Czas)
 
 void TQVExtEdit::IntUp(int32_t p_OIle)
 {
-    const qv::IWalidacjaPola& w = *FOpcjeWalidacji;
+    const TWalidacja& w = FOpcjeWalidacji;
     if (auto t = qv::KrokInt(GetText(), p_OIle, true, w.GetMinWartosc(), [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
         SetText(*t);
 }
 
 void TQVExtEdit::IntDown(int32_t p_OIle)
 {
-    const qv::IWalidacjaPola& w = *FOpcjeWalidacji;
+    const TWalidacja& w = FOpcjeWalidacji;
     if (auto t = qv::KrokInt(GetText(), p_OIle, false, w.GetMaxWartosc(), [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
         SetText(*t);
 }
 
 void TQVExtEdit::Int64Up(int64_t p_OIle)
 {
-    if (auto t = qv::KrokInt64(GetText(), p_OIle, true, FOpcjeWalidacji->GetUjemneTez())) SetText(*t);
+    if (auto t = qv::KrokInt64(GetText(), p_OIle, true, FOpcjeWalidacji.GetUjemneTez())) SetText(*t);
 }
 
 void TQVExtEdit::Int64Down(int64_t p_OIle)
 {
-    if (auto t = qv::KrokInt64(GetText(), p_OIle, false, FOpcjeWalidacji->GetUjemneTez())) SetText(*t);
+    if (auto t = qv::KrokInt64(GetText(), p_OIle, false, FOpcjeWalidacji.GetUjemneTez())) SetText(*t);
 }
 
 void TQVExtEdit::KrokDatyLubCzasu(bool Gora)
@@ -740,11 +674,11 @@ void TQVExtEdit::PrzyciskAKClick(TObject*)
         else
             DopiszCzasDoDaty(Now());
         break;
-    case tdKatalog: FOpcjeWalidacji->PobierzKatalog(); break;
+    case tdKatalog: FOpcjeWalidacji.PobierzKatalog(); break;
     case tdPlik: {
         QString plik, katalog, filtr, tytul;
         if (OnWyborPliku) OnWyborPliku(this, plik, katalog, filtr, tytul);
-        if (zyje) FOpcjeWalidacji->PobierzPlik(plik, katalog, filtr, tytul);
+        if (zyje) FOpcjeWalidacji.PobierzPlik(plik, katalog, filtr, tytul);
         break;
     }
     default: break;

@@ -10,60 +10,8 @@
 #include "QVExtEditLogika.h"
 #include "QVFunGUIPodglad.h"
 #include "QVStdCtrls.h"
+#include "QVWalidacja.h"
 #include "Spin.h"
-
-#include <functional>
-#include <memory>
-
-class TQVExtEdit;
-
-namespace qv {
-
-// What the field needs of its validation options (the options object of
-// the data types); the names are the options object's own.
-class IWalidacjaPola {
-public:
-    virtual ~IWalidacjaPola() = default;
-    virtual TTypDanych GetTypDanych() const = 0;
-    // Changing the type reshapes the owner through IKontrolkaZWalidacja.
-    virtual void SetTypDanych(TTypDanych Value) = 0;
-    virtual int32_t GetMinWartosc() const = 0;
-    virtual void SetMinWartosc(int32_t Value) = 0;
-    virtual int32_t GetMaxWartosc() const = 0;
-    virtual void SetMaxWartosc(int32_t Value) = 0;
-    virtual bool GetUjemneTez() const = 0;
-    virtual void SetUjemneTez(bool Value) = 0;
-    virtual TColor GetKolor() const = 0;
-    // What the key filters and the checks read.
-    virtual TOpcjeTypuDanych DajOpcjeTypu() const = 0;
-    // A value within the bounds that are set.
-    virtual int32_t PoprawWgMinMax(int32_t Value) const = 0;
-    // Checks and colours the owner's text.
-    virtual bool DefSprawdzPoprawnosc(TOpcjaWymagalnosci Wymagalnosc, int MaxLength) = 0;
-    // The folder and file dialogs that fill the owner's text.
-    virtual void PobierzKatalog() = 0;
-    virtual void PobierzPlik(const QString& Plik, const QString& KatStartowy, const QString& Filtr,
-                             const QString& Tytul) = 0;
-    // The data type's maximum length (0: none).
-    virtual int MaxDlugoscTypu(TTypDanych Typ) const = 0;
-};
-
-// Makes the validation options of an extended edit; the validation unit
-// installs it. Without one the field keeps the plain options below.
-using TTworcaWalidacjiPola = std::function<std::unique_ptr<IWalidacjaPola>(TQVExtEdit*)>;
-void SetExtEditValidationFactory(TTworcaWalidacjiPola Tworca);
-
-// The plain options: the type's check without the value range and date
-// range, no dialogs, no type lengths. They hold until the validation unit
-// is installed.
-std::unique_ptr<IWalidacjaPola> ProsteOpcjeWalidacji(TQVExtEdit* Pole);
-
-}  // namespace qv
-
-// Asked before a file is chosen; may fill the file, the start folder, the
-// filter and the title.
-using TOnWyborPliku =
-    std::function<void(TObject* Sender, QString& Plik, QString& KatStartowy, QString& Filtr, QString& Tytul)>;
 
 // The spin button beside a field (15 × 23, no tab stop).
 class TExtSpinButton : public TSpinButton {
@@ -79,7 +27,8 @@ class TQVExtEdit : public TQVMaskEdit,
                    public IKontrolkaTrybPodgladu,
                    public IKontrolkaZWalidacja,
                    public IKontrolkaZKomentarzem,
-                   public IKontrolkaZOpisem {
+                   public IKontrolkaZOpisem,
+                   public IQVExtEditAdaptera {
     Q_OBJECT
 public:
     explicit TQVExtEdit(TComponent* AOwner, TControl* AParent = nullptr);
@@ -92,7 +41,9 @@ public:
     // Makes and frees the parts, then places them.
     void SetOpcje(TOpcjeQVExtEdit v);
     bool MaOpcje(TOpcjaQVExtEdit o) const { return FOpcje & Opcja(o); }
-    qv::IWalidacjaPola& OpcjeWalidacji() const { return *FOpcjeWalidacji; }
+    // The field's validation options; a new data type reshapes the field.
+    TWalidacja& OpcjeWalidacji() { return FOpcjeWalidacji; }
+    const TWalidacja& OpcjeWalidacji() const { return FOpcjeWalidacji; }
     TExtSpinButton* GetPrzyciskWyboru() const { return FPrzyciskWyboru; }
     TExtButton* GetPrzyciskAkcji() const { return FPrzyciskAK; }
     TOpisLabel* GetOpis() const { return FOpis; }
@@ -144,7 +95,7 @@ public:
 
     // ---- data type and validity
     bool GetPoprawneDane() const { return FPoprawneDane; }
-    void SetGdySprawdzPoprawnosc(TGdySprawdzPoprawnosc v);
+    void SetGdySprawdzPoprawnosc(TGdySprawdzPoprawnosc v) override;
     bool GetNieSprawdzajPoprawnosci() const { return FNieSprawdzajPoprawnosci; }
     void SetNieSprawdzajPoprawnosci(bool v) { FNieSprawdzajPoprawnosci = v; }
     bool GetKeepTrimmed() const { return FKeepTrimmed; }
@@ -166,7 +117,7 @@ public:
     void DostosujDoTypuDanych(TTypDanych TypDanych) override;
     void UstawIkonkePrzycisku() override;
     void Change() override;
-    TTypDanych DajTypDanych() const override { return FOpcjeWalidacji->GetTypDanych(); }
+    TTypDanych DajTypDanych() const override { return FOpcjeWalidacji.GetTypDanych(); }
     bool MaTypDanych() const { return DajTypDanych() != tdBrak; }
 
     // IKontrolkaPoprawneDane
@@ -177,6 +128,12 @@ public:
     // IKontrolkaTrybPodgladu: the parts follow the field.
     void WlaczTrybPodgladu(const std::vector<TControl*>& Wykluczone, TControl* Naglowek) override;
     void WylaczTrybPodgladu() override;
+
+    // IQVExtEditAdaptera
+    TWalidacja& DajOpcjeWalidacji() override { return FOpcjeWalidacji; }
+    bool MaOpcjePrzyciskuAkcji() const override { return MaOpcje(opPrzyciskAkcji); }
+    void DodajOpcjePrzyciskuAkcji() override { SetOpcje(FOpcje | Opcja(opPrzyciskAkcji)); }
+    TExtButton* DajPrzyciskAkcji() const override { return FPrzyciskAK; }
 
     // ---- input assistance
     QString GetTextHint() const { return FTextHint; }
@@ -216,6 +173,8 @@ public:
     void SetNoParentHint(bool v) override;
 
 protected:
+    // The extended edit's own editing face.
+    std::unique_ptr<qv::IAdapterEdycjiPola> UtworzAdapterEdycji() override;
     void PoZmianieTresci() override;
     void FontChanged() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -240,7 +199,7 @@ private:
     void DlaCzesci(F&& f) const;
 
     TOpcjeQVExtEdit FOpcje = 0;
-    std::unique_ptr<qv::IWalidacjaPola> FOpcjeWalidacji;
+    TWalidacja FOpcjeWalidacji{this};
     TExtSpinButton* FPrzyciskWyboru = nullptr;
     int FPrzyciskWyboruOdstep = 4;
     TExtButton* FPrzyciskAK = nullptr;

@@ -9,26 +9,6 @@
 
 #include <QPointer>
 
-class TExtButton;
-
-// What the extended edit offers its adapter; the extended edit implements
-// it (a field without it makes every access raise EInvalidCast). Its
-// description is reached through IKontrolkaZOpisem.
-class IQVExtEditAdaptera {
-public:
-    virtual TWalidacja& DajOpcjeWalidacji() = 0;
-    // The action button option (opPrzyciskAkcji) is set; setting it makes
-    // the button.
-    virtual bool MaOpcjePrzyciskuAkcji() const = 0;
-    virtual void DodajOpcjePrzyciskuAkcji() = 0;
-    // The action button, nullptr without one.
-    virtual TExtButton* DajPrzyciskAkcji() const = 0;
-    virtual void SetGdySprawdzPoprawnosc(TGdySprawdzPoprawnosc p_Gdy) = 0;
-
-protected:
-    ~IQVExtEditAdaptera() = default;
-};
-
 class TQVKontrolkaEdycjiExtEdit : public TQVKontrolkaEdycjiEdit {
 public:
     explicit TQVKontrolkaEdycjiExtEdit(TQVMaskEdit* p_Edit);

@@ -5,6 +5,7 @@
 #include "MultiNotifyEvent.h"
 #include "QVCheckBox.h"
 #include "QVCzesciPola.h"
+#include "QVExtEdit.h"
 #include "QVKontrolkaEdycjiEdit.h"
 #include "QVKontrolkaEdycjiExtEdit.h"
 #include "QVMemo.h"
@@ -424,6 +425,70 @@ TEST_F(KontrolkaEdycjiInstancjeTest, ActionButtonRunsTheRegisteredAction)
     qv::FunkcjeAkcji().Wyrejestruj(wszystko);
     k->UstawCeche(TCechaPola(tcpPrzyciskAkcjiOnClick, Variant(wszystko)));
     EXPECT_THROW(b->Click(), Exception);
+}
+
+// The extended edit itself makes and serves this face: traits reshape the
+// field, values go in by its type, the date range and the registered check
+// decide its validity, and the action button runs the registered action.
+TEST_F(KontrolkaEdycjiInstancjeTest, TheExtendedEditRoundTripsThroughItsFace)
+{
+    auto* data = Nowa<TQVExtEdit>();
+    IQVKontrolkaEdycji* k = qv::DajKontrolkeEdycji(data);
+    ASSERT_NE(dynamic_cast<TQVKontrolkaEdycjiExtEdit*>(k), nullptr);
+    EXPECT_TRUE(data->Zwiazane());
+    k->UstawCeche(TCechaPola(tcpNazwa, u"Od dnia"_qs));
+    k->UstawCeche(TCechaPola(tcpTypDanych, int(tdData)));
+    k->UstawCeche(TCechaPola(tcpWiekszeOd, EncodeDate(2024, 1, 31)));
+    EXPECT_EQ(data->GetOpisTekst(), u"Od dnia:"_qs);
+    EXPECT_EQ(data->GetEditMask(), u"!0000-90-90;1;"_qs);
+    ASSERT_NE(data->GetPrzyciskAkcji(), nullptr);
+    EXPECT_EQ(data->GetPrzyciskAkcji()->GetIkonka(), ikKalendarz);
+
+    const struct {
+        Variant wpisz;
+        const char* tekst;
+        bool poprawne;
+    } cases[] = {
+        {Variant::FromDate(EncodeDate(2024, 3, 1)), "2024-03-01", true},
+        {Variant::FromDate(EncodeDate(2024, 1, 31)), "2024-01-31", false},  // the bound is exclusive
+        {u"2024-02-29"_qs, "2024-02-29", true},
+    };
+    for (const auto& c : cases) {
+        k->UstawWartosc(c.wpisz);
+        EXPECT_EQ(data->GetText(), QString::fromUtf8(c.tekst));
+        EXPECT_EQ(Opis(Wartosc(k)), u"'"_qs + QString::fromUtf8(c.tekst) + u"'"_qs);
+        EXPECT_EQ(data->GetPoprawneDane(), c.poprawne) << c.tekst;
+    }
+
+    // The registered check runs after the type's and makes a valid date red.
+    data->SetText(u"2024-02-29"_qs);
+    const int64_t zle = Walidacja([](IQVKontrolkaEdycji&) { return u"zawsze źle"_qs; });
+    k->UstawCeche(TCechaPola(tcpFunkcjaWalidacji, Variant(zle)));
+    EXPECT_FALSE(data->GetPoprawneDane());
+    EXPECT_EQ(data->Font().GetColor(), clRed);
+    k->ResetujCechy();
+    EXPECT_TRUE(data->GetPoprawneDane());
+
+    // A range trait sets the length; the hint trait brings the book button.
+    auto* kod = Nowa<TQVExtEdit>();
+    IQVKontrolkaEdycji* kk = qv::DajKontrolkeEdycji(kod);
+    kk->UstawCeche(TCechaPola(tcpTypDanych, int(tdInt)));
+    kk->UstawCeche(TCechaPola(tcpMinWartosc, 1));
+    kk->UstawCeche(TCechaPola(tcpMaxWartosc, 9999));
+    EXPECT_EQ(kod->GetMaxLength(), 4);
+    kk->UstawCeche(TCechaPola(tcpPrzyciskAkcjiHint, u"Słownik"_qs));
+    TExtButton* b = kod->GetPrzyciskAkcji();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetIkonka(), ikKsiazka);
+    EXPECT_EQ(b->GetHint(), u"Słownik"_qs);
+    const int64_t dopisz = Akcja([](Variant& v) {
+        v = VarToStr(v) + u"7"_qs;
+        return std::vector<Variant>{};
+    });
+    kk->UstawCeche(TCechaPola(tcpPrzyciskAkcjiOnClick, Variant(dopisz)));
+    kk->UstawWartosc(12);
+    b->Click();
+    EXPECT_EQ(kod->GetText(), u"127"_qs);
 }
 
 class TQVCheckBoxTest : public qv::test::FormUiTest {};

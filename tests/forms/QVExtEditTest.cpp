@@ -6,60 +6,29 @@
 #include "SysUtils.h"
 #include "UiTest.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
-// An edit adapter that does nothing: the field counts as bound to a model field.
-class NicNieRobiacyAdapter final : public qv::IAdapterEdycjiPola {
-public:
-    bool GetInterface(const QUuid&, std::shared_ptr<void>&) override { return false; }
-    IQVKontrolkaEdycji* KontrolkaEdycji() override { return nullptr; }
-    void ZmienionoDane() override {}
-};
-
-// The plain options with the dialogs recorded.
-struct WywolanieDialogu {
-    QString Rodzaj, Plik, Katalog, Filtr, Tytul;
-};
-class ZapisujaceOpcje final : public qv::IWalidacjaPola {
-public:
-    ZapisujaceOpcje(TQVExtEdit* pole, std::vector<WywolanieDialogu>& log) : F(qv::ProsteOpcjeWalidacji(pole)), Log(log) {}
-    TTypDanych GetTypDanych() const override { return F->GetTypDanych(); }
-    void SetTypDanych(TTypDanych v) override { F->SetTypDanych(v); }
-    int32_t GetMinWartosc() const override { return F->GetMinWartosc(); }
-    void SetMinWartosc(int32_t v) override { F->SetMinWartosc(v); }
-    int32_t GetMaxWartosc() const override { return F->GetMaxWartosc(); }
-    void SetMaxWartosc(int32_t v) override { F->SetMaxWartosc(v); }
-    bool GetUjemneTez() const override { return F->GetUjemneTez(); }
-    void SetUjemneTez(bool v) override { F->SetUjemneTez(v); }
-    TColor GetKolor() const override { return F->GetKolor(); }
-    TOpcjeTypuDanych DajOpcjeTypu() const override { return F->DajOpcjeTypu(); }
-    int32_t PoprawWgMinMax(int32_t v) const override { return F->PoprawWgMinMax(v); }
-    bool DefSprawdzPoprawnosc(TOpcjaWymagalnosci w, int m) override { return F->DefSprawdzPoprawnosc(w, m); }
-    void PobierzKatalog() override { Log.push_back({u"katalog"_qs, {}, {}, {}, {}}); }
-    void PobierzPlik(const QString& p, const QString& k, const QString& f, const QString& t) override
-    {
-        Log.push_back({u"plik"_qs, p, k, f, t});
-    }
-    int MaxDlugoscTypu(TTypDanych t) const override
-    {
-        switch (t) {
-        case tdNIP: return 13;
-        case tdData: return 10;
-        case tdGodzina: return 8;
-        case tdDataCzas: return 19;
-        default: return 0;
-        }
-    }
-
-private:
-    std::unique_ptr<qv::IWalidacjaPola> F;
-    std::vector<WywolanieDialogu>& Log;
-};
+// Runs the call on the modal file dialog once it is up.
+void NaDialogu(std::function<void(QFileDialog&)> call)
+{
+    QTimer::singleShot(0, [call] {
+        QFileDialog* d = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&d] {
+            d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return d != nullptr;
+        }));
+        if (d) call(*d);
+    });
+}
 
 class ExtEditTest : public qv::test::FormUiTest {
 protected:
@@ -67,13 +36,10 @@ protected:
     {
         FormUiTest::SetUp();
         qv::SetTextMeasurer(&Miara);
-        qv::SetExtEditValidationFactory([this](TQVExtEdit* p) { return std::make_unique<ZapisujaceOpcje>(p, Dialogi); });
     }
     void TearDown() override
     {
         FormUiTest::TearDown();
-        qv::SetExtEditValidationFactory(nullptr);
-        qv::SetMaskEditAdapterFactory(nullptr);
         qv::SetTextMeasurer(nullptr);
     }
     TQVExtEdit* Make(int left, int top, int width = 120)
@@ -87,17 +53,15 @@ protected:
         c->SetFocus();
         ASSERT_TRUE(QTest::qWaitFor([c] { return c->Focused(); }));
     }
+    // Asking for its editing face binds the field.
     static void Bind(TQVExtEdit* e)
     {
-        qv::SetMaskEditAdapterFactory([](TQVMaskEdit*) { return std::make_unique<NicNieRobiacyAdapter>(); });
         e->DajKontrolkeEdycji();
-        qv::SetMaskEditAdapterFactory(nullptr);
         ASSERT_TRUE(e->Zwiazane());
     }
     static TRect Bounds(TControl* c) { return c->GetBoundsRect(); }
 
     qv::FixedTextMeasurer Miara{7, 13, 10};
-    std::vector<WywolanieDialogu> Dialogi;
 };
 
 TEST_F(ExtEditTest, OptionsMakePlaceAndFreeTheParts)
@@ -241,6 +205,68 @@ TEST_F(ExtEditTest, ValidityColoursTheText)
     EXPECT_TRUE(e->CzyBrakTekstu() == false);
 }
 
+// The value range, the date range and the minimum length hold in the
+// field: the text turns red and the field reports invalid data.
+TEST_F(ExtEditTest, RangesAndMinimumLengthAreChecked)
+{
+    using Ustaw = std::function<void(TWalidacja&)>;
+    const Ustaw port = [](TWalidacja& w) { w.WpiszOpcjeWalidacji(100, 500, false, 0, -1); };
+    const Ustaw poStyczniu = [](TWalidacja& w) { w.WiekszeOd = EncodeDate(2024, 1, 31); };
+    const Ustaw przedMarcem = [](TWalidacja& w) { w.MniejszeOd = EncodeDate(2024, 3, 1); };
+    const Ustaw trzyZnaki = [](TWalidacja& w) { w.SetMinLength(3); };
+    const struct {
+        const char* opis;
+        TTypDanych typ;
+        Ustaw ustaw;
+        const char16_t* tekst;
+        bool poprawne;
+    } cases[] = {
+        {"integer in range", tdInt, port, u"250", true},
+        {"integer at the lower bound", tdInt, port, u"100", true},
+        {"integer below", tdInt, port, u"99", false},
+        {"integer above", tdInt, port, u"501", false},
+        {"64-bit integer above", tdInt64, port, u"600", false},
+        {"date after the bound", tdData, poStyczniu, u"2024-02-01", true},
+        {"date on an exclusive bound", tdData, poStyczniu, u"2024-01-31", false},
+        {"date before the bound", tdData, przedMarcem, u"2024-02-29", true},
+        {"date past the upper bound", tdData, przedMarcem, u"2024-03-02", false},
+        {"long enough", tdBrak, trzyZnaki, u"abc", true},
+        {"too short", tdBrak, trzyZnaki, u"ab", false},
+    };
+    int top = 0;
+    for (const auto& c : cases) {
+        TQVExtEdit* e = Make(100, top += 30);
+        e->OpcjeWalidacji().SetTypDanych(c.typ);
+        c.ustaw(e->OpcjeWalidacji());
+        e->SetText(QString::fromUtf16(c.tekst));
+        EXPECT_EQ(e->GetPoprawneDane(), c.poprawne) << c.opis;
+        EXPECT_EQ(e->Font().GetColor(), c.poprawne ? clBlue : clRed) << c.opis;
+    }
+}
+
+// The folder picker of a folder field, by Ctrl+Enter: it starts at the
+// field's folder and writes the choice back.
+TEST_F(ExtEditTest, TheFolderPickerFillsTheField)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(u"wyjscie"_qs));
+    TQVExtEdit* e = Make(100, 10, 200);
+    Bind(e);
+    e->OpcjeWalidacji().SetTypDanych(tdKatalog);
+    e->SetText(tmp.path() + u"/"_qs);
+    ShowActive(form.get());
+    Focus(e);
+    QString start;
+    NaDialogu([&](QFileDialog& d) {
+        start = d.directory().absolutePath();
+        d.selectFile(tmp.filePath(u"wyjscie"_qs));
+        static_cast<QDialog&>(d).accept();
+    });
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(QDir(start), QDir(tmp.path()));
+    EXPECT_EQ(QDir(e->GetText()), QDir(tmp.filePath(u"wyjscie"_qs)));
+}
+
 TEST_F(ExtEditTest, PartsFollowTheFieldsStateAndPreview)
 {
     TQVExtEdit* e = Make(100, 10);
@@ -379,24 +405,41 @@ TEST_F(ExtEditFormTest, SpinButtonsAltArrowsAndCtrlKeysStepAndFill)
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(data->GetText(), qv::TekstDaty(Date()));
 
-    // Ctrl+Enter presses the action button: the file choice.
+    // Ctrl+Enter presses the action button: the form adjusts the file
+    // choice, then the dialog starts in the field's folder.
+    QTemporaryDir tmp;
+    QFile(tmp.filePath(u"raport.csv"_qs)).open(QIODevice::WriteOnly);
+    plik->SetText(tmp.filePath(u"stary.csv"_qs));
     std::vector<QString> pytania;
     plik->OnWyborPliku = [&](TObject* s, QString&, QString&, QString& filtr, QString&) {
         pytania.push_back(s == plik ? u"pole"_qs : u"inne"_qs);
         filtr = u"CSV|*.csv"_qs;
     };
+    QString tytul, katalog;
+    QStringList filtry;
+    NaDialogu([&](QFileDialog& d) {
+        tytul = d.windowTitle();
+        katalog = d.directory().absolutePath();
+        filtry = d.nameFilters();
+        d.selectFile(tmp.filePath(u"raport.csv"_qs));
+        static_cast<QDialog&>(d).accept();
+    });
     Focus(plik);
     Key(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_EQ(Dialogi.size(), 1u);
-    EXPECT_EQ(Dialogi[0].Rodzaj, u"plik"_qs);
-    EXPECT_EQ(Dialogi[0].Filtr, u"CSV|*.csv"_qs);
-    EXPECT_EQ(Dialogi[0].Katalog, QString());
     EXPECT_EQ(pytania, std::vector<QString>{u"pole"_qs});
+    EXPECT_EQ(tytul, u"Wybierz plik"_qs);
+    EXPECT_EQ(QDir(katalog), QDir(tmp.path()));
+    EXPECT_TRUE(filtry.join(u';').contains(u"*.csv"_qs)) << filtry.join(u';').toStdString();
+    EXPECT_EQ(QFileInfo(plik->GetText()), QFileInfo(tmp.filePath(u"raport.csv"_qs)));
+    // Without the event no filter; a cancelled dialog keeps the text.
     plik->OnWyborPliku = nullptr;
+    NaDialogu([&](QFileDialog& d) {
+        filtry = d.nameFilters();
+        d.reject();
+    });
     QTest::mouseClick(plik->GetPrzyciskAkcji(), Qt::LeftButton);
-    ASSERT_EQ(Dialogi.size(), 2u);
-    EXPECT_EQ(Dialogi[1].Filtr, QString()) << "without the event everything starts empty";
-    EXPECT_EQ(Dialogi[1].Tytul, QString());
+    EXPECT_FALSE(filtry.join(u';').contains(u"*.csv"_qs));
+    EXPECT_EQ(QFileInfo(plik->GetText()), QFileInfo(tmp.filePath(u"raport.csv"_qs)));
 
     // A 64-bit counter at its top stays.
     licznik->SetText(u"9223372036854775807"_qs);
