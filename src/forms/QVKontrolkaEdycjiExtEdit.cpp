@@ -2,6 +2,7 @@
 
 #include "MultiNotifyEvent.h"
 #include "QVCzesciPola.h"
+#include "QVExtEditLogika.h"
 #include "RejestrFunkcjiPol.h"
 #include "SysUtils.h"
 
@@ -29,7 +30,15 @@ IQVExtEditAdaptera& TQVKontrolkaEdycjiExtEdit::ExtEdit() const
     return *e;
 }
 
-bool TQVKontrolkaEdycjiExtEdit::MaWartosc() { return FQVKontrolka->GetText() != Opcje().DajDomyslnaWartosc(); }
+bool TQVKontrolkaEdycjiExtEdit::MaWartosc()
+{
+    const QString tekst = FQVKontrolka->GetText();
+    if (tekst == Opcje().DajDomyslnaWartosc()) return false;
+    // A date or time that shows only its mask holds no value either.
+    const TTypDanych typ = Opcje().GetTypDanych();
+    const bool data = typ == tdData || typ == tdGodzina || typ == tdDataCzas;
+    return !(data && qv::CzyPustyTekstWgTypu(typ, tekst));
+}
 
 void TQVKontrolkaEdycjiExtEdit::UstawWartosc(const Variant& p_Wartosc)
 {

@@ -314,6 +314,12 @@ TEST_F(KontrolkaEdycjiInstancjeTest, ExtendedEditWritesDatesByItsType)
     pole->DajOpcjeWalidacji().SetTypDanych(tdGodzina);
     pole->SetText(u"  :  :  "_qs);
     EXPECT_FALSE(b->MaWartosc());
+    // A date showing only its mask is empty too.
+    pole->DajOpcjeWalidacji().SetTypDanych(tdData);
+    pole->SetText(u"    -  -  "_qs);
+    EXPECT_FALSE(b->MaWartosc());
+    pole->SetText(u"2026-12-17"_qs);
+    EXPECT_TRUE(b->MaWartosc());
     pole->DajOpcjeWalidacji().SetTypDanych(tdBrak);
     pole->SetText(u"  "_qs);
     EXPECT_TRUE(b->MaWartosc());
