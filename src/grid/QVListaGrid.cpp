@@ -291,6 +291,8 @@ void TQVListGrid::StartSearchTimer()
     if (!FSearchTimer) {
         FSearchTimer = new QTimer(this);
         FSearchTimer->setSingleShot(true);
+        // A coarse timer may fire a little early, before the search is due.
+        FSearchTimer->setTimerType(Qt::PreciseTimer);
         connect(FSearchTimer, &QTimer::timeout, this, [this] { SearchTimerTick(); });
     }
     FSearchTimer->start(qv::SearchBuffer::TimeoutMs);

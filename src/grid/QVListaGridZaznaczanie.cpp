@@ -504,7 +504,12 @@ void ListGridBehaviour::GridKeyPress(QChar p_Znak)
 
 void ListGridBehaviour::SearchTimerTick()
 {
-    if (!FSearch.Due()) return;
+    if (!FSearch.Due()) {
+        // The tick came before the search clock's deadline: wait again,
+        // or the typed text would never be looked for.
+        if (FSearch.Running()) StartSearchTimer();
+        return;
+    }
     StopSearchTimer();
     const QString t = FSearch.Take();
     try {
