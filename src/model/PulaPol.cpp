@@ -90,7 +90,7 @@ void TPula::Oddaj(void* p_Blok, std::size_t p_Rozmiar) noexcept
 {
     if (!p_Blok) return;
     if (p_Rozmiar > MaksRozmiarPuli) {
-        ::operator delete(p_Blok, p_Rozmiar);
+        ::operator delete(p_Blok);
         return;
     }
     const std::size_t k = Klasa(p_Rozmiar);
@@ -102,7 +102,7 @@ void TPula::Oddaj(void* p_Blok, std::size_t p_Rozmiar) noexcept
 #ifdef QV_PULA_WYLACZONA
 
 void* Daj(std::size_t p_Rozmiar) { return ::operator new(p_Rozmiar); }
-void Oddaj(void* p_Blok, std::size_t p_Rozmiar) noexcept { ::operator delete(p_Blok, p_Rozmiar); }
+void Oddaj(void* p_Blok, std::size_t) noexcept { ::operator delete(p_Blok); }
 
 #else
 
@@ -144,7 +144,7 @@ void Oddaj(void* p_Blok, std::size_t p_Rozmiar) noexcept
         // the general allocator may join the pool.
         if (!p_Blok) return;
         if (p_Rozmiar > MaksRozmiarPuli) {
-            ::operator delete(p_Blok, p_Rozmiar);
+            ::operator delete(p_Blok);
             return;
         }
         auto* w = static_cast<TWolny*>(p_Blok);
