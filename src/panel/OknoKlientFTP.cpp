@@ -6,6 +6,7 @@
 #include "GuardedConnect.h"
 #include "MainThread.h"
 #include "Menus.h"
+#include "OknoEdycjiKonfigDalkom.h"
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
 #include "PomocZdalna.h"
@@ -372,6 +373,8 @@ bool TProgramPanelu::Przygotuj()
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
+    // The configuration windows open for their classes' objects.
+    InicjujOknoEdycjiKonfigDalkom();
     return true;
 }
 
