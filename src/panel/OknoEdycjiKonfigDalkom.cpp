@@ -1,6 +1,7 @@
 #include "OknoEdycjiKonfigDalkom.h"
 
 #include "Exceptions.h"
+#include "Graphics.h"
 #include "JadroKlas.h"
 #include "LogikaEdycjiKonfig.h"
 #include "QVButtons.h"
@@ -101,12 +102,16 @@ void TOknoEdytujKonfigDalkom::Build()
     edCoIlePolaczZFTP->SetMaxLength(10);
     edCoIlePolaczZFTP->SetKomentarzTekst(
         u"Co ile sekund będzie następowało połączenie z serwerem i próba przesłania plików"_qs);
-    if (TKomentarzLabel* k = edCoIlePolaczZFTP->GetKomentarz()) k->setWordWrap(true);
+    // The comment wraps in the room right of the field.
+    if (TKomentarzLabel* k = edCoIlePolaczZFTP->GetKomentarz()) {
+        k->SetBounds(k->GetLeft(), k->GetTop(), 300, 2 * qv::TextMeasurer().LineHeight(k->Font()));
+        edCoIlePolaczZFTP->SetKomentarzPozycja(kpPrawo);
+    }
     edNazwaPolaczenia->SetNastepny(edCoIlePolaczZFTP);
 
     fraOpcjeLogowSFTP = qv::Create<TRamkaOpcjiLogowSFTP>(this, tsOpcjeLogowania);
     fraOpcjeLogowSFTP->SetName(u"fraOpcjeLogowSFTP"_qs);
-    fraOpcjeLogowSFTP->SetBounds(8, 66, 520, 290);
+    fraOpcjeLogowSFTP->SetBounds(8, 66, 528, 292);
     edCoIlePolaczZFTP->SetNastepny(fraOpcjeLogowSFTP->edAdresBazy);
 
     chkUzyjProxy = przelacznik(tsOpcjeLogowania, u"chkUzyjProxy"_qs, u"Użyj proxy:"_qs, 16, 366, 110);

@@ -1,16 +1,37 @@
 #include "RamkaEdycjiOpcLogFTP.h"
 
 #include "CrashReport.h"
+#include "Graphics.h"
 #include "QVButtons.h"
 #include "QVCheckBox.h"
 #include "StdCtrls.h"
 #include "TypyOpcjeLogowFTP.h"
 #include "UslugiUI.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace {
 
 // Courier New, blue: the frame's fields.
 constexpr TQVFontID CzcionkaPol = 2;
+
+// The description left of the field; one of two lines gets their height,
+// right-aligned as a single line is.
+void UstawOpis(TQVExtEdit* p_Pole, const QString& p_Opis)
+{
+    p_Pole->SetOpisTekst(p_Opis);
+    TOpisLabel* opis = p_Pole->GetOpis();
+    if (!opis || !p_Opis.contains(u'\n')) return;
+    const QStringList linie = p_Opis.split(u'\n');
+    int szerokosc = 0;
+    ITextMeasurer& miara = qv::TextMeasurer();
+    for (const QString& l : linie) szerokosc = std::max(szerokosc, miara.TextWidth(opis->Font(), l));
+    opis->SetAutoSize(false);
+    opis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    opis->SetBounds(opis->GetLeft(), opis->GetTop(), szerokosc + 4, miara.LineHeight(opis->Font()) * 2);
+    p_Pole->SetOpisPozycja(opLewo);
+}
 
 }  // namespace
 
@@ -53,30 +74,30 @@ void TRamkaOpcjiLogowFTP::Build()
 {
     TQVFrameBazowa::Build();
     SetName(u"RamkaOpcjiLogowFTP"_qs);
-    SetBounds(0, 0, 480, 286);
+    SetBounds(0, 0, 520, 290);
 
     gbOpcjeLogowania = qv::Create<TQVGroupBox>(this, this);
     gbOpcjeLogowania->SetName(u"gbOpcjeLogowania"_qs);
     gbOpcjeLogowania->SetText(u" Opcje logowania: "_qs);
     gbOpcjeLogowania->SetAlign(alClient);
 
-    edAdresBazy = UtworzPole(gbOpcjeLogowania, u"edAdresBazy"_qs, u"A&dres:"_qs, 132, 22, 330);
+    edAdresBazy = UtworzPole(gbOpcjeLogowania, u"edAdresBazy"_qs, u"A&dres:"_qs, 156, 22, 330);
     edZewnetrznyAdresIP =
-        UtworzPole(gbOpcjeLogowania, u"edZewnetrznyAdresIP"_qs, u"Zewnętrzny adres IP:"_qs, 132, 50, 160);
-    chbTrybPasywny = UtworzPrzelacznik(gbOpcjeLogowania, u"chbTrybPasywny"_qs, u"Tryb pasywny"_qs, 310, 52, 150);
-    edLoginBazy = UtworzPole(gbOpcjeLogowania, u"edLoginBazy"_qs, u"&Login:"_qs, 132, 78, 220);
-    edHasloBazy = UtworzPoleHasla(gbOpcjeLogowania, u"edHasloBazy"_qs, u"&Hasło:"_qs, 132, 106, 220);
+        UtworzPole(gbOpcjeLogowania, u"edZewnetrznyAdresIP"_qs, u"Zewnętrzny adres IP:"_qs, 156, 50, 160);
+    chbTrybPasywny = UtworzPrzelacznik(gbOpcjeLogowania, u"chbTrybPasywny"_qs, u"Tryb pasywny"_qs, 330, 52, 150);
+    edLoginBazy = UtworzPole(gbOpcjeLogowania, u"edLoginBazy"_qs, u"&Login:"_qs, 156, 78, 220);
+    edHasloBazy = UtworzPoleHasla(gbOpcjeLogowania, u"edHasloBazy"_qs, u"&Hasło:"_qs, 156, 106, 220);
     edHasloBazy->SetMaksWpisu(MaksDlugoscHasla);
     edAdresBazy->SetNastepny(edZewnetrznyAdresIP);
     edZewnetrznyAdresIP->SetNastepny(edLoginBazy);
     edLoginBazy->SetNastepny(edHasloBazy);
 
     chbZapiszDomyslne = UtworzPrzelacznik(gbOpcjeLogowania, u"chbZapiszDomyslne"_qs,
-                                          u"zapisz jako opcje domyślne"_qs, 132, 134, 190);
+                                          u"zapisz jako opcje domyślne"_qs, 156, 134, 190);
     panWczytajDomyslne = qv::Create<TPanel>(this, gbOpcjeLogowania);
     panWczytajDomyslne->SetName(u"panWczytajDomyslne"_qs);
     panWczytajDomyslne->setFrameShape(QFrame::NoFrame);
-    panWczytajDomyslne->SetBounds(330, 130, 132, 28);
+    panWczytajDomyslne->SetBounds(354, 130, 132, 28);
     butWczytajDomyslne = qv::Create<TQVButton>(this, panWczytajDomyslne);
     butWczytajDomyslne->SetName(u"butWczytajDomyslne"_qs);
     butWczytajDomyslne->SetText(u"Wczytaj domyślne"_qs);
@@ -94,7 +115,7 @@ TQVExtEdit* TRamkaOpcjiLogowFTP::UtworzPole(TControl* p_Rodzic, const QString& p
     e->SetName(p_Nazwa);
     e->SetFontID(CzcionkaPol);
     e->SetBounds(p_Left, p_Top, p_Width, 22);
-    e->SetOpisTekst(p_Opis);
+    UstawOpis(e, p_Opis);
     return e;
 }
 
@@ -105,7 +126,7 @@ qv::TEdycjaHasla* TRamkaOpcjiLogowFTP::UtworzPoleHasla(TControl* p_Rodzic, const
     e->SetName(p_Nazwa);
     e->SetFontID(CzcionkaPol);
     e->SetBounds(p_Left, p_Top, p_Width, 22);
-    e->SetOpisTekst(p_Opis);
+    UstawOpis(e, p_Opis);
     return e;
 }
 

@@ -50,7 +50,7 @@ void TRamkaOpcjiLogowSFTP::Build()
     pcOpcjeFTP->SetPCOptions(pcDontUseCtrlTab);
     pcOpcjeFTP->tabBar()->hide();
     pcOpcjeFTP->setDocumentMode(true);
-    pcOpcjeFTP->SetBounds(8, 178, 462, 100);
+    pcOpcjeFTP->SetBounds(8, 178, 500, 104);
     auto strona = [this](const QString& nazwa) {
         auto* ts = qv::Create<TTabSheet>(this, pcOpcjeFTP);
         ts->SetName(nazwa);
@@ -62,26 +62,26 @@ void TRamkaOpcjiLogowSFTP::Build()
     tsFTPS = strona(u"tsFTPS"_qs);
 
     chbKluczPrywatny =
-        UtworzPrzelacznik(tsSFTP, u"chbKluczPrywatny"_qs, u"Logowanie kluczem prywatnym"_qs, 124, 0, 220);
+        UtworzPrzelacznik(tsSFTP, u"chbKluczPrywatny"_qs, u"Logowanie kluczem prywatnym"_qs, 148, 0, 220);
     chbKluczPrywatny->OnClick = [this](TObject* s) { chbKluczPrywatnyClick(s); };
-    edsshRsa = UtworzPole(tsSFTP, u"edsshRsa"_qs, u"&Ssh-rsa:"_qs, 124, 22, 330);
-    edKluczPrywatny = UtworzPole(tsSFTP, u"edKluczPrywatny"_qs, u"&Ścieżka do klucza\nprywatnego:"_qs, 124, 48, 306);
+    edsshRsa = UtworzPole(tsSFTP, u"edsshRsa"_qs, u"&Ssh-rsa:"_qs, 148, 22, 330);
+    edKluczPrywatny = UtworzPole(tsSFTP, u"edKluczPrywatny"_qs, u"&Ścieżka do klucza\nprywatnego:"_qs, 148, 48, 306);
     // A key is a file: the button picks a file and the check is a file name's.
     edKluczPrywatny->OpcjeWalidacji().SetTypDanych(tdPlik);
     edKluczPrywatny->SetOpcje(edKluczPrywatny->GetOpcje() | Opcja(opPrzyciskAkcji));
     edHasloKluczPrywatny =
-        UtworzPoleHasla(tsSFTP, u"edHasloKluczPrywatny"_qs, u"&Hasło do klucza\nprywatnego:"_qs, 124, 74, 220);
+        UtworzPoleHasla(tsSFTP, u"edHasloKluczPrywatny"_qs, u"&Hasło do klucza\nprywatnego:"_qs, 148, 78, 220);
     edsshRsa->SetNastepny(edKluczPrywatny);
     edKluczPrywatny->SetNastepny(edHasloKluczPrywatny);
 
     rbFTPSExplicit = qv::Create<TQVRadioButton>(this, tsFTPS);
     rbFTPSExplicit->SetName(u"rbFTPSExplicit"_qs);
     rbFTPSExplicit->SetText(u"FTPS - Explicit (FTPES)"_qs);
-    rbFTPSExplicit->SetBounds(124, 4, 220, 20);
+    rbFTPSExplicit->SetBounds(148, 4, 220, 20);
     rbFTPSImplicit = qv::Create<TQVRadioButton>(this, tsFTPS);
     rbFTPSImplicit->SetName(u"rbFTPSImplicit"_qs);
     rbFTPSImplicit->SetText(u"FTPS - Implicit"_qs);
-    rbFTPSImplicit->SetBounds(124, 28, 220, 20);
+    rbFTPSImplicit->SetBounds(148, 28, 220, 20);
     rbFTPSExplicit->SetChecked(true);
 
     UstawZaznaczenia(Zaznaczenia());
