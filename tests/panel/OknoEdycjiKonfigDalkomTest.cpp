@@ -4,6 +4,7 @@
 // proxy through the object model and the registration of the window.
 #include "OknoEdycjiKonfigDalkom.h"
 
+#include "Exceptions.h"
 #include "JadroKlas.h"
 #include "PrzypadkiRamkiLogowania.h"
 #include "QVButtons.h"
@@ -21,6 +22,7 @@
 #include "UiTest.h"
 
 #include <QTabBar>
+#include <QUuid>
 
 namespace {
 
@@ -409,6 +411,33 @@ TEST_F(OknoEdycjiKonfigDalkomTest, RegisteredForTheClassOverAnEarlierRoutineAndO
     });
     EXPECT_FALSE(k->EdytujDane(true));
     EXPECT_EQ(Xml(*k), zapisana);
+}
+
+TEST_F(OknoEdycjiKonfigDalkomTest, NamedDefaultOptionsOnlyForAHostThatNamesThem)
+{
+    qv::Owned<TForm> form(qv::Create<TForm>(nullptr));
+    auto* f = qv::Create<TRamkaOpcjiLogowSFTP>(form.get(), form.get());
+    f->NazwaOpcji = u"BrakTakichOpcji-"_qs + QUuid::createUuid().toString(QUuid::Id128);
+    auto opcje = qv::Utworz<TOpcjeLogowSFTP>();
+    opcje->SetAdresBazy("ftp.example");
+    f->RozpakujOpcje(opcje.get());
+    EXPECT_TRUE(f->panWczytajDomyslne->isVisibleTo(form.get()));
+    EXPECT_TRUE(f->chbZapiszDomyslne->isVisibleTo(form.get()));
+    // A missing file: the user is told, the frame keeps what it shows.
+    CapturedMessages komunikaty;
+    f->butWczytajDomyslne->Click();
+    ASSERT_EQ(komunikaty.lines.size(), 1);
+    EXPECT_TRUE(komunikaty.lines[0].startsWith(QString::number(mtInformation) +
+                                               u"|Brak lub błędny plik opcji domyślnych:\r"_qs))
+        << komunikaty.lines[0].toStdString();
+    EXPECT_EQ(f->edAdresBazy->GetText(), "ftp.example");
+    // Options of the FTP class are refused by the SFTP frame.
+    auto ftp = qv::Utworz<TOpcjeLogowFTP>();
+    EXPECT_THROW(f->RozpakujOpcje(ftp.get()), EAssertionFailed);
+    EXPECT_THROW(f->SpakujOpcje(ftp.get()), EAssertionFailed);
+    QString bledy;
+    EXPECT_FALSE(f->OpcjePoprawne(bledy));
+    EXPECT_EQ(bledy, "\r- brak loginu do serwera FTP");
 }
 
 }  // namespace
