@@ -7,6 +7,7 @@
 #include "QVButtons.h"
 #include "QVCheckBox.h"
 #include "QVExtEdit.h"
+#include "QVFunGUISasiedzi.h"
 #include "QVFunGUIPodglad.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
@@ -156,10 +157,21 @@ void TOknoEdytujKonfigDalkom::Build()
     edKatalogDoWysNaFTP->SetNastepny(edKatalogLokDoWys);
     edKatalogLokDoWys->SetNastepny(edRozszPlikuTymczWys);
 
+    // Arrow keys along each tab's column.
+    qv::PolaczWKolumne({edNazwaPolaczenia, edCoIlePolaczZFTP, fraOpcjeLogowSFTP->edAdresBazy});
+    qv::PolaczWKolumne({fraOpcjeLogowSFTP->chbFTPS, chkUzyjProxy});
+    chkUzyjProxy->SetSasiad(qv::sasPrawo, butProxy);
+    qv::PolaczWKolumne({edKatalogDoPobZFTP, edKatalogLokDoPob, edRozszPlikuTymczPob, memMaskaPlikowDoPobr,
+                        chbPobUruchom});
+    edRozszPlikuTymczPob->SetPrawo(chbZmienNazwePlikPrzyPobieraniu);
+    qv::PolaczWKolumne({edKatalogDoWysNaFTP, edKatalogLokDoWys, edRozszPlikuTymczWys, memMaskaPlikowDoWys,
+                        chbWysUruchom, edKatArchWys});
+
     butOk = qv::Create<TQVButton>(this, this);
     butOk->SetName(u"butOk"_qs);
     butOk->SetText(u"&Ok"_qs);
-    butOk->SetDefault(true);
+    // Not the default button: Enter moves between the fields, Shift+Enter
+    // presses OK.
     butOk->SetBounds(SzerokoscOkna - 196, WysokoscOkna - 34, 90, 26);
     butOk->OnClick = [this](TObject* s) { butOkClick(s); };
     butAnuluj = qv::Create<TQVButton>(this, this);

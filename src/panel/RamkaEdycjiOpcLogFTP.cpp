@@ -4,6 +4,7 @@
 #include "Graphics.h"
 #include "QVButtons.h"
 #include "QVCheckBox.h"
+#include "QVFunGUISasiedzi.h"
 #include "StdCtrls.h"
 #include "TypyOpcjeLogowFTP.h"
 #include "UslugiUI.h"
@@ -66,6 +67,15 @@ bool TEdycjaHasla::PasteText(const QString& text)
     return miejsce > 0 && TQVExtEdit::PasteText(text.left(miejsce));
 }
 
+void PolaczWKolumne(std::initializer_list<TControl*> p_Kontrolki)
+{
+    IQVKontrolka* gorna = nullptr;
+    for (TControl* k : p_Kontrolki) {
+        if (gorna) gorna->SetDol(k);
+        gorna = dynamic_cast<IQVKontrolka*>(k);
+    }
+}
+
 }  // namespace qv
 
 TRamkaOpcjiLogowFTP::TRamkaOpcjiLogowFTP(TComponent* AOwner, TControl* AParent) : TQVFrameBazowa(AOwner, AParent) {}
@@ -91,6 +101,8 @@ void TRamkaOpcjiLogowFTP::Build()
     edAdresBazy->SetNastepny(edZewnetrznyAdresIP);
     edZewnetrznyAdresIP->SetNastepny(edLoginBazy);
     edLoginBazy->SetNastepny(edHasloBazy);
+    qv::PolaczWKolumne({edAdresBazy, edZewnetrznyAdresIP, edLoginBazy, edHasloBazy});
+    edZewnetrznyAdresIP->SetPrawo(chbTrybPasywny);
 
     chbZapiszDomyslne = UtworzPrzelacznik(gbOpcjeLogowania, u"chbZapiszDomyslne"_qs,
                                           u"zapisz jako opcje domyślne"_qs, 156, 134, 190);

@@ -73,6 +73,8 @@ void TRamkaOpcjiLogowSFTP::Build()
         UtworzPoleHasla(tsSFTP, u"edHasloKluczPrywatny"_qs, u"&Hasło do klucza\nprywatnego:"_qs, 148, 78, 220);
     edsshRsa->SetNastepny(edKluczPrywatny);
     edKluczPrywatny->SetNastepny(edHasloKluczPrywatny);
+    qv::PolaczWKolumne({edHasloBazy, chbSFTP, chbFTPS});
+    qv::PolaczWKolumne({chbKluczPrywatny, edsshRsa, edKluczPrywatny, edHasloKluczPrywatny});
 
     rbFTPSExplicit = qv::Create<TQVRadioButton>(this, tsFTPS);
     rbFTPSExplicit->SetName(u"rbFTPSExplicit"_qs);

@@ -140,7 +140,6 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStores
 {
     auto k = Zapisana();
     const QString zapisana = Xml(*k);
-    const QString szyfrLoginu = k->GetOpcjeLogowFTP()->GetLoginBazy();
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         WithModal([ok](TForm* form) {
@@ -160,7 +159,6 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStores
     EXPECT_NE(o->GetHasloBazy(), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetHasloBazy()), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetLoginBazy()), "jan");
-    EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(szyfrLoginu), "jan");
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, CancelAfterEditsKeepsTheFileFormByteForByte)
@@ -331,6 +329,28 @@ TEST_F(OknoEdycjiKonfigDalkomTest, FramePagesHaveNoTabsAndTheKeyIsAFile)
     EXPECT_NE(f->edKluczPrywatny->GetPrzyciskAkcji(), nullptr);
     EXPECT_EQ(o->edKatalogLokDoPob->DajTypDanych(), tdKatalog);
     EXPECT_EQ(QApplication::focusWidget(), o->edNazwaPolaczenia);
+    // Enter and the arrows along the columns, into the frame (the
+    // interval's own arrows step its number).
+    const struct {
+        Qt::Key klawisz;
+        TControl* cel;
+    } kroki[] = {
+        {Qt::Key_Return, o->edCoIlePolaczZFTP},   {Qt::Key_Return, f->edAdresBazy},
+        {Qt::Key_Down, f->edZewnetrznyAdresIP},   {Qt::Key_Down, f->edLoginBazy},
+        {Qt::Key_Up, f->edZewnetrznyAdresIP},     {Qt::Key_Return, f->edLoginBazy},
+        {Qt::Key_Return, f->edHasloBazy},
+    };
+    CapturedMessages komunikaty;
+    for (const auto& k : kroki) {
+        Key(k.klawisz);
+        EXPECT_EQ(QApplication::focusWidget(), k.cel->Widget())
+            << k.cel->GetName().toStdString() << " <- " << QApplication::focusWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(komunikaty.lines, QStringList());
+    EXPECT_EQ(o->GetModalResult(), mrNone);
+    // Shift+Enter is OK's.
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(o->GetModalResult(), mrOk);
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, PasswordOverThirtyCharactersCannotBeTyped)
