@@ -7,8 +7,8 @@
 #include "QVButtons.h"
 #include "QVCheckBox.h"
 #include "QVExtEdit.h"
-#include "QVFunGUISasiedzi.h"
 #include "QVFunGUIPodglad.h"
+#include "QVFunGUISasiedzi.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -78,8 +78,8 @@ void TOknoEdytujKonfigDalkom::Build()
         c->SetBounds(left, top, width, 20);
         return c;
     };
-    auto etykieta = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top,
-                           int width, int height) {
+    auto etykieta = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top, int width,
+                           int height) {
         auto* l = qv::Create<TLabel>(this, rodzic);
         l->SetName(nazwa);
         l->SetText(tekst);
@@ -161,8 +161,8 @@ void TOknoEdytujKonfigDalkom::Build()
     qv::PolaczWKolumne({edNazwaPolaczenia, edCoIlePolaczZFTP, fraOpcjeLogowSFTP->edAdresBazy});
     qv::PolaczWKolumne({fraOpcjeLogowSFTP->chbFTPS, chkUzyjProxy});
     chkUzyjProxy->SetSasiad(qv::sasPrawo, butProxy);
-    qv::PolaczWKolumne({edKatalogDoPobZFTP, edKatalogLokDoPob, edRozszPlikuTymczPob, memMaskaPlikowDoPobr,
-                        chbPobUruchom});
+    qv::PolaczWKolumne(
+        {edKatalogDoPobZFTP, edKatalogLokDoPob, edRozszPlikuTymczPob, memMaskaPlikowDoPobr, chbPobUruchom});
     edRozszPlikuTymczPob->SetPrawo(chbZmienNazwePlikPrzyPobieraniu);
     qv::PolaczWKolumne({edKatalogDoWysNaFTP, edKatalogLokDoWys, edRozszPlikuTymczWys, memMaskaPlikowDoWys,
                         chbWysUruchom, edKatArchWys});

@@ -194,24 +194,32 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
         {"new configuration", [](TOknoEdytujKonfigDalkom*) {},
          naglowek + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
         {"address and login", zLogowaniem, ""},
-        {"interval typed as text is 30", [&](TOknoEdytujKonfigDalkom* o) {
+        {"interval typed as text is 30",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->edCoIlePolaczZFTP->SetText("abc");
-         }, ""},
-        {"interval 0", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         ""},
+        {"interval 0",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->edCoIlePolaczZFTP->SetText("0");
-         }, naglowek + qv::BladOdstepuPolaczen},
-        {"download enabled without folders", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         naglowek + qv::BladOdstepuPolaczen},
+        {"download enabled without folders",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->chbPobUruchom->click();
-         }, naglowek + "\r\rBłędy konfiguracji pobierania:\r\t- brak ścieżki do katalogu na serwerze"
-                       "\r\t- brak ścieżki do katalogu lokalnego\r\t- brak maski plików do pobrania"},
-        {"private key without its path", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         naglowek + "\r\rBłędy konfiguracji pobierania:\r\t- brak ścieżki do katalogu na serwerze"
+                    "\r\t- brak ścieżki do katalogu lokalnego\r\t- brak maski plików do pobrania"},
+        {"private key without its path",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->fraOpcjeLogowSFTP->chbSFTP->click();
              o->fraOpcjeLogowSFTP->chbKluczPrywatny->click();
-         }, naglowek + "\r- brak ścieżki do klucza prywatnego"},
+         },
+         naglowek + "\r- brak ścieżki do klucza prywatnego"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.opis);
@@ -335,9 +343,9 @@ TEST_F(OknoEdycjiKonfigDalkomTest, FramePagesHaveNoTabsAndTheKeyIsAFile)
         Qt::Key klawisz;
         TControl* cel;
     } kroki[] = {
-        {Qt::Key_Return, o->edCoIlePolaczZFTP},   {Qt::Key_Return, f->edAdresBazy},
-        {Qt::Key_Down, f->edZewnetrznyAdresIP},   {Qt::Key_Down, f->edLoginBazy},
-        {Qt::Key_Up, f->edZewnetrznyAdresIP},     {Qt::Key_Return, f->edLoginBazy},
+        {Qt::Key_Return, o->edCoIlePolaczZFTP}, {Qt::Key_Return, f->edAdresBazy},
+        {Qt::Key_Down, f->edZewnetrznyAdresIP}, {Qt::Key_Down, f->edLoginBazy},
+        {Qt::Key_Up, f->edZewnetrznyAdresIP},   {Qt::Key_Return, f->edLoginBazy},
         {Qt::Key_Return, f->edHasloBazy},
     };
     CapturedMessages komunikaty;
