@@ -250,7 +250,12 @@ void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
     fraOpcjeLogowSFTP->SpakujOpcje(opcje);
     opcje->SetUzyjProxy(chkUzyjProxy->GetChecked());
     opcje->GetProxy()->KopiujDane(OpcjeProxy.get(), nullptr);
-    opcje->SzyfrujDaneOpcji();
+    try {
+        opcje->SzyfrujDaneOpcji();
+    } catch (const std::exception&) {
+        // The converter's message quotes the text: never a secret on screen.
+        throw Exception(qv::BladSzyfrowaniaDanychLogowania);
+    }
     p_Cel.KopiujDane(kopia.get(), nullptr);
 }
 

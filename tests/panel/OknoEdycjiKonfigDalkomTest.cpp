@@ -179,6 +179,29 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelAfterEditsKeepsTheFileFormByteForByte)
     EXPECT_EQ(Xml(*k), zapisana);
 }
 
+TEST_F(OknoEdycjiKonfigDalkomTest, ASecretThatCannotBeStoredKeepsTheWindowOpen)
+{
+    // A character outside code page 1250 cannot be enciphered: OK says so
+    // without showing the secret, and the configuration keeps what it had.
+    QStringList bledy;
+    Application()->OnException = [&](TObject*, const Exception& e) { bledy << e.Message(); };
+    auto k = Zapisana();
+    const QString zapisana = Xml(*k);
+    WithModal([](TForm* form) {
+        auto* o = dynamic_cast<TOknoEdytujKonfigDalkom*>(form);
+        ASSERT_NE(o, nullptr);
+        o->fraOpcjeLogowSFTP->edHasloBazy->SetText(u"密码"_qs);
+        o->butOk->click();
+        EXPECT_TRUE(o->IsShownModal());
+        EXPECT_EQ(o->GetModalResult(), mrNone);
+        o->butAnuluj->click();
+    });
+    EXPECT_FALSE(k->EdytujDane(false));
+    Application()->OnException = nullptr;
+    EXPECT_EQ(bledy, QStringList{qv::BladSzyfrowaniaDanychLogowania});
+    EXPECT_EQ(Xml(*k), zapisana);
+}
+
 TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
 {
     const QString naglowek = "Proszę uzupełnić wszystkie wymagane dane do połączenia:\r\n";
