@@ -138,7 +138,10 @@ TEST_F(OknoEdycjiKonfigDalkomTest, ShowsADecipheredCopyAndPacksItBackEnciphered)
 
 TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStoresTheEdit)
 {
-    auto k = Zapisana();
+    // An element of a list, as the list editor edits it: the window's copy
+    // stands under the list without joining it.
+    auto lista = qv::Utworz<TListaKonfigDalkom>();
+    TKonfigDalkom* k = lista->Dodaj(Zapisana().release());
     const QString zapisana = Xml(*k);
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
@@ -159,6 +162,7 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStores
     EXPECT_NE(o->GetHasloBazy(), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetHasloBazy()), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetLoginBazy()), "jan");
+    EXPECT_EQ(lista->IleKonfigDalkom(), 1);
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, CancelAfterEditsKeepsTheFileFormByteForByte)
