@@ -31,6 +31,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // A right click on a sum opens the grid's footer menu for that column.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void RysujStopke(QPainter& p, int p_Top, TWierszSum* p_Wiersz);

@@ -231,6 +231,20 @@ void TQVListGrid::contextMenuEvent(QContextMenuEvent* e)
     e->accept();
 }
 
+void TQVPanelLiczbaRek::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();
+    qv::StatusPanelModel* m = FGrid->PanelModel();
+    int kol = -1;
+    qv::PanelFooter f = qv::PanelFooter::None;
+    if (!m || !m->KolumnaPodKursorem(e->pos().x(), e->pos().y(), height(), FGrid->WysokoscSum(), kol, f)) return;
+    const int linia = f == qv::PanelFooter::AllRows && m->StopkaZaznaczonych() ? 1 : 0;
+    FGrid->UstawKliknietaStopke(kol, WierszSumLinii(linia));
+    qv::Guarded(FGrid, [&] {
+        if (TPopupMenu* menu = FGrid->DajMenuPodreczne()) menu->Popup(e->globalPos().x(), e->globalPos().y());
+    });
+}
+
 // ---- painting
 
 int TQVListGrid::PoziomGrupy(const TGrupaWierszy* p_Grupa) const

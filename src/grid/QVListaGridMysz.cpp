@@ -166,6 +166,15 @@ bool ListGridMouse::UstalKliknietyObszar(int x, int y)
            FObszar == TClickedArea::caFooter;
 }
 
+void ListGridMouse::UstawKliknietaStopke(int p_Kol, TStopka* p_Stopka)
+{
+    FObszar = TClickedArea::caFooter;
+    FKliknietaKol = p_Kol;
+    FKliknietyWiersz = -1;
+    FKliknietaStopka = p_Stopka;
+    PopupMyszka = true;
+}
+
 int ListGridMouse::KtoreMenu() const
 {
     if (!PopupMyszka) return 0;

@@ -90,6 +90,9 @@ public:
     TStopka* KliknietaStopka() const { return FKliknietaStopka; }
     // The next context menu was asked for by the mouse (a key-down resets it).
     bool PopupMyszka = false;
+    // A sum of the status panel was pressed: that column and sum row stand
+    // for the footer pressed in the rows.
+    void UstawKliknietaStopke(int p_Kol, TStopka* p_Stopka);
     // The menu for the last request: 0 the grid's, 1 the header's, 2 the
     // footer's (with no valid pressed column: none, −1).
     int KtoreMenu() const;

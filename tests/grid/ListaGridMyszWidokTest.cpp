@@ -191,6 +191,30 @@ TEST_F(MyszWidokTest, ARightClickOpensTheMenuOfWhatLiesUnderIt)
     EXPECT_EQ(grid->SelectedRows().GetIleObiektow(), 0);
 }
 
+TEST_F(MyszWidokTest, ARightClickOnTheTableFooterSwitchesASumOn)
+{
+    grid->SetFooter(true);
+    grid->UstawBylyDefAgregaty();
+    ShowActive(form.get());
+    TQVPanelLiczbaRek* panel = grid->PnlLiczbaRek();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(grid->Columns()[1]->GetSummaryType(), suNone);
+    const TRect c = grid->CellRect(1, 0);
+    const QPoint p((c.Left + c.Right) / 2, panel->height() - 5);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, panel->mapToGlobal(p));
+    QApplication::sendEvent(panel, &e);
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(m, nullptr);
+    QAction* suma = nullptr;
+    for (QAction* a : m->actions())
+        if (a->isVisible() && a->text() == u"Suma"_qs) suma = a;
+    ASSERT_NE(suma, nullptr);
+    m->close();
+    suma->trigger();
+    EXPECT_EQ(grid->Columns()[1]->GetSummaryType(), suSum);
+    EXPECT_EQ(grid->DajTrescAgregatu(grid->Columns()[1], panel->WierszSumLinii(0)), u"2625"_qs);
+}
+
 TEST_F(MyszWidokTest, GroupedPagePicture)
 {
     grid->Columns()[1]->SetSummaryType(suSum);
