@@ -459,22 +459,21 @@ void TQVListGrid::RysujStopkeWiersza(int p_Row, TStopka* p_Stopka, int p_Left)
     c.Brush.Style = bsSolid;
     c.Brush.Color = GetColor();
     c.FillRect(Wiersz(koniec, k.Top, GridViewWidth(), k.Bottom + 1));
-    if (auto* w = dynamic_cast<TWierszSum*>(p_Stopka)) RysujSumyWiersza(p_Row, w, k.Top, p_Left);
+    if (auto* w = dynamic_cast<TWierszSum*>(p_Stopka))
+        RysujSumyWiersza(c, w, k.Top, p_Left, WierszPodKursorem() == p_Row ? KolPodKursorem() : -1);
 }
 
-void TQVListGrid::RysujSumyWiersza(int p_Row, TWierszSum* p_Wiersz, int p_Top, int p_Left)
+void TQVListGrid::RysujSumyWiersza(TCanvas& c, TWierszSum* p_Wiersz, int p_Top, int p_Left, int p_Podswietlona)
 {
-    TCanvas& c = Canvas();
     const bool saSumy = SaKolumnyAgreguj();
     const bool tytuly = GetShowSumTitles() && saSumy;
-    const bool podKursorem = p_Row >= 0 && WierszPodKursorem() == p_Row && KolPodKursorem() >= 0;
-    if (!saSumy && !podKursorem) {
+    if (!saSumy && p_Podswietlona < 0) {
         // Only the table's footer invites the user to summarise.
         const bool tabeli = !dynamic_cast<TGrupaWierszy*>(p_Wiersz->GetRodzic()) ||
                             p_Wiersz->GetRodzic() == DaneGrupowJesliSa();
         if (!tabeli) return;
         c.Brush.Style = bsClear;
-        c.Font.SetColor(GetLinesColor());
+        c.Font.SetColor(p_Podswietlona >= 0 ? qv::clGrSumHighlightText : GetLinesColor());
         const int h = WysokoscSum();
         c.TextOut(10, p_Top + (h - c.TextHeight(QStringLiteral("Mg"))) / 2,
                   QStringLiteral("Prawym przyciskiem myszy włączysz tu podsumowania wybranych kolumn"));
@@ -489,16 +488,17 @@ void TQVListGrid::RysujSumyWiersza(int p_Row, TWierszSum* p_Wiersz, int p_Top, i
         const int idx = GetColOrder(pos);
         if (idx < 0 || idx >= Columns().Count()) continue;
         TQVLGColumn* kol = Columns()[idx];
-        const bool pusta = podKursorem && KolPodKursorem() == idx;
+        const bool podswietlona = p_Podswietlona == idx;
+        const bool pusta = podswietlona && kol->GetSummaryType() == suNone;
         if (kol->GetSummaryType() == suNone && !pusta) continue;
-        const TRect cr = CellRect(pos, std::max(p_Row, GetFixedRows()));
+        const TRect cr = CellRect(pos, GetFixedRows());
         int left = std::max(cr.Left, p_Left);
         left += left == 0 ? 1 : 2;
         const int right = pos == ostatnia ? cr.Right - 1 : cr.Right;
         const int top = p_Top + 1 + (tytuly ? 13 : 0);
         const TRect box{left, top, right, top + GetDefRowHeight() + 3};
         if (box.Right <= box.Left) continue;
-        const TColor ramka = pusta ? qv::clGrSumHighlight : GetLinesColor();
+        const TColor ramka = podswietlona ? qv::clGrSumHighlight : GetLinesColor();
         c.Brush.Style = bsSolid;
         c.Brush.Color = clWhite;
         c.Pen.Color = ramka;
