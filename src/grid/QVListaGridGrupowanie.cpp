@@ -13,6 +13,8 @@
 
 #include <QContextMenuEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 namespace {
@@ -306,12 +308,23 @@ void TQVListGrid::RysujPasekGrup()
     for (int i = 0; i < n; ++i) {
         TKolumnaGrupujaca* k = kol->Element(i);
         const TRect& b = k->BtnRect;
-        c.Brush.Style = bsSolid;
-        c.Brush.Color = clBtnFace;
-        c.Pen.Color = clGray;
-        c.RoundRect(b, 5, 5);
         c.Font.SetColor(clWindowText);
-        if (k->KolGrida) p.DrawHeader(k->KolGrida, {b.Left + 3, b.Top + 2, b.Right - 1, b.Bottom - 3}, true, QString());
+        if (VisualStyles && c.Painter()) {
+            // The platform's header element, the title inside it.
+            QStyleOptionHeader o;
+            o.initFrom(this);
+            o.rect = QRect(b.Left - 1, b.Top - 1, b.Right - b.Left + 2, b.Bottom - b.Top + 2);
+            style()->drawControl(QStyle::CE_HeaderSection, &o, c.Painter(), this);
+            if (k->KolGrida)
+                p.DrawHeader(k->KolGrida, {b.Left + 4, b.Top + 3, b.Right - 2, b.Bottom - 4}, true, QString());
+        } else {
+            c.Brush.Style = bsSolid;
+            c.Brush.Color = clBtnFace;
+            c.Pen.Color = clGray;
+            c.RoundRect(b, 5, 5);
+            if (k->KolGrida)
+                p.DrawHeader(k->KolGrida, {b.Left + 3, b.Top + 2, b.Right - 1, b.Bottom - 3}, true, QString());
+        }
         if (i > 0) {
             const QImage& img = qv::ObrazekListyGrida(dolaczona(i) ? QStringLiteral("LGPLUSBOX")
                                                                    : QStringLiteral("LGPUSTYBOX"));

@@ -122,6 +122,10 @@ TEST_F(MyszWidokTest, AColumnDraggedIntoTheGroupBarAndBack)
     const TRect b = grid->DaneGrupowJesliSa()->GetKolumnyGrupuj()->Element(0)->BtnRect;
     s = Strona();
     EXPECT_EQ(s.pixelColor(b.Left + 3, b.Top + 3), ColorToQColor(clBtnFace));  // the button
+    // With visual styles the platform's header element stands there.
+    grid->VisualStyles = true;
+    EXPECT_NE(Strona().pixelColor(b.Left + 3, b.Top + 3), ColorToQColor(qv::clGrBar));
+    grid->VisualStyles = false;
     // A group header that is not current in its colour, right of its description.
     const int naglowek = grid->GetRow() == 1 ? 2 : 1;
     EXPECT_EQ(s.pixelColor(430, grid->CellRect(0, naglowek).Top + 9), ColorToQColor(qv::clGrIndent));
