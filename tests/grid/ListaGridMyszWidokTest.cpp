@@ -219,6 +219,29 @@ TEST_F(MyszWidokTest, ARightClickOnTheTableFooterSwitchesASumOn)
     EXPECT_EQ(grid->DajTrescAgregatu(grid->Columns()[1], panel->WierszSumLinii(0)), u"2625"_qs);
 }
 
+TEST_F(MyszWidokTest, AMenuSharedByTwoGridsRunsItsShortcutOnTheFocusedOne)
+{
+    auto* menu = qv::Create<TPopupMenu>(form.get());
+    grid->SetPopupMenu(menu);
+    grid->SetBounds(0, 0, 440, 150);
+    auto* drugi = qv::Create<TQVListGrid>(form.get(), form.get());
+    drugi->SetBounds(0, 160, 440, 150);
+    TQVLGColumn* k = drugi->Columns().Add();
+    k->SetFieldName(u"Nazwa"_qs);
+    drugi->LGOptions |= lgRowSelecting;
+    drugi->RebuildColEnds();
+    drugi->SetListaGrida(lista.get());
+    drugi->SetPopupMenu(menu);
+    ShowActive(form.get());
+    grid->DajMenuGrida();  // the menu last opened for the first grid
+    drugi->SetFocus();
+    QTest::keyClick(drugi, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(drugi->SelectedRows().GetIleObiektow(), 6);
+    EXPECT_EQ(grid->SelectedRows().GetIleObiektow(), 0);
+    EXPECT_NE(menu->Items()->Find(u"Zaznaczanie..."_qs), nullptr);
+    drugi->SetListaGrida(nullptr);
+}
+
 TEST_F(MyszWidokTest, GroupedPagePicture)
 {
     grid->Columns()[1]->SetSummaryType(suSum);
