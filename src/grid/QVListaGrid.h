@@ -35,7 +35,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void RysujStopke(QPainter& p, int p_Top, TWierszSum* p_Wiersz);
+    void RysujStopke(TCanvas& c, int p_Top, TWierszSum* p_Wiersz, int p_Podswietlona);
     TQVListGrid* FGrid;
 };
 
@@ -104,9 +104,11 @@ public:
     // menu runs that item.
     bool SkrotMenu(uint16_t p_Key, TShiftState p_Shift);
 
-    // The summary boxes of a sum row whose line starts at p_Top (client
-    // coordinates), the footer starting at p_Left.
-    void RysujSumyWiersza(int p_Row, TWierszSum* p_Wiersz, int p_Top, int p_Left);
+    // The summary boxes of a sum row whose line starts at p_Top, the footer
+    // starting at p_Left (the columns' x as in the rows); the column
+    // p_Podswietlona (−1: none) is under the pointer. The rows and the status
+    // panel paint their sums with it.
+    void RysujSumyWiersza(TCanvas& c, TWierszSum* p_Wiersz, int p_Top, int p_Left, int p_Podswietlona);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -13,6 +13,8 @@
 
 #include <QContextMenuEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 namespace {
@@ -306,12 +308,23 @@ void TQVListGrid::RysujPasekGrup()
     for (int i = 0; i < n; ++i) {
         TKolumnaGrupujaca* k = kol->Element(i);
         const TRect& b = k->BtnRect;
-        c.Brush.Style = bsSolid;
-        c.Brush.Color = clBtnFace;
-        c.Pen.Color = clGray;
-        c.RoundRect(b, 5, 5);
         c.Font.SetColor(clWindowText);
-        if (k->KolGrida) p.DrawHeader(k->KolGrida, {b.Left + 3, b.Top + 2, b.Right - 1, b.Bottom - 3}, true, QString());
+        if (VisualStyles && c.Painter()) {
+            // The platform's header element, the title inside it.
+            QStyleOptionHeader o;
+            o.initFrom(this);
+            o.rect = QRect(b.Left - 1, b.Top - 1, b.Right - b.Left + 2, b.Bottom - b.Top + 2);
+            style()->drawControl(QStyle::CE_HeaderSection, &o, c.Painter(), this);
+            if (k->KolGrida)
+                p.DrawHeader(k->KolGrida, {b.Left + 4, b.Top + 3, b.Right - 2, b.Bottom - 4}, true, QString());
+        } else {
+            c.Brush.Style = bsSolid;
+            c.Brush.Color = clBtnFace;
+            c.Pen.Color = clGray;
+            c.RoundRect(b, 5, 5);
+            if (k->KolGrida)
+                p.DrawHeader(k->KolGrida, {b.Left + 3, b.Top + 2, b.Right - 1, b.Bottom - 3}, true, QString());
+        }
         if (i > 0) {
             const QImage& img = qv::ObrazekListyGrida(dolaczona(i) ? QStringLiteral("LGPLUSBOX")
                                                                    : QStringLiteral("LGPUSTYBOX"));
@@ -459,22 +472,21 @@ void TQVListGrid::RysujStopkeWiersza(int p_Row, TStopka* p_Stopka, int p_Left)
     c.Brush.Style = bsSolid;
     c.Brush.Color = GetColor();
     c.FillRect(Wiersz(koniec, k.Top, GridViewWidth(), k.Bottom + 1));
-    if (auto* w = dynamic_cast<TWierszSum*>(p_Stopka)) RysujSumyWiersza(p_Row, w, k.Top, p_Left);
+    if (auto* w = dynamic_cast<TWierszSum*>(p_Stopka))
+        RysujSumyWiersza(c, w, k.Top, p_Left, WierszPodKursorem() == p_Row ? KolPodKursorem() : -1);
 }
 
-void TQVListGrid::RysujSumyWiersza(int p_Row, TWierszSum* p_Wiersz, int p_Top, int p_Left)
+void TQVListGrid::RysujSumyWiersza(TCanvas& c, TWierszSum* p_Wiersz, int p_Top, int p_Left, int p_Podswietlona)
 {
-    TCanvas& c = Canvas();
     const bool saSumy = SaKolumnyAgreguj();
     const bool tytuly = GetShowSumTitles() && saSumy;
-    const bool podKursorem = p_Row >= 0 && WierszPodKursorem() == p_Row && KolPodKursorem() >= 0;
-    if (!saSumy && !podKursorem) {
+    if (!saSumy && p_Podswietlona < 0) {
         // Only the table's footer invites the user to summarise.
         const bool tabeli = !dynamic_cast<TGrupaWierszy*>(p_Wiersz->GetRodzic()) ||
                             p_Wiersz->GetRodzic() == DaneGrupowJesliSa();
         if (!tabeli) return;
         c.Brush.Style = bsClear;
-        c.Font.SetColor(GetLinesColor());
+        c.Font.SetColor(p_Podswietlona >= 0 ? qv::clGrSumHighlightText : GetLinesColor());
         const int h = WysokoscSum();
         c.TextOut(10, p_Top + (h - c.TextHeight(QStringLiteral("Mg"))) / 2,
                   QStringLiteral("Prawym przyciskiem myszy włączysz tu podsumowania wybranych kolumn"));
@@ -489,16 +501,17 @@ void TQVListGrid::RysujSumyWiersza(int p_Row, TWierszSum* p_Wiersz, int p_Top, i
         const int idx = GetColOrder(pos);
         if (idx < 0 || idx >= Columns().Count()) continue;
         TQVLGColumn* kol = Columns()[idx];
-        const bool pusta = podKursorem && KolPodKursorem() == idx;
+        const bool podswietlona = p_Podswietlona == idx;
+        const bool pusta = podswietlona && kol->GetSummaryType() == suNone;
         if (kol->GetSummaryType() == suNone && !pusta) continue;
-        const TRect cr = CellRect(pos, std::max(p_Row, GetFixedRows()));
+        const TRect cr = CellRect(pos, GetFixedRows());
         int left = std::max(cr.Left, p_Left);
         left += left == 0 ? 1 : 2;
         const int right = pos == ostatnia ? cr.Right - 1 : cr.Right;
         const int top = p_Top + 1 + (tytuly ? 13 : 0);
         const TRect box{left, top, right, top + GetDefRowHeight() + 3};
         if (box.Right <= box.Left) continue;
-        const TColor ramka = pusta ? qv::clGrSumHighlight : GetLinesColor();
+        const TColor ramka = podswietlona ? qv::clGrSumHighlight : GetLinesColor();
         c.Brush.Style = bsSolid;
         c.Brush.Color = clWhite;
         c.Pen.Color = ramka;

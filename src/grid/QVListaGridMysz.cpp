@@ -121,14 +121,22 @@ TekstInfo WybierzTekstInfo(int p_IleKolumn, int p_Szer, const TFont& p_Font)
 
 // ---- ListGridMouse
 
-ListGridMouse::ListGridMouse(SpecGridModel& p_Geometry) : ListGridBehaviour(p_Geometry) {}
+ListGridMouse::ListGridMouse(SpecGridModel& p_Geometry)
+    : ListGridBehaviour(p_Geometry), FKliknieta(qv::Utworz<TListaRefObiektow>())
+{
+}
+
+TStopka* ListGridMouse::KliknietaStopka() const
+{
+    return FKliknieta->ListaPusta() ? nullptr : static_cast<TStopka*>(FKliknieta->GetObiekty(0));
+}
 
 ListGridMouse::~ListGridMouse() = default;
 
 bool ListGridMouse::UstalKliknietyObszar(int x, int y)
 {
     SpecGridModel& g = FGeometry;
-    FKliknietaStopka = nullptr;
+    FKliknieta->ZerujDane();
     FKliknietaKol = -1;
     FKliknietyWiersz = -1;
     FObszar = TClickedArea::caNone;
@@ -154,7 +162,7 @@ bool ListGridMouse::UstalKliknietyObszar(int x, int y)
                     FObszar = TClickedArea::caNone;
                 } else if (auto* s = dynamic_cast<TStopka*>(o)) {
                     FObszar = TClickedArea::caFooter;
-                    FKliknietaStopka = s;
+                    FKliknieta->DodajObiekt(s);
                 } else {
                     FObszar = TClickedArea::caCells;
                 }
@@ -171,7 +179,8 @@ void ListGridMouse::UstawKliknietaStopke(int p_Kol, TStopka* p_Stopka)
     FObszar = TClickedArea::caFooter;
     FKliknietaKol = p_Kol;
     FKliknietyWiersz = -1;
-    FKliknietaStopka = p_Stopka;
+    FKliknieta->ZerujDane();
+    if (p_Stopka) FKliknieta->DodajObiekt(p_Stopka);
     PopupMyszka = true;
 }
 
@@ -283,7 +292,7 @@ void ListGridMouse::ListMouseDown(TGridButton p_Button, TShiftState p_Shift, int
                 g.StartMoving(gsColMoving, kg->BtnRect, x, y, true);
                 StartInfoOPogrupowaniu();
             } else if (Grupuje() && FDaneGrupow->DajJoinBox(kg, x, y)) {
-                FClickedJoinBox = kg;
+                FClickedJoinBox = kg->KolGrida;
                 FAllJoinBoxes = (p_Shift & ssShift) != 0;
             }
             return;
@@ -383,7 +392,7 @@ void ListGridMouse::ListMouseMove(TShiftState p_Shift, int x, int y)
         // The pixel grid chooses its own cursor here.
         FKursor = KursorMyszy::Domyslny;
         g.GridMouseMove(p_Shift, x, y);
-        if (FKliknietaStopka && FKliknietaKol >= 0 && dynamic_cast<TWierszSum*>(FKliknietaStopka) &&
+        if (FKliknietaKol >= 0 && dynamic_cast<TWierszSum*>(KliknietaStopka()) &&
             FColumns[FKliknietaKol]->GetSummaryType() == suNone) {
             FColUnderCursor = FKliknietaKol;
             FRowUnderCursor = FKliknietyWiersz;
@@ -462,17 +471,17 @@ void ListGridMouse::UpuscPrzyciskGrupy()
 
 void ListGridMouse::PrzelaczPudelkoPolaczenia()
 {
-    TKolumnaGrupujaca* kg = FClickedJoinBox;
+    TQVLGColumn* k = FClickedJoinBox;
     FClickedJoinBox = nullptr;
-    if (!kg || !kg->KolGrida || !Grupuje()) return;
+    if (!k || !Grupuje()) return;
     if (FAllJoinBoxes) {
-        const bool nowa = !kg->KolGrida->GetJoinToPrev();
+        const bool nowa = !k->GetJoinToPrev();
         TListaKolumnGrupujacych* kol = FDaneGrupow->GetKolumnyGrupuj();
         for (int32_t i = 0; i < kol->GetIleObiektow(); ++i)
             if (TQVLGColumn* c = kol->Element(i)->KolGrida) c->FJoinToPrev = nowa;
         RefreshGrouping();
     } else {
-        kg->KolGrida->SetJoinToPrev(!kg->KolGrida->GetJoinToPrev());
+        k->SetJoinToPrev(!k->GetJoinToPrev());
     }
 }
 
@@ -516,7 +525,8 @@ void ListGridMouse::ListMouseUp(TGridButton p_Button, TShiftState p_Shift, int x
         UstawKursor(KursorMyszy::Domyslny);
     } else if (pudelko) {
         TKolumnaGrupujaca* kg = nullptr;
-        if (Grupuje() && FDaneGrupow->DajJoinBox(kg, x, y) && kg == FClickedJoinBox) PrzelaczPudelkoPolaczenia();
+        if (Grupuje() && FDaneGrupow->DajJoinBox(kg, x, y) && kg->KolGrida == FClickedJoinBox)
+            PrzelaczPudelkoPolaczenia();
         FClickedJoinBox = nullptr;
     } else {
         FColMoved = false;

@@ -87,7 +87,9 @@ public:
     int KliknietaKol() const { return FKliknietaKol; }
     int KliknietyWiersz() const { return FKliknietyWiersz; }
     TClickedArea KliknietyObszar() const { return FObszar; }
-    TStopka* KliknietaStopka() const { return FKliknietaStopka; }
+    // The footer or sum row pressed (held by registered reference: a
+    // regrouping that frees it leaves none).
+    TStopka* KliknietaStopka() const;
     // The next context menu was asked for by the mouse (a key-down resets it).
     bool PopupMyszka = false;
     // A sum of the status panel was pressed: that column and sum row stand
@@ -190,9 +192,10 @@ protected:
     int FKliknietaKol = -1;
     int FKliknietyWiersz = -1;
     TClickedArea FObszar = TClickedArea::caNone;
-    TStopka* FKliknietaStopka = nullptr;
+    qv::Wlasny<TListaRefObiektow> FKliknieta;
     TQVLGColumn* FMovingCol = nullptr;
-    TKolumnaGrupujaca* FClickedJoinBox = nullptr;
+    // The column whose join box was pressed.
+    TQVLGColumn* FClickedJoinBox = nullptr;
     bool FAllJoinBoxes = false;
     int FColUnderCursor = -1;
     int FRowUnderCursor = -1;

@@ -319,6 +319,10 @@ TEST_F(MyszTest, PointsAreClassifiedByBarHeaderFooterAndCells)
     }
     grid.UstalKliknietyObszar(150, YWiersza(5));
     EXPECT_NE(grid.KliknietaStopka(), nullptr);
+    // A regrouping frees the sum rows: the pressed one is forgotten with them.
+    nazwa->SetGrouping(true);
+    nazwa->SetGrouping(false);
+    EXPECT_EQ(grid.KliknietaStopka(), nullptr);
     // A key-down makes the next menu the grid's.
     grid.PopupMyszka = false;
     EXPECT_EQ(grid.KtoreMenu(), 0);

@@ -122,6 +122,10 @@ TEST_F(MyszWidokTest, AColumnDraggedIntoTheGroupBarAndBack)
     const TRect b = grid->DaneGrupowJesliSa()->GetKolumnyGrupuj()->Element(0)->BtnRect;
     s = Strona();
     EXPECT_EQ(s.pixelColor(b.Left + 3, b.Top + 3), ColorToQColor(clBtnFace));  // the button
+    // With visual styles the platform's header element stands there.
+    grid->VisualStyles = true;
+    EXPECT_NE(Strona().pixelColor(b.Left + 3, b.Top + 3), ColorToQColor(qv::clGrBar));
+    grid->VisualStyles = false;
     // A group header that is not current in its colour, right of its description.
     const int naglowek = grid->GetRow() == 1 ? 2 : 1;
     EXPECT_EQ(s.pixelColor(430, grid->CellRect(0, naglowek).Top + 9), ColorToQColor(qv::clGrIndent));
@@ -213,6 +217,29 @@ TEST_F(MyszWidokTest, ARightClickOnTheTableFooterSwitchesASumOn)
     suma->trigger();
     EXPECT_EQ(grid->Columns()[1]->GetSummaryType(), suSum);
     EXPECT_EQ(grid->DajTrescAgregatu(grid->Columns()[1], panel->WierszSumLinii(0)), u"2625"_qs);
+}
+
+TEST_F(MyszWidokTest, AMenuSharedByTwoGridsRunsItsShortcutOnTheFocusedOne)
+{
+    auto* menu = qv::Create<TPopupMenu>(form.get());
+    grid->SetPopupMenu(menu);
+    grid->SetBounds(0, 0, 440, 150);
+    auto* drugi = qv::Create<TQVListGrid>(form.get(), form.get());
+    drugi->SetBounds(0, 160, 440, 150);
+    TQVLGColumn* k = drugi->Columns().Add();
+    k->SetFieldName(u"Nazwa"_qs);
+    drugi->LGOptions |= lgRowSelecting;
+    drugi->RebuildColEnds();
+    drugi->SetListaGrida(lista.get());
+    drugi->SetPopupMenu(menu);
+    ShowActive(form.get());
+    grid->DajMenuGrida();  // the menu last opened for the first grid
+    drugi->SetFocus();
+    QTest::keyClick(drugi, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(drugi->SelectedRows().GetIleObiektow(), 6);
+    EXPECT_EQ(grid->SelectedRows().GetIleObiektow(), 0);
+    EXPECT_NE(menu->Items()->Find(u"Zaznaczanie..."_qs), nullptr);
+    drugi->SetListaGrida(nullptr);
 }
 
 TEST_F(MyszWidokTest, GroupedPagePicture)
