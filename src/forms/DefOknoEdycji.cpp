@@ -260,8 +260,11 @@ void TOknoDefEdycjiObiektu::WczytajObiekt(TPole* p_Obiekt, bool p_Podglad, const
 {
     TrybPodgladu = p_Podglad;
     auto* obiektBazowy = dynamic_cast<TObiektBazowy*>(p_Obiekt);
-    if (!obiektBazowy) {
+    if (!p_Obiekt) {
         DodajOstrzezenie(TekstBrakObiektu);
+        TrybPodgladu = true;
+    } else if (!obiektBazowy) {
+        DodajOstrzezenie(TekstBrakFunkcjiEdycji + p_Obiekt->ClassName());
         TrybPodgladu = true;
     } else {
         auto* rodzic = dynamic_cast<TObiekt*>(obiektBazowy->GetRodzic());
@@ -357,7 +360,7 @@ void TOknoDefEdycjiObiektu::UtworzWierszPola(int16_t p_NrPola, const QString& p_
         auto* b = qv::Create<TQVButton>(this, sbxPapier);
         b->SetName(u"but"_qs + p_NazwaPola);
         b->SetText(d);
-        b->SetBounds(0, 0, SzerokoscTekstu(b, d) + 20, WysPrzycisku);
+        b->SetBounds(0, 0, std::max(SzerokoscTekstu(b, d) + 20, b->sizeHint().width()), WysPrzycisku);
         b->SetTag(p_NrPola);
         b->OnClick = [this](TObject* s) { EdytujPodobiekt(s); };
         UstawPrzyciskPodobiektu(b, p_NrPola);
@@ -368,7 +371,8 @@ void TOknoDefEdycjiObiektu::UtworzWierszPola(int16_t p_NrPola, const QString& p_
         auto* c = qv::Create<TQVCheckBox>(this, sbxPapier);
         c->SetName(u"chb"_qs + p_NazwaPola);
         c->SetText(d);
-        c->SetBounds(0, 0, SzerokoscTekstu(c, d) + 20, WysCheckBoxa);
+        // The style's box may need more than the 20 pixels allowed for it.
+        c->SetBounds(0, 0, std::max(SzerokoscTekstu(c, d) + 20, c->sizeHint().width()), WysCheckBoxa);
         c->SetChecked(EdytowanyObiekt->MaWartoscNr(p_NrPola) && EdytowanyObiekt->GetWartBoolean(p_NrPola));
         kontrolka = c;
         break;

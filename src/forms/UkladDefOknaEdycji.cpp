@@ -84,7 +84,10 @@ TWynikUkladu UlozWiersze(const std::vector<TWierszUkladu>& p_Wiersze, int p_Szer
         w.Etykiety.push_back(etykieta);
         w.Kontrolki.push_back(kontrolka);
         dol = std::max({dol, kontrolka.Bottom, etykieta.Bottom});
-        prawo = std::max(prawo, x + szer);
+        // A multi-line row spans the paper whatever its width: it never
+        // asks the window to narrow (counted at its own right edge, it
+        // would by one pixel at every layout, and the window would creep).
+        prawo = std::max(prawo, r.Rodzaj == rwWieloliniowy ? p_Szerokosc - 30 : x + szer);
         x += szer + 15;
         poprzedni = r.Rodzaj;
         pierwszy = false;

@@ -21,9 +21,16 @@
 
 // ---- the fixture classes
 
-#define TAdresEd_POLA(P, O) P(0, Miasto, String)
+#define TAdresEd_POLA(P, O) \
+    P(0, Miasto, String)    \
+    P(1, Pin, String)
 
 class TAdresEd : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        bool PoleTajne(int16_t n) const override { return n == 1; }
+    };
     QV_KLASA(TAdresEd, TObiekt)
 public:
     QV_POLA(TAdresEd_POLA)
@@ -144,6 +151,13 @@ TEST(DefOknoEdycjiRegulyTest, RowsFlowIntoLinesByKind)
     EXPECT_EQ(u.Kontrolki[5], Bounds(15, 173, 60, 25));
     EXPECT_EQ(u.Dol, 198 + 15);
     EXPECT_EQ(u.Prawo, 495 + 15);
+    // A paper with a memo keeps its width: laying out again on the size
+    // the window took changes nothing.
+    const std::vector<TWierszUkladu> zMemo = {{rwJednoliniowy, true, 40, 13, 78, 21},
+                                              {rwWieloliniowy, true, 50, 13, 100, 46}};
+    const TWynikUkladu m = UlozWiersze(zMemo, 518);
+    EXPECT_EQ(m.Kontrolki[1].Width(), 472);
+    EXPECT_EQ(NowyRozmiarOkna({532, 397}, {518, m.Dol}, m, 1000), (TRozmiar{532, 397}));
 }
 
 TEST(DefOknoEdycjiRegulyTest, TheWindowFitsItsContent)
@@ -219,6 +233,7 @@ protected:
         kontakt->SetIlosc(7);
         kontakt->SetHaslo(u"tajne"_qs);
         kontakt->GetAdres()->SetMiasto(u"Gdańsk"_qs);
+        kontakt->GetAdres()->SetPin(u"4321"_qs);
     }
     void TearDown() override
     {
@@ -297,8 +312,9 @@ TEST_F(DefOknoEdycjiTest, RowsAreMadeFromTheFieldsAndOrderedByKind)
     EXPECT_LT(edKod->GetTop() + edKod->GetHeight(), mem->GetTop());
     EXPECT_LT(mem->GetTop() + mem->GetHeight(), but->GetTop());
     EXPECT_EQ(mem->GetWidth(), okno->sbxPapier->viewport()->width() - 46);
-    // The sub-object's button carries its description.
-    EXPECT_FALSE(but->GetHint().isEmpty());
+    // The sub-object's button carries its description, without its secret.
+    EXPECT_TRUE(but->GetHint().contains(u"Gdańsk"_qs));
+    EXPECT_FALSE(but->GetHint().contains(u"4321"_qs));
     // The secret is typed unseen.
     EXPECT_EQ(Kontrolka<TQVEdit>(u"edHaslo"_qs)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edNazwa->echoMode(), QLineEdit::Normal);
@@ -369,6 +385,11 @@ TEST_F(DefOknoEdycjiTest, NothingToEditShowsAWarningRowInPreview)
     auto* uwaga = Kontrolka<TQVLabel>(u"labUwaga"_qs);
     ASSERT_NE(uwaga, nullptr);
     EXPECT_EQ(uwaga->GetText(), TekstBrakObiektu);
+    EXPECT_TRUE(okno->GetTrybPodgladu());
+    // A plain value is no object either.
+    qv::Wlasny<TPoleString> tekst = qv::Utworz<TPoleString>();
+    Otworz(tekst.get());
+    EXPECT_EQ(Kontrolka<TQVLabel>(u"labUwaga"_qs)->GetText(), u"Brak funkcji edycji dla typu TPoleString"_qs);
     EXPECT_TRUE(okno->GetTrybPodgladu());
     // A view of an object: edits read-only, sub-objects still open.
     Otworz(kontakt.get(), true);
