@@ -7,6 +7,7 @@
 #include "GuardedConnect.h"
 #include "MainThread.h"
 #include "Menus.h"
+#include "OknoEdycjiKonfigDalkom.h"
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
 #include "PomocZdalna.h"
@@ -379,6 +380,8 @@ bool TProgramPanelu::Przygotuj()
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
+    // The configuration windows open for their classes' objects.
+    InicjujOknoEdycjiKonfigDalkom();
     return true;
 }
 
