@@ -1,5 +1,6 @@
 #include "OknoKlientFTP.h"
 
+#include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
@@ -355,7 +356,10 @@ TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv
 
 TProgramPanelu::~TProgramPanelu()
 {
-    if (FUslugi) UninstallWindowServices();
+    if (FUslugi) {
+        FinalizujDefOknoEdycji();
+        UninstallWindowServices();
+    }
     delete FAplikacja;
 }
 
@@ -369,6 +373,9 @@ bool TProgramPanelu::Przygotuj()
     QApplication::setApplicationDisplayName(NazwaProduktu);
     FUslugi = InstallWindowServices();
     if (!FUslugi) return false;
+    // Every model class without an editing window of its own is edited in
+    // the generic one.
+    InicjujDefOknoEdycji();
     // The panel's downloads: the offline switch, the time-outs, and their windows.
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
