@@ -20,8 +20,7 @@ TZaznaczeniaLogowania PoKliknieciu(TZaznaczeniaLogowania p_Z, TPrzelacznikLogowa
     case TPrzelacznikLogowania::Sftp:
         return p_Z.Sftp ? UstawPrzelacznik(p_Z, TPrzelacznikLogowania::Ftps, false)
                         : UstawPrzelacznik(p_Z, TPrzelacznikLogowania::KluczPrywatny, false);
-    case TPrzelacznikLogowania::Ftps:
-        return p_Z.Ftps ? UstawPrzelacznik(p_Z, TPrzelacznikLogowania::Sftp, false) : p_Z;
+    case TPrzelacznikLogowania::Ftps: return p_Z.Ftps ? UstawPrzelacznik(p_Z, TPrzelacznikLogowania::Sftp, false) : p_Z;
     case TPrzelacznikLogowania::KluczPrywatny: break;
     }
     return p_Z;
@@ -89,10 +88,7 @@ void SpakujOpcjeSFTP(const TWartosciLogowania& p_W, TOpcjeLogowSFTP& p_Opcje)
     p_Opcje.SetHasloKluczPrywatny(p_W.HasloKlucza);
 }
 
-int OdstepZTekstu(const QString& p_Tekst)
-{
-    return StrToIntDef(p_Tekst, DomyslnyOdstepPolaczen);
-}
+int OdstepZTekstu(const QString& p_Tekst) { return StrToIntDef(p_Tekst, DomyslnyOdstepPolaczen); }
 
 QString TekstMasek(const TStringList& p_Maski)
 {
@@ -101,16 +97,13 @@ QString TekstMasek(const TStringList& p_Maski)
     return linie.join(u'\n');
 }
 
-void MaskiZTekstu(const QString& p_Tekst, TStringList& p_Maski)
-{
-    p_Maski.SetText(TrimRight(p_Tekst));
-}
+void MaskiZTekstu(const QString& p_Tekst, TStringList& p_Maski) { p_Maski.SetText(TrimRight(p_Tekst)); }
 
 void RozpakujKonfig(const TKonfigDalkom& p_Konf, TWartosciKonfigu& p_W)
 {
     p_W.NazwaKonf = p_Konf.GetNazwaKonf();
-    p_W.CoIlePolaczZFTP =
-        p_Konf.MaWartoscNr(NrCoIlePolaczZFTP) ? QString::number(p_Konf.GetCoIlePolaczZFTP()) : QString();
+    p_W.CoIlePolaczZFTP = p_Konf.MaWartoscNr(NrCoIlePolaczZFTP) ? QString::number(p_Konf.GetCoIlePolaczZFTP())
+                                                                : QString();
     p_W.KatalogDoPobZFTP = p_Konf.GetKatalogDoPobZFTP();
     p_W.KatalogLokDoPob = p_Konf.GetKatalogLokDoPob();
     p_W.RozszPlikuTymczPob = p_Konf.GetRozszPlikuTymczPob();

@@ -111,8 +111,8 @@ void SpakujKonfig(const TWartosciKonfigu& p_W, TKonfigDalkom& p_Konf);
 // without a pause), then the download and upload parts under their
 // headings. Empty when nothing is missing.
 QString BledyKonfiguracji(TKonfigDalkom& p_Konf);
-inline const QString BladOdstepuPolaczen =
-    QStringLiteral("\r- odstęp między połączeniami musi wynosić co najmniej 1 sekundę");
+inline const QString BladOdstepuPolaczen = QStringLiteral(
+    "\r- odstęp między połączeniami musi wynosić co najmniej 1 sekundę");
 // The message shown for them.
 QString KomunikatBledowKonfiguracji(const QString& p_Bledy);
 

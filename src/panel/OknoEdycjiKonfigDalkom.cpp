@@ -8,6 +8,7 @@
 #include "QVCheckBox.h"
 #include "QVExtEdit.h"
 #include "QVFunGUIPodglad.h"
+#include "QVFunGUISasiedzi.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -77,8 +78,8 @@ void TOknoEdytujKonfigDalkom::Build()
         c->SetBounds(left, top, width, 20);
         return c;
     };
-    auto etykieta = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top,
-                           int width, int height) {
+    auto etykieta = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top, int width,
+                           int height) {
         auto* l = qv::Create<TLabel>(this, rodzic);
         l->SetName(nazwa);
         l->SetText(tekst);
@@ -156,10 +157,21 @@ void TOknoEdytujKonfigDalkom::Build()
     edKatalogDoWysNaFTP->SetNastepny(edKatalogLokDoWys);
     edKatalogLokDoWys->SetNastepny(edRozszPlikuTymczWys);
 
+    // Arrow keys along each tab's column.
+    qv::PolaczWKolumne({edNazwaPolaczenia, edCoIlePolaczZFTP, fraOpcjeLogowSFTP->edAdresBazy});
+    qv::PolaczWKolumne({fraOpcjeLogowSFTP->chbFTPS, chkUzyjProxy});
+    chkUzyjProxy->SetSasiad(qv::sasPrawo, butProxy);
+    qv::PolaczWKolumne(
+        {edKatalogDoPobZFTP, edKatalogLokDoPob, edRozszPlikuTymczPob, memMaskaPlikowDoPobr, chbPobUruchom});
+    edRozszPlikuTymczPob->SetPrawo(chbZmienNazwePlikPrzyPobieraniu);
+    qv::PolaczWKolumne({edKatalogDoWysNaFTP, edKatalogLokDoWys, edRozszPlikuTymczWys, memMaskaPlikowDoWys,
+                        chbWysUruchom, edKatArchWys});
+
     butOk = qv::Create<TQVButton>(this, this);
     butOk->SetName(u"butOk"_qs);
     butOk->SetText(u"&Ok"_qs);
-    butOk->SetDefault(true);
+    // Not the default button: Enter moves between the fields, Shift+Enter
+    // presses OK.
     butOk->SetBounds(SzerokoscOkna - 196, WysokoscOkna - 34, 90, 26);
     butOk->OnClick = [this](TObject* s) { butOkClick(s); };
     butAnuluj = qv::Create<TQVButton>(this, this);
@@ -238,7 +250,12 @@ void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
     fraOpcjeLogowSFTP->SpakujOpcje(opcje);
     opcje->SetUzyjProxy(chkUzyjProxy->GetChecked());
     opcje->GetProxy()->KopiujDane(OpcjeProxy.get(), nullptr);
-    opcje->SzyfrujDaneOpcji();
+    try {
+        opcje->SzyfrujDaneOpcji();
+    } catch (const std::exception&) {
+        // The converter's message quotes the text: never a secret on screen.
+        throw Exception(qv::BladSzyfrowaniaDanychLogowania);
+    }
     p_Cel.KopiujDane(kopia.get(), nullptr);
 }
 

@@ -40,7 +40,9 @@ public:
 
     // Shows the configuration; the configuration itself is not changed.
     void Rozpakuj(TKonfigDalkom& p_Konf);
-    // The configuration as shown, secrets enciphered, into p_Cel.
+    // The configuration as shown, secrets enciphered, into p_Cel. A secret
+    // that cannot be enciphered raises BladSzyfrowaniaDanychLogowania and
+    // leaves p_Cel alone.
     void Spakuj(TKonfigDalkom& p_Cel);
 
     TQVNaglowek* Naglowek = nullptr;
@@ -94,6 +96,11 @@ namespace qv {
 // Registers the window as the editing window of TKonfigDalkom (replacing
 // any other); part of the panel's start-up.
 void InicjujOknoEdycjiKonfigDalkom();
+
+// A secret that cannot be enciphered (a character outside code page 1250).
+inline const QString BladSzyfrowaniaDanychLogowania = QStringLiteral(
+    "Nie można zapisać danych logowania: login, hasła i klucz serwera mogą zawierać tylko znaki strony kodowej "
+    "1250.");
 
 inline const QString OpisMasekPobierania = QStringLiteral(
     "Maski plików, które mają być brane pod uwagę przy pobieraniu z FTP należy podać w osobnych liniach. Maska może "

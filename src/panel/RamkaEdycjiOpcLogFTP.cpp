@@ -4,6 +4,7 @@
 #include "Graphics.h"
 #include "QVButtons.h"
 #include "QVCheckBox.h"
+#include "QVFunGUISasiedzi.h"
 #include "StdCtrls.h"
 #include "TypyOpcjeLogowFTP.h"
 #include "UslugiUI.h"
@@ -66,6 +67,15 @@ bool TEdycjaHasla::PasteText(const QString& text)
     return miejsce > 0 && TQVExtEdit::PasteText(text.left(miejsce));
 }
 
+void PolaczWKolumne(std::initializer_list<TControl*> p_Kontrolki)
+{
+    IQVKontrolka* gorna = nullptr;
+    for (TControl* k : p_Kontrolki) {
+        if (gorna) gorna->SetDol(k);
+        gorna = dynamic_cast<IQVKontrolka*>(k);
+    }
+}
+
 }  // namespace qv
 
 TRamkaOpcjiLogowFTP::TRamkaOpcjiLogowFTP(TComponent* AOwner, TControl* AParent) : TQVFrameBazowa(AOwner, AParent) {}
@@ -82,8 +92,8 @@ void TRamkaOpcjiLogowFTP::Build()
     gbOpcjeLogowania->SetAlign(alClient);
 
     edAdresBazy = UtworzPole(gbOpcjeLogowania, u"edAdresBazy"_qs, u"A&dres:"_qs, 156, 22, 330);
-    edZewnetrznyAdresIP =
-        UtworzPole(gbOpcjeLogowania, u"edZewnetrznyAdresIP"_qs, u"Zewnętrzny adres IP:"_qs, 156, 50, 160);
+    edZewnetrznyAdresIP = UtworzPole(gbOpcjeLogowania, u"edZewnetrznyAdresIP"_qs, u"Zewnętrzny adres IP:"_qs, 156, 50,
+                                     160);
     chbTrybPasywny = UtworzPrzelacznik(gbOpcjeLogowania, u"chbTrybPasywny"_qs, u"Tryb pasywny"_qs, 330, 52, 150);
     edLoginBazy = UtworzPole(gbOpcjeLogowania, u"edLoginBazy"_qs, u"&Login:"_qs, 156, 78, 220);
     edHasloBazy = UtworzPoleHasla(gbOpcjeLogowania, u"edHasloBazy"_qs, u"&Hasło:"_qs, 156, 106, 220);
@@ -91,9 +101,11 @@ void TRamkaOpcjiLogowFTP::Build()
     edAdresBazy->SetNastepny(edZewnetrznyAdresIP);
     edZewnetrznyAdresIP->SetNastepny(edLoginBazy);
     edLoginBazy->SetNastepny(edHasloBazy);
+    qv::PolaczWKolumne({edAdresBazy, edZewnetrznyAdresIP, edLoginBazy, edHasloBazy});
+    edZewnetrznyAdresIP->SetPrawo(chbTrybPasywny);
 
-    chbZapiszDomyslne = UtworzPrzelacznik(gbOpcjeLogowania, u"chbZapiszDomyslne"_qs,
-                                          u"zapisz jako opcje domyślne"_qs, 156, 134, 190);
+    chbZapiszDomyslne = UtworzPrzelacznik(gbOpcjeLogowania, u"chbZapiszDomyslne"_qs, u"zapisz jako opcje domyślne"_qs,
+                                          156, 134, 190);
     panWczytajDomyslne = qv::Create<TPanel>(this, gbOpcjeLogowania);
     panWczytajDomyslne->SetName(u"panWczytajDomyslne"_qs);
     panWczytajDomyslne->setFrameShape(QFrame::NoFrame);
@@ -120,7 +132,7 @@ TQVExtEdit* TRamkaOpcjiLogowFTP::UtworzPole(TControl* p_Rodzic, const QString& p
 }
 
 qv::TEdycjaHasla* TRamkaOpcjiLogowFTP::UtworzPoleHasla(TControl* p_Rodzic, const QString& p_Nazwa,
-                                                      const QString& p_Opis, int p_Left, int p_Top, int p_Width)
+                                                       const QString& p_Opis, int p_Left, int p_Top, int p_Width)
 {
     auto* e = qv::Create<qv::TEdycjaHasla>(this, p_Rodzic);
     e->SetName(p_Nazwa);
@@ -130,8 +142,8 @@ qv::TEdycjaHasla* TRamkaOpcjiLogowFTP::UtworzPoleHasla(TControl* p_Rodzic, const
     return e;
 }
 
-TQVCheckBox* TRamkaOpcjiLogowFTP::UtworzPrzelacznik(TControl* p_Rodzic, const QString& p_Nazwa,
-                                                   const QString& p_Tekst, int p_Left, int p_Top, int p_Width)
+TQVCheckBox* TRamkaOpcjiLogowFTP::UtworzPrzelacznik(TControl* p_Rodzic, const QString& p_Nazwa, const QString& p_Tekst,
+                                                    int p_Left, int p_Top, int p_Width)
 {
     auto* c = qv::Create<TQVCheckBox>(this, p_Rodzic);
     c->SetName(p_Nazwa);

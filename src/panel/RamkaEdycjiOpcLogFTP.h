@@ -9,6 +9,8 @@
 #include "QVExtEdit.h"
 #include "QVFrameBazowa.h"
 
+#include <initializer_list>
+
 class TKlasaPola;
 class TOpcjeLogowFTP;
 class TPanel;
@@ -34,6 +36,10 @@ private:
     int Miejsce() const;
     int FMaksWpisu = 0;  // 0: none
 };
+
+// Down links along a column of controls, top to bottom (each Up link
+// follows where it is empty).
+void PolaczWKolumne(std::initializer_list<TControl*> p_Kontrolki);
 
 }  // namespace qv
 

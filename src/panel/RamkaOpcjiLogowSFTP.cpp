@@ -61,18 +61,20 @@ void TRamkaOpcjiLogowSFTP::Build()
     tsSFTP = strona(u"tsSFTP"_qs);
     tsFTPS = strona(u"tsFTPS"_qs);
 
-    chbKluczPrywatny =
-        UtworzPrzelacznik(tsSFTP, u"chbKluczPrywatny"_qs, u"Logowanie kluczem prywatnym"_qs, 148, 0, 220);
+    chbKluczPrywatny = UtworzPrzelacznik(tsSFTP, u"chbKluczPrywatny"_qs, u"Logowanie kluczem prywatnym"_qs, 148, 0,
+                                         220);
     chbKluczPrywatny->OnClick = [this](TObject* s) { chbKluczPrywatnyClick(s); };
     edsshRsa = UtworzPole(tsSFTP, u"edsshRsa"_qs, u"&Ssh-rsa:"_qs, 148, 22, 330);
     edKluczPrywatny = UtworzPole(tsSFTP, u"edKluczPrywatny"_qs, u"&Ścieżka do klucza\nprywatnego:"_qs, 148, 48, 306);
     // A key is a file: the button picks a file and the check is a file name's.
     edKluczPrywatny->OpcjeWalidacji().SetTypDanych(tdPlik);
     edKluczPrywatny->SetOpcje(edKluczPrywatny->GetOpcje() | Opcja(opPrzyciskAkcji));
-    edHasloKluczPrywatny =
-        UtworzPoleHasla(tsSFTP, u"edHasloKluczPrywatny"_qs, u"&Hasło do klucza\nprywatnego:"_qs, 148, 78, 220);
+    edHasloKluczPrywatny = UtworzPoleHasla(tsSFTP, u"edHasloKluczPrywatny"_qs, u"&Hasło do klucza\nprywatnego:"_qs, 148,
+                                           78, 220);
     edsshRsa->SetNastepny(edKluczPrywatny);
     edKluczPrywatny->SetNastepny(edHasloKluczPrywatny);
+    qv::PolaczWKolumne({edHasloBazy, chbSFTP, chbFTPS});
+    qv::PolaczWKolumne({chbKluczPrywatny, edsshRsa, edKluczPrywatny, edHasloKluczPrywatny});
 
     rbFTPSExplicit = qv::Create<TQVRadioButton>(this, tsFTPS);
     rbFTPSExplicit->SetName(u"rbFTPSExplicit"_qs);

@@ -138,9 +138,11 @@ TEST_F(OknoEdycjiKonfigDalkomTest, ShowsADecipheredCopyAndPacksItBackEnciphered)
 
 TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStoresTheEdit)
 {
-    auto k = Zapisana();
+    // An element of a list, as the list editor edits it: the window's copy
+    // stands under the list without joining it.
+    auto lista = qv::Utworz<TListaKonfigDalkom>();
+    TKonfigDalkom* k = lista->Dodaj(Zapisana().release());
     const QString zapisana = Xml(*k);
-    const QString szyfrLoginu = k->GetOpcjeLogowFTP()->GetLoginBazy();
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         WithModal([ok](TForm* form) {
@@ -160,7 +162,7 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelLeavesTheConfigurationUntouchedOkStores
     EXPECT_NE(o->GetHasloBazy(), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetHasloBazy()), "nowe hasło");
     EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(o->GetLoginBazy()), "jan");
-    EXPECT_EQ(TOpcjeLogowFTP::DeszyfrujHaslo(szyfrLoginu), "jan");
+    EXPECT_EQ(lista->IleKonfigDalkom(), 1);
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, CancelAfterEditsKeepsTheFileFormByteForByte)
@@ -181,6 +183,29 @@ TEST_F(OknoEdycjiKonfigDalkomTest, CancelAfterEditsKeepsTheFileFormByteForByte)
     EXPECT_EQ(Xml(*k), zapisana);
 }
 
+TEST_F(OknoEdycjiKonfigDalkomTest, ASecretThatCannotBeStoredKeepsTheWindowOpen)
+{
+    // A character outside code page 1250 cannot be enciphered: OK says so
+    // without showing the secret, and the configuration keeps what it had.
+    QStringList bledy;
+    Application()->OnException = [&](TObject*, const Exception& e) { bledy << e.Message(); };
+    auto k = Zapisana();
+    const QString zapisana = Xml(*k);
+    WithModal([](TForm* form) {
+        auto* o = dynamic_cast<TOknoEdytujKonfigDalkom*>(form);
+        ASSERT_NE(o, nullptr);
+        o->fraOpcjeLogowSFTP->edHasloBazy->SetText(u"密码"_qs);
+        o->butOk->click();
+        EXPECT_TRUE(o->IsShownModal());
+        EXPECT_EQ(o->GetModalResult(), mrNone);
+        o->butAnuluj->click();
+    });
+    EXPECT_FALSE(k->EdytujDane(false));
+    Application()->OnException = nullptr;
+    EXPECT_EQ(bledy, QStringList{qv::BladSzyfrowaniaDanychLogowania});
+    EXPECT_EQ(Xml(*k), zapisana);
+}
+
 TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
 {
     const QString naglowek = "Proszę uzupełnić wszystkie wymagane dane do połączenia:\r\n";
@@ -196,24 +221,32 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
         {"new configuration", [](TOknoEdytujKonfigDalkom*) {},
          naglowek + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
         {"address and login", zLogowaniem, ""},
-        {"interval typed as text is 30", [&](TOknoEdytujKonfigDalkom* o) {
+        {"interval typed as text is 30",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->edCoIlePolaczZFTP->SetText("abc");
-         }, ""},
-        {"interval 0", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         ""},
+        {"interval 0",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->edCoIlePolaczZFTP->SetText("0");
-         }, naglowek + qv::BladOdstepuPolaczen},
-        {"download enabled without folders", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         naglowek + qv::BladOdstepuPolaczen},
+        {"download enabled without folders",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->chbPobUruchom->click();
-         }, naglowek + "\r\rBłędy konfiguracji pobierania:\r\t- brak ścieżki do katalogu na serwerze"
-                       "\r\t- brak ścieżki do katalogu lokalnego\r\t- brak maski plików do pobrania"},
-        {"private key without its path", [&](TOknoEdytujKonfigDalkom* o) {
+         },
+         naglowek + "\r\rBłędy konfiguracji pobierania:\r\t- brak ścieżki do katalogu na serwerze"
+                    "\r\t- brak ścieżki do katalogu lokalnego\r\t- brak maski plików do pobrania"},
+        {"private key without its path",
+         [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
              o->fraOpcjeLogowSFTP->chbSFTP->click();
              o->fraOpcjeLogowSFTP->chbKluczPrywatny->click();
-         }, naglowek + "\r- brak ścieżki do klucza prywatnego"},
+         },
+         naglowek + "\r- brak ścieżki do klucza prywatnego"},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.opis);
@@ -331,6 +364,28 @@ TEST_F(OknoEdycjiKonfigDalkomTest, FramePagesHaveNoTabsAndTheKeyIsAFile)
     EXPECT_NE(f->edKluczPrywatny->GetPrzyciskAkcji(), nullptr);
     EXPECT_EQ(o->edKatalogLokDoPob->DajTypDanych(), tdKatalog);
     EXPECT_EQ(QApplication::focusWidget(), o->edNazwaPolaczenia);
+    // Enter and the arrows along the columns, into the frame (the
+    // interval's own arrows step its number).
+    const struct {
+        Qt::Key klawisz;
+        TControl* cel;
+    } kroki[] = {
+        {Qt::Key_Return, o->edCoIlePolaczZFTP}, {Qt::Key_Return, f->edAdresBazy},
+        {Qt::Key_Down, f->edZewnetrznyAdresIP}, {Qt::Key_Down, f->edLoginBazy},
+        {Qt::Key_Up, f->edZewnetrznyAdresIP},   {Qt::Key_Return, f->edLoginBazy},
+        {Qt::Key_Return, f->edHasloBazy},
+    };
+    CapturedMessages komunikaty;
+    for (const auto& k : kroki) {
+        Key(k.klawisz);
+        EXPECT_EQ(QApplication::focusWidget(), k.cel->Widget())
+            << k.cel->GetName().toStdString() << " <- " << QApplication::focusWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(komunikaty.lines, QStringList());
+    EXPECT_EQ(o->GetModalResult(), mrNone);
+    // Shift+Enter is OK's.
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(o->GetModalResult(), mrOk);
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, PasswordOverThirtyCharactersCannotBeTyped)
