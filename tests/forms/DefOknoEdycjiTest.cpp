@@ -453,6 +453,27 @@ TEST_F(DefOknoEdycjiTest, TheListPageAddsDeletesAndMoves)
     EXPECT_EQ(Nazwy(), u"bca"_qs);
 }
 
+// A double click on a cell edits its row in the generic window with that
+// cell's field focused.
+TEST_F(DefOknoEdycjiTest, ADoubleClickFocusesTheClickedField)
+{
+    ListaTrzech();
+    TQVListGrid* g = okno->lgrTabelka;
+    g->SetRow(2);
+    g->SetCurGridColumn(g->ColByFieldName(u"Kod"_qs));
+    QString nazwa;
+    WithModal([&](TForm* f) {
+        auto* w = dynamic_cast<TOknoDefEdycjiObiektu*>(f);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [w] { return QApplication::focusWidget() == dynamic_cast<QWidget*>(w->FindComponent(u"edKod"_qs)); }));
+        nazwa = dynamic_cast<TQVEdit*>(w->FindComponent(u"edNazwa"_qs))->GetText();
+        f->Close();
+    });
+    okno->lgrTabelkaDblClick(g);
+    EXPECT_EQ(nazwa, u"b"_qs);
+}
+
 TEST_F(DefOknoEdycjiTest, APasteTheFieldCannotReadKeepsTheValue)
 {
     ListaTrzech();
