@@ -2,13 +2,14 @@
 # Transfers through our FTP client beside curl and lftp, against vsftpd on
 # loopback: one 1 GiB file and 1,000 files of 4 KiB in one session, down and
 # up, passive mode, plain and with protected data connections (explicit TLS).
-# Prints seconds per run and the ratio of our time to the best peer's. The
-# clients take turns, every transfer runs --repeat times (5) and counts its
-# best run, as the machine's other work makes single runs noisy; a run that
-# took more than 30 s is not repeated (its client is far off anyway).
+# Prints each client's wall and CPU (user + system) seconds per run, their
+# spread and medians, and the ratios of our medians to the best peer's. The
+# clients take turns, every transfer runs --repeat times (5), as the
+# machine's other work makes single runs noisy; a run that took more than
+# 30 s is not repeated (its client is far off anyway).
 # The servers run on a CPU of their own, the clients on the others.
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
-#       [--only big-get,big-put,small-get,small-put]
+#       [--only big-get,big-put,small-get,small-put] [--modes plain,tls] [--before OTHER-FTPBENCH]
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -102,7 +103,7 @@ before_run() {
     mkdir -p "$work/got"
 }
 
-for mode in plain tls; do
+for mode in ${modes:-plain tls}; do
     if [ $mode = plain ]; then
         port=$plain_port
         ours=(--port "$port")
@@ -125,4 +126,4 @@ for mode in plain tls; do
     for what in big-get big-put small-get small-put; do measure "$mode" "$what"; done
 done
 
-summary plain tls
+summary ${modes:-plain tls}

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Transfers through our SFTP component beside OpenSSH's sftp (batch mode) and
 # curl (sftp://, libssh2), against OpenSSH's sshd on loopback: one 1 GiB file
-# and 1,000 files of 4 KiB in one session, down and up. Prints seconds per
-# run and the ratio of our time to the best peer's. The clients take turns,
-# every transfer runs --repeat times (3) and counts its best run, as the
+# and 1,000 files of 4 KiB in one session, down and up. Prints each client's
+# wall and CPU (user + system, ssh's included for sftp) seconds per run, their
+# spread and medians, and the ratios of our medians to the best peer's. The
+# clients take turns, every transfer runs --repeat times (3), as the
 # machine's other work makes single runs noisy; a run that took more than
 # 30 s is not repeated. Every result is checked against the source's SHA-256
 # (outside the timing).
 #   BUILD_DIR=build-bench bench/sftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
-#       [--only big-get,big-put,small-get,small-put]
+#       [--only big-get,big-put,small-get,small-put] [--before OTHER-SFTPBENCH]
 # Needs root (sshd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -87,7 +88,7 @@ small_down_sum=$(small_sums "$work/root/out/small")
 small_up_sum=$(small_sums "$work/local/small")
 
 r="$work/root"
-ours=("$client" --host 127.0.0.1 --port "$port" --user "$user" --password-file "$password_file"
+ours=(--host 127.0.0.1 --port "$port" --user "$user" --password-file "$password_file"
       --fingerprint "$fingerprint")
 sftp_cmd() {  # batch commands on stdin
     sftp -q -b - -P "$port" -i "$work/user_key" -o UserKnownHostsFile="$work/known_hosts" \
@@ -111,16 +112,16 @@ curl_up=$(curl_list up)
 
 job() {  # who what
     case "$1/$2" in
-    ours/big-get)   "${ours[@]}" get "$r/out/big.bin" "$work/got/big.bin" ;;
+    ours/big-get)   "$client" "${ours[@]}" get "$r/out/big.bin" "$work/got/big.bin" ;;
     sftp/big-get)   echo "get $r/out/big.bin $work/got/big.bin" | sftp_cmd ;;
     curl/big-get)   curl "${curls[@]}" -o "$work/got/big.bin" "sftp://127.0.0.1:$port$r/out/big.bin" ;;
-    ours/big-put)   "${ours[@]}" put "$work/local/big.bin" "$r/in/big.bin" ;;
+    ours/big-put)   "$client" "${ours[@]}" put "$work/local/big.bin" "$r/in/big.bin" ;;
     sftp/big-put)   echo "put $work/local/big.bin $r/in/big.bin" | sftp_cmd ;;
     curl/big-put)   curl "${curls[@]}" -T "$work/local/big.bin" "sftp://127.0.0.1:$port$r/in/big.bin" ;;
-    ours/small-get) "${ours[@]}" get-dir "$r/out/small" "$work/got" ;;
+    ours/small-get) "$client" "${ours[@]}" get-dir "$r/out/small" "$work/got" ;;
     sftp/small-get) echo "get $r/out/small/* $work/got/" | sftp_cmd ;;
     curl/small-get) curl "${curls[@]}" -K "$curl_down" ;;
-    ours/small-put) "${ours[@]}" put-dir "$work/local/small" "$r/in" ;;
+    ours/small-put) "$client" "${ours[@]}" put-dir "$work/local/small" "$r/in" ;;
     sftp/small-put) echo "put $work/local/small/* $r/in/" | sftp_cmd ;;
     curl/small-put) curl "${curls[@]}" -K "$curl_up" ;;
     esac

@@ -15,6 +15,8 @@ transfer_options() {  # "$@" of the script
             --ours-only) peers=(ours) ;;
             --repeat) repeat=$2; shift ;;
             --only) only=${2//,/ }; shift ;;
+            --before) before_client=$2; shift ;;
+            --modes) modes=${2//,/ }; shift ;;
             *) echo "$label: unknown option $1" >&2; exit 2 ;;
         esac
         shift
@@ -31,6 +33,12 @@ transfer_client() {  # program: our client from the build folder (BUILD_DIR) -> 
     case "$build" in /*) ;; *) build="$root/$build" ;; esac
     client="$build/bench/$1"
     [ -x "$client" ] || { echo "$label: $client is missing (scripts/test --bench builds it)" >&2; exit 1; }
+    # --before PROGRAM: another build of our client (the code before a change)
+    # takes its turn beside ours, as the peer "before".
+    if [ -n "${before_client:-}" ]; then
+        [ -x "$before_client" ] || { echo "$label: $before_client is missing" >&2; exit 1; }
+        peers+=(before)
+    fi
 }
 
 transfer_require_root() {  # why
@@ -52,71 +60,112 @@ transfer_workdir() {  # name -> $work
 }
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-now() { date +%s.%N; }
-declare -A seconds
+# User plus system seconds of the shell's finished children as `times`
+# wrote them to a file (getrusage of the children waited for, and what they
+# started and waited for, such as sftp's ssh). `times` itself must run in
+# this shell: a command substitution's subshell has children of its own.
+children_cpu() {  # file
+    python3 - "$(sed -n 2p "$1")" <<'PY'
+import re, sys
+t = sum(int(a) * 60 + float(b) for a, b in re.findall(r"(\d+)m([\d.]+)s", sys.argv[1]))
+print(f"{t:.3f}")
+PY
+}
+declare -A seconds medians cpus
+
+# "min–max, median" of the numbers given.
+spread() { python3 -c 'import statistics, sys; v = sorted(map(float, sys.argv[1:])); print(f"{v[0]:.3f}-{v[-1]:.3f}, median {statistics.median(v):.3f}")' "$@"; }
+median() { python3 -c 'import statistics, sys; print(f"{statistics.median(map(float, sys.argv[1:])):.3f}")' "$@"; }
+
+run_job() {  # who what
+    if [ "$1" = before ]; then client=$before_client job ours "$2"; else job "$1" "$2"; fi
+}
 
 measure() {  # mode what: the clients take turns, so that a busy moment of the
-             # machine hits them alike; each keeps its best run; a run longer
+             # machine hits them alike; each keeps every run's wall time and
+             # CPU time (user + system of the client's processes); a run longer
              # than 30 s is not repeated (its client is far off anyway)
-    local mode=$1 what=$2 who t0 t1 s key
-    local -A best=() all=() stop=()
+    local mode=$1 what=$2 who t0 t1 c0 c1 s c key
+    local -A all=() cpu=() stop=()
     selected "$what" || return 0
     for _ in $(seq "$repeat"); do
         for who in "${peers[@]}"; do
             [ -n "${stop[$who]:-}" ] && continue
             before_run
-            t0=$(now)
-            if ! job "$who" "$what" >"$work/run.log" 2>&1; then
+            times > "$work/times0.txt"
+            t0=$EPOCHREALTIME
+            if ! run_job "$who" "$what" >"$work/run.log" 2>&1; then
                 echo "  $who/$mode/$what FAILED:"; sed 's/^/    /' "$work/run.log" | tail -5
                 stop[$who]=1
                 continue
             fi
-            t1=$(now)
+            t1=$EPOCHREALTIME
+            times > "$work/times1.txt"
+            c0=$(children_cpu "$work/times0.txt")
+            c1=$(children_cpu "$work/times1.txt")
             if declare -F check >/dev/null && ! check "$what"; then
                 echo "  $who/$mode/$what: SHA-256 MISMATCH"
                 stop[$who]=1
                 continue
             fi
             s=$(python3 -c "print(f'{$t1-$t0:.3f}')")
+            c=$(python3 -c "print(f'{$c1-$c0:.3f}')")
             python3 -c "import sys; sys.exit(0 if $s > 30 else 1)" && stop[$who]=1
             all[$who]+=" $s"
-            if [ -z "${best[$who]:-}" ] || python3 -c "import sys; sys.exit(0 if $s < ${best[$who]} else 1)"; then
-                best[$who]=$s
-            fi
+            cpu[$who]+=" $c"
         done
     done
     for who in "${peers[@]}"; do
-        [ -n "${best[$who]:-}" ] || continue
+        [ -n "${all[$who]:-}" ] || continue
         key="$who/$mode/$what"
-        seconds[$key]=${best[$who]}
-        printf '  %-28s %8s s   (median %s; runs:%s)\n' "$key" "${best[$who]}" \
-            "$(python3 -c 'import statistics, sys; print(f"{statistics.median(map(float, sys.argv[1:])):.3f}")' ${all[$who]})" "${all[$who]}"
+        # shellcheck disable=SC2086
+        seconds[$key]=$(python3 -c 'import sys; print(f"{min(map(float, sys.argv[1:])):.3f}")' ${all[$who]})
+        # shellcheck disable=SC2086
+        medians[$key]=$(median ${all[$who]})
+        # shellcheck disable=SC2086
+        cpus[$key]=$(median ${cpu[$who]})
+        # shellcheck disable=SC2086
+        printf '  %-22s wall %s s   CPU %s s\n' "$key" "$(spread ${all[$who]})" "$(spread ${cpu[$who]})"
+        printf '  %-22s   runs:%s; CPU:%s\n' "" "${all[$who]}" "${cpu[$who]}"
     done
 }
 
-summary() {  # mode...: big files in MiB/s, small ones in ms per file, and our time over the best peer's
-    local mode what who line best s v o
-    echo "== summary (big: MiB/s; small: ms per file; ratio: ours / best peer time, below 1 is faster)"
+summary() {  # mode...: medians, big files in MiB/s, small ones in ms per file; the
+             # ratios are ours over the best peer's (the lowest median of the
+             # peers, wall and CPU each), below 1 is better
+    local mode what who line best bestcpu s c v o oc
+    echo "== summary (medians; big: MiB/s; small: ms per file; CPU: seconds of user + system time per run)"
     for mode in "$@"; do
         for what in big-get big-put small-get small-put; do
             selected "$what" || continue
             line=$(printf '%-5s %-10s' "$mode" "$what")
             best=""
+            bestcpu=""
             for who in "${peers[@]}"; do
-                s=${seconds[$who/$mode/$what]:-}
-                if [ -z "$s" ]; then line+=$(printf ' %6s=%-10s' "$who" "failed"); continue; fi
+                s=${medians[$who/$mode/$what]:-}
+                c=${cpus[$who/$mode/$what]:-}
+                if [ -z "$s" ]; then line+=$(printf ' %5s=%-18s' "$who" "failed"); continue; fi
                 if [ "${what%%-*}" = big ]; then
                     v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
                 else
                     v=$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")
                 fi
-                line+=$(printf ' %6s=%-10s' "$who" "$v")
-                if [ "$who" != ours ]; then
+                line+=$(printf ' %5s=%-18s' "$who" "$v/${c}s")
+                if [ "$who" != ours ] && [ "$who" != before ]; then
                     if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
+                    if [ -z "$bestcpu" ] || python3 -c "import sys; sys.exit(0 if $c < $bestcpu else 1)"; then bestcpu=$c; fi
                 fi
             done
-            o=${seconds[ours/$mode/$what]:-}
-            if [ -n "$o" ] && [ -n "$best" ]; then line+=$(python3 -c "print(f'  ratio {$o/$best:.2f}')"); fi
+            o=${medians[ours/$mode/$what]:-}
+            oc=${cpus[ours/$mode/$what]:-}
+            if [ -n "$o" ] && [ -n "$best" ]; then
+                line+=$(python3 -c "print(f'  ratio wall {$o/$best:.2f} CPU {$oc/$bestcpu:.2f}')")
+            fi
+            s=${medians[before/$mode/$what]:-}
+            c=${cpus[before/$mode/$what]:-}
+            if [ -n "$o" ] && [ -n "$s" ]; then
+                line+=$(python3 -c "print(f'  against before: wall {$o/$s:.2f} CPU {$oc/$c:.2f}')")
+            fi
             echo "$line"
         done
     done

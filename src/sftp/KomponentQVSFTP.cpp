@@ -4,6 +4,7 @@
 #include "NoFollow.h"
 #include "SFTPOdcisk.h"
 #include "SFTPTekst.h"
+#include "ZapisLokalny.h"
 
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
@@ -74,6 +75,7 @@ private:
 // wait out for every block. Tuned against OpenSSH on loopback (see
 // docs/performance.md).
 constexpr uint32_t KBlokPobierania = 64 * 1024;
+static_assert(KBlokPobierania <= ZapisLokalny::KBufor);
 constexpr size_t KOknoPobierania = 32;
 // 16 blocks stay below the 2 MiB window an OpenSSH server gives a channel:
 // with more, writes wait for the server to widen it.
@@ -139,19 +141,32 @@ protected:
         return std::copy(uchwyt, uchwyt + dlugoscUchwytu, b);
     }
 
-    // Sends a packet made by Naglowek, n bytes in all, as the request for
-    // dlugosc bytes at od.
-    bool Wyslij(uint8_t* pakiet, uint32_t n, uint64_t od, uint32_t dlugosc)
+    // Gives a packet made by Naglowek, n bytes in all, its length and id,
+    // and counts it as the request for dlugosc bytes at od.
+    void Oznacz(uint8_t* pakiet, uint32_t n, uint64_t od, uint32_t dlugosc)
     {
         const uint32_t id = ++FPlik->sftp->id_counter;
         Zapisz32(pakiet, n - 4);
         Zapisz32(pakiet + 5, id);
-        if (ssh_channel_write(FKanal, pakiet, n) != static_cast<int>(n)) {
+        FWLocie.push_back({id, od, dlugosc});
+    }
+
+    // Sends n bytes of packets made ready by Oznacz.
+    bool Nadaj(const uint8_t* dane, uint32_t n)
+    {
+        if (ssh_channel_write(FKanal, dane, n) != static_cast<int>(n)) {
             FPrzerwane = true;
             return false;
         }
-        FWLocie.push_back({id, od, dlugosc});
         return true;
+    }
+
+    // Sends a packet made by Naglowek, n bytes in all, as the request for
+    // dlugosc bytes at od.
+    bool Wyslij(uint8_t* pakiet, uint32_t n, uint64_t od, uint32_t dlugosc)
+    {
+        Oznacz(pakiet, n, od, dlugosc);
+        return Nadaj(pakiet, n);
     }
 
     // Reads and drops n bytes of an answer; false when the connection failed.
@@ -242,45 +257,6 @@ private:
     std::string FKomunikat;
 };
 
-// The local file of a download, written at each block's offset; blocks that
-// follow one another are gathered and written together.
-class ZapisLokalny {
-public:
-    explicit ZapisLokalny(int fd) : FFd(fd), FBufor(KBuforZapisu) {}
-
-    // Room for n bytes (at most KBlokPobierania) at the file's offset od;
-    // nullptr with errno set when writing out what was gathered failed.
-    char* Miejsce(uint64_t od, uint32_t n)
-    {
-        if ((od != FOd + FIle || FIle + n > FBufor.size()) && Zrzuc() != 0) return nullptr;
-        if (FIle == 0) FOd = od;
-        return FBufor.data() + FIle;
-    }
-    void Dodano(uint32_t n) { FIle += n; }
-
-    // Writes out what was gathered: 0, or the errno of the failure.
-    int Zrzuc()
-    {
-        for (size_t zapisane = 0; zapisane < FIle;) {
-            const ssize_t w = ::pwrite(FFd, FBufor.data() + zapisane, FIle - zapisane, static_cast<off_t>(FOd + zapisane));
-            if (w < 0 && errno != EINTR) return errno;
-            if (w > 0) zapisane += static_cast<size_t>(w);
-        }
-        FOd += FIle;
-        FIle = 0;
-        return 0;
-    }
-
-private:
-    // Four blocks: a larger buffer falls out of the processor's cache between
-    // the channel's copy into it and the kernel's copy out of it.
-    static constexpr size_t KBuforZapisu = 4 * KBlokPobierania;
-    const int FFd;
-    std::vector<char> FBufor;
-    uint64_t FOd = 0;
-    size_t FIle = 0;
-};
-
 // Read requests of one remote file on their way. Each block goes from the
 // channel straight into the local file's buffer.
 class OdczytyWLocie : public ZadaniaWLocie {
@@ -296,20 +272,34 @@ public:
         uint8_t typ = 0;
         Zadanie z{};
         uint32_t reszta = 0;
+        if (!Przerwane()) WyslijZebrane();
         while (!FWLocie.empty() && !Przerwane() && Odpowiedz(typ, z, reszta) && Pomin(reszta)) {
         }
     }
 
+    // Requests on their way, those not yet sent included.
     size_t Ile() const { return FWLocie.size(); }
 
-    // Asks for dlugosc bytes from od on; false when the request could not go out.
-    bool Zacznij(uint64_t od, uint32_t dlugosc)
+    // Asks for dlugosc bytes from od on; the request goes out with the next
+    // WyslijZebrane, together with the others made ready by then (one
+    // channel message for several requests: less to encrypt and send).
+    void Zacznij(uint64_t od, uint32_t dlugosc)
     {
         uint8_t* b = FPakiet.data() + FPoHandle;
         b = Zapisz32(b, static_cast<uint32_t>(od >> 32));
         b = Zapisz32(b, static_cast<uint32_t>(od));
         Zapisz32(b, dlugosc);
-        return Wyslij(FPakiet.data(), static_cast<uint32_t>(FPakiet.size()), od, dlugosc);
+        Oznacz(FPakiet.data(), static_cast<uint32_t>(FPakiet.size()), od, dlugosc);
+        FZebrane.insert(FZebrane.end(), FPakiet.begin(), FPakiet.end());
+    }
+
+    // False when the requests could not go out.
+    bool WyslijZebrane()
+    {
+        if (FZebrane.empty()) return true;
+        const bool wyslano = Nadaj(FZebrane.data(), static_cast<uint32_t>(FZebrane.size()));
+        FZebrane.clear();
+        return wyslano;
     }
 
     enum Wynik { Dane, KoniecPliku, BladSieci, BladZapisu };
@@ -361,6 +351,7 @@ public:
 
 private:
     std::vector<uint8_t> FPakiet;
+    std::vector<uint8_t> FZebrane;
     size_t FPoHandle = 0;
     int FKodZapisu = 0;
 };
@@ -655,10 +646,15 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     // one request past its end.
     size_t okno = 2;
     for (;;) {
-        while (koniec == UINT64_MAX && odczyty.Ile() < okno) {
-            if (!odczyty.Zacznij(nastepny, blok)) throw bladPobierania();
-            nastepny += blok;
+        // The window is filled up again once a quarter of it is free: the
+        // requests go out together, and the rest keep the server busy.
+        if (koniec == UINT64_MAX && odczyty.Ile() + std::max<size_t>(1, okno / 4) <= okno) {
+            while (odczyty.Ile() < okno) {
+                odczyty.Zacznij(nastepny, blok);
+                nastepny += blok;
+            }
         }
+        if (!odczyty.WyslijZebrane()) throw bladPobierania();
         if (odczyty.Ile() == 0) break;
         s.Straznik().Uzbroj();
         uint64_t od = 0;
@@ -677,18 +673,18 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
         if (n < chciane && od + n < koniec) {
             // A server may send less than asked: the rest is asked for again,
             // and later requests ask no more than it gives.
-            if (!odczyty.Zacznij(od + n, chciane - n)) throw bladPobierania();
+            odczyty.Zacznij(od + n, chciane - n);
             if (n >= 1024) blok = std::min(blok, n);
         }
     }
-    // A rest asked for again arrives behind later blocks, hence the writes at
-    // each block's offset; the end the server reported is the file's length.
-    if (const int kod = zapis.Zrzuc()) throw bladZapisu(kod);
-    if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
     sftp_close(plik);
     zamknij.f = nullptr;
     // The server has no part in what follows: a slow disk must not cut the connection.
     s.Straznik().Rozbroj();
+    // A rest asked for again arrives behind later blocks, hence the writes at
+    // each block's offset; the end the server reported is the file's length.
+    if (const int kod = zapis.Zrzuc()) throw bladZapisu(kod);
+    if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
     // The caller may delete the server's copy next: the data must be on disk first.
     if (const int kod = tymczasowy.Commit(false)) throw bladZapisu(kod);
 }
