@@ -344,6 +344,8 @@ private:
 // The keys of the last sort by one integer field (Listy.h): the value and
 // the element at each place then, all of one field class in elements of
 // one class that answers criteria as TObiekt does.
+// Every change of the list's entries drops them, so the element at each
+// place is the list's own entry there.
 // StanPol: the field change count (qv::StanZmianPol) before the values were
 // read; while it stays, every value is as it was read.
 struct qv::TKluczeListy {
@@ -352,7 +354,6 @@ struct qv::TKluczeListy {
     const TKlasaPola* KlasaPola = nullptr;
     uint64_t StanPol = 0;
     std::vector<int64_t> Liczby;
-    std::vector<const TObiektBazowy*> Elementy;
 };
 
 namespace {
@@ -361,24 +362,24 @@ namespace {
 // 2^31 elements and the final test.
 constexpr int MaksSond = 40;
 
-// Each probed place still holds its element, and the element its key: the
-// search over the keys then took the way the search over the elements
-// takes. The elements were asked for while the keys were searched; their
-// fields are asked for all at once before any is read.
+// Each probed element still holds its key: the search over the keys then
+// took the way the search over the elements takes. The elements were asked
+// for while the keys were searched; their fields are asked for all at once
+// before any is read.
 template <class F>
-bool SondyZgodne(const TListaBazowa& p_Lista, const qv::TKluczeListy& p_Klucze, const int32_t* p_Sondy, int p_Ile)
+bool SondyZgodne(TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze, const int32_t* p_Sondy, int p_Ile)
 {
     const int16_t nr = p_Klucze.NrPola;
     const TPole* pola[MaksSond];
     for (int j = 0; j < p_Ile; ++j) {
-        const TObiektBazowy* e = p_Klucze.Elementy[static_cast<std::size_t>(p_Sondy[j])];
-        if (p_Lista.GetObiekty(p_Sondy[j]) != e || e->ClassType() != p_Klucze.KlasaElementow) return false;
+        const TObiektBazowy* e = p_Miejsca[p_Sondy[j]];
+        if (!e || e->ClassType() != p_Klucze.KlasaElementow) return false;
         pola[j] = static_cast<const TObiekt*>(e)->PoleWSlocie(nr);
         __builtin_prefetch(pola[j]);
     }
     for (int j = 0; j < p_Ile; ++j) {
         const auto i = static_cast<std::size_t>(p_Sondy[j]);
-        const auto* o = static_cast<const TObiekt*>(p_Klucze.Elementy[i]);
+        const auto* o = static_cast<const TObiekt*>(p_Miejsca[i]);
         const TPole* pole = pola[j];
         if (!pole || !o->Bit(nr) || pole->ClassType() != &F::Klasa ||
             int64_t(static_cast<const F*>(pole)->Wartosc) != p_Klucze.Liczby[i])
@@ -408,7 +409,6 @@ bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsc
         p_Jest = SzukajBinarnie(kroki, p_Lista.GetIleObiektow(), p_Sortowanie, c, test, p_Gdzie, false);
         return true;
     }
-    const TObiektBazowy* const* elementy = p_Klucze.Elementy.data();
     int32_t sondy[MaksSond];
     int ile = 0;
     bool zaDuzo = false;
@@ -418,15 +418,14 @@ bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsc
         } else {
             sondy[ile++] = i;
             // Checked after the search: asked for now, they come meanwhile.
-            __builtin_prefetch(elementy[i]);
-            __builtin_prefetch(&p_Miejsca[i]);
+            __builtin_prefetch(p_Miejsca[i]);
         }
         return liczby[i];
     };
     const auto c = [&](int32_t i) { return qv::PorownajCalkowite(p_Cecha, sonda(i)); };
     const auto test = [&](int32_t i) { return sonda(i) == p_Cecha; };
     p_Jest = SzukajBinarnie(kroki, p_Lista.GetIleObiektow(), p_Sortowanie, c, test, p_Gdzie, false);
-    return !zaDuzo && SondyZgodne<F>(p_Lista, p_Klucze, sondy, ile);
+    return !zaDuzo && SondyZgodne<F>(p_Miejsca, p_Klucze, sondy, ile);
 }
 
 bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze,
@@ -526,7 +525,6 @@ bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p
         k->KlasaPola = &F::Klasa;
         k->StanPol = stanPol;
         k->Liczby.resize(wpisy.size());
-        k->Elementy.assign(p_Obiekty.begin(), p_Obiekty.begin() + ile);
         for (std::size_t i = 0; i < wpisy.size(); ++i) k->Liczby[i] = int64_t(wpisy[i].Liczba);
         p_Klucze = std::move(k);
     }
