@@ -341,11 +341,10 @@ private:
 
 }  // namespace
 
-// The keys of the last sort by one integer field (Listy.h): the value and
-// the element at each place then, all of one field class in elements of
-// one class that answers criteria as TObiekt does.
-// Every change of the list's entries drops them, so the element at each
-// place is the list's own entry there.
+// The keys of the last sort by one integer field (Listy.h): the value at
+// each place then, all of one field class in elements of one class that
+// answers criteria as TObiekt does. Every change of the list's entries
+// drops them, so the element at each place is still the list's entry there.
 // StanPol: the field change count (qv::StanZmianPol) before the values were
 // read; while it stays, every value is as it was read.
 struct qv::TKluczeListy {
