@@ -194,7 +194,7 @@ void TPoleBoolean::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Od
 template <class T>
 void TPoleCalkowite<T>::ZapiszWStrumieniu(TStream& Strumien, TZapisywaczDanych&) const
 {
-    ZapiszSurowo(Strumien, Wartosc);
+    ZapiszSurowo(Strumien, T(Wartosc));
 }
 template <class T>
 void TPoleCalkowite<T>::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDanych* Odczytywacz)

@@ -124,6 +124,7 @@ void TListaBazowa::PowiekszPojemnosc()
 
 void TListaBazowa::DopiszWpis(TObiektBazowy* p_Obiekt)
 {
+    ZmienionoWpisy();
     if (FIleObiektow == FPojemnosc) PowiekszPojemnosc();
     FObiekty[static_cast<std::size_t>(FIleObiektow++)] = p_Obiekt;
 }
@@ -185,6 +186,7 @@ QString TListaBazowa::WartWgMaski(const QString& p_Maska, const TFormatSettings*
 
 void TListaBazowa::ZerujDane()
 {
+    ZmienionoWpisy();
     FIleObiektow = 0;
     ZmienPojemnosc(0);
 }
@@ -193,6 +195,7 @@ void TListaBazowa::ZerujDane()
 
 TObiektBazowy* TListaBazowa::DodajObiekt(TObiektBazowy* p_NowyObiekt, int32_t p_Gdzie)
 {
+    ZmienionoWpisy();
     p_Gdzie = std::clamp(p_Gdzie, 0, FIleObiektow);
     if (FIleObiektow == FPojemnosc) PowiekszPojemnosc();
     TObiektBazowy** t = FObiekty.data();
@@ -239,6 +242,7 @@ void TListaBazowa::PoUsunieciuWpisu(TObiektBazowy* p_Obiekt, bool p_Zwolnij)
 TObiektBazowy* TListaBazowa::UsunObiekt(int32_t p_NrObiektu, bool p_Zwolnij, bool p_ZachowajPojemnosc)
 {
     if (p_NrObiektu < 0 || p_NrObiektu >= FIleObiektow) return nullptr;
+    ZmienionoWpisy();
     TObiektBazowy** t = FObiekty.data();
     TObiektBazowy* obj = t[p_NrObiektu];
     --FIleObiektow;
@@ -266,6 +270,7 @@ TObiektBazowy* TListaBazowa::UsunTakiObiekt(TObiektBazowy* p_Obiekt, bool p_Zwol
 
 void TListaBazowa::UsunObiektyNil(bool p_ZachowajPojemnosc)
 {
+    ZmienionoWpisy();
     TObiektBazowy** t = FObiekty.data();
     int32_t wolne = 0;
     while (wolne < FIleObiektow && t[wolne]) ++wolne;
@@ -277,6 +282,7 @@ void TListaBazowa::UsunObiektyNil(bool p_ZachowajPojemnosc)
 
 void TListaBazowa::SkrocListe(int32_t p_NowyRozm, bool p_ZachowajPojemnosc)
 {
+    ZmienionoWpisy();
     p_NowyRozm = std::max(p_NowyRozm, 0);
     if (p_NowyRozm < FIleObiektow) FIleObiektow = p_NowyRozm;
     if (!p_ZachowajPojemnosc) ZmienPojemnosc(p_NowyRozm);
@@ -287,6 +293,7 @@ bool TListaBazowa::PrzeniesObiekt(int32_t p_NrObiektu, int32_t p_Gdzie)
     if (p_NrObiektu == p_Gdzie || p_NrObiektu < 0 || p_NrObiektu >= FIleObiektow || p_Gdzie < 0 ||
         p_Gdzie >= FIleObiektow)
         return false;
+    ZmienionoWpisy();
     auto poczatek = FObiekty.begin();
     if (p_NrObiektu < p_Gdzie)
         std::rotate(poczatek + p_NrObiektu, poczatek + p_NrObiektu + 1, poczatek + p_Gdzie + 1);
@@ -303,6 +310,7 @@ void TListaBazowa::ZamienObiekty(int32_t p_Poz1, int32_t p_Poz2)
                                   .arg(ClassName(), QStringLiteral("ZamienObiekty"))
                                   .arg(p)
                                   .arg(FIleObiektow - 1));
+    ZmienionoWpisy();
     std::swap(FObiekty[static_cast<std::size_t>(p_Poz1)], FObiekty[static_cast<std::size_t>(p_Poz2)]);
 }
 
@@ -465,6 +473,8 @@ bool TListaBazowa::PrzeniesDane(TListaBazowa* p_Dane, bool p_ZachowajPojemnosc, 
     // A list moved into itself would lose its entries.
     if (!p_Dane || p_Dane->ListaPusta() || TaSamaLista(p_Dane)) return false;
     const int32_t n = p_Dane->FIleObiektow;
+    ZmienionoWpisy();
+    p_Dane->ZmienionoWpisy();
     if (FPojemnosc < FIleObiektow + n) SetPojemnoscListy(FIleObiektow + n);
     p_Gdzie = std::clamp(p_Gdzie, 0, FIleObiektow);
     TObiektBazowy** t = FObiekty.data();

@@ -435,7 +435,11 @@ protected:
     // The capacity step of an insertion into a full list.
     void PowiekszPojemnosc();
     // Stores an entry directly (no ownership rules).
-    void UstawWpis(int32_t p_Nr, TObiektBazowy* p_Obiekt) { FObiekty[static_cast<std::size_t>(p_Nr)] = p_Obiekt; }
+    void UstawWpis(int32_t p_Nr, TObiektBazowy* p_Obiekt)
+    {
+        ZmienionoWpisy();
+        FObiekty[static_cast<std::size_t>(p_Nr)] = p_Obiekt;
+    }
     // Appends directly, growing as an insertion does.
     void DopiszWpis(TObiektBazowy* p_Obiekt);
     // Whether the object occurs among entries p_Od..p_Do (inclusive).
@@ -469,15 +473,19 @@ private:
     // The element of a "name=value;..." selector, or none.
     TObiektBazowy* ElementWgPar(const QString& p_Selektor, bool p_Tworz);
     void ZmienPojemnosc(int32_t p_Nowa);
+    // Every change of the entries drops the keys of the last sort.
+    void ZmienionoWpisy() { FKlucze.reset(); }
 
     std::vector<TObiektBazowy*> FObiekty;   // exactly FPojemnosc entries
     int32_t FIleObiektow = 0;
     int32_t FPojemnosc = 0;
     // The integer keys of the last sort by one integer field, in the
-    // elements' order then: binary searches by that field run over them and
-    // check the elements they probed against them afterwards, so any change
-    // to the list or to the field since the sort only sends the search the
-    // long way (SzukanieWListach.cpp).
+    // elements' order then, dropped by any change of the entries: binary
+    // searches by that field run over them alone while no integer field
+    // value, has-value mark or field slot anywhere has changed since the
+    // sort (qv::StanZmianPol); after such a change they check the elements
+    // they probed against them, and a mismatch sends the search the long
+    // way (SzukanieWListach.cpp).
     std::shared_ptr<const qv::TKluczeListy> FKlucze;
 };
 

@@ -4,6 +4,7 @@
 #include "QVFunUTF8.h"
 #include "JadroKlas.h"
 #include "Listy.h"
+#include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
 #include "QVFunBazowe.h"
@@ -223,6 +224,7 @@ void TObiekt::WstawPole(int16_t p_NrPola, TPole* p_Pole, bool p_ZwolnijStare)
         stare->Free();
     }
     FPola[n] = p_Pole;
+    qv::ZmienionoPole();
     if (!p_Pole) {
         UstawBit(p_NrPola, false);
     } else if (auto* z = dynamic_cast<TObiektBazowy*>(p_Pole)) {
@@ -259,8 +261,9 @@ void TObiekt::UstawBit(int16_t NrPola, bool Ma)
     if (Ma) {
         while (static_cast<std::size_t>(FMaWartosc.size()) <= bajt) FMaWartosc.append(0);
         FMaWartosc[qsizetype(bajt)] |= maska;
-    } else if (bajt < static_cast<std::size_t>(FMaWartosc.size())) {
+    } else if (bajt < static_cast<std::size_t>(FMaWartosc.size()) && (FMaWartosc[qsizetype(bajt)] & maska)) {
         FMaWartosc[qsizetype(bajt)] &= static_cast<uint8_t>(~maska);
+        qv::ZmienionoPole();
     }
 }
 
@@ -322,6 +325,7 @@ void TObiekt::ZerujDane()
     }
     FPola.clear();
     FMaWartosc.clear();
+    qv::ZmienionoPole();
 }
 
 // ---- lookups

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+std::atomic<uint64_t> qv::LicznikZmianPol{0};
+
 QV_DEFINICJA_KLASY(TPoleNumeryczne, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TPoleCalkowitoliczbowe, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TPoleZmiennoprzecinkowe, "TypyPolBazowe");

@@ -4,6 +4,41 @@
 
 #include "Pole.h"
 
+#include <atomic>
+
+namespace qv {
+
+// Moves with every write of an integer field's value, every has-value mark
+// cleared and every field put into or taken out of an object's slot: keys
+// that a list read from its elements' integer fields at one count still
+// hold while the count stays.
+extern std::atomic<uint64_t> LicznikZmianPol;
+inline void ZmienionoPole() { LicznikZmianPol.fetch_add(1, std::memory_order_relaxed); }
+inline uint64_t StanZmianPol() { return LicznikZmianPol.load(std::memory_order_relaxed); }
+
+// An integer field's value: reads as T, and every write moves the counter
+// above. Its address is not given out, so no write can pass by it.
+template <class T>
+class TWartoscCalkowita {
+public:
+    constexpr TWartoscCalkowita() = default;
+    TWartoscCalkowita(const TWartoscCalkowita&) = default;
+    operator T() const { return FWartosc; }
+    TWartoscCalkowita& operator=(T p_Wartosc)
+    {
+        FWartosc = p_Wartosc;
+        ZmienionoPole();
+        return *this;
+    }
+    TWartoscCalkowita& operator=(const TWartoscCalkowita& p_Wartosc) { return *this = p_Wartosc.FWartosc; }
+    void operator&() const = delete;
+
+private:
+    T FWartosc = 0;
+};
+
+}  // namespace qv
+
 class TPoleNumeryczne : public TPole {
     QV_KLASA(TPoleNumeryczne, TPole)
 public:
@@ -39,7 +74,7 @@ public:
     QString GetJakoString() const override;
     void SetJakoString(const QString& p_Wartosc) override;
     void ZerujDane() override { Wartosc = 0; }
-    bool MaDefWartosc() const override { return Wartosc == 0; }
+    bool MaDefWartosc() const override { return Wartosc == T(0); }
     QString WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const override;
     void KopiujDane(const TPole* Pole, TKopierDanych* Kopier) override;
     int16_t Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const override;
@@ -59,10 +94,12 @@ public:
     void ZapiszJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz) const override;
     bool WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz) override;
 
-    T Wartosc = 0;
+    qv::TWartoscCalkowita<T> Wartosc;
 
 protected:
     using TPoleCalkowitoliczbowe::TPoleCalkowitoliczbowe;
+    // A field freed may leave a slot that a list's keys were read from.
+    ~TPoleCalkowite() override { qv::ZmienionoPole(); }
 };
 
 extern template class TPoleCalkowite<uint8_t>;

@@ -341,18 +341,18 @@ private:
 
 }  // namespace
 
-// The keys of the last sort by one integer field (Listy.h): the value and
-// the element at each place then, all of one field class in elements of
-// one class that answers criteria as TObiekt does.
+// The keys of the last sort by one integer field (Listy.h): the value at
+// each place then, all of one field class in elements of one class that
+// answers criteria as TObiekt does. Every change of the list's entries
+// drops them, so the element at each place is still the list's entry there.
+// StanPol: the field change count (qv::StanZmianPol) before the values were
+// read; while it stays, every value is as it was read.
 struct qv::TKluczeListy {
-    struct TWpis {
-        int64_t Liczba;
-        const TObiektBazowy* Element;
-    };
     int16_t NrPola = 0;
     const TKlasaPola* KlasaElementow = nullptr;
     const TKlasaPola* KlasaPola = nullptr;
-    std::vector<TWpis> Wpisy;
+    uint64_t StanPol = 0;
+    std::vector<int64_t> Liczby;
 };
 
 namespace {
@@ -361,27 +361,27 @@ namespace {
 // 2^31 elements and the final test.
 constexpr int MaksSond = 40;
 
-// Each probed place still holds its element, and the element its key: the
-// search over the keys then took the way the search over the elements
-// takes. The elements were asked for while the keys were searched; their
-// fields are asked for all at once before any is read.
+// Each probed element still holds its key: the search over the keys then
+// took the way the search over the elements takes. The elements were asked
+// for while the keys were searched; their fields are asked for all at once
+// before any is read.
 template <class F>
-bool SondyZgodne(const TListaBazowa& p_Lista, const qv::TKluczeListy& p_Klucze, const int32_t* p_Sondy, int p_Ile)
+bool SondyZgodne(TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze, const int32_t* p_Sondy, int p_Ile)
 {
     const int16_t nr = p_Klucze.NrPola;
     const TPole* pola[MaksSond];
     for (int j = 0; j < p_Ile; ++j) {
-        const qv::TKluczeListy::TWpis& w = p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])];
-        if (p_Lista.GetObiekty(p_Sondy[j]) != w.Element || w.Element->ClassType() != p_Klucze.KlasaElementow)
-            return false;
-        pola[j] = static_cast<const TObiekt*>(w.Element)->PoleWSlocie(nr);
+        const TObiektBazowy* e = p_Miejsca[p_Sondy[j]];
+        if (!e || e->ClassType() != p_Klucze.KlasaElementow) return false;
+        pola[j] = static_cast<const TObiekt*>(e)->PoleWSlocie(nr);
         __builtin_prefetch(pola[j]);
     }
     for (int j = 0; j < p_Ile; ++j) {
-        const auto* o = static_cast<const TObiekt*>(p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])].Element);
+        const auto i = static_cast<std::size_t>(p_Sondy[j]);
+        const auto* o = static_cast<const TObiekt*>(p_Miejsca[i]);
         const TPole* pole = pola[j];
         if (!pole || !o->Bit(nr) || pole->ClassType() != &F::Klasa ||
-            int64_t(static_cast<const F*>(pole)->Wartosc) != p_Klucze.Wpisy[static_cast<std::size_t>(p_Sondy[j])].Liczba)
+            int64_t(static_cast<const F*>(pole)->Wartosc) != p_Klucze.Liczby[i])
             return false;
     }
     return true;
@@ -395,7 +395,19 @@ template <class F>
 bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze,
                      int64_t p_Cecha, TRodzajSortowania p_Sortowanie, int32_t& p_Gdzie, bool& p_Jest)
 {
-    const qv::TKluczeListy::TWpis* wpisy = p_Klucze.Wpisy.data();
+    const int64_t* liczby = p_Klucze.Liczby.data();
+    const auto kroki = [liczby](uint32_t lo, uint32_t mid, uint32_t hi) {
+        __builtin_prefetch(&liczby[(lo + mid) / 2]);
+        __builtin_prefetch(&liczby[(mid + 1 + hi) / 2]);
+    };
+    if (qv::StanZmianPol() == p_Klucze.StanPol) {
+        // No value changed since the sort and the entries are the same (a
+        // change drops the keys): the keys are the elements' values.
+        const auto c = [&](int32_t i) { return qv::PorownajCalkowite(p_Cecha, liczby[i]); };
+        const auto test = [&](int32_t i) { return liczby[i] == p_Cecha; };
+        p_Jest = SzukajBinarnie(kroki, p_Lista.GetIleObiektow(), p_Sortowanie, c, test, p_Gdzie, false);
+        return true;
+    }
     int32_t sondy[MaksSond];
     int ile = 0;
     bool zaDuzo = false;
@@ -405,19 +417,14 @@ bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsc
         } else {
             sondy[ile++] = i;
             // Checked after the search: asked for now, they come meanwhile.
-            __builtin_prefetch(wpisy[i].Element);
-            __builtin_prefetch(&p_Miejsca[i]);
+            __builtin_prefetch(p_Miejsca[i]);
         }
-        return wpisy[i].Liczba;
-    };
-    const auto kroki = [wpisy](uint32_t lo, uint32_t mid, uint32_t hi) {
-        __builtin_prefetch(&wpisy[(lo + mid) / 2]);
-        __builtin_prefetch(&wpisy[(mid + 1 + hi) / 2]);
+        return liczby[i];
     };
     const auto c = [&](int32_t i) { return qv::PorownajCalkowite(p_Cecha, sonda(i)); };
     const auto test = [&](int32_t i) { return sonda(i) == p_Cecha; };
     p_Jest = SzukajBinarnie(kroki, p_Lista.GetIleObiektow(), p_Sortowanie, c, test, p_Gdzie, false);
-    return !zaDuzo && SondyZgodne<F>(p_Lista, p_Klucze, sondy, ile);
+    return !zaDuzo && SondyZgodne<F>(p_Miejsca, p_Klucze, sondy, ile);
 }
 
 bool SzukajWKluczach(const TListaBazowa& p_Lista, TObiektBazowy* const* p_Miejsca, const qv::TKluczeListy& p_Klucze,
@@ -489,6 +496,8 @@ bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p
                    bool p_Malejaco, bool& p_Zamiana, std::shared_ptr<const qv::TKluczeListy>& p_Klucze)
 {
     using W = TWpisKlucza<K>;
+    // Before the values are read: a change meanwhile leaves the keys to be checked.
+    const uint64_t stanPol = qv::StanZmianPol();
     std::vector<W> wpisy;
     const TKlasaPola* klasa = nullptr;
     if (!CzytajLiczby<F, K>(p_Lista, p_NrPola, wpisy, klasa)) return false;
@@ -513,8 +522,9 @@ bool SortujWgLiczb(std::vector<TObiektBazowy*>& p_Obiekty, const TListaBazowa& p
         k->NrPola = p_NrPola;
         k->KlasaElementow = klasa;
         k->KlasaPola = &F::Klasa;
-        k->Wpisy.resize(wpisy.size());
-        for (std::size_t i = 0; i < wpisy.size(); ++i) k->Wpisy[i] = {int64_t(wpisy[i].Liczba), p_Obiekty[i]};
+        k->StanPol = stanPol;
+        k->Liczby.resize(wpisy.size());
+        for (std::size_t i = 0; i < wpisy.size(); ++i) k->Liczby[i] = int64_t(wpisy[i].Liczba);
         p_Klucze = std::move(k);
     }
     return true;
@@ -679,7 +689,7 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
     // The keys of the last sort: one whole-number criterion on their field.
     if (FKlucze && p_JakiePola.size() == 1 && p_JakieWartosci.size() == 1 && p_JakiePola[0].Kind() == vtInteger &&
         p_JakiePola[0].AsInteger() == FKlucze->NrPola && qv::CechaCalkowita(p_JakieWartosci[0])) {
-        if (FKlucze->Wpisy.size() == static_cast<std::size_t>(FIleObiektow)) {
+        if (FKlucze->Liczby.size() == static_cast<std::size_t>(FIleObiektow)) {
             bool jest = false;
             int32_t gdzie = 0;
             if (SzukajWKluczach(*this, FObiekty.data(), *FKlucze, p_JakieWartosci[0].AsInt64(), p_Sortowanie, gdzie, jest)) {

@@ -4,6 +4,7 @@
 #include "Obiekt.h"
 #include "FormaTekstowa.h"
 
+#include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "QVFunUTF8.h"
 
@@ -90,6 +91,7 @@ TPole* TObiekt::WypnijPole(int16_t p_NrPola, TObiektBazowy* p_RodzicPola, bool p
     if (p_NrPola < 0 || n >= FPola.size()) return nullptr;
     TPole* wpiete = FPola[n];
     FPola[n] = p_PoprzPole;
+    qv::ZmienionoPole();
     if (auto* o = dynamic_cast<TObiektBazowy*>(wpiete)) {
         o->UstawRodzica(p_RodzicPola);
         // Plugging moved its registration from its parent to this object;

@@ -907,6 +907,116 @@ TEST(SzukanieWListach, SearchesAfterAnIntegerSortAnswerAsTheElementsDo)
     EXPECT_EQ(gdzie, 1);
 }
 
+// Searches over the sort's keys skip the elements while no integer value,
+// has-value mark, field slot or list entry has changed since the sort. Each
+// kind of change, made right after a fresh sort, must send the searches back
+// to the elements: the answers then equal those of an unsorted copy.
+TEST(SzukanieWListach, EveryKindOfChangeAfterASortReachesTheSearches)
+{
+    const struct {
+        int16_t nr;
+        const TKlasaPola* klasa;
+        void (*wpisz)(TPole*, int64_t);
+    } pola[] = {
+        {7, &TPoleInteger::Klasa,
+         [](TPole* f, int64_t v) { static_cast<TPoleInteger*>(f)->Wartosc = static_cast<int32_t>(v); }},
+        {9, &TPoleInt64::Klasa, [](TPole* f, int64_t v) { static_cast<TPoleInt64*>(f)->Wartosc = v; }},
+    };
+    for (const auto& p : pola)
+        for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
+            std::vector<Wlasny<TTestWszystko>> rekordy;
+            auto posortowana = Utworz<TListaWskObiektow>();
+            auto wprost = Utworz<TListaWskObiektow>();
+            const auto nowy = [&](int64_t v) {
+                rekordy.push_back(Utworz<TTestWszystko>());
+                p.wpisz(rekordy.back()->DajPoleNr(p.nr), v);
+                rekordy.back()->UstawMaWartoscNr(p.nr, true);
+                return rekordy.back().get();
+            };
+            for (int i = 0; i < 200; ++i) posortowana->DodajObiekt(nowy(i * 7 % 200 * 2));
+            const auto element = [&](int32_t i) { return static_cast<TTestWszystko*>(posortowana->GetObiekty(i)); };
+            // A field of the same class made and valued before the sort,
+            // for the changes that put it into an element.
+            TPole* zapas = nullptr;
+            // Every value the changes give or the elements hold, and the
+            // neighbours of each.
+            std::vector<int64_t> szukane = {-1000, -999, -998, -301, -300, -299, -6, -5, -4, 999, 1000, 1001};
+            for (int64_t x = -1; x <= 400; ++x) szukane.push_back(x);
+            const auto porownaj = [&](const std::string& etap) {
+                for (int64_t x : szukane)
+                    for (TRodzajSortowania jak : {rsRosnaco, rsMalejaco}) {
+                        int32_t a = -7, b = -7;
+                        ASSERT_EQ(posortowana->WyszukajWgPol({p.nr}, {x}, a, jak),
+                                  wprost->WyszukajWgPol({p.nr}, {x}, b, jak))
+                            << etap << ": field " << p.nr << ", " << x;
+                        ASSERT_EQ(a, b) << etap << ": field " << p.nr << ", " << x;
+                    }
+            };
+            const auto sortuj = [&] {
+                posortowana->PosortujWgPol({p.nr}, kierunek);
+                wprost->ZerujDane();
+                for (TObiektBazowy* e : *posortowana) wprost->DodajObiekt(e);
+            };
+            const struct {
+                const char* nazwa;
+                std::function<void()> zmien;
+            } zmiany[] = {
+                {"value set", [&] { element(50)->DajPoleNr(p.nr)->SetJakoVariant(Variant(int64_t(-5))); }},
+                {"value written directly", [&] { p.wpisz(element(60)->DajPoleNr(p.nr), 1000); }},
+                {"value zeroed", [&] { element(199)->DajPoleNr(p.nr)->ZerujDane(); }},
+                {"value set as text", [&] { element(70)->DajPoleNr(p.nr)->SetJakoString(u"-300"_qs); }},
+                {"has-value mark cleared", [&] { element(80)->UstawMaWartoscNr(p.nr, false); }},
+                {"object cleared", [&] { element(90)->ZerujDane(); }},
+                {"field replaced",
+                 [&] {
+                     element(100)->WstawPole(p.nr, zapas, true);
+                     zapas = nullptr;   // the element owns it now
+                 }},
+                {"field plugged in",
+                 [&] {
+                     element(110)->WykonajPoWpieciu(p.nr, zapas, [&] {
+                         porownaj("plugged, before the sort");
+                         sortuj();
+                         porownaj("plugged, sorted");
+                     });
+                 }},
+                {"entries swapped",
+                 [&] {
+                     posortowana->ZamienObiekty(10, 150);
+                     wprost->ZamienObiekty(10, 150);
+                 }},
+                {"entry moved",
+                 [&] {
+                     posortowana->PrzeniesObiekt(5, 180);
+                     wprost->PrzeniesObiekt(5, 180);
+                 }},
+                {"entry put in place of another",
+                 [&] {
+                     auto* z = nowy(1);
+                     posortowana->UsunObiekt(120, false, false);
+                     posortowana->DodajObiekt(z, 120);
+                     wprost->UsunObiekt(120, false, false);
+                     wprost->DodajObiekt(z, 120);
+                 }},
+            };
+            for (const auto& z : zmiany) {
+                // Every element holds a value again.
+                for (TObiektBazowy* e : *posortowana)
+                    if (!e->MaWartoscNr(p.nr)) {
+                        p.wpisz(static_cast<TObiekt*>(e)->DajPoleNr(p.nr), 3);
+                        e->UstawMaWartoscNr(p.nr, true);
+                    }
+                zapas = p.klasa->Create();
+                p.wpisz(zapas, -999);
+                sortuj();
+                porownaj(std::string(z.nazwa) + ", sorted");
+                z.zmien();
+                porownaj(z.nazwa);
+                if (zapas) zapas->Free();
+            }
+        }
+}
+
 TEST(SzukanieWListach, IdentitySearchesWalkEitherWay)
 {
     auto l = Lista({1, 2, 3});
