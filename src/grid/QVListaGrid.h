@@ -75,6 +75,9 @@ public:
     void StartSearchTimer() override;
     void StopSearchTimer() override;
     void CellSelected(int p_OldCol, int p_OldRow) override;
+    // The column chooser window (OknoWybierzKol.cpp).
+    bool ChooseColumns(const QString& p_Caption, TStrings* p_Selected, TStrings* p_Available, TStrings* p_FixedOrder,
+                       bool p_GroupingCols) override;
 
 protected:
     // The user's OnKeyDown, then the list grid's keys, then the pixel grid's.
