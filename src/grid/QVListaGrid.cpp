@@ -112,7 +112,7 @@ void TQVPanelLiczbaRek::leaveEvent(QEvent*)
 // ---- TQVListGrid
 
 TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
-    : TQVSpecGrid(AOwner, AParent), qv::ListGridBehaviour(static_cast<qv::SpecGridModel&>(*this))
+    : TQVSpecGrid(AOwner, AParent), qv::ListGridMouse(static_cast<qv::SpecGridModel&>(*this))
 {
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
@@ -238,6 +238,8 @@ void TQVListGrid::Resize()
 {
     TQVSpecGrid::Resize();
     UlozPanel();
+    // The hint's room changed: it starts again while it runs.
+    if (LicznikInfo() > 0) StartInfoOPogrupowaniu();
 }
 
 void TQVListGrid::DoEnter()
@@ -264,6 +266,12 @@ QStringList TQVListGrid::GridOwnerNames() const
 void TQVListGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKlawiszWziety = false;
+    PopupMyszka = false;
+    if (SkrotMenu(Key, Shift)) {
+        FKlawiszWziety = true;
+        Key = 0;
+        return;
+    }
     TControl::KeyDown(Key, Shift);
     if (!Key) return;
     try {

@@ -63,7 +63,7 @@ TEST_F(ListaGridWidokTest, GroupedPageWithSums)
 
     const QImage s = Strona();
     EXPECT_EQ(s.pixelColor(150, 8), ColorToQColor(clBtnFace));     // the header
-    EXPECT_EQ(s.pixelColor(250, 18 + 9), ColorToQColor(clWhite));  // the group header [A]
+    EXPECT_EQ(s.pixelColor(250, 18 + 9), ColorToQColor(qv::clGrIndent));  // the group header [A]
     EXPECT_EQ(s.pixelColor(250, 36 + 9), ColorToQColor(clWhite));  // the row w0
     const QImage p = panel->grab().toImage();
     EXPECT_EQ(p.pixelColor(50, 18 + 5), ColorToQColor(clBtnFace));  // no sum under the name
