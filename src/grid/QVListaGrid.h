@@ -79,6 +79,9 @@ public:
     void StartSearchTimer() override;
     void StopSearchTimer() override;
     void CellSelected(int p_OldCol, int p_OldRow) override;
+    // The column chooser window (OknoWybierzKol.cpp).
+    bool ChooseColumns(const QString& p_Caption, TStrings* p_Selected, TStrings* p_Available, TStrings* p_FixedOrder,
+                       bool p_GroupingCols) override;
 
     // ---- the mouse: the list grid's answers to the pixel grid's hooks
     bool CanSelect(int p_Col, int p_Row) override;

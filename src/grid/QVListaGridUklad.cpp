@@ -112,7 +112,7 @@ bool ListGridBehaviour::WybierzKolTabelki()
     const bool stalaKolejnosc = !(FGeometry.GetOptions() & goColMoving);
     if (BeforeColsChoosing) BeforeColsChoosing(Sender(), &wybrane, &dostepne, false);
     bool wynik = ChooseColumns(QStringLiteral("Wybierz kolumny tabeli"), &wybrane, &dostepne,
-                               stalaKolejnosc ? &kolejnosc : nullptr);
+                               stalaKolejnosc ? &kolejnosc : nullptr, false);
     if (AfterColsChoosing) AfterColsChoosing(Sender(), &wybrane, &dostepne, false, wynik);
     if (FAfterColsChoosingEvent.Hooked())
         for (auto h : FAfterColsChoosingEvent) h.Call(Sender(), &wybrane, &dostepne, false, wynik);
@@ -164,7 +164,7 @@ bool ListGridBehaviour::WybierzKolGrupowania()
         if (!k->GetGrouping() && MoznaGrupowacWgKolumny(k)) dostepne.AddObject(k->GetDisplayName(), ColumnAsObject(k));
     }
     if (BeforeColsChoosing) BeforeColsChoosing(Sender(), &wybrane, &dostepne, true);
-    bool wynik = ChooseColumns(QStringLiteral("Wybierz kolumny grupujące"), &wybrane, &dostepne, nullptr);
+    bool wynik = ChooseColumns(QStringLiteral("Wybierz kolumny grupujące"), &wybrane, &dostepne, nullptr, true);
     if (AfterColsChoosing) AfterColsChoosing(Sender(), &wybrane, &dostepne, true, wynik);
     if (FAfterColsChoosingEvent.Hooked())
         for (auto h : FAfterColsChoosingEvent) h.Call(Sender(), &wybrane, &dostepne, true, wynik);

@@ -158,9 +158,10 @@ public:
     virtual TModalResult CommandDialog(const QString& p_Caption, const QString& p_Text, const QStringList& p_Captions,
                                        const std::vector<TModalResult>& p_Results);
     // The column chooser window: true when the user confirmed; the chosen
-    // columns are left in p_Selected in the chosen order.
+    // columns are left in p_Selected in the chosen order. The table's
+    // chooser needs one column at least, the grouping one none.
     virtual bool ChooseColumns(const QString& /*p_Caption*/, TStrings* /*p_Selected*/, TStrings* /*p_Available*/,
-                               TStrings* /*p_FixedOrder*/)
+                               TStrings* /*p_FixedOrder*/, bool /*p_GroupingCols*/)
     {
         return false;
     }

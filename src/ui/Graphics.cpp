@@ -418,7 +418,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& Text)
 {
     if (!FPainter) return;
     FPainter->save();
-    FPainter->setClipRect(R.ToQRect());
+    // Within the clip already set (a grid's rows scrolled under its header).
+    FPainter->setClipRect(R.ToQRect(), FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     FillRect(R);
     FPainter->setFont(Font.ToQFont());
     FPainter->setPen(ColorToQColor(Font.GetColor()));
@@ -484,7 +485,7 @@ int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
                       !(ellipsis && lines.size() == 1 && y >= R.Top && y + lineH <= R.Bottom);
     if (clip) {
         FPainter->save();
-        FPainter->setClipRect(R.ToQRect());
+        FPainter->setClipRect(R.ToQRect(), FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     const QFont font = Font.ToQFont();
     if (FPainter->font() != font) FPainter->setFont(font);

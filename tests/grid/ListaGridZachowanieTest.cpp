@@ -54,9 +54,11 @@ public:
         dialogResults = results;
         return answer;
     }
-    bool ChooseColumns(const QString& caption, TStrings* selected, TStrings* available, TStrings* fixed) override
+    bool ChooseColumns(const QString& caption, TStrings* selected, TStrings* available, TStrings* fixed,
+                       bool grouping) override
     {
         chooserCaption = caption;
+        chooserGrouping = grouping;
         chooserFixedOrder = fixed != nullptr;
         if (chooser) return chooser(selected, available);
         return false;
@@ -88,6 +90,7 @@ public:
     TModalResult answer = mrCancel;
     QString chooserCaption;
     bool chooserFixedOrder = false;
+    bool chooserGrouping = false;
     std::function<bool(TStrings*, TStrings*)> chooser;
 };
 
@@ -1056,6 +1059,7 @@ TEST_F(ZachowanieTest, ColumnChooserAppliesOrCancels)
     EXPECT_TRUE(grid.WybierzKolTabelki());
     EXPECT_EQ(grid.chooserCaption, u"Wybierz kolumny tabeli"_qs);
     EXPECT_FALSE(grid.chooserFixedOrder);
+    EXPECT_FALSE(grid.chooserGrouping);
     EXPECT_EQ(grid.GetColumnsConfig(), u"C=64|B=64|A=-64"_qs);
     EXPECT_EQ(zmiany, 1);
     EXPECT_FALSE(grid.TrwaZmianaPoWybKolumn);

@@ -96,6 +96,20 @@ TEST_F(CanvasShapesTest, ClipRectangleNarrowsAndExcludes)
     EXPECT_TRUE(none.GetClipRect().IsEmpty());
 }
 
+TEST_F(CanvasShapesTest, TextStaysWithinTheClipAlreadySet)
+{
+    QImage img = White(30, 40);
+    {
+        TCanvas c(&img);
+        c.IntersectClipRect(Rect(0, 10, 30, 40));
+        c.Brush.Color = clRed;
+        c.TextRect(Rect(0, 0, 30, 20), 0, 0, u"W"_qs);
+        TRect r = Rect(0, 5, 30, 30);
+        c.DrawText(u"W"_qs, r, 0);
+    }
+    EXPECT_EQ(Ink(img).Top, 10);
+}
+
 // ---- the custom control
 
 class Painted : public TCustomControl {
