@@ -6,6 +6,7 @@
 #include "GuardedConnect.h"
 #include "MainThread.h"
 #include "Menus.h"
+#include "OknaEdycjiListyKonfig.h"
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
 #include "PomocZdalna.h"
@@ -15,6 +16,7 @@
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVFunInternet.h"
+#include "QVListaGridZachowanie.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -354,6 +356,8 @@ TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv
 
 TProgramPanelu::~TProgramPanelu()
 {
+    // The main window and its grids are gone by now.
+    if (FListy) FinalizujQVListaGrid();
     if (FUslugi) UninstallWindowServices();
     delete FAplikacja;
 }
@@ -372,6 +376,10 @@ bool TProgramPanelu::Przygotuj()
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
+    // The list grid's layout stores, and the configuration editors.
+    InicjujQVListaGrid();
+    FListy = true;
+    RejestrujOknaListyKonfigDalkom();
     return true;
 }
 

@@ -1,0 +1,177 @@
+// Pictures of the control panel, for scripts/run-local-exchange --panel and
+// its test. Copied beside the program (so that it reads the program's
+// "KonfigDalkom.xml" and writes to its day's log, as the panel does):
+//   shoot FOLDER
+//     starts as the desktop panel starts, shows the main window with the
+//     day's log, opens the configuration through the object model's editing
+//     routine (the main options window), and from its list the first
+//     configuration's window; each is saved as a PNG into FOLDER
+//     (panel-main.png, panel-list.png, panel-config.png) and its path
+//     printed; every window is left with Cancel, so nothing is written.
+//   check PNG...
+//     each picture exists and is not blank (more than a handful of colours).
+#include "KlientFTPService.h"
+#include "OknaEdycjiListyKonfig.h"
+#include "OknoKlientFTP.h"
+#include "ProgramDalkom.h"
+#include "QVFunIO.h"
+#include "QVListaGrid.h"
+#include "RamkaEdycjiListyKonfig.h"
+#include "TypyKonfigDalkom.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Colours(const QImage& p_Image)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < p_Image.height(); y += 2)
+        for (int x = 0; x < p_Image.width(); x += 2) seen.insert(p_Image.pixel(x, y));
+    return int(seen.size());
+}
+
+int Check(int argc, char** argv)
+{
+    int code = 0;
+    for (int i = 2; i < argc; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        const QImage image(path);
+        const int colours = image.isNull() ? 0 : Colours(image);
+        std::printf("%s: %dx%d, %d colours\n", argv[i], image.width(), image.height(), colours);
+        if (colours <= 20) {
+            std::fprintf(stderr, "%s: missing or blank\n", argv[i]);
+            code = 1;
+        }
+    }
+    return argc > 2 ? code : 2;
+}
+
+// Lets everything queued run: layouts, the first paint, the log's reading.
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+class Shooter {
+public:
+    explicit Shooter(const QString& p_Folder) : FFolder(p_Folder) {}
+
+    bool Save(QWidget* p_Window, const QString& p_Name)
+    {
+        Settle();
+        const QString path = QDir(FFolder).filePath(p_Name);
+        if (!p_Window->grab().save(path)) {
+            std::fprintf(stderr, "dalkom-panel-screenshots: cannot write %s\n", path.toLocal8Bit().constData());
+            FFailed = true;
+            return false;
+        }
+        std::printf("%s\n", path.toLocal8Bit().constData());
+        std::fflush(stdout);
+        return true;
+    }
+
+    // Once a modal form other than the ones given is up (within 30 s), the
+    // action runs with it; when none comes, the failure is noted.
+    void WhenModal(const QSet<TForm*>& p_Known, const char* p_What, std::function<void(TForm*)> p_Action)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        auto tick = std::make_shared<std::function<void()>>();
+        *tick = [=, this] {
+            if (FStopped) return;
+            for (int i = 0; i < Screen()->FormCount(); ++i) {
+                TForm* f = Screen()->Forms(i);
+                if (f->IsShownModal() && !p_Known.contains(f) && f->isVisible()) {
+                    p_Action(f);
+                    return;
+                }
+            }
+            if (Clock::now() > end) {
+                std::fprintf(stderr, "dalkom-panel-screenshots: no %s came up\n", p_What);
+                FFailed = true;
+                return;
+            }
+            QTimer::singleShot(50, *tick);
+        };
+        QTimer::singleShot(0, *tick);
+    }
+
+    bool Failed() const { return FFailed; }
+    // No more waiting for windows.
+    void Stop() { FStopped = true; }
+    bool ConfigShown = false;
+
+private:
+    QString FFolder;
+    bool FFailed = false;
+    bool FStopped = false;
+};
+
+int Shoot(Shooter& shooter)
+{
+    qv::Owned<TfrmKlientFTP> main(Application()->CreateForm<TfrmKlientFTP>());
+    main->Show();
+    shooter.Save(main.get(), QStringLiteral("panel-main.png"));
+
+    const QString file = QFileInfo(DajSciezkeModulu()).absolutePath() + u'/' + qv::NazwaPlikuKonfigDalkom;
+    qv::Wlasny<TOpcjeGlowneDalkom> options = qv::Utworz<TOpcjeGlowneDalkom>();
+    QString why;
+    if (!qv::WczytajPlikKonfigDalkom(*options, file, why)) {
+        std::fprintf(stderr, "dalkom-panel-screenshots: %s: %s\n", file.toLocal8Bit().constData(),
+                     why.toLocal8Bit().constData());
+        return 1;
+    }
+    shooter.WhenModal({}, "main options window", [&](TForm* list) {
+        shooter.Save(list, QStringLiteral("panel-list.png"));
+        if (auto* frame = list->findChild<TRamkaEdytujListaKonfigDalkom*>()) {
+            frame->lgrListaKonfigDalkom->SetRow(frame->lgrListaKonfigDalkom->GetFixedRows());
+            shooter.WhenModal({list}, "configuration window", [&](TForm* config) {
+                shooter.ConfigShown = shooter.Save(config, QStringLiteral("panel-config.png"));
+                config->SetModalResult(mrCancel);
+            });
+            frame->butEdytujListaKonfigDalkomClick();
+        }
+        list->SetModalResult(mrCancel);
+    });
+    options->EdytujDane(false);
+    shooter.Stop();
+    main->Close();
+    Settle();
+    if (!shooter.ConfigShown) std::fprintf(stderr, "dalkom-panel-screenshots: no configuration window was shown\n");
+    return shooter.Failed() || !shooter.ConfigShown ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "check") return Check(argc, argv);
+    if (mode != "shoot" || argc != 3) {
+        std::fprintf(stderr, "usage: %s shoot FOLDER | check PNG...\n", argv[0]);
+        return 2;
+    }
+    // It outlives the windows and the timers that wait for them.
+    Shooter shooter(QString::fromLocal8Bit(argv[2]));
+    // The program itself sees no arguments: it starts as the panel would.
+    int programArgc = 1;
+    qv::StartProgram(programArgc, argv);
+    int code = 1;
+    {
+        qv::TProgramPanelu panel(programArgc, argv);
+        code = qv::RunProgram({[] { return 1; }, [&] { return Shoot(shooter); }, [&] { return panel.Przygotuj(); }});
+    }
+    qv::EndProgram();
+    return code;
+}
