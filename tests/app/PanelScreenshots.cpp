@@ -10,7 +10,7 @@
 //     printed; every window is left with Cancel, so nothing is written.
 //   check PNG...
 //     each picture exists and is not blank (more than a handful of colours).
-#include "KlientFTPService.h"
+#include "CrashReport.h"
 #include "OknaEdycjiListyKonfig.h"
 #include "OknoKlientFTP.h"
 #include "ProgramDalkom.h"
@@ -140,7 +140,12 @@ int Shoot(Shooter& shooter)
                 shooter.ConfigShown = shooter.Save(config, QStringLiteral("panel-config.png"));
                 config->SetModalResult(mrCancel);
             });
-            frame->butEdytujListaKonfigDalkomClick();
+            try {
+                frame->butEdytujListaKonfigDalkomClick();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "dalkom-panel-screenshots: the configuration window: %s\n",
+                             qv::ExceptionMessage(e).toLocal8Bit().constData());
+            }
         }
         list->SetModalResult(mrCancel);
     });
