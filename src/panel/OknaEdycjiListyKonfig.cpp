@@ -89,7 +89,10 @@ void TOknoEdytujListaKonfigDalkom::Build()
 
 void TOknoEdytujListaKonfigDalkom::UstawPodglad(bool p_Podglad) { fraListaKonfig->Podglad = p_Podglad; }
 
-void TOknoEdytujListaKonfigDalkom::Rozpakuj(const TListaKonfigDalkom* p_Lista) { fraListaKonfig->RozpakujDane(p_Lista); }
+void TOknoEdytujListaKonfigDalkom::Rozpakuj(const TListaKonfigDalkom* p_Lista)
+{
+    fraListaKonfig->RozpakujDane(p_Lista);
+}
 
 void TOknoEdytujListaKonfigDalkom::Spakuj(TListaKonfigDalkom* p_Lista) const { fraListaKonfig->SpakujDane(p_Lista); }
 

@@ -43,9 +43,9 @@ void TRamkaEdytujListaKonfigDalkom::Build()
         int Szerokosc;
         bool TakNie;
     };
-    for (const Kolumna& k : {Kolumna{u"L.p.", u"*", 25, false}, Kolumna{u"Nazwa konfiguracji", u"NazwaKonf", 163, false},
-                             Kolumna{u"Wysyłanie", u"WysUruchom", 73, true},
-                             Kolumna{u"Pobieranie", u"PobUruchom", 70, true}}) {
+    for (const Kolumna& k :
+         {Kolumna{u"L.p.", u"*", 25, false}, Kolumna{u"Nazwa konfiguracji", u"NazwaKonf", 163, false},
+          Kolumna{u"Wysyłanie", u"WysUruchom", 73, true}, Kolumna{u"Pobieranie", u"PobUruchom", 70, true}}) {
         TQVLGColumn* c = lgrListaKonfigDalkom->Columns().Add();
         c->SetColName(QString::fromUtf16(k.Tytul));
         c->SetFieldName(QString::fromUtf16(k.Pole));
@@ -115,8 +115,7 @@ void TRamkaEdytujListaKonfigDalkom::UstawTrybOknaListy()
 {
     FTrybOknaListy = true;
     labListaKonfigDalkom->SetText(u"&Lista połączeń:"_qs);
-    for (TQVButton* b : {butImportujListaKonfigDalkom, butEksportujListaKonfigDalkom, butTestuj})
-        b->SetVisible(false);
+    for (TQVButton* b : {butImportujListaKonfigDalkom, butEksportujListaKonfigDalkom, butTestuj}) b->SetVisible(false);
     const int szerokosci[] = {25, 150, 78, 62};
     for (int i = 0; i < 4; ++i) lgrListaKonfigDalkom->Columns()[i]->SetWidth(szerokosci[i]);
     lgrListaKonfigDalkom->RebuildColEnds();
@@ -133,8 +132,9 @@ void TRamkaEdytujListaKonfigDalkom::UstawDane(qv::Wlasny<TListaKonfigDalkom> p_D
 
 void TRamkaEdytujListaKonfigDalkom::RozpakujDane(const TListaKonfigDalkom* p_Lista)
 {
-    qv::Wlasny<TListaKonfigDalkom> kopia(static_cast<TListaKonfigDalkom*>(
-        p_Lista ? const_cast<TListaKonfigDalkom*>(p_Lista)->KlonujObiekt(false) : TListaKonfigDalkom::Klasa.Create(nullptr)));
+    qv::Wlasny<TListaKonfigDalkom> kopia(
+        static_cast<TListaKonfigDalkom*>(p_Lista ? const_cast<TListaKonfigDalkom*>(p_Lista)->KlonujObiekt(false)
+                                                 : TListaKonfigDalkom::Klasa.Create(nullptr)));
     UstawDane(std::move(kopia));
 }
 

@@ -311,10 +311,7 @@ protected:
         UiTest::TearDown();
     }
     // The window's frame while it is up modally.
-    static TRamkaEdytujListaKonfigDalkom* Ramka(TForm* f)
-    {
-        return f->findChild<TRamkaEdytujListaKonfigDalkom*>();
-    }
+    static TRamkaEdytujListaKonfigDalkom* Ramka(TForm* f) { return f->findChild<TRamkaEdytujListaKonfigDalkom*>(); }
     static void Klik(TQVButton* b)
     {
         ASSERT_TRUE(b->GetEnabled()) << b->GetName().toStdString();
@@ -467,9 +464,8 @@ TEST_F(OknaListyKonfigTest, ImportAndExportThroughTheFileDialogs)
     const auto wybierz = [](const QString& plik) {
         QTimer::singleShot(0, [plik] {
             QFileDialog* d = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                return (d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr;
-            }));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }));
             d->selectFile(plik);
             static_cast<QDialog*>(d)->accept();
         });

@@ -285,7 +285,8 @@ TEST_F(OknoKlientFTPTest, ConfigurationOpensTheMainOptionsWindowAndSavesOnOk)
     ASSERT_TRUE(qv::WczytajPlikKonfigDalkom(*saved, file, why)) << why.toStdString();
     ASSERT_EQ(saved->GetListaKonfDalkom()->IleKonfigDalkom(), 2);
     EXPECT_EQ(saved->GetListaKonfDalkom()->GetKonfigDalkom(1)->GetNazwaKonf(), QStringLiteral("C"));
-    for (const TKlasaPola* k : std::initializer_list<const TKlasaPola*>{&TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa})
+    for (const TKlasaPola* k :
+         std::initializer_list<const TKlasaPola*>{&TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa})
         DajJadroKlas()->RejestrujFunEdycji(k, nullptr, false);
 }
 
