@@ -29,6 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,39 +85,61 @@ public:
     }
 
     // Once a modal form other than the ones given is up (within 30 s), the
-    // action runs with it; when none comes, the failure is noted.
+    // action runs with it; when none comes, the failure is noted. The
+    // latest wish is looked after first (it is the innermost window).
     void WhenModal(const QSet<TForm*>& p_Known, const char* p_What, std::function<void(TForm*)> p_Action)
     {
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        auto tick = std::make_shared<std::function<void()>>();
-        *tick = [=, this] {
-            if (FStopped) return;
-            for (int i = 0; i < Screen()->FormCount(); ++i) {
-                TForm* f = Screen()->Forms(i);
-                if (f->IsShownModal() && !p_Known.contains(f) && f->isVisible()) {
-                    p_Action(f);
-                    return;
-                }
-            }
-            if (Clock::now() > end) {
-                std::fprintf(stderr, "dalkom-panel-screenshots: no %s came up\n", p_What);
-                FFailed = true;
-                return;
-            }
-            QTimer::singleShot(50, *tick);
-        };
-        QTimer::singleShot(0, *tick);
+        FWaits.push_back({p_Known, p_What, std::move(p_Action), Clock::now() + std::chrono::seconds(30)});
+        if (!FTimer) {
+            FTimer = std::make_unique<QTimer>();
+            FTimer->setInterval(50);
+            QObject::connect(FTimer.get(), &QTimer::timeout, [this] { Tick(); });
+            FTimer->start();
+        }
     }
 
     bool Failed() const { return FFailed; }
     // No more waiting for windows.
-    void Stop() { FStopped = true; }
+    void Stop()
+    {
+        FWaits.clear();
+        FTimer.reset();
+    }
     bool ConfigShown = false;
 
 private:
+    struct Wait {
+        QSet<TForm*> Known;
+        const char* What;
+        std::function<void(TForm*)> Action;
+        Clock::time_point End;
+    };
+
+    void Tick()
+    {
+        if (FWaits.empty()) return;
+        for (int i = 0; i < Screen()->FormCount(); ++i) {
+            TForm* f = Screen()->Forms(i);
+            if (f->IsShownModal() && !FWaits.back().Known.contains(f) && f->isVisible()) {
+                // Taken off first: the action may open a window of its own
+                // and wait for it inside.
+                Wait w = std::move(FWaits.back());
+                FWaits.pop_back();
+                w.Action(f);
+                return;
+            }
+        }
+        if (Clock::now() > FWaits.back().End) {
+            std::fprintf(stderr, "dalkom-panel-screenshots: no %s came up\n", FWaits.back().What);
+            FFailed = true;
+            FWaits.pop_back();
+        }
+    }
+
     QString FFolder;
     bool FFailed = false;
-    bool FStopped = false;
+    std::vector<Wait> FWaits;
+    std::unique_ptr<QTimer> FTimer;
 };
 
 int Shoot(Shooter& shooter)
