@@ -30,35 +30,11 @@ TWierszSum* TQVPanelLiczbaRek::WierszSumLinii(int p_Linia) const
                                                                     : nullptr;
 }
 
-void TQVPanelLiczbaRek::RysujStopke(QPainter& p, int p_Top, TWierszSum* p_Wiersz)
+void TQVPanelLiczbaRek::RysujStopke(TCanvas& c, int p_Top, TWierszSum* p_Wiersz, int p_Podswietlona)
 {
     const int h = FGrid->WysokoscSum();
-    const bool tytuly = FGrid->GetShowSumTitles() && FGrid->SaKolumnyAgreguj();
-    p.fillRect(QRect(0, p_Top, width(), h), ColorToQColor(clBtnFace));
-    qv::StatusPanelModel* m = FGrid->PanelModel();
-    for (int pos = 0; pos < FGrid->GetColCount(); ++pos) {
-        if (FGrid->GetColWidths(pos) <= 0) continue;
-        const TRect c = FGrid->CellRect(pos, 0);
-        const int k = FGrid->GetColOrder(pos);
-        TQVLGColumn* kol = k >= 0 && k < FGrid->Columns().Count() ? FGrid->Columns()[k] : nullptr;
-        const QRect r(c.Left, p_Top + 1, c.Right - c.Left + 1, h - 2);
-        const bool sumowana = kol && FGrid->DaneAgregowJesliSa() && FGrid->DaneAgregowJesliSa()->JestKolGrida(kol);
-        if (!sumowana) continue;
-        p.fillRect(r, ColorToQColor(clWhite));
-        p.setPen(ColorToQColor(clSilver));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        QFont f = p.font();
-        if (tytuly) {
-            p.setPen(ColorToQColor(clGray));
-            p.drawText(r.adjusted(3, 1, -3, 0), Qt::AlignLeft | Qt::AlignTop, kol->ColTitle());
-        }
-        p.setPen(ColorToQColor(clWindowText));
-        p.drawText(r.adjusted(3, 0, -3, -2), Qt::AlignRight | Qt::AlignBottom, FGrid->DajTrescAgregatu(kol, p_Wiersz));
-        if (m && m->KolumnaPodKursorem() == k) {
-            p.setPen(ColorToQColor(clBlue));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-        }
-    }
+    RysujTloSzklane(c, {0, p_Top, width(), p_Top + h}, qv::clGrFooterA, qv::clGrFooterB);
+    FGrid->RysujSumyWiersza(c, p_Wiersz, p_Top, 0, p_Podswietlona);
 }
 
 void TQVPanelLiczbaRek::paintEvent(QPaintEvent*)
@@ -76,10 +52,14 @@ void TQVPanelLiczbaRek::paintEvent(QPaintEvent*)
         p.drawText(QRect(l.Left, 0, std::max(l.Width, 1) + 40, qv::StatusPanelModel::StatusHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, l.Text);
     }
-    p.setFont(font());
+    TCanvas c(&p);
+    c.Font.Assign(FGrid->TControl::Font());
     int top = qv::StatusPanelModel::StatusHeight;
+    // The sum under the pointer is framed on its own line.
+    const int podKursorem = m->KolumnaPodKursorem();
+    const int liniaKursora = m->Stopka() == qv::PanelFooter::AllRows && m->StopkaZaznaczonych() ? 1 : 0;
     for (int linia = 0; TWierszSum* w = WierszSumLinii(linia); ++linia) {
-        RysujStopke(p, top, w);
+        RysujStopke(c, top, w, linia == liniaKursora ? podKursorem : -1);
         top += FGrid->WysokoscSum();
     }
 }
@@ -112,7 +92,7 @@ void TQVPanelLiczbaRek::leaveEvent(QEvent*)
 // ---- TQVListGrid
 
 TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
-    : TQVSpecGrid(AOwner, AParent), qv::ListGridBehaviour(static_cast<qv::SpecGridModel&>(*this))
+    : TQVSpecGrid(AOwner, AParent), qv::ListGridMouse(static_cast<qv::SpecGridModel&>(*this))
 {
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
@@ -238,6 +218,8 @@ void TQVListGrid::Resize()
 {
     TQVSpecGrid::Resize();
     UlozPanel();
+    // The hint's room changed: it starts again while it runs.
+    if (LicznikInfo() > 0) StartInfoOPogrupowaniu();
 }
 
 void TQVListGrid::DoEnter()
@@ -264,6 +246,12 @@ QStringList TQVListGrid::GridOwnerNames() const
 void TQVListGrid::KeyDown(uint16_t& Key, TShiftState Shift)
 {
     FKlawiszWziety = false;
+    PopupMyszka = false;
+    if (SkrotMenu(Key, Shift)) {
+        FKlawiszWziety = true;
+        Key = 0;
+        return;
+    }
     TControl::KeyDown(Key, Shift);
     if (!Key) return;
     try {

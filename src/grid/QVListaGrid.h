@@ -5,7 +5,7 @@
 // panel (TQVPanelLiczbaRek) under the rows.
 #pragma once
 
-#include "QVListaGridZachowanie.h"
+#include "QVListaGridMysz.h"
 #include "QVPixelGrid.h"
 
 #include <QPointer>
@@ -13,6 +13,8 @@
 #include <QWidget>
 
 class TQVListGrid;
+class TPopupMenu;
+class TMenuItem;
 
 // The status panel: the row count, the sort description and the row-limit
 // notice on its status line, then the selected rows' sums and the table's.
@@ -29,13 +31,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // A right click on a sum opens the grid's footer menu for that column.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
-    void RysujStopke(QPainter& p, int p_Top, TWierszSum* p_Wiersz);
+    void RysujStopke(TCanvas& c, int p_Top, TWierszSum* p_Wiersz, int p_Podswietlona);
     TQVListGrid* FGrid;
 };
 
-class TQVListGrid : public TQVSpecGrid, public qv::ListGridBehaviour {
+class TQVListGrid : public TQVSpecGrid, public qv::ListGridMouse {
     Q_OBJECT
 public:
     explicit TQVListGrid(TComponent* AOwner, TControl* AParent = nullptr);
@@ -76,7 +80,44 @@ public:
     void StopSearchTimer() override;
     void CellSelected(int p_OldCol, int p_OldRow) override;
 
+    // ---- the mouse: the list grid's answers to the pixel grid's hooks
+    bool CanSelect(int p_Col, int p_Row) override;
+    bool CanMoveCols() override;
+    void InsertTipRect(TRect& p_Rect) override;
+    void FixedCellClick(int p_Col, int p_Row, TGridButton p_Button, TShiftState p_Shift) override;
+    void CellDblClick(int p_Col, int p_Row) override;
+    void StartInfoTimer(bool p_Biegnie) override;
+    void InvalidateGroupBarRect(const TRect& p_Rect) override { InvalidateRect(p_Rect); }
+
+    // ---- pop-up menus: the header's, the footer's and the grid's (the
+    // owner's PopupMenu when set, else one the grid makes); each made once
+    // and brought up to date as it opens.
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* p_Menu);
+    TPopupMenu* DajMenuKolumn();
+    TPopupMenu* DajMenuStopki();
+    TPopupMenu* DajMenuGrida();
+    // The menu for the last request (by the mouse over a header, a footer
+    // or the rows; by the keyboard: the grid's), its items up to date.
+    TPopupMenu* DajMenuPodreczne();
+    // A key that is the shortcut of a shown, enabled item of the grid's
+    // menu runs that item.
+    bool SkrotMenu(uint16_t p_Key, TShiftState p_Shift);
+
+    // The summary boxes of a sum row whose line starts at p_Top, the footer
+    // starting at p_Left (the columns' x as in the rows); the column
+    // p_Podswietlona (−1: none) is under the pointer. The rows and the status
+    // panel paint their sums with it.
+    void RysujSumyWiersza(TCanvas& c, TWierszSum* p_Wiersz, int p_Top, int p_Left, int p_Podswietlona);
+
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Paint() override;
+    void DrawCell(int p_Col, int p_Row, const TRect& p_Rect, TCellState p_State) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     // The user's OnKeyDown, then the list grid's keys, then the pixel grid's.
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(QChar& Key) override;
@@ -86,6 +127,20 @@ protected:
 
 private:
     void UlozPanel();
+    void RysujPasekGrup();
+    void RysujWierszGrupowany(int p_Row, TObiektBazowy* p_Obj);
+    void RysujStopkeWiersza(int p_Row, TStopka* p_Stopka, int p_Left);
+    void RysujLinieDrzewa(int p_Top, int p_Bottom, int p_Poziomy);
+    int PoziomGrupy(const TGrupaWierszy* p_Grupa) const;
+    TPopupMenu* FPopupMenu = nullptr;
+    TPopupMenu* FPopupGrida = nullptr;
+    TPopupMenu* FMenuKolumn = nullptr;
+    TPopupMenu* FMenuStopki = nullptr;
+    QTimer* FInfoTimer = nullptr;
+    // What the present paint pass knows of the grouped rows drawn so far.
+    int FRysWiersz = -1;
+    int FRysWciecie = 0;
+    TGrupaWierszy* FRysGrupa = nullptr;
     QPointer<TQVPanelLiczbaRek> FPnlLiczbaRek;
     QTimer* FSearchTimer = nullptr;
     // The list grid took the last key-down: its character is not typed.

@@ -16,6 +16,7 @@
 namespace qv {
 class ListGridModel;
 class ListGridBehaviour;
+class ListGridMouse;
 }
 class TQVLGColumn;
 class TQVLGColumnList;
@@ -61,6 +62,9 @@ int16_t PorownajWarianty(const Variant& A, const Variant& B);
 class TQVLGColumn {
     // The layout texts set sort and summary kinds without their setters.
     friend class qv::ListGridBehaviour;
+    // Drops on the group bar write join flags and sort kinds together, then
+    // regroup or re-sort once.
+    friend class qv::ListGridMouse;
 
 public:
     explicit TQVLGColumn(TQVLGColumnList* p_Collection);

@@ -414,6 +414,18 @@ QCursor TQVSpecGrid::GridCursorShape(qv::GridCursor cursor) const
         static const QCursor chwyt = qv::LibraryCursor(qv::crChwyt);
         return chwyt;
     }
+    case qv::GridCursor::Finger: {
+        static const QCursor palec = qv::LibraryCursor(qv::crPalec);
+        return palec;
+    }
+    case qv::GridCursor::NoDrop: {
+        static const QCursor zakaz = qv::LibraryCursor(qv::crZakaz);
+        return zakaz;
+    }
+    case qv::GridCursor::Remove: {
+        static const QCursor usun = qv::LibraryCursor(qv::crUsun);
+        return usun;
+    }
     default: return Qt::ArrowCursor;
     }
 }

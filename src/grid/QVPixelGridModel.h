@@ -60,7 +60,8 @@ using TCanSelectEvent = std::function<bool(TObject* Sender, int p_Col, int p_Row
 namespace qv {
 
 // The cursor a grid wants over a point.
-enum class GridCursor { Default, ColSplit, RowSplit, Hand, Grip };
+// Finger, NoDrop and Remove serve the list grid's group bar and drags.
+enum class GridCursor { Default, ColSplit, RowSplit, Hand, Grip, Finger, NoDrop, Remove };
 
 // Where the sort arrow goes in a header cell whose title text is textWidth
 // wide: x of the arrow, and the right edge left to the title (x − 1).
@@ -70,7 +71,12 @@ struct SortMarkerPlace {
 };
 SortMarkerPlace SortMarkerX(const TRect& area, int textWidth, int arrowWidth, int labelWidth);
 
+class ListGridMouse;
+
 class SpecGridModel {
+    // The list grid's mouse drives the dragging of its group bar's buttons.
+    friend class ListGridMouse;
+
 public:
     static constexpr int NoOffset = std::numeric_limits<int>::max();
     // The scroll bar's scale.

@@ -62,14 +62,16 @@ TEST_F(ListaGridWidokTest, GroupedPageWithSums)
     EXPECT_EQ(grid->DajTrescAgregatu(kwota, panel->WierszSumLinii(0)), u"21"_qs);
 
     const QImage s = Strona();
-    EXPECT_EQ(s.pixelColor(150, 8), ColorToQColor(clBtnFace));     // the header
-    EXPECT_EQ(s.pixelColor(250, 18 + 9), ColorToQColor(clWhite));  // the group header [A]
-    EXPECT_EQ(s.pixelColor(250, 36 + 9), ColorToQColor(clWhite));  // the row w0
+    EXPECT_EQ(s.pixelColor(150, 8), ColorToQColor(clBtnFace));            // the header
+    EXPECT_EQ(s.pixelColor(250, 18 + 9), ColorToQColor(qv::clGrIndent));  // the group header [A]
+    EXPECT_EQ(s.pixelColor(250, 36 + 9), ColorToQColor(clWhite));         // the row w0
     const QImage p = panel->grab().toImage();
-    EXPECT_EQ(p.pixelColor(50, 18 + 5), ColorToQColor(clBtnFace));  // no sum under the name
-    EXPECT_EQ(p.pixelColor(100, 18 + 5), ColorToQColor(clSilver));  // the sum cell's frame
-    EXPECT_EQ(p.pixelColor(103, 18 + 20), ColorToQColor(clWhite));  // inside it
-    int zielone = 0;                                                // "Ile wierszy: " in green on the status line
+    // The sum's box under the amount (from x 102, below its title), the
+    // footer's band elsewhere.
+    EXPECT_NE(p.pixelColor(50, 18 + 30), ColorToQColor(clWhite));    // no sum under the name
+    EXPECT_EQ(p.pixelColor(102, 18 + 22), ColorToQColor(clSilver));  // the box's frame
+    EXPECT_EQ(p.pixelColor(150, 18 + 33), ColorToQColor(clWhite));   // inside it
+    int zielone = 0;                                                 // "Ile wierszy: " in green on the status line
     for (int x = 0; x < 80; ++x)
         for (int y = 0; y < 18; ++y) zielone += p.pixelColor(x, y) == ColorToQColor(clGreen);
     EXPECT_GT(zielone, 0);
