@@ -1,5 +1,6 @@
 #include "OknoKlientFTP.h"
 
+#include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
@@ -7,6 +8,7 @@
 #include "MainThread.h"
 #include "Menus.h"
 #include "OknaEdycjiListyKonfig.h"
+#include "OknoEdycjiKonfigDalkom.h"
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
 #include "PomocZdalna.h"
@@ -358,7 +360,10 @@ TProgramPanelu::~TProgramPanelu()
 {
     // The main window and its grids are gone by now.
     if (FListy) FinalizujQVListaGrid();
-    if (FUslugi) UninstallWindowServices();
+    if (FUslugi) {
+        FinalizujDefOknoEdycji();
+        UninstallWindowServices();
+    }
     delete FAplikacja;
 }
 
@@ -372,13 +377,18 @@ bool TProgramPanelu::Przygotuj()
     QApplication::setApplicationDisplayName(NazwaProduktu);
     FUslugi = InstallWindowServices();
     if (!FUslugi) return false;
+    // Every model class without an editing window of its own is edited in
+    // the generic one.
+    InicjujDefOknoEdycji();
     // The panel's downloads: the offline switch, the time-outs, and their windows.
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
-    // The list grid's layout stores, and the configuration editors.
+    // The list grid's layout stores.
     InicjujQVListaGrid();
     FListy = true;
+    // The configuration windows open for their classes' objects.
+    InicjujOknoEdycjiKonfigDalkom();
     RejestrujOknaListyKonfigDalkom();
     return true;
 }

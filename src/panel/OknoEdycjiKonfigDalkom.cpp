@@ -1,0 +1,294 @@
+#include "OknoEdycjiKonfigDalkom.h"
+
+#include "Exceptions.h"
+#include "Graphics.h"
+#include "JadroKlas.h"
+#include "LogikaEdycjiKonfig.h"
+#include "QVButtons.h"
+#include "QVCheckBox.h"
+#include "QVExtEdit.h"
+#include "QVFunGUIPodglad.h"
+#include "QVMemo.h"
+#include "QVNaglowek.h"
+#include "QVPageControl.h"
+#include "RamkaOpcjiLogowSFTP.h"
+#include "StdCtrls.h"
+#include "TypyKonfigDalkom.h"
+#include "UslugiUI.h"
+
+namespace {
+
+constexpr int SzerokoscOkna = 560;
+constexpr int WysokoscOkna = 500;
+
+}  // namespace
+
+TOknoEdytujKonfigDalkom::TOknoEdytujKonfigDalkom(TComponent* AOwner) : TQVForm(AOwner) {}
+
+TOknoEdytujKonfigDalkom::~TOknoEdytujKonfigDalkom() = default;
+
+void TOknoEdytujKonfigDalkom::Build()
+{
+    TQVForm::Build();
+    SetName(u"OknoEdytujKonfigDalkom"_qs);
+    SetCaption(u"Edycja konfiguracji połączenia z FTP"_qs);
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetClientWidth(SzerokoscOkna);
+    SetClientHeight(WysokoscOkna);
+
+    Naglowek = qv::Create<TQVNaglowek>(this, this);
+    Naglowek->SetName(u"Naglowek"_qs);
+    Naglowek->SetText(u"Konfiguracja połączenia z FTP"_qs);
+    Naglowek->SetBounds(0, 0, SzerokoscOkna, 38);
+
+    pcOpcje = qv::Create<TQVPageControl>(this, this);
+    pcOpcje->SetName(u"pcOpcje"_qs);
+    pcOpcje->SetBounds(8, 46, SzerokoscOkna - 16, WysokoscOkna - 46 - 42);
+    auto zakladka = [this](const QString& nazwa, const QString& tekst) {
+        auto* ts = qv::Create<TTabSheet>(this, pcOpcje);
+        ts->SetName(nazwa);
+        ts->SetText(tekst);
+        return ts;
+    };
+    tsOpcjeLogowania = zakladka(u"tsOpcjeLogowania"_qs, u"Opcje połączenia"_qs);
+    tsOpcjePob = zakladka(u"tsOpcjePob"_qs, u"Opcje pobierania"_qs);
+    tsOpcjeWys = zakladka(u"tsOpcjeWys"_qs, u"Opcje wysyłania"_qs);
+
+    auto pole = [this](TControl* rodzic, const QString& nazwa, const QString& opis, int left, int top, int width) {
+        auto* e = qv::Create<TQVExtEdit>(this, rodzic);
+        e->SetName(nazwa);
+        e->SetBounds(left, top, width, 22);
+        e->SetOpisTekst(opis);
+        return e;
+    };
+    auto katalog = [&](TControl* rodzic, const QString& nazwa, const QString& opis, int top) {
+        TQVExtEdit* e = pole(rodzic, nazwa, opis, 120, top, 370);
+        e->OpcjeWalidacji().SetTypDanych(tdKatalog);
+        e->SetOpcje(e->GetOpcje() | Opcja(opPrzyciskAkcji));
+        return e;
+    };
+    auto przelacznik = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top,
+                              int width) {
+        auto* c = qv::Create<TQVCheckBox>(this, rodzic);
+        c->SetName(nazwa);
+        c->SetText(tekst);
+        c->SetBounds(left, top, width, 20);
+        return c;
+    };
+    auto etykieta = [this](TControl* rodzic, const QString& nazwa, const QString& tekst, int left, int top,
+                           int width, int height) {
+        auto* l = qv::Create<TLabel>(this, rodzic);
+        l->SetName(nazwa);
+        l->SetText(tekst);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->SetBounds(left, top, width, height);
+        return l;
+    };
+    auto maski = [this](TControl* rodzic, const QString& nazwa, int top) {
+        auto* m = qv::Create<TQVMemo>(this, rodzic);
+        m->SetName(nazwa);
+        m->Font().SetName(u"Courier New"_qs);
+        m->SetBounds(8, top, 250, 170);
+        return m;
+    };
+
+    // ---- the connection
+    edNazwaPolaczenia = pole(tsOpcjeLogowania, u"edNazwaPolaczenia"_qs, u"Nazwa konfiguracji:"_qs, 140, 8, 350);
+    edCoIlePolaczZFTP = pole(tsOpcjeLogowania, u"edCoIlePolaczZFTP"_qs, u"Co ile połączenie:"_qs, 140, 36, 80);
+    edCoIlePolaczZFTP->OpcjeWalidacji().SetTypDanych(tdInt);
+    edCoIlePolaczZFTP->SetMaxLength(10);
+    edCoIlePolaczZFTP->SetKomentarzTekst(
+        u"Co ile sekund będzie następowało połączenie z serwerem i próba przesłania plików"_qs);
+    // The comment wraps in the room right of the field.
+    if (TKomentarzLabel* k = edCoIlePolaczZFTP->GetKomentarz()) {
+        k->SetBounds(k->GetLeft(), k->GetTop(), 300, 2 * qv::TextMeasurer().LineHeight(k->Font()));
+        edCoIlePolaczZFTP->SetKomentarzPozycja(kpPrawo);
+    }
+    edNazwaPolaczenia->SetNastepny(edCoIlePolaczZFTP);
+
+    fraOpcjeLogowSFTP = qv::Create<TRamkaOpcjiLogowSFTP>(this, tsOpcjeLogowania);
+    fraOpcjeLogowSFTP->SetName(u"fraOpcjeLogowSFTP"_qs);
+    fraOpcjeLogowSFTP->SetBounds(8, 66, 528, 292);
+    edCoIlePolaczZFTP->SetNastepny(fraOpcjeLogowSFTP->edAdresBazy);
+
+    chkUzyjProxy = przelacznik(tsOpcjeLogowania, u"chkUzyjProxy"_qs, u"Użyj proxy:"_qs, 16, 366, 110);
+    butProxy = qv::Create<TQVButton>(this, tsOpcjeLogowania);
+    butProxy->SetName(u"butProxy"_qs);
+    butProxy->SetText(u"Ustawienia Proxy"_qs);
+    butProxy->SetBounds(140, 363, 140, 26);
+    butProxy->OnClick = [this](TObject* s) { butProxyClick(s); };
+
+    // ---- downloading
+    edKatalogDoPobZFTP = pole(tsOpcjePob, u"edKatalogDoPobZFTP"_qs, u"Katalog na FTP:"_qs, 120, 8, 392);
+    edKatalogDoPobZFTP->SetHint(u"katalog z którego będą pobierane pliki"_qs);
+    edKatalogLokDoPob = katalog(tsOpcjePob, u"edKatalogLokDoPob"_qs, u"Katalog lokalny:"_qs, 36);
+    edKatalogLokDoPob->SetHint(u"katalog do którego będą zapisane pobrane pliki"_qs);
+    edRozszPlikuTymczPob = pole(tsOpcjePob, u"edRozszPlikuTymczPob"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80);
+    edRozszPlikuTymczPob->SetHint(u"rozszerzenie musi być poprzedzone kropką"_qs);
+    chbZmienNazwePlikPrzyPobieraniu = przelacznik(tsOpcjePob, u"chbZmienNazwePlikPrzyPobieraniu"_qs,
+                                                  u"Zmień nazwę pliku w trakcie pobierania"_qs, 220, 65, 290);
+    labMaskaPlikowDoPobr = etykieta(tsOpcjePob, u"labMaskaPlikowDoPobr"_qs, u"Maski plików:"_qs, 8, 96, 200, 16);
+    memMaskaPlikowDoPobr = maski(tsOpcjePob, u"memMaskaPlikowDoPobr"_qs, 114);
+    labMaskaPlikowDoPobr->SetFocusControl(memMaskaPlikowDoPobr);
+    labOpisMaskiPob = etykieta(tsOpcjePob, u"labOpisMaskiPob"_qs, qv::OpisMasekPobierania, 270, 114, 250, 120);
+    chbPobUruchom = przelacznik(tsOpcjePob, u"chbPobUruchom"_qs, u"Pobieranie uruchomione"_qs, 8, 296, 250);
+    chbPobUruchom->OnClick = [this](TObject* s) { chbPobUruchomClick(s); };
+    edKatalogDoPobZFTP->SetNastepny(edKatalogLokDoPob);
+    edKatalogLokDoPob->SetNastepny(edRozszPlikuTymczPob);
+
+    // ---- uploading
+    edKatalogDoWysNaFTP = pole(tsOpcjeWys, u"edKatalogDoWysNaFTP"_qs, u"Katalog na FTP:"_qs, 120, 8, 392);
+    edKatalogDoWysNaFTP->SetHint(u"katalog do którego będą wysyłane pliki"_qs);
+    edKatalogLokDoWys = katalog(tsOpcjeWys, u"edKatalogLokDoWys"_qs, u"Katalog lokalny:"_qs, 36);
+    edKatalogLokDoWys->SetHint(u"katalog z którego będą wysyłane pliki"_qs);
+    edRozszPlikuTymczWys = pole(tsOpcjeWys, u"edRozszPlikuTymczWys"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80);
+    edRozszPlikuTymczWys->SetHint(u"rozszerzenie musi być poprzedzone kropką"_qs);
+    labMaskaPlikowDoWys = etykieta(tsOpcjeWys, u"labMaskaPlikowDoWys"_qs, u"Maski plików:"_qs, 8, 96, 200, 16);
+    memMaskaPlikowDoWys = maski(tsOpcjeWys, u"memMaskaPlikowDoWys"_qs, 114);
+    labMaskaPlikowDoWys->SetFocusControl(memMaskaPlikowDoWys);
+    labOpisMaskiWys = etykieta(tsOpcjeWys, u"labOpisMaskiWys"_qs, qv::OpisMasekWysylania, 270, 114, 250, 120);
+    chbWysUruchom = przelacznik(tsOpcjeWys, u"chbWysUruchom"_qs, u"Wysyłanie uruchomione"_qs, 8, 296, 250);
+    chbWysUruchom->OnClick = [this](TObject* s) { chbWysUruchomClick(s); };
+    edKatArchWys = katalog(tsOpcjeWys, u"edKatArchWys"_qs, u"Katalog arch.:"_qs, 326);
+    edKatalogDoWysNaFTP->SetNastepny(edKatalogLokDoWys);
+    edKatalogLokDoWys->SetNastepny(edRozszPlikuTymczWys);
+
+    butOk = qv::Create<TQVButton>(this, this);
+    butOk->SetName(u"butOk"_qs);
+    butOk->SetText(u"&Ok"_qs);
+    butOk->SetDefault(true);
+    butOk->SetBounds(SzerokoscOkna - 196, WysokoscOkna - 34, 90, 26);
+    butOk->OnClick = [this](TObject* s) { butOkClick(s); };
+    butAnuluj = qv::Create<TQVButton>(this, this);
+    butAnuluj->SetName(u"butAnuluj"_qs);
+    butAnuluj->SetText(u"Anuluj"_qs);
+    butAnuluj->SetCancel(true);
+    butAnuluj->SetModalResult(mrCancel);
+    butAnuluj->SetBounds(SzerokoscOkna - 98, WysokoscOkna - 34, 90, 26);
+
+    pcOpcje->SetActivePage(tsOpcjeLogowania);
+    SetActiveControl(edNazwaPolaczenia);
+    Dane = qv::Utworz<TKonfigDalkom>();
+    OpcjeProxy = qv::Utworz<TOpcjeProxyFTP>();
+}
+
+void TOknoEdytujKonfigDalkom::DajWartosci(qv::TWartosciKonfigu& p_W) const
+{
+    p_W.NazwaKonf = edNazwaPolaczenia->GetText();
+    p_W.CoIlePolaczZFTP = edCoIlePolaczZFTP->GetText();
+    p_W.KatalogDoPobZFTP = edKatalogDoPobZFTP->GetText();
+    p_W.KatalogLokDoPob = edKatalogLokDoPob->GetText();
+    p_W.RozszPlikuTymczPob = edRozszPlikuTymczPob->GetText();
+    p_W.ZmienNazwePlikPrzyPobieraniu = chbZmienNazwePlikPrzyPobieraniu->GetChecked();
+    p_W.MaskaPlikowDoPobr = memMaskaPlikowDoPobr->GetText();
+    p_W.PobUruchom = chbPobUruchom->GetChecked();
+    p_W.KatalogDoWysNaFTP = edKatalogDoWysNaFTP->GetText();
+    p_W.KatalogLokDoWys = edKatalogLokDoWys->GetText();
+    p_W.RozszPlikuTymczWys = edRozszPlikuTymczWys->GetText();
+    p_W.MaskaPlikowDoWys = memMaskaPlikowDoWys->GetText();
+    p_W.WysUruchom = chbWysUruchom->GetChecked();
+    p_W.KatalogArchWys = edKatArchWys->GetText();
+}
+
+void TOknoEdytujKonfigDalkom::UstawWartosci(const qv::TWartosciKonfigu& p_W)
+{
+    edNazwaPolaczenia->SetText(p_W.NazwaKonf);
+    edCoIlePolaczZFTP->SetText(p_W.CoIlePolaczZFTP);
+    edKatalogDoPobZFTP->SetText(p_W.KatalogDoPobZFTP);
+    edKatalogLokDoPob->SetText(p_W.KatalogLokDoPob);
+    edRozszPlikuTymczPob->SetText(p_W.RozszPlikuTymczPob);
+    chbZmienNazwePlikPrzyPobieraniu->SetChecked(p_W.ZmienNazwePlikPrzyPobieraniu);
+    memMaskaPlikowDoPobr->SetText(p_W.MaskaPlikowDoPobr);
+    chbPobUruchom->SetChecked(p_W.PobUruchom);
+    edKatalogDoWysNaFTP->SetText(p_W.KatalogDoWysNaFTP);
+    edKatalogLokDoWys->SetText(p_W.KatalogLokDoWys);
+    edRozszPlikuTymczWys->SetText(p_W.RozszPlikuTymczWys);
+    memMaskaPlikowDoWys->SetText(p_W.MaskaPlikowDoWys);
+    chbWysUruchom->SetChecked(p_W.WysUruchom);
+    edKatArchWys->SetText(p_W.KatalogArchWys);
+}
+
+void TOknoEdytujKonfigDalkom::Rozpakuj(TKonfigDalkom& p_Konf)
+{
+    // A copy under the same parent: the edited configuration keeps its
+    // enciphered secrets whatever happens here.
+    Dane.reset(static_cast<TKonfigDalkom*>(p_Konf.KlonujObiekt(true)));
+    qv::TWartosciKonfigu w;
+    qv::RozpakujKonfig(*Dane, w);
+    UstawWartosci(w);
+    TOpcjeLogowSFTP* opcje = Dane->GetOpcjeLogowFTP();
+    opcje->DeszyfrujDaneOpcji();
+    fraOpcjeLogowSFTP->RozpakujOpcje(opcje);
+    chkUzyjProxy->SetChecked(opcje->GetUzyjProxy());
+    OpcjeProxy = qv::Utworz<TOpcjeProxyFTP>();
+    OpcjeProxy->KopiujDane(opcje->GetProxy(), nullptr);
+}
+
+void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
+{
+    // Packed into a copy of Dane, which stays as shown (deciphered).
+    qv::Wlasny<TKonfigDalkom> kopia(static_cast<TKonfigDalkom*>(Dane->KlonujObiekt(false)));
+    qv::TWartosciKonfigu w;
+    DajWartosci(w);
+    qv::SpakujKonfig(w, *kopia);
+    TOpcjeLogowSFTP* opcje = kopia->GetOpcjeLogowFTP();
+    fraOpcjeLogowSFTP->SpakujOpcje(opcje);
+    opcje->SetUzyjProxy(chkUzyjProxy->GetChecked());
+    opcje->GetProxy()->KopiujDane(OpcjeProxy.get(), nullptr);
+    opcje->SzyfrujDaneOpcji();
+    p_Cel.KopiujDane(kopia.get(), nullptr);
+}
+
+void TOknoEdytujKonfigDalkom::butOkClick(TObject*)
+{
+    qv::Wlasny<TKonfigDalkom> proba = qv::Utworz<TKonfigDalkom>();
+    Spakuj(*proba);
+    const QString bledy = qv::BledyKonfiguracji(*proba);
+    if (bledy.isEmpty())
+        SetModalResult(mrOk);
+    else
+        PokazKomunikat(qv::KomunikatBledowKonfiguracji(bledy), mtCustom);
+}
+
+void TOknoEdytujKonfigDalkom::butProxyClick(TObject*) { OpcjeProxy->EdytujDane(false); }
+
+void TOknoEdytujKonfigDalkom::chbPobUruchomClick(TObject*)
+{
+    const TOpcjaWymagalnosci w = chbPobUruchom->GetChecked() ? wWymagane : wBrak;
+    edKatalogDoPobZFTP->SetWymagalnosc(w);
+    edKatalogLokDoPob->SetWymagalnosc(w);
+    memMaskaPlikowDoPobr->SetWymagalnosc(w);
+}
+
+void TOknoEdytujKonfigDalkom::chbWysUruchomClick(TObject*)
+{
+    const TOpcjaWymagalnosci w = chbWysUruchom->GetChecked() ? wWymagane : wBrak;
+    edKatalogDoWysNaFTP->SetWymagalnosc(w);
+    edKatalogLokDoWys->SetWymagalnosc(w);
+    memMaskaPlikowDoWys->SetWymagalnosc(w);
+}
+
+bool EdytujKonfigDalkom(TPole* p_Pole, bool p_Podglad, TObiektBazowy*)
+{
+    auto* konf = dynamic_cast<TKonfigDalkom*>(p_Pole);
+    QV_ASSERT(konf, QStringLiteral("EdytujKonfigDalkom: to nie jest TKonfigDalkom"));
+    qv::Owned<TOknoEdytujKonfigDalkom> okno(qv::Create<TOknoEdytujKonfigDalkom>(Application()));
+    okno->pcOpcje->SetActivePage(okno->tsOpcjeLogowania);
+    okno->Rozpakuj(*konf);
+    if (p_Podglad) UstawTrybPodgladuOknaProsty(okno.get());
+    if (okno->ShowModal() != mrOk) return false;
+    okno->Spakuj(*konf);
+    return true;
+}
+
+namespace qv {
+
+void InicjujOknoEdycjiKonfigDalkom()
+{
+    DajJadroKlas()->RejestrujFunEdycji(&TKonfigDalkom::Klasa, &EdytujKonfigDalkom, false);
+}
+
+}  // namespace qv
