@@ -17,6 +17,7 @@
 #include "QVFunIO.h"
 #include "QVListaGrid.h"
 #include "RamkaEdycjiListyKonfig.h"
+#include "StaleDalkom.h"
 #include "TypyKonfigDalkom.h"
 
 #include <QApplication>
@@ -27,9 +28,11 @@
 #include <QSet>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -121,11 +124,12 @@ private:
         for (int i = 0; i < Screen()->FormCount(); ++i) {
             TForm* f = Screen()->Forms(i);
             if (f->IsShownModal() && !FWaits.back().Known.contains(f) && f->isVisible()) {
-                // Taken off first: the action may open a window of its own
-                // and wait for it inside.
-                Wait w = std::move(FWaits.back());
+                // Taken off first, and run after this tick: the action may
+                // open a window of its own and wait for it inside, and the
+                // timer does not fire again while its own tick runs.
+                auto action = std::move(FWaits.back().Action);
                 FWaits.pop_back();
-                w.Action(f);
+                QTimer::singleShot(0, [action, f] { action(f); });
                 return;
             }
         }
@@ -193,13 +197,28 @@ int main(int argc, char** argv)
     }
     // It outlives the windows and the timers that wait for them.
     Shooter shooter(QString::fromLocal8Bit(argv[2]));
-    // The program itself sees no arguments: it starts as the panel would.
+    // The program itself sees no arguments: it starts as the panel would,
+    // without the single-instance lock (a panel already open elsewhere
+    // would otherwise be told about and waited for).
     int programArgc = 1;
     qv::StartProgram(programArgc, argv);
+    // A window that never comes up must not hold the run for ever.
+    std::signal(SIGALRM, [](int) {
+        static const char text[] = "dalkom-panel-screenshots: no pictures within 120 s\n";
+        (void)!::write(2, text, sizeof text - 1);
+        ::_exit(1);
+    });
+    ::alarm(120);
     int code = 1;
     {
         qv::TProgramPanelu panel(programArgc, argv);
-        code = qv::RunProgram({[] { return 1; }, [&] { return Shoot(shooter); }, [&] { return panel.Przygotuj(); }});
+        TrybPracy = UstalTrybPracy();
+        UtworzKatalogLogow();
+        if (panel.Przygotuj()) {
+            DodajWpisDoLogu(QStringLiteral("Uruchamianie aplikacji"));
+            code = Shoot(shooter);
+            DodajWpisDoLogu(QStringLiteral("Koniec pracy aplikacji"));
+        }
     }
     qv::EndProgram();
     return code;
