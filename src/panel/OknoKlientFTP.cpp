@@ -7,6 +7,7 @@
 #include "GuardedConnect.h"
 #include "MainThread.h"
 #include "Menus.h"
+#include "OknaEdycjiListyKonfig.h"
 #include "OknoEdycjiKonfigDalkom.h"
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
@@ -17,6 +18,7 @@
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVFunInternet.h"
+#include "QVListaGridZachowanie.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -356,6 +358,8 @@ TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv
 
 TProgramPanelu::~TProgramPanelu()
 {
+    // The main window and its grids are gone by now.
+    if (FListy) FinalizujQVListaGrid();
     if (FUslugi) {
         FinalizujDefOknoEdycji();
         UninstallWindowServices();
@@ -380,8 +384,12 @@ bool TProgramPanelu::Przygotuj()
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
+    // The list grid's layout stores.
+    InicjujQVListaGrid();
+    FListy = true;
     // The configuration windows open for their classes' objects.
     InicjujOknoEdycjiKonfigDalkom();
+    RejestrujOknaListyKonfigDalkom();
     return true;
 }
 

@@ -143,6 +143,7 @@ private:
     char** FArgv;
     QApplication* FAplikacja = nullptr;
     bool FUslugi = false;
+    bool FListy = false;
 };
 // Whether a display can be reached: an X or Wayland display named in the
 // environment, or a Qt platform chosen explicitly.

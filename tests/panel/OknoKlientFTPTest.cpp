@@ -5,8 +5,11 @@
 #include "OknoKlientFTP.h"
 
 #include "DownloadBrakujacychPlikow.h"
+#include "EdycjaListyKonfig.h"
 #include "Exceptions.h"
+#include "JadroKlas.h"
 #include "Menus.h"
+#include "OknaEdycjiListyKonfig.h"
 #include "OknoKontaIHasla.h"
 #include "PomocZdalna.h"
 #include "QVButtons.h"
@@ -18,9 +21,11 @@
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
 #include "QVStdCtrls.h"
+#include "RamkaEdycjiListyKonfig.h"
 #include "SrodowiskoTestowe.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "TypyKonfigDalkom.h"
 #include "UiTest.h"
 #include "UslugiSimpleMAPI.h"
 #include "WysylkaLogow.h"
@@ -233,6 +238,56 @@ TEST_F(OknoKlientFTPTest, ConfigurationRefusedWhileTheServiceWorks)
     qv::SetMessageDlgHandler({});
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], QStringLiteral("Edycja konfiguracji jest możliwa tylko po wstrzymaniu działania usługi."));
+}
+
+// "&Konfiguracja" with the editors registered: the main options window on
+// the file's options; Cancel leaves the file as it was, even after an
+// import, and OK writes what the window shows.
+TEST_F(OknoKlientFTPTest, ConfigurationOpensTheMainOptionsWindowAndSavesOnOk)
+{
+    qv::RejestrujTypyKonfigDalkom();
+    RejestrujOknaListyKonfigDalkom();
+    window.reset(qv::Create<TfrmKlientFTP>(nullptr));
+    window->UstawTray(std::make_unique<FakeTray>());
+    EXPECT_TRUE(window->opcKonfiguracja->GetEnabled());
+    const QString file = dir.filePath(QStringLiteral("KonfigDalkom.xml"));
+    {
+        auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        opcje->GetListaKonfDalkom()->Dodaj()->SetNazwaKonf(QStringLiteral("A"));
+        qv::ZapiszPlikKonfigDalkom(*opcje, file);
+        auto eksport = qv::Utworz<TKonfigDalkom>();
+        eksport->SetNazwaKonf(QStringLiteral("C"));
+        qv::EksportujKonfiguracje({eksport.get()}, dir.filePath(QStringLiteral("import.xml")));
+    }
+    const auto read = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = read(file);
+    window->UstawPlikKonfiguracji(file);
+    for (const bool ok : {false, true}) {
+        WithModal([&, ok](TForm* f) {
+            auto* okno = dynamic_cast<TOknoEdytujOpcjeGlowneDalkom*>(f);
+            ASSERT_NE(okno, nullptr);
+            QString why;
+            ASSERT_TRUE(qv::ImportujKonfiguracje(*okno->fraListaKonfig->Dane(),
+                                                 dir.filePath(QStringLiteral("import.xml")), why));
+            okno->fraListaKonfig->OdswiezListaKonfigDalkom();
+            (ok ? okno->butOk : okno->butAnuluj)->Click();
+        });
+        window->opcEdytujKonfigClick();
+        if (!ok) {
+            EXPECT_EQ(read(file), before);
+        }
+    }
+    auto saved = qv::Utworz<TOpcjeGlowneDalkom>();
+    QString why;
+    ASSERT_TRUE(qv::WczytajPlikKonfigDalkom(*saved, file, why)) << why.toStdString();
+    ASSERT_EQ(saved->GetListaKonfDalkom()->IleKonfigDalkom(), 2);
+    EXPECT_EQ(saved->GetListaKonfDalkom()->GetKonfigDalkom(1)->GetNazwaKonf(), QStringLiteral("C"));
+    for (const TKlasaPola* k :
+         std::initializer_list<const TKlasaPola*>{&TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa})
+        DajJadroKlas()->RejestrujFunEdycji(k, nullptr, false);
 }
 
 TEST_F(OknoKlientFTPTest, SendingTheLogsFromTheMenu)

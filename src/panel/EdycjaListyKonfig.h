@@ -1,0 +1,63 @@
+// What the configuration list editor decides, without a display: which
+// commands are open, whether a new configuration repeats one on the list,
+// import (all or nothing), export and the connection test's message.
+#pragma once
+
+#include "UslugiUI.h"
+
+#include <QString>
+#include <vector>
+
+class TKonfigDalkom;
+class TListaKonfigDalkom;
+
+namespace qv {
+
+// The commands of the list editor. The frame has all of them; the list
+// window has no import, export or test.
+struct TStanPolecenListy {
+    bool Dodaj = true;
+    bool Edytuj = false;
+    bool Usun = false;
+    bool WGore = false;
+    bool WDol = false;
+    bool Importuj = false;
+    bool Eksportuj = false;
+    bool Testuj = false;
+    bool operator==(const TStanPolecenListy&) const = default;
+};
+// Every command but "&Dodaj" and "&Importuj" needs a row.
+TStanPolecenListy StanPolecenListy(int p_IleWierszy, bool p_PelnaRamka);
+
+inline const QString TekstDuplikat = QStringLiteral("Taki element jest już na liście!");
+inline const QString PytanieUsun = QStringLiteral("Czy na pewno usunąć wybrany element?");
+inline const QString TekstBladZapisu = QStringLiteral("Błąd zapisu do pliku");
+inline const QString TekstBladOdczytu = QStringLiteral("Błąd odczytu z pliku");
+inline const QString FiltrPlikowXML = QStringLiteral("Pliki XML|*.xml");
+
+// The place of a configuration equal in every field to p_Konf, looked for
+// from the end; -1 when there is none.
+int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom& p_Konf);
+
+// Reads an exported list into p_Dane, merged: a configuration of the same
+// name (exact text) takes over the imported one's data in its place, any
+// other is appended, in file order. The file is read whole into a list of
+// its own first, so a file that cannot be read to its end changes nothing
+// (false, the reason in p_Blad).
+bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad);
+
+// Writes copies of the configurations as a list in the configuration file's
+// form: the stored secrets enciphered as they are held, the file readable by
+// its owner only. Raises on failure.
+void EksportujKonfiguracje(const std::vector<TKonfigDalkom*>& p_Konfiguracje, const QString& p_Plik);
+
+// The connection test of a copy of the configuration and the message that
+// tells its result; the configuration itself is not changed.
+struct TWynikTestuKonfig {
+    bool Polaczono = false;
+    QString Tekst;
+    TMsgDlgType Typ = mtError;
+};
+TWynikTestuKonfig TestujKonfiguracje(const TKonfigDalkom& p_Konf);
+
+}  // namespace qv
