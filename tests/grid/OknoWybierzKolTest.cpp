@@ -3,6 +3,7 @@
 // from one list to the other, OK with nothing chosen, and the list grid
 // opening the window for its shown and grouping columns.
 #include "Clock.h"
+#include "ListyTekstoweTestowe.h"
 #include "OknoWybierzKol.h"
 #include "QVButtons.h"
 #include "QVCheckBox.h"
@@ -17,20 +18,6 @@
 namespace {
 
 using qv::test::FormUiTest;
-
-TStringList Lista(const QStringList& p_Teksty)
-{
-    TStringList l;
-    for (const QString& t : p_Teksty) l.Add(t);
-    return l;
-}
-
-QStringList Teksty(const TStringList& l)
-{
-    QStringList t;
-    for (int i = 0; i < l.Count(); ++i) t << l[i];
-    return t;
-}
 
 class OknoWybierzKolTest : public FormUiTest {
 protected:

@@ -2,6 +2,7 @@
 // selection and type-ahead; the chooser's moves, drops and action states;
 // the column chooser's move rule.
 #include "ListaGridTestowe.h"
+#include "ListyTekstoweTestowe.h"
 
 #include "QVListaGridZachowanie.h"
 #include "WyborElemLogika.h"
@@ -15,20 +16,6 @@ namespace {
 using qv::AkcjaWyboru;
 using qv::ListaElemStan;
 using qv::WyborElemStan;
-
-TStringList Lista(const QStringList& p_Teksty)
-{
-    TStringList l;
-    for (const QString& t : p_Teksty) l.Add(t);
-    return l;
-}
-
-QStringList Teksty(const TStringList& l)
-{
-    QStringList t;
-    for (int i = 0; i < l.Count(); ++i) t << l[i];
-    return t;
-}
 
 TEST(ListaElemTest, FilterAndSearchSelectALine)
 {
