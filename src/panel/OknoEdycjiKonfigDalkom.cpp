@@ -239,7 +239,7 @@ void TOknoEdytujKonfigDalkom::Rozpakuj(TKonfigDalkom& p_Konf)
     OpcjeProxy->KopiujDane(opcje->GetProxy(), nullptr);
 }
 
-void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
+qv::Wlasny<TKonfigDalkom> TOknoEdytujKonfigDalkom::SpakujJawnie()
 {
     // Packed into a copy of Dane, which stays as shown (deciphered).
     qv::Wlasny<TKonfigDalkom> kopia(static_cast<TKonfigDalkom*>(Dane->KlonujObiekt(false)));
@@ -250,24 +250,38 @@ void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
     fraOpcjeLogowSFTP->SpakujOpcje(opcje);
     opcje->SetUzyjProxy(chkUzyjProxy->GetChecked());
     opcje->GetProxy()->KopiujDane(OpcjeProxy.get(), nullptr);
+    return kopia;
+}
+
+void TOknoEdytujKonfigDalkom::Szyfruj(TKonfigDalkom& p_Konf)
+{
     try {
-        opcje->SzyfrujDaneOpcji();
+        p_Konf.GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
     } catch (const std::exception&) {
         // The converter's message quotes the text: never a secret on screen.
         throw Exception(qv::BladSzyfrowaniaDanychLogowania);
     }
+}
+
+void TOknoEdytujKonfigDalkom::Spakuj(TKonfigDalkom& p_Cel)
+{
+    qv::Wlasny<TKonfigDalkom> kopia = SpakujJawnie();
+    Szyfruj(*kopia);
     p_Cel.KopiujDane(kopia.get(), nullptr);
 }
 
 void TOknoEdytujKonfigDalkom::butOkClick(TObject*)
 {
-    qv::Wlasny<TKonfigDalkom> proba = qv::Utworz<TKonfigDalkom>();
-    Spakuj(*proba);
+    // Checked before enciphering: a login of blanks enciphers to a text
+    // that no longer looks empty.
+    qv::Wlasny<TKonfigDalkom> proba = SpakujJawnie();
     const QString bledy = qv::BledyKonfiguracji(*proba);
-    if (bledy.isEmpty())
-        SetModalResult(mrOk);
-    else
+    if (!bledy.isEmpty()) {
         PokazKomunikat(qv::KomunikatBledowKonfiguracji(bledy), mtCustom);
+        return;
+    }
+    Szyfruj(*proba);
+    SetModalResult(mrOk);
 }
 
 void TOknoEdytujKonfigDalkom::butProxyClick(TObject*) { OpcjeProxy->EdytujDane(false); }

@@ -44,6 +44,8 @@ public:
     // that cannot be enciphered raises BladSzyfrowaniaDanychLogowania and
     // leaves p_Cel alone.
     void Spakuj(TKonfigDalkom& p_Cel);
+    qv::Wlasny<TKonfigDalkom> SpakujJawnie();
+    static void Szyfruj(TKonfigDalkom& p_Konf);
 
     TQVNaglowek* Naglowek = nullptr;
     TQVPageControl* pcOpcje = nullptr;

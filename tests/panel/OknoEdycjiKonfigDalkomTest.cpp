@@ -221,6 +221,12 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
         {"new configuration", [](TOknoEdytujKonfigDalkom*) {},
          naglowek + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
         {"address and login", zLogowaniem, ""},
+        {"login of blanks (checked before it is enciphered)",
+         [](TOknoEdytujKonfigDalkom* o) {
+             o->fraOpcjeLogowSFTP->edAdresBazy->SetText("ftp.example");
+             o->fraOpcjeLogowSFTP->edLoginBazy->SetText("   ");
+         },
+         naglowek + "\r- brak loginu do serwera FTP"},
         {"interval typed as text is 30",
          [&](TOknoEdytujKonfigDalkom* o) {
              zLogowaniem(o);
