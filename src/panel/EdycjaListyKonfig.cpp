@@ -4,6 +4,8 @@
 #include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
 
+#include <QSet>
+
 namespace qv {
 
 TStanPolecenListy StanPolecenListy(int p_IleWierszy, bool p_PelnaRamka)
@@ -14,6 +16,11 @@ TStanPolecenListy StanPolecenListy(int p_IleWierszy, bool p_PelnaRamka)
     s.Importuj = p_PelnaRamka;
     s.Eksportuj = s.Testuj = p_PelnaRamka && sa;
     return s;
+}
+
+QString TekstZaDuzoKonfiguracji()
+{
+    return QStringLiteral("Lista może zawierać najwyżej %1 konfiguracji.").arg(MaksLiczbaKonfiguracji);
 }
 
 int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom& p_Konf)
@@ -35,6 +42,15 @@ bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QSt
         // What was read before the fault may be a half of a configuration:
         // merged by name it would replace a good one.
         p_Blad = ExceptionMessage(e);
+        return false;
+    }
+    // Names met again (in the list or earlier in the file) add no row.
+    QSet<QString> nazwy;
+    for (TKonfigDalkom* k : p_Dane) nazwy.insert(k->GetNazwaKonf());
+    const qsizetype przed = nazwy.size();
+    for (int32_t i = 0; i < import->IleKonfigDalkom(); ++i) nazwy.insert(import->GetKonfigDalkom(i)->GetNazwaKonf());
+    if (p_Dane.IleKonfigDalkom() + (nazwy.size() - przed) > MaksLiczbaKonfiguracji) {
+        p_Blad = TekstZaDuzoKonfiguracji();
         return false;
     }
     // Each imported configuration leaves the imported list as it is taken

@@ -35,6 +35,10 @@ inline const QString TekstBladZapisu = QStringLiteral("Błąd zapisu do pliku");
 inline const QString TekstBladOdczytu = QStringLiteral("Błąd odczytu z pliku");
 inline const QString FiltrPlikowXML = QStringLiteral("Pliki XML|*.xml");
 
+// The configuration file is refused whole on reading when it holds more
+// configurations than the program takes, so the editor never makes one.
+QString TekstZaDuzoKonfiguracji();
+
 // The place of a configuration equal in every field to p_Konf, looked for
 // from the end; -1 when there is none.
 int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom& p_Konf);
@@ -43,7 +47,8 @@ int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom
 // name (exact text) takes over the imported one's data in its place, any
 // other is appended, in file order. The file is read whole into a list of
 // its own first, so a file that cannot be read to its end changes nothing
-// (false, the reason in p_Blad).
+// (false, the reason in p_Blad); so does an import that would make the list
+// longer than the configuration file may be.
 bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad);
 
 // Writes copies of the configurations as a list in the configuration file's

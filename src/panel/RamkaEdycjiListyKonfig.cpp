@@ -164,6 +164,10 @@ TKonfigDalkom* TRamkaEdytujListaKonfigDalkom::BiezacaKonfig() const
 
 void TRamkaEdytujListaKonfigDalkom::butDodajListaKonfigDalkomClick()
 {
+    if (FDane->IleKonfigDalkom() >= qv::MaksLiczbaKonfiguracji) {
+        QVMessageDlg(qv::TekstZaDuzoKonfiguracji(), mtInformation, {mbOK}, 0);
+        return;
+    }
     qv::Wlasny<TKonfigDalkom> nowa = qv::Utworz<TKonfigDalkom>(FDane.get());
     if (!nowa->EdytujDane(false)) return;
     const int32_t rowna = qv::ZnajdzRownaKonfig(*FDane, *nowa);

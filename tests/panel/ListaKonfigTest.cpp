@@ -137,6 +137,27 @@ TEST_F(ListaKonfigTest, ImportReplacesByExactNameInPlaceAndAppendsTheRest)
     EXPECT_EQ(lista->GetKonfigDalkom(2)->GetCoIlePolaczZFTP(), 5);
 }
 
+TEST_F(ListaKonfigTest, AnImportNeverMakesTheListLongerThanTheFileMayBe)
+{
+    // A longer file is refused whole when it is read, so the service would
+    // start with no configuration at all.
+    for (int i = 0; i < qv::MaksLiczbaKonfiguracji - 2; ++i) Konfig(*lista, QStringLiteral("K%1").arg(i));
+    const QByteArray przed = lista->ZapiszWStringuXML();
+    QString blad;
+    const QString zaDuzo = Eksport("za-duzo.xml", [](TListaKonfigDalkom& l) {
+        for (const char* n : {"K0", "N1", "N2", "N1", "N3"}) Konfig(l, QString::fromLatin1(n));
+    });
+    EXPECT_FALSE(qv::ImportujKonfiguracje(*lista, zaDuzo, blad));
+    EXPECT_EQ(blad, qv::TekstZaDuzoKonfiguracji());
+    EXPECT_EQ(lista->ZapiszWStringuXML(), przed);
+    // Names already listed, or repeated in the file, add no row.
+    const QString wsamraz = Eksport("w-sam-raz.xml", [](TListaKonfigDalkom& l) {
+        for (const char* n : {"K0", "N1", "N2", "N1"}) Konfig(l, QString::fromLatin1(n));
+    });
+    EXPECT_TRUE(qv::ImportujKonfiguracje(*lista, wsamraz, blad)) << blad.toStdString();
+    EXPECT_EQ(lista->IleKonfigDalkom(), qv::MaksLiczbaKonfiguracji);
+}
+
 TEST_F(ListaKonfigTest, AnImportThatCannotBeReadToItsEndChangesNothing)
 {
     Konfig(*lista, "A", 10);
