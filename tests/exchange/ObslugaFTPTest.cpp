@@ -950,6 +950,11 @@ TEST_F(ObslugaFTPTest, DowiazanieWMiejscuTworzonegoPlikuNieJestPrzechodzone)
     URUCHOM_SERWER(serwer, konto);
     const QString tajne = FolderTajny(Path("tajne"));
     const QString cel = tajne + "/nowy";
+    // The file's error line: its temporary or final name was taken.
+    const auto zajeta = [&](const char* z, const char* na) {
+        return Wpisy().join(u'\n').contains("Błąd: K: Nie udało się zmienić nazwy pliku z " + Path(z) + " na " +
+                                            Path(na) + ": nazwa jest zajęta\r");
+    };
     const struct {
         const char* przypadek;
         const char* dowiazanie;
@@ -963,9 +968,7 @@ TEST_F(ObslugaFTPTest, DowiazanieWMiejscuTworzonegoPlikuNieJestPrzechodzone)
          [&](const QString& zdalny) {
              EXPECT_EQ(QStringList{"b.xml"}, Pliki(zdalny)) << "the other file goes";
              EXPECT_EQ((QStringList{"a.tmp", "a.xml"}), WpisyKatalogu(Path("wys")));
-             EXPECT_TRUE(Wpisy().join(u'\n').contains("Błąd: K: Nie udało się zmienić nazwy pliku z " +
-                                                      Path("wys/a.xml") + " na " + Path("wys/a.tmp") +
-                                                      ": nazwa jest zajęta\r"));
+             EXPECT_TRUE(zajeta("wys/a.xml", "wys/a.tmp"));
              EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
          }},
         {"download, final name after a temporary extension", "pob/A.xml", ".tmp", false, "", false,
@@ -973,9 +976,7 @@ TEST_F(ObslugaFTPTest, DowiazanieWMiejscuTworzonegoPlikuNieJestPrzechodzone)
              EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny)) << "the server keeps the file";
              EXPECT_EQ((QStringList{"A.tmp", "A.xml", "B.xml"}), WpisyKatalogu(Path("pob")));
              EXPECT_EQ("zdalny A.xml", ReadFile(Path("pob/A.tmp")));
-             EXPECT_TRUE(Wpisy().join(u'\n').contains("Błąd: K: Nie udało się zmienić nazwy pliku z " +
-                                                      Path("pob/A.tmp") + " na " + Path("pob/A.xml") +
-                                                      ": nazwa jest zajęta\r"));
+             EXPECT_TRUE(zajeta("pob/A.tmp", "pob/A.xml"));
              EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
          }},
         {"download, final name after a unique name", "pob/A.xml", "", true, "", false,
