@@ -45,6 +45,7 @@
 #include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace qv {
@@ -97,13 +98,35 @@ TKlikIkonyPodOknemModalnym::TKlikIkonyPodOknemModalnym(std::function<bool(uint32
 {
 }
 
+std::optional<uint32_t> OknoLewegoPrzycisku(const void* p_Zdarzenie)
+{
+    const auto* zdarzenie = static_cast<const xcb_generic_event_t*>(p_Zdarzenie);
+    const uint8_t typ = zdarzenie->response_type & 0x7f;
+    if (typ == XCB_BUTTON_PRESS) {
+        const auto* przycisk = static_cast<const xcb_button_press_event_t*>(p_Zdarzenie);
+        if (przycisk->detail == XCB_BUTTON_INDEX_1) return przycisk->event;
+        return std::nullopt;
+    }
+    // XInput 2, through which Qt takes the pointer where the server has it:
+    // a device event whose type is ButtonPress (4), the button at byte 16,
+    // the window at byte 24.
+    if (typ == XCB_GE_GENERIC) {
+        const auto* bajty = static_cast<const uint8_t*>(p_Zdarzenie);
+        uint16_t rodzaj;
+        uint32_t przycisk, okno;
+        std::memcpy(&rodzaj, bajty + 8, sizeof rodzaj);
+        std::memcpy(&przycisk, bajty + 16, sizeof przycisk);
+        std::memcpy(&okno, bajty + 24, sizeof okno);
+        if (rodzaj == 4 && przycisk == 1) return okno;
+    }
+    return std::nullopt;
+}
+
 bool TKlikIkonyPodOknemModalnym::nativeEventFilter(const QByteArray& p_Typ, void* p_Wiadomosc, qintptr*)
 {
     if (p_Typ != "xcb_generic_event_t" || !QApplication::activeModalWidget()) return false;
-    const auto* zdarzenie = static_cast<const xcb_generic_event_t*>(p_Wiadomosc);
-    if ((zdarzenie->response_type & 0x7f) != XCB_BUTTON_PRESS) return false;
-    const auto* przycisk = static_cast<const xcb_button_press_event_t*>(p_Wiadomosc);
-    if (przycisk->detail != XCB_BUTTON_INDEX_1 || !FJestIkona(przycisk->event)) return false;
+    const std::optional<uint32_t> okno = OknoLewegoPrzycisku(p_Wiadomosc);
+    if (!okno || !FJestIkona(*okno)) return false;
     // After the event: the click restores windows, which is no work for
     // the middle of the X server's event.
     if (FKlik) QTimer::singleShot(0, QCoreApplication::instance(), FKlik);

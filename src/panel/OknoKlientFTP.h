@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDymek;
 class TMenuItem;
@@ -56,6 +57,11 @@ private:
     std::function<bool(uint32_t)> FJestIkona;
     std::function<void()> FKlik;
 };
+
+// The window a press of the left button went to, from an event of the X
+// server: the core event, or XInput 2's (Qt's xcb takes the pointer that
+// way where the server offers it); nothing for any other event.
+std::optional<uint32_t> OknoLewegoPrzycisku(const void* p_Zdarzenie);
 
 // The tray icon of the window layer, with the program's icon.
 std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel);

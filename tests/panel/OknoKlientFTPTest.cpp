@@ -46,6 +46,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -434,6 +435,17 @@ TEST_F(OknoKlientFTPTest, AClickOnTheIconUnderAModalWindowIsStillHeard)
         filtr.nativeEventFilter("xcb_generic_event_t", &e, nullptr);
         QCoreApplication::processEvents();
     };
+    // The same press through XInput 2: a generic event of type 4, the
+    // button at byte 16, the window at byte 24; its release (5) is nothing.
+    for (const uint16_t rodzaj : {4, 5}) {
+        uint8_t xi2[64] = {};
+        xi2[0] = XCB_GE_GENERIC;
+        const uint32_t przycisk = 1, okno = 42;
+        std::memcpy(xi2 + 8, &rodzaj, 2);
+        std::memcpy(xi2 + 16, &przycisk, 4);
+        std::memcpy(xi2 + 24, &okno, 4);
+        EXPECT_EQ(qv::OknoLewegoPrzycisku(xi2), rodzaj == 4 ? std::optional<uint32_t>(42) : std::nullopt);
+    }
     nacisnij(XCB_BUTTON_PRESS, 1, 42);
     EXPECT_EQ(kliki, 0);  // no modal window: Qt reports it itself
     bool sprawdzone = false;
