@@ -110,7 +110,7 @@ void TfrmPostepPrzesylania::Build()
         l->SetBounds(12, top, 336, 16);
         return l;
     };
-    etykieta("labPrzesylanie", QStringLiteral("Przesyłanie pliku:"), 48);
+    labPrzesylanie = etykieta("labPrzesylanie", QStringLiteral("Przesyłanie pliku:"), 48);
     labPliki = etykieta("labPliki", QString(), 66);
     labPliki->setWordWrap(true);
     labPliki->SetBounds(12, 66, 336, 30);
@@ -142,6 +142,12 @@ void TfrmPostepPrzesylania::UstawNaglowek(const QString& tekst)
     Naglowek->SetCaption(tekst);
     // As wide as the header's text needs, never below the design's width.
     SetWidth(std::max(366, qv::TextMeasurer().TextWidth(Naglowek->Font(), tekst) + 40));
+    // The labels and the bar span the window, the button stays in the middle.
+    const int szerokosc = GetClientWidth() - 24;
+    for (TControl* c : std::initializer_list<TControl*>{labPrzesylanie, labPliki, gaPasek, labOnWork, labCzas,
+                                                        labTransfer})
+        c->SetWidth(szerokosc);
+    butPrzerwij->SetLeft((GetClientWidth() - butPrzerwij->GetWidth()) / 2);
 }
 
 bool TfrmPostepPrzesylania::CloseQuery()

@@ -71,6 +71,7 @@ public:
     bool CloseQuery() override;
 
     TQVNaglowek* Naglowek = nullptr;
+    TLabel* labPrzesylanie = nullptr;
     TLabel* labPliki = nullptr;
     TProgressBar* gaPasek = nullptr;
     TLabel* labOnWork = nullptr;

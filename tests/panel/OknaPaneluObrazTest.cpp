@@ -77,6 +77,9 @@ TEST_F(OknaPaneluObraz, TheProgressWindow)
             EXPECT_EQ(okno->labPliki->GetCaption(), u"wertan.qvz"_qs);
             for (TLabel* l : {okno->labOnWork, okno->labCzas, okno->labTransfer})
                 EXPECT_TRUE(Miesci(l)) << l->GetCaption().toStdString();
+            // The bar spans the window, the button sits in its middle.
+            EXPECT_EQ(okno->gaPasek->GetLeft() + okno->gaPasek->GetWidth(), okno->GetClientWidth() - 12);
+            EXPECT_NEAR(2 * okno->butPrzerwij->GetLeft() + okno->butPrzerwij->GetWidth(), okno->GetClientWidth(), 1);
             Zapisz(okno, u"panel-progress.png"_qs);
             return QString();
         },
