@@ -134,16 +134,7 @@ TEST_F(OknaPobierania, ProgressWindowFitsItsHeaderAndIsPaintedAtOnce)
     qv::FixedTextMeasurer szeroki(20, 13, 10);
     qv::SetTextMeasurer(&szeroki);
     uint64_t teraz = 0;
-    int paints = 0;
-    struct Paints : QObject {
-        int* n;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint) ++*n;
-            return false;
-        }
-    } filter;
-    filter.n = &paints;
+    PaintCounter paints;
     int szerokosc = 0;
     PrzeslijZOknemPostepu(
         QString(), true, 1000,
@@ -157,12 +148,12 @@ TEST_F(OknaPobierania, ProgressWindowFitsItsHeaderAndIsPaintedAtOnce)
         [&] { return teraz; },
         [&](TfrmPostepPrzesylania& o) {
             szerokosc = o.GetWidth();
-            o.installEventFilter(&filter);
-            o.labOnWork->installEventFilter(&filter);
+            paints.Watch(&o);
+            paints.Watch(o.labOnWork);
         });
     qv::SetTextMeasurer(nullptr);
     EXPECT_EQ(szerokosc, 28 * 20 + 40);  // "Pobieranie pliku z Internetu"
-    EXPECT_GT(paints, 0);
+    EXPECT_GT(paints.count, 0);
     // A short header keeps the window's own width.
     PrzeslijZOknemPostepu(u"Krótki"_qs, false, 0, [](const TPostepPrzesylacza&) { return QString(); }, {},
                           [&](TfrmPostepPrzesylania& o) { szerokosc = o.GetWidth(); });

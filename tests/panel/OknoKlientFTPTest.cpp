@@ -527,18 +527,10 @@ TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
         qv::test::CapturedMessages shown;
         // While the program waits: the window is painted again and again,
         // and neither it nor its menu bar takes input.
-        int paints = 0, ticks = 0;
+        int ticks = 0;
         bool inputOff = true;
-        struct Paints : QObject {
-            int* n;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint) ++*n;
-                return false;
-            }
-        } filter;
-        filter.n = &paints;
-        window->memRejZdarzen->viewport()->installEventFilter(&filter);
+        qv::test::PaintCounter paints;
+        paints.Watch(window->memRejZdarzen->viewport());
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             if (!QFile::exists(args)) return;  // not started yet
@@ -550,10 +542,10 @@ TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
         tick.start(10);
         (window.get()->*c.item)->Action()->trigger();
         tick.stop();
-        window->memRejZdarzen->viewport()->removeEventFilter(&filter);
+        paints.Unwatch(window->memRejZdarzen->viewport());
         qv::SetMessageDlgHandler({});
         EXPECT_GE(ticks, 10);
-        EXPECT_GE(paints, 5);
+        EXPECT_GE(paints.count, 5);
         EXPECT_TRUE(inputOff);
         EXPECT_TRUE(window->isEnabled());
         EXPECT_EQ(QString::fromUtf8(ReadFile(args)), c.args);
