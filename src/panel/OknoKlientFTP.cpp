@@ -39,8 +39,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 #include <cstdio>
@@ -489,9 +489,10 @@ bool TProgramPanelu::Przygotuj()
     // Every model class without an editing window of its own is edited in
     // the generic one.
     InicjujDefOknoEdycji();
-    // The panel's downloads: the offline switch, the time-outs, and their windows.
-    SetPanelLog([](const QString& tekst) { DodajWpisDoLogu(tekst); });
     QApplication::setWindowIcon(IkonaProgramu());
+    // What the programs the panel runs say goes to the day's log.
+    SetPanelLog([](const QString& tekst) { DodajWpisDoLogu(tekst); });
+    // The panel's downloads: the offline switch, the time-outs, and their windows.
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();
     InicjujOknaPrzesylania();
