@@ -529,6 +529,13 @@ void PokazBladKrytyczny(const QString& tekst)
 
 namespace qv {
 
+QString ZmienRozszerzenie(const QString& sciezka, const QString& rozszerzenie)
+{
+    const qsizetype ukosnik = sciezka.lastIndexOf(u'/');
+    const qsizetype kropka = sciezka.lastIndexOf(u'.');
+    return sciezka.left(kropka > ukosnik ? kropka : sciezka.size()) + rozszerzenie;
+}
+
 void SetFatalMessageHandler(std::function<void(const QString&)> handler)
 {
     GFatalMessageHandler = std::move(handler);

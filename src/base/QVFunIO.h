@@ -186,5 +186,9 @@ QStringList SplitCommandLine(const QString& text);
 // Whether the text is one of the reserved device names, ignoring the case of
 // the letters A to Z.
 bool IsReservedDeviceName(const QString& text);
+// The path with its extension replaced: from the last dot of its file name
+// (after the last "/") on, a leading dot included; a file name without a dot
+// gets the extension added.
+QString ZmienRozszerzenie(const QString& sciezka, const QString& rozszerzenie);
 
 }  // namespace qv

@@ -43,15 +43,6 @@ bool TekstPusty(const QString& p_Tekst)
     return CzyPustyTekst(p_Tekst, 1, MaxInt);
 }
 
-// The path with its extension (from the last dot of the file name) replaced.
-QString ZmienRozszerzenie(const QString& p_Sciezka, const QString& p_Rozszerzenie)
-{
-    const qsizetype ukosnik = p_Sciezka.lastIndexOf(u'/');
-    const qsizetype kropka = p_Sciezka.lastIndexOf(u'.');
-    const qsizetype koniec = kropka > ukosnik ? kropka : p_Sciezka.size();
-    return p_Sciezka.left(koniec) + p_Rozszerzenie;
-}
-
 // A listed name that can be joined to the local folder: what the access
 // layers let through, and no control character (a CR or LF would split the
 // log line and makes no sensible local name).
@@ -183,7 +174,7 @@ QString PoczatekWBajtach(const QString& p_Tekst, qsizetype p_Bajty)
 QString NazwaTymczasowa(const QString& p_Nazwa, const QString& p_Rozszerzenie, bool p_Unikalna, size_t p_Maks)
 {
     const bool zRozszerzeniem = !TekstPusty(p_Rozszerzenie);
-    const QString nazwa = zRozszerzeniem ? ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) : p_Nazwa;
+    const QString nazwa = zRozszerzeniem ? qv::ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) : p_Nazwa;
     const QString u = p_Unikalna ? PoprawNazwePliku(DajKrotkiGUID()) : QString();
     if (size_t(QFile::encodeName(u + nazwa + u).size()) <= p_Maks) return u + nazwa + u;
     const QString koncowka = zRozszerzeniem ? p_Rozszerzenie : QString();
@@ -377,7 +368,7 @@ public:
         QList<TPrzywrocony> wynik;
         const auto nasz = [&](const QString& p_Sciezka, const QString& p_Nazwa) {
             return !TekstPusty(p_Rozszerzenie) && WKatalogu(p_Nazwa, p_Katalog) && p_Nazwa != p_Sciezka &&
-                   ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
+                   qv::ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
         };
         Porzadkuj(p_Katalog, '>', nasz, [&](const QString& p_Sciezka, const QString& p_Nazwa) {
             const int blad = qv::sys::RenameNoReplace(p_Folder, Sciezka8(p_Sciezka.mid(p_Katalog.size())), p_Folder,
@@ -932,7 +923,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
 
                 QString nazwaS = nazwa;
                 if (zRozszerzeniem) {
-                    nazwaS = ZmienRozszerzenie(nazwa, rozszerzenie);
+                    nazwaS = qv::ZmienRozszerzenie(nazwa, rozszerzenie);
                     const QString sciezkaS = katalog + nazwaS;
                     // journaled before the rename: a kill right after it must
                     // not leave the file where no mask finds it

@@ -76,12 +76,6 @@ qv::TUslugiPobieraniaPliku Uslugi()
     return u;
 }
 
-QString ZmienRozszerzenie(const QString& nazwa, const QString& rozszerzenie)
-{
-    const qsizetype kropka = nazwa.lastIndexOf(u'.');
-    return (kropka > 0 ? nazwa.left(kropka) : nazwa) + rozszerzenie;
-}
-
 }  // namespace
 
 QString PytanieOBrakujacyPlik(const QString& nazwa, const QString& katalog, const QString& powod)
@@ -119,9 +113,9 @@ uint8_t PobierzBrakujacyPlik(const QString& p_Plik, QString& p_Blad, const QStri
         return pbpOdmowa;
     }
 
-    const QString paczka = p_NazwaPaczki.isEmpty() ? ZmienRozszerzenie(nazwa, QStringLiteral(".qvz")).toLower()
+    const QString paczka = p_NazwaPaczki.isEmpty() ? qv::ZmienRozszerzenie(nazwa, QStringLiteral(".qvz")).toLower()
                                                    : p_NazwaPaczki;
-    const QString tymczasowy = katalog + QStringLiteral("Download ") + ZmienRozszerzenie(nazwa, QStringLiteral(".tmp"));
+    const QString tymczasowy = katalog + QStringLiteral("Download ") + qv::ZmienRozszerzenie(nazwa, QStringLiteral(".tmp"));
     // A query no cache on the way has seen; encoded, since the identifier's
     // alphabet holds "#", which would start the address's fragment.
     const QString adres = p_AdresBazowy + paczka + QStringLiteral("?") +

@@ -231,5 +231,24 @@ TEST_F(RegistryHelpersTest, DefaultsOfTRegDefaults)
     EXPECT_THROW(reg.WriteString(QStringLiteral("Linie"), QStringLiteral("a\nb")), ERegistryException);
 }
 
+TEST(ZmienRozszerzenieTest, ReplacesTheExtensionOfTheFileNameOnly)
+{
+    const struct {
+        const char* sciezka;
+        const char* wynik;
+    } przypadki[] = {
+        {"Wertan.exe", "Wertan.tmp"},
+        {"/dane/raport.2026.txt", "/dane/raport.2026.tmp"},
+        {"/dane.old/raport", "/dane.old/raport.tmp"},  // a dot of the folder is not the file's
+        {"raport", "raport.tmp"},
+        {".profil", ".tmp"},  // a leading dot starts the extension
+        {"/dane/", "/dane/.tmp"},
+    };
+    for (const auto& p : przypadki)
+        EXPECT_EQ(qv::ZmienRozszerzenie(QString::fromUtf8(p.sciezka), QStringLiteral(".tmp")), QString::fromUtf8(p.wynik))
+            << p.sciezka;
+    EXPECT_EQ(qv::ZmienRozszerzenie(QStringLiteral("a.b"), QString()), "a");
+}
+
 }  // namespace
 }  // namespace qv::test
