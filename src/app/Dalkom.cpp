@@ -10,19 +10,20 @@
 
 int main(int argc, char** argv)
 {
-    try {
-        qv::StartProgram(argc, argv);
-    } catch (const std::exception& e) {
-        // A bad setting read at start-up (the INI file): say what, not abort.
-        std::fprintf(stderr, "Dalkom: %s\n", e.what());
-        return 1;
-    }
     int code = 1;
     {
-        TDalkomService service(TObslugaFTP::Silnik());
-        // The panel's Qt application exists only in the desktop modes: the
-        // service never connects to a display.
+        // The panel's Qt application exists only in the desktop modes (or for
+        // a fatal start-up error on a desktop): the service never connects to
+        // a display.
         qv::TProgramPanelu panel(argc, argv);
+        try {
+            qv::StartProgram(argc, argv);
+        } catch (const std::exception& e) {
+            // A bad setting read at start-up (the INI file): say what, not abort.
+            std::fprintf(stderr, "Dalkom: %s\n", e.what());
+            return 1;
+        }
+        TDalkomService service(TObslugaFTP::Silnik());
         code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, [&] { return panel.Uruchom(); },
                                [&] { return panel.Przygotuj(); }});
     }

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -463,10 +464,14 @@ const char TekstBrakEkranu[] =
     "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer /opt/dalkom/Dalkom\n"
     "Usługę instaluje i usuwa: sudo /opt/dalkom/Dalkom -INSTALL | -UNINSTALL\n";
 
-TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
+TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv)
+{
+    SetFatalMessageHandler([this](const QString& tekst) { PokazBladKrytycznyWOknie(tekst); });
+}
 
 TProgramPanelu::~TProgramPanelu()
 {
+    SetFatalMessageHandler({});
     // The main window and its grids are gone by now.
     if (FListy) FinalizujQVListaGrid();
     if (FUslugi) {
@@ -474,6 +479,18 @@ TProgramPanelu::~TProgramPanelu()
         UninstallWindowServices();
     }
     delete FAplikacja;
+}
+
+void TProgramPanelu::PokazBladKrytycznyWOknie(const QString& tekst)
+{
+    if (!JestEkran()) {
+        WriteStdoutLine(tekst);
+        return;
+    }
+    // The start-up checks come before the panel's own preparation.
+    if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
+    QMessageBox okno(QMessageBox::Critical, u"Błąd"_qs, WithLineFeeds(tekst), QMessageBox::Ok);
+    okno.exec();
 }
 
 bool TProgramPanelu::Przygotuj()

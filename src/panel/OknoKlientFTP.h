@@ -159,6 +159,8 @@ bool OknoGlowneNiszczone();
 // display it says how to start the panel (standard error) and answers
 // false; else the Qt application and the window services. Uruchom: the main
 // window and the message loop; answers the exit code. The end frees both.
+// From its making on, a fatal error of the program shows a window captioned
+// "Błąd" (a line on standard output without a display).
 class TProgramPanelu {
 public:
     TProgramPanelu(int& argc, char** argv);
@@ -169,6 +171,8 @@ public:
     int Uruchom();
 
 private:
+    void PokazBladKrytycznyWOknie(const QString& tekst);
+
     int& FArgc;
     char** FArgv;
     QApplication* FAplikacja = nullptr;

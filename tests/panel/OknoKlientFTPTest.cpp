@@ -45,6 +45,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -727,6 +730,36 @@ TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)
         EXPECT_EQ(PodajKontoUslugi(konto, haslo, QStringLiteral("Dalkom")), ok);
         EXPECT_EQ(konto, ok ? QStringLiteral("NT AUTHORITY\\LocalService") : QString());
     }
+}
+
+// A fatal error of the desktop program: a window captioned "Błąd" with the
+// error icon and the lines of the text, from the panel's making on.
+TEST(TProgramPaneluTest, AFatalErrorShowsAnErrorWindow)
+{
+    qv::test::EnsureQApplication();
+    int argc = 1;
+    char nazwa[] = "Dalkom";
+    char* argv[] = {nazwa, nullptr};
+    QString tytul, tekst;
+    QMessageBox::Icon ikona = QMessageBox::NoIcon;
+    QTimer czekaj;
+    QObject::connect(&czekaj, &QTimer::timeout, [&] {
+        auto* okno = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!okno) return;
+        czekaj.stop();
+        tytul = okno->windowTitle();
+        tekst = okno->text();
+        ikona = okno->icon();
+        okno->button(QMessageBox::Ok)->click();
+    });
+    {
+        qv::TProgramPanelu panel(argc, argv);
+        czekaj.start(10);
+        PokazBladKrytyczny(u"Brak uprawnień\rProgram zostanie zamknięty."_qs);
+    }
+    EXPECT_EQ(tytul, u"Błąd"_qs);
+    EXPECT_EQ(ikona, QMessageBox::Critical);
+    EXPECT_EQ(tekst, u"Brak uprawnień\nProgram zostanie zamknięty."_qs);
 }
 
 }  // namespace
