@@ -327,6 +327,14 @@ void ListGridCore::SetLGOptions(TQVLGOptions p_Options)
 
 void ListGridCore::RebuildColEnds()
 {
+    // The widths written here are the columns' own: no reaction to them.
+    const bool byla = FTrwaBudowaKolumn;
+    FTrwaBudowaKolumn = true;
+    struct Koniec {
+        bool& F;
+        bool S;
+        ~Koniec() { F = S; }
+    } koniec{FTrwaBudowaKolumn, byla};
     FGeometry.SetColCount(FColumns.Count());
     for (int p = 0; p < FColumns.Count(); ++p) {
         TQVLGColumn* k = FColumns[FGeometry.GetColOrder(p)];
@@ -1165,6 +1173,13 @@ bool ListGridCore::SzukajBinarnie(const Variant& p_Value, TQVLGColumn* p_Col, TO
         p_Wynik = przed < przy ? d->GetObiekty(gdzie - 1) : d->GetObiekty(gdzie);
     }
     return false;
+}
+
+bool ListGridCore::FindValueByFieldName(const Variant& p_Value, const QString& p_FieldName, bool p_Anywhere,
+                                        TObiektBazowy* p_SuggestedItem)
+{
+    const int k = ColIndexByFieldName(p_FieldName);
+    return k >= 0 && FindValue(p_Value, k, p_Anywhere, p_SuggestedItem);
 }
 
 bool ListGridCore::FindValue(const Variant& p_Value, int p_ColIndex, bool p_Anywhere, TObiektBazowy* p_SuggestedItem)
