@@ -108,7 +108,7 @@ TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
     FWOknie = AOwner && AOwner->IsLoading();
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
-    qv::ListGridBehaviour::Font = TControl::Font();
+    qv::ListGridBehaviour::Font.Assign(TControl::Font());
 }
 
 void TQVListGrid::Loaded()
@@ -288,7 +288,7 @@ void TQVListGrid::changeEvent(QEvent* e)
     if (TControl::GetColor() != qv::ListGridModel::GetColor() && GetWymagalnosc() == wBrak)
         qv::ListGridModel::SetColor(TControl::GetColor());
     if (TControl::Font().GetColor() != GetFontColor()) SetFontColor(TControl::Font().GetColor());
-    qv::ListGridBehaviour::Font = TControl::Font();
+    qv::ListGridBehaviour::Font.Assign(TControl::Font());
     Invalidate();
 }
 
