@@ -334,22 +334,34 @@ QString TQVListGrid::HintAt(int p_X, int p_Y, TRect& p_Komorka)
     return hint;
 }
 
+bool TQVListGrid::HintAtPoint(const QPoint& p_Punkt, QString& p_Hint, QRect& p_Obszar)
+{
+    TRect komorka;
+    qv::Guarded(this, [&] { p_Hint = HintAt(p_Punkt.x(), p_Punkt.y(), komorka); });
+    // None here: the grid's own hint, or its parent's as the layer decides;
+    // but an owner who took the grid's own hint away here shows none.
+    if (p_Hint.isEmpty()) return GetShowHint() && !GetHint().isEmpty();
+    p_Obszar = komorka.ToQRect();
+    return true;
+}
+
 bool TQVListGrid::viewportEvent(QEvent* e)
 {
+    // Qt's tool tips, while the program shows no hint window of its own.
     if (e->type() != QEvent::ToolTip) return TQVSpecGrid::viewportEvent(e);
     auto* h = static_cast<QHelpEvent*>(e);
-    TRect komorka;
     QString hint;
-    qv::Guarded(this, [&] { hint = HintAt(h->pos().x(), h->pos().y(), komorka); });
+    QRect obszar;
+    const bool wlasna = HintAtPoint(h->pos(), hint, obszar);
     if (hint.isEmpty()) {
         QToolTip::hideText();
         // Unless the grid hides it, its parent's hint shows.
-        if (HidesParentHint()) return true;
+        if (wlasna || HidesParentHint()) return true;
         e->ignore();
         return false;
     }
     // The hint stays while the pointer stays in the cell.
-    QToolTip::showText(h->globalPos(), hint, viewport(), komorka.ToQRect());
+    QToolTip::showText(h->globalPos(), hint, viewport(), obszar);
     return true;
 }
 

@@ -86,6 +86,8 @@ public:
     // The hint for a point of the rows' area (client coordinates); empty
     // when the point shows none. p_Komorka: the cell it stands for.
     QString HintAt(int p_X, int p_Y, TRect& p_Komorka);
+    // The layer's hint of a point: the cell's while it has one.
+    bool HintAtPoint(const QPoint& p_Punkt, QString& p_Hint, QRect& p_Obszar) override;
 
     // ---- the status area of the panel: the owner's drawing, and the text
     // with icons drawn as the grid draws it.

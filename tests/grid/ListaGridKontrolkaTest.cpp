@@ -4,6 +4,8 @@
 // hidden tell their handlers and leave the summaries, cell hints, the
 // owner's status drawing, colours, the median, the header menu's separators
 // and the focused row.
+#include "Clock.h"
+#include "Hints.h"
 #include "ListaGridTestowe.h"
 #include "Menus.h"
 #include "OknoWybierzKol.h"
@@ -74,7 +76,8 @@ protected:
         UiTest::SetUp();
         qv::LayoutStoresClear();
         lista = qv::Utworz<TListaWierszy>();
-        const char16_t* nazwy[] = {u"Faktura", u"Wysyłanie zamówień", u"Nota", u"Rachunek", u"Korekta", u"Paragon"};
+        const char16_t* nazwy[] = {u"Faktura",  u"Wysyłanie zamówień",  u"Nota",
+                                   u"Rachunek", u"Rachunek korygujący", u"Paragon"};
         const char16_t* kody[] = {u"x", u"y", u"z", u"y", u"z", u"y"};
         for (int i = 0; i < 6; ++i)
             lista->Dodaj(QString::fromUtf16(nazwy[i]), QString::number((i + 1) * 10), QString::fromUtf16(kody[i]));
@@ -309,6 +312,49 @@ TEST_F(KontrolkaGridaTest, ACellThatDoesNotFitShowsItsTextAsAHint)
     EXPECT_EQ(Podpowiedz(Komorka(2, 3)), u"Nota 2 3"_qs);
 }
 
+TEST_F(KontrolkaGridaTest, TheProgramsHintWindowShowsACellsHintWhileThePointerStaysInIt)
+{
+    // As the desktop program shows hints: its own window, on the clock.
+    qv::FakeClock zegar;
+    qv::SetClock(&zegar);
+    const THintSettings zapis = qv::HintSettings();
+    qv::SetHintWindowClass([] { return qv::Create<THintWindow>(nullptr); });
+    struct Koniec {
+        THintSettings z;
+        ~Koniec()
+        {
+            qv::SetHintWindowClass(nullptr);
+            qv::HintSettings() = z;
+            qv::SetClock(nullptr);
+        }
+    } koniec{zapis};
+    qv::FixedTextMeasurer miara;
+    qv::SetTextMeasurer(&miara);
+    Otworz();
+    auto po = [&zegar](int ms) {
+        zegar.Advance(ms);
+        qv::CheckHint();
+    };
+    auto pokazuje = [](const QString& t) {
+        THintWindow* w = qv::HintWindow();
+        return qv::HintShown() && w && w->isVisible() && w->GetCaption() == t;
+    };
+    QTest::mouseMove(grid->viewport(), Komorka(0, 2));
+    po(500);
+    EXPECT_TRUE(pokazuje(u"Wysyłanie zamówień"_qs));
+    // Within the cell it stays; in another cut-off cell that one's text.
+    QTest::mouseMove(grid->viewport(), Komorka(0, 2) + QPoint(20, 0));
+    EXPECT_TRUE(pokazuje(u"Wysyłanie zamówień"_qs));
+    QTest::mouseMove(grid->viewport(), Komorka(0, 5));
+    EXPECT_FALSE(qv::HintShown());
+    po(50);
+    EXPECT_TRUE(pokazuje(u"Rachunek korygujący"_qs));
+    // A text that fits: no hint.
+    QTest::mouseMove(grid->viewport(), Komorka(0, 3));
+    po(1000);
+    EXPECT_FALSE(qv::HintShown());
+}
+
 TEST_F(KontrolkaGridaTest, TheOwnerDrawsTheStatusArea)
 {
     Otworz();
@@ -345,7 +391,7 @@ TEST_F(KontrolkaGridaTest, FindingByFieldNameColourFontAndTheMedian)
     grid->SetColor(clYellow);
     EXPECT_EQ(grid->DefColor(), clYellow);
     const QImage s = grid->viewport()->grab().toImage();
-    EXPECT_EQ(s.pixelColor(Komorka(0, 4) + QPoint(80, 0)), ColorToQColor(clYellow));
+    EXPECT_EQ(s.pixelColor(Komorka(0, 6) + QPoint(80, 0)), ColorToQColor(clYellow));
     grid->TControl::Font().SetHeight(-17);
     EXPECT_EQ(grid->qv::ListGridBehaviour::Font.GetHeight(), -17);
 
