@@ -13,6 +13,7 @@
 #include "WartosciWgMaski.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <unicode/coll.h>
@@ -328,13 +329,7 @@ void ListGridCore::SetLGOptions(TQVLGOptions p_Options)
 void ListGridCore::RebuildColEnds()
 {
     // The widths written here are the columns' own: no reaction to them.
-    const bool byla = FTrwaBudowaKolumn;
-    FTrwaBudowaKolumn = true;
-    struct Koniec {
-        bool& F;
-        bool S;
-        ~Koniec() { F = S; }
-    } koniec{FTrwaBudowaKolumn, byla};
+    const QScopedValueRollback<bool> budowa(FTrwaBudowaKolumn, true);
     FGeometry.SetColCount(FColumns.Count());
     for (int p = 0; p < FColumns.Count(); ++p) {
         TQVLGColumn* k = FColumns[FGeometry.GetColOrder(p)];

@@ -8,6 +8,7 @@
 #include "Hints.h"
 #include "ListaGridTestowe.h"
 #include "Menus.h"
+#include "MyszGrida.h"
 #include "OknoWybierzKol.h"
 #include "QVButtons.h"
 #include "QVFunGUI.h"
@@ -102,33 +103,9 @@ protected:
         ShowActive(okno.get());
         return grid;
     }
-    void Mysz(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs)
-    {
-        QMouseEvent e(t, p, grid->viewport()->mapToGlobal(p), b, bs, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &e);
-    }
-    void Przeciagnij(QPoint z, QPoint na)
-    {
-        Mysz(QEvent::MouseButtonPress, z, Qt::LeftButton, Qt::LeftButton);
-        Mysz(QEvent::MouseMove, z + QPoint(z.x() > na.x() ? -6 : 6, 1), Qt::NoButton, Qt::LeftButton);
-        Mysz(QEvent::MouseMove, na, Qt::NoButton, Qt::LeftButton);
-        Mysz(QEvent::MouseButtonRelease, na, Qt::LeftButton, Qt::NoButton);
-    }
-    // The middle of the header of a data column.
-    QPoint Naglowek(int k) const
-    {
-        const TRect c = grid->CellRect(grid->TQVSpecGrid::FindCol(k), 0);
-        return {(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2};
-    }
-    QMenu* PrawyKlik(QPoint p)
-    {
-        if (QWidget* m = QApplication::activePopupWidget()) m->close();
-        Mysz(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        Mysz(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-        QContextMenuEvent e(QContextMenuEvent::Mouse, p, grid->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(grid->viewport(), &e);
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
+    void Przeciagnij(QPoint z, QPoint na) { qv::test::PrzeciagnijNaGridzie(grid, z, na); }
+    QPoint Naglowek(int k) const { return qv::test::NaglowekKolumny(grid, k); }
+    QMenu* PrawyKlik(QPoint p) { return qv::test::PrawyKlikNaGridzie(grid, p); }
     // Chooses the shown item of that text in the menu.
     static void Wybierz(QMenu* m, const QString& tekst)
     {
