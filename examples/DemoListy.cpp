@@ -63,7 +63,7 @@ void TOknoDemoGrida::Build()
     };
     for (const Kolumna& k : {Kolumna{u"*", u"L.p.", 56}, Kolumna{u"Region", u"Region", 90},
                              Kolumna{u"Klient", u"Klient", 110}, Kolumna{u"Produkt", u"Produkt", 120},
-                             Kolumna{u"Ilosc", u"Ilość", 60}, Kolumna{u"Kwota", u"Kwota", 110}}) {
+                             Kolumna{u"Ilosc", u"Ilość", 80}, Kolumna{u"Kwota", u"Kwota", 110}}) {
         TQVLGColumn* c = lgrSprzedaz->Columns().Add();
         c->SetFieldName(QString::fromUtf16(k.Pole));
         c->SetColName(QString::fromUtf16(k.Tytul));

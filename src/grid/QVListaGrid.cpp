@@ -5,9 +5,11 @@
 #include "QVListaGridSumy.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 // ---- TQVPanelLiczbaRek
 
@@ -54,6 +56,13 @@ void TQVPanelLiczbaRek::paintEvent(QPaintEvent*)
     }
     TCanvas c(&p);
     c.Font.Assign(FGrid->TControl::Font());
+    if (FGrid->OnDrawStatus) {
+        const TRect r = FGrid->DajObszarStatusu();
+        c.Brush.Color = clBtnFace;
+        c.Brush.Style = bsSolid;
+        qv::Guarded(FGrid, [&] { FGrid->OnDrawStatus(FGrid, c, r); });
+        c.Font.Assign(FGrid->TControl::Font());
+    }
     int top = qv::StatusPanelModel::StatusHeight;
     // The sum under the pointer is framed on its own line.
     const int podKursorem = m->KolumnaPodKursorem();
@@ -94,8 +103,21 @@ void TQVPanelLiczbaRek::leaveEvent(QEvent*)
 TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
     : TQVSpecGrid(AOwner, AParent), qv::ListGridMouse(static_cast<qv::SpecGridModel&>(*this))
 {
+    // A grid made while its owner is being made is part of that window: its
+    // end of loading comes once the window has set everything on it.
+    FWOknie = AOwner && AOwner->IsLoading();
     SetColor(clWhite);
     qv::ListGridModel::SetColor(clWhite);
+    qv::ListGridBehaviour::Font.Assign(TControl::Font());
+}
+
+void TQVListGrid::Loaded()
+{
+    TQVSpecGrid::Loaded();
+    FWlasciciele = GridOwnerNames();
+    if (!FWOknie) return;
+    EndLoad();
+    if (LGOptions & lgColumnsOnOff) DajMenuKolumn();
 }
 
 TQVListGrid::~TQVListGrid()
@@ -210,12 +232,17 @@ void TQVListGrid::SetStartX(int p_Value)
 
 void TQVListGrid::UpdateScrollRange()
 {
+    const int szer = GridViewWidth();
     TQVSpecGrid::UpdateScrollRange();
     UlozPanel();
+    // A bar shown or gone changes the view's width; while the window is
+    // being shown no resize tells of it.
+    if (GridViewWidth() != szer) WyrownajDoPrawej();
 }
 
 void TQVListGrid::Resize()
 {
+    WyrownajDoPrawej();
     TQVSpecGrid::Resize();
     UlozPanel();
     // The hint's room changed: it starts again while it runs.
@@ -235,8 +262,118 @@ void TQVListGrid::DoExit()
     TQVSpecGrid::DoExit();
 }
 
+void TQVListGrid::focusInEvent(QFocusEvent* e)
+{
+    TQVSpecGrid::focusInEvent(e);
+    if (HasFocus == hasFocus()) return;
+    HasFocus = hasFocus();
+    Invalidate();
+}
+
+void TQVListGrid::focusOutEvent(QFocusEvent* e)
+{
+    TQVSpecGrid::focusOutEvent(e);
+    // A pop-up menu leaves the focus where it was.
+    if (HasFocus == hasFocus()) return;
+    HasFocus = hasFocus();
+    Invalidate();
+}
+
+void TQVListGrid::changeEvent(QEvent* e)
+{
+    TQVSpecGrid::changeEvent(e);
+    if (e->type() != QEvent::PaletteChange && e->type() != QEvent::FontChange) return;
+    // Unless the required-field colour holds the cells, they follow the
+    // control's colour, and their text its font's.
+    if (TControl::GetColor() != qv::ListGridModel::GetColor() && GetWymagalnosc() == wBrak)
+        qv::ListGridModel::SetColor(TControl::GetColor());
+    if (TControl::Font().GetColor() != GetFontColor()) SetFontColor(TControl::Font().GetColor());
+    qv::ListGridBehaviour::Font.Assign(TControl::Font());
+    Invalidate();
+}
+
+// ---- the pixel grid's notifications
+
+void TQVListGrid::SetColWidths(int p_Col, int p_Value)
+{
+    TQVSpecGrid::SetColWidths(p_Col, p_Value);
+    PoZmianieSzerKolumny(p_Col, p_Value);
+}
+
+void TQVListGrid::ColResized(int p_Col)
+{
+    PoZmianieRozmiaruKolumny();
+    TQVSpecGrid::ColResized(p_Col);
+}
+
+void TQVListGrid::ColMoved(int p_OldPos, int p_NewPos)
+{
+    PoPrzesunieciuKolumny(p_OldPos, p_NewPos);
+    TQVSpecGrid::ColMoved(p_OldPos, p_NewPos);
+    if (FPnlLiczbaRek && (Footer || SaZaznaczone())) FPnlLiczbaRek->update();
+}
+
+// ---- hints
+
+QString TQVListGrid::HintAt(int p_X, int p_Y, TRect& p_Komorka)
+{
+    QString hint = GetShowHint() ? GetHint() : QString();
+    int col = 0, row = 0;
+    MouseToGrid(p_X, p_Y, col, row);
+    if (p_Y < GetTopMargin() || col < 0 || col >= GetColCount() || row < 0 || row >= GetRowCount()) return hint;
+    const int k = GetColOrder(col);
+    if (k < 0 || k >= Columns().Count()) return hint;
+    TObiektBazowy* o = nullptr;
+    DefGetObiekt(row, o);
+    if (OnGetHint)
+        OnGetHint(this, hint, o, k, row);
+    else
+        DefGetHint(hint, o, k, row, qv::ListGridBehaviour::Font);
+    const TRect r = CellRect(col, row);
+    p_Komorka = {r.Left, r.Top, r.Right + 1, r.Bottom + 1};
+    return hint;
+}
+
+bool TQVListGrid::HintAtPoint(const QPoint& p_Punkt, QString& p_Hint, QRect& p_Obszar)
+{
+    TRect komorka;
+    qv::Guarded(this, [&] { p_Hint = HintAt(p_Punkt.x(), p_Punkt.y(), komorka); });
+    // None here: the grid's own hint, or its parent's as the layer decides;
+    // but an owner who took the grid's own hint away here shows none.
+    if (p_Hint.isEmpty()) return GetShowHint() && !GetHint().isEmpty();
+    p_Obszar = komorka.ToQRect();
+    return true;
+}
+
+bool TQVListGrid::viewportEvent(QEvent* e)
+{
+    // Qt's tool tips, while the program shows no hint window of its own.
+    if (e->type() != QEvent::ToolTip) return TQVSpecGrid::viewportEvent(e);
+    auto* h = static_cast<QHelpEvent*>(e);
+    QString hint;
+    QRect obszar;
+    const bool wlasna = HintAtPoint(h->pos(), hint, obszar);
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        // Unless the grid hides it, its parent's hint shows.
+        if (wlasna || HidesParentHint()) return true;
+        e->ignore();
+        return false;
+    }
+    // The hint stays while the pointer stays in the cell.
+    QToolTip::showText(h->globalPos(), hint, viewport(), obszar);
+    return true;
+}
+
+void TQVListGrid::DefDrawStatus(TCanvas& p_Canvas, const TRect& p_Rect, const QString& p_Status,
+                                const TQVListGridIconList& p_Icons, TIconPosition p_IconPos)
+{
+    qv::ListGridPainter(*this, p_Canvas).DefDrawStatus(p_Rect, p_Status, p_Icons, p_IconPos);
+}
+
 QStringList TQVListGrid::GridOwnerNames() const
 {
+    if (!GetOwner()) return FWlasciciele;
     QStringList l;
     const TComponent* app = Application();
     for (const TComponent* o = GetOwner(); o && o != app; o = o->GetOwner()) l.append(o->GetName());

@@ -16,6 +16,10 @@ class TQVListGrid;
 class TPopupMenu;
 class TMenuItem;
 
+// The owner draws the status area of the panel under the rows (its canvas
+// has a solid brush in the panel's colour and the grid's font).
+using TDrawStatusEvent = std::function<void(TObject* Sender, TCanvas& p_Canvas, TRect p_Rect)>;
+
 // The status panel: the row count, the sort description and the row-limit
 // notice on its status line, then the selected rows' sums and the table's.
 class TQVPanelLiczbaRek : public QWidget {
@@ -52,13 +56,44 @@ public:
 
     TObject* Sender() override { return this; }
     QString GridName() const override { return GetName(); }
+    // The owner chain; when the window frees the grid (it has let go of it
+    // by then), the chain the layout was read under.
     QStringList GridOwnerNames() const override;
+
+    // The window has made the grid and everything it set on it: the end of
+    // loading (the layout stores are read, the header menu is made).
+    void Loaded() override;
     bool Showing() const override { return isVisible(); }
     void Repaint() override { Invalidate(); }
     bool FormActive() const override;
 
     void DefCellColors(int p_Col, int p_Row, TCellState p_State) override;
     void DefDrawCell(int p_Col, int p_Row, const TRect& p_Rect, TCellState p_State, bool p_FillCels) override;
+
+    // ---- the pixel grid's notifications, handed to the column layout
+    // (a width set by the user becomes the column's; the last column
+    // follows every width change and resize; a move is noted)
+    void SetColWidths(int p_Col, int p_Value) override;
+    void ColResized(int p_Col) override;
+    void ColMoved(int p_OldPos, int p_NewPos) override;
+
+    // ---- hints: the cell under the pointer gives its hint (OnGetHint or
+    // DefGetHint, from the grid's own hint); with no hint of its own and
+    // NoParentHint the grid shows none of its parent's.
+    bool GetNoParentHint() const { return FNoParentHint; }
+    void SetNoParentHint(bool p_Value) { FNoParentHint = p_Value; }
+    bool HidesParentHint() const override { return FNoParentHint && GetHint().isEmpty(); }
+    // The hint for a point of the rows' area (client coordinates); empty
+    // when the point shows none. p_Komorka: the cell it stands for.
+    QString HintAt(int p_X, int p_Y, TRect& p_Komorka);
+    // The layer's hint of a point: the cell's while it has one.
+    bool HintAtPoint(const QPoint& p_Punkt, QString& p_Hint, QRect& p_Obszar) override;
+
+    // ---- the status area of the panel: the owner's drawing, and the text
+    // with icons drawn as the grid draws it.
+    TDrawStatusEvent OnDrawStatus;
+    void DefDrawStatus(TCanvas& p_Canvas, const TRect& p_Rect, const QString& p_Status,
+                       const TQVListGridIconList& p_Icons, TIconPosition p_IconPos);
 
     TQVPanelLiczbaRek* PnlLiczbaRek() const { return FPnlLiczbaRek; }
     // The panel's status rectangle; empty without a panel.
@@ -127,6 +162,14 @@ protected:
     void Resize() override;
     void DoEnter() override;
     void DoExit() override;
+    // The focus as the user sees it, also when the window is activated or
+    // left: the current row is painted focused while the grid has it.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // The control's colour and font reach the cells' default colours and
+    // the measuring font.
+    void changeEvent(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     void UlozPanel();
@@ -149,4 +192,10 @@ private:
     // The list grid took the last key-down: its character is not typed.
     bool FKlawiszWziety = false;
     int FWysokoscPanelu = 0;
+    bool FNoParentHint = false;
+    // Made while its window (or frame) was being made: the window's end of
+    // loading is the grid's.
+    bool FWOknie = false;
+    // The owner chain when the layout was read.
+    QStringList FWlasciciele;
 };

@@ -25,7 +25,46 @@ TMenuItem* Miejsce(TPopupMenu* p_Menu, const MenuItemState& p_Stan, const std::v
     return r ? korzen->Find(r->Caption) : nullptr;
 }
 
+bool JestSeparatorem(const TMenuItem* p_Pozycja) { return p_Pozycja->GetCaption() == u"-"; }
+
+// The separators of the level and of its sub-menus follow the shown items.
+void UporzadkujSeparatory(TMenuItem* p_Poziom)
+{
+    std::vector<LiniaMenu> linie;
+    for (int i = 0; i < p_Poziom->Count(); ++i) {
+        TMenuItem* p = p_Poziom->Items(i);
+        linie.push_back({JestSeparatorem(p), JestSeparatorem(p) || p->GetVisible()});
+        if (p->Count() > 0) UporzadkujSeparatory(p);
+    }
+    const std::vector<bool> widoczne = WidoczneLinieMenu(linie);
+    for (int i = 0; i < p_Poziom->Count(); ++i)
+        if (linie[static_cast<std::size_t>(i)].Separator)
+            p_Poziom->Items(i)->SetVisible(widoczne[static_cast<std::size_t>(i)]);
+}
+
 }  // namespace
+
+std::vector<bool> WidoczneLinieMenu(const std::vector<LiniaMenu>& p_Linie)
+{
+    std::vector<bool> w(p_Linie.size(), false);
+    bool pozycjaPrzed = false;  // a shown item since the start or the last shown separator
+    std::size_t czekajacy = p_Linie.size();
+    for (std::size_t i = 0; i < p_Linie.size(); ++i) {
+        const LiniaMenu& l = p_Linie[i];
+        if (l.Separator) {
+            if (l.Widoczna && pozycjaPrzed && czekajacy == p_Linie.size()) czekajacy = i;
+            continue;
+        }
+        if (!l.Widoczna) continue;
+        w[i] = true;
+        if (czekajacy != p_Linie.size()) {
+            w[czekajacy] = true;
+            czekajacy = p_Linie.size();
+        }
+        pozycjaPrzed = true;
+    }
+    return w;
+}
 
 TMenuItem* ZnajdzPozycjeMenu(TPopupMenu* p_Menu, const MenuItemState& p_Stan, const std::vector<MenuItemState>& p_Stany)
 {
@@ -63,6 +102,7 @@ void UstawPozycjeMenu(TPopupMenu* p_Menu, const std::vector<MenuItemState>& p_St
         f.setBold(s.Default);
         p->Action()->setFont(f);
     }
+    UporzadkujSeparatory(p_Menu->Items());
 }
 
 ListGridBehaviour* GridDlaPozycjiMenu(TMenuItem* p_Pozycja, ListGridBehaviour* p_Budujacy)

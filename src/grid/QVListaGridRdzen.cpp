@@ -13,6 +13,7 @@
 #include "WartosciWgMaski.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <unicode/coll.h>
@@ -327,6 +328,8 @@ void ListGridCore::SetLGOptions(TQVLGOptions p_Options)
 
 void ListGridCore::RebuildColEnds()
 {
+    // The widths written here are the columns' own: no reaction to them.
+    const QScopedValueRollback<bool> budowa(FTrwaBudowaKolumn, true);
     FGeometry.SetColCount(FColumns.Count());
     for (int p = 0; p < FColumns.Count(); ++p) {
         TQVLGColumn* k = FColumns[FGeometry.GetColOrder(p)];
@@ -1165,6 +1168,13 @@ bool ListGridCore::SzukajBinarnie(const Variant& p_Value, TQVLGColumn* p_Col, TO
         p_Wynik = przed < przy ? d->GetObiekty(gdzie - 1) : d->GetObiekty(gdzie);
     }
     return false;
+}
+
+bool ListGridCore::FindValueByFieldName(const Variant& p_Value, const QString& p_FieldName, bool p_Anywhere,
+                                        TObiektBazowy* p_SuggestedItem)
+{
+    const int k = ColIndexByFieldName(p_FieldName);
+    return k >= 0 && FindValue(p_Value, k, p_Anywhere, p_SuggestedItem);
 }
 
 bool ListGridCore::FindValue(const Variant& p_Value, int p_ColIndex, bool p_Anywhere, TObiektBazowy* p_SuggestedItem)

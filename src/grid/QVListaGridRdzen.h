@@ -131,6 +131,9 @@ public:
     // top (NoOffset: only as far as needed), opening its groups.
     void ZnajdzNaLiscie(TObiektBazowy* p_GridItem, int p_ExpectedTop);
     bool FindValue(const Variant& p_Value, int p_ColIndex, bool p_Anywhere, TObiektBazowy* p_SuggestedItem);
+    // FindValue in the column of that field name; false when there is none.
+    bool FindValueByFieldName(const Variant& p_Value, const QString& p_FieldName, bool p_Anywhere,
+                              TObiektBazowy* p_SuggestedItem);
     bool ZnajdzNaLiscieWgID(int16_t p_NrPola, const Variant& p_ID, int p_ExpectedTop);
     bool ZnajdzNaLiscieWgID(const QString& p_NazPola, const Variant& p_ID, int p_ExpectedTop);
     bool ZnajdzWgPola(const QString& p_NazPola, int16_t p_NrPola, const Variant& p_ID, int p_ExpectedTop);
@@ -243,6 +246,8 @@ protected:
     bool FShowSumTitles = true;
     bool FPokazIleRekordow = false;
     bool FBylyDefAgregaty = false;
+    // The column ends are being rebuilt from the columns.
+    bool FTrwaBudowaKolumn = false;
     bool FTrwaRefreshView = false;
     bool FNeedsViewRefresh = false;
     bool FTrwaRefreshSorting = false;

@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "WartosciWgMaski.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,22 @@ QV_DEFINICJA_KLASY(TDaneAgregowania, "QVListaGrid", QV_TABELA_POL(TDaneAgregowan
 namespace {
 
 const QString BladWartosci = QStringLiteral("###");
+
+// The summary's median: the distinct texts ordered by their counts,
+// ascending (ties keep the list's text order), and the one at position
+// count div 2. The list itself keeps its text order: the parent's sums are
+// added from it.
+QString MedianaWartosci(const TStringList& p_Wartosci)
+{
+    const int n = p_Wartosci.Count();
+    if (n == 0) return {};
+    std::vector<int> kolejnosc(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) kolejnosc[static_cast<std::size_t>(i)] = i;
+    std::stable_sort(kolejnosc.begin(), kolejnosc.end(), [&p_Wartosci](int a, int b) {
+        return DajLicznikKodu(p_Wartosci, a) < DajLicznikKodu(p_Wartosci, b);
+    });
+    return p_Wartosci[kolejnosc[static_cast<std::size_t>(n / 2)]];
+}
 
 bool Pusta(const Variant& v)
 {
@@ -190,7 +207,7 @@ void TAgregatPola::PoAgregowaniu(TQVLGSummaryType p_SumType, TAgregatPola* p_Sum
             case suVariety: WartAgregatu = Variant(static_cast<int32_t>(Wartosci->Count())); break;
             case suMostFreq: WartAgregatu = Variant(DajKodNajczestszy(*Wartosci)); break;
             case suLeastFreq: WartAgregatu = Variant(DajKodNajrzadszy(*Wartosci)); break;
-            default: WartAgregatu = Variant(DajKodSrodkowy(*Wartosci)); break;
+            default: WartAgregatu = Variant(MedianaWartosci(*Wartosci)); break;
             }
             IleWierszy = Wartosci->Count();
             if (p_SumaRodzica) {

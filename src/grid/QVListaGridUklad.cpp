@@ -90,6 +90,16 @@ bool ListGridBehaviour::KtorasKolumnaWidoczna(const TArrayOfConst& p_Kolumny, co
     return false;
 }
 
+void ListGridBehaviour::PoWlaczeniuKolumny(int p_ColIndex)
+{
+    if (OnColumnOnOff) OnColumnOnOff(Sender(), p_ColIndex);
+    if (FColumnOnOffEvent.Hooked())
+        for (auto h : FColumnOnOffEvent) h.Call(Sender(), p_ColIndex);
+    if (p_ColIndex >= 0 && p_ColIndex < FColumns.Count()) AktualizujAgregatKolumny(FColumns[p_ColIndex]);
+    if (Grupuje()) PoszerzPierwszaKolumne();
+    if (!TrwaZmianaPoWybKolumn && AfterGridColsChange) AfterGridColsChange(Sender());
+}
+
 void ListGridBehaviour::UstawHiddenKolumnyPola(const QString& p_NazwaPola, bool p_Hidden)
 {
     if (TQVLGColumn* k = FColumns.DajKolONazPola(p_NazwaPola)) k->SetHidden(p_Hidden);
@@ -145,7 +155,7 @@ bool ListGridBehaviour::WybierzKolTabelki()
     if (AfterGridColsChange) AfterGridColsChange(Sender());
     if (FNeedsAggregRefresh) {
         FNeedsAggregRefresh = false;
-        RefreshAggregates();
+        RefreshAggregates(true);
     }
     return true;
 }
@@ -422,6 +432,7 @@ void ListGridBehaviour::PoZmianieSzerKolumny(int p_Col, int p_Value)
         }
         return;
     }
+    if (FTrwaBudowaKolumn) return;
     if (Grupuje()) PoszerzPierwszaKolumne();
     WyrownajDoPrawej();
 }
@@ -436,6 +447,13 @@ void ListGridBehaviour::PoPrzesunieciuKolumny(int p_Old, int p_New)
 {
     FColMoved = true;
     if ((p_Old == 0 || p_New == 0) && Grupuje()) PoszerzPierwszaKolumne();
+    // A column moves with its width on screen: the one stretched to the
+    // right edge takes its own width back, and the last one now is
+    // stretched instead.
+    if (!(LGOptions & lgNoLastColAlign) && FGeometry.GetColCount() == FColumns.Count()) {
+        RebuildColEnds();
+        WyrownajDoPrawej();
+    }
 }
 
 }  // namespace qv

@@ -335,6 +335,14 @@ public:
     static int DefGetIconWidth(const TQVListGridIconList& p_Icons, TIconPosition p_IconPos);
     static int DefGetIconHeight(const TQVListGridIconList& p_Icons);
     void WyrownajDoPrawej();
+    // A column was shown or hidden (its Visible setter, by code, the header
+    // menu, a header dragged below the rows or the chooser): OnColumnOnOff,
+    // every ColumnOnOffEvent handler, the column's summaries, the group
+    // indent, then AfterGridColsChange (not while the chooser's answer is
+    // applied).
+    void ColumnOnOff(int p_ColIndex) override { PoWlaczeniuKolumny(p_ColIndex); }
+    void PoWlaczeniuKolumny(int p_ColIndex);
+    TColumnEvent OnColumnOnOff;
     // The reactions to the pixel grid (the control's overrides call them).
     void PoZmianieSzerKolumny(int p_Col, int p_Value);
     void PoZmianieRozmiaruKolumny();

@@ -185,6 +185,10 @@ public:
     // True while the control shows no hint at all, not even its parent's
     // (the answer "no hint" to the platform's hint-show request).
     virtual bool HidesParentHint() const { return false; }
+    // The hint of a point of the control whose part has a hint of its own
+    // (a grid's cell): true with the text and the area it holds for, both in
+    // the client widget's coordinates; false: the control's hint.
+    virtual bool HintAtPoint(const QPoint& /*p*/, QString& /*hint*/, QRect& /*area*/) { return false; }
 
     // The action whose state the control shows and which its click runs
     // (when OnClick is not set); nullptr unlinks.

@@ -49,7 +49,16 @@ public:
 
     void Over(TControl* control, const QPoint& globalPos)
     {
-        const QString hint = control ? qv::HintOf(control) : QString();
+        QString hint;
+        // A part's hint holds while the mouse stays in its area.
+        QRect area;
+        if (control) {
+            QWidget* cw = control->ClientWidget();
+            if (control->HintAtPoint(cw->mapFromGlobal(globalPos), hint, area))
+                area.moveTopLeft(cw->mapToGlobal(area.topLeft()));
+            else
+                hint = qv::HintOf(control);
+        }
         if (hint.isEmpty() || !qv::HintSettings().ShowHint) {
             FControl = nullptr;
             FCancelled = nullptr;
@@ -58,7 +67,8 @@ public:
         }
         FPos = globalPos;
         QWidget* w = control->Widget();
-        if (w == FControl || w == FCancelled) return;
+        if ((w == FControl || w == FCancelled) && area == FArea) return;
+        FArea = area;
         FCancelled = nullptr;
         const bool wasShown = FShown || (FHiddenAt && qv::Clock().TickMs() - FHiddenAt < 100);
         Hide();
@@ -155,6 +165,7 @@ private:
     QTimer FTimer;
     QPointer<QWidget> FControl;    // the control whose hint is due or up
     QPointer<QWidget> FCancelled;  // its hint went: none until the mouse moves on
+    QRect FArea;                    // the part of it the hint is for (none: all of it)
     QString FHint;
     QPoint FPos;
     uint64_t FSince = 0;

@@ -64,6 +64,33 @@ TEST_F(MenuPopupTest, ItemsAreMadeOnceAndFollowTheirStates)
     EXPECT_FALSE(wszystkie->GetEnabled());
 }
 
+TEST(MenuSeparatorsTest, ASeparatorPartsTwoShownItemsOnly)
+{
+    // Lines: "-" a wanted separator, "a" a shown item, "." a hidden one;
+    // the answer: which lines show.
+    struct Case {
+        const char* linie;
+        const char* widoczne;
+    };
+    const Case cases[] = {
+        {"-a.a", ".a.a"},        // none leads
+        {"a-", "a."},            // none trails
+        {"a--a", "a-.a"},        // none doubles: the first of a run stands
+        {"a-.-.-a", "a-....a"},  // hidden items between make a run
+        {"a-.", "a.."},          // the item after it hidden
+        {"-.-", "..."},          // nothing shown
+        {"a-a-a", "a-a-a"},      // each parts two items
+    };
+    for (const Case& c : cases) {
+        std::vector<qv::LiniaMenu> linie;
+        for (const char* z = c.linie; *z; ++z) linie.push_back({*z == '-', *z != '.'});
+        const std::vector<bool> w = qv::WidoczneLinieMenu(linie);
+        std::string wynik;
+        for (std::size_t i = 0; i < w.size(); ++i) wynik += w[i] ? c.linie[i] : '.';
+        EXPECT_EQ(wynik, c.widoczne) << c.linie;
+    }
+}
+
 TEST_F(MenuPopupTest, AMenuSharedByTwoGridsActsOnTheOneItWasOpenedFor)
 {
     MenuGrid a, b;

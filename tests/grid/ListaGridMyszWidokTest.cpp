@@ -5,6 +5,7 @@
 // when QV_DOCS_PICTURES names a folder).
 #include "ListaGridTestowe.h"
 #include "Menus.h"
+#include "MyszGrida.h"
 #include "QVListaGrid.h"
 #include "QVListaGridSumy.h"
 #include "UiTest.h"
@@ -54,31 +55,15 @@ protected:
     }
     void Mysz(QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs, Qt::KeyboardModifiers m = {})
     {
-        QMouseEvent e(t, p, grid->viewport()->mapToGlobal(p), b, bs, m);
-        QApplication::sendEvent(grid->viewport(), &e);
+        qv::test::MyszNaGridzie(grid, t, p, b, bs, m);
     }
-    void Przeciagnij(QPoint z, QPoint na)
-    {
-        Mysz(QEvent::MouseButtonPress, z, Qt::LeftButton, Qt::LeftButton);
-        Mysz(QEvent::MouseMove, z + QPoint(6, 1), Qt::NoButton, Qt::LeftButton);
-        Mysz(QEvent::MouseMove, na, Qt::NoButton, Qt::LeftButton);
-        Mysz(QEvent::MouseButtonRelease, na, Qt::LeftButton, Qt::NoButton);
-    }
+    void Przeciagnij(QPoint z, QPoint na) { qv::test::PrzeciagnijNaGridzie(grid, z, na); }
     void Klik(QPoint p, Qt::KeyboardModifiers m = {})
     {
         Mysz(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
         Mysz(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, m);
     }
-    // A right click: the press, then the context menu it asks for.
-    QMenu* PrawyKlik(QPoint p)
-    {
-        if (QWidget* m = QApplication::activePopupWidget()) m->close();
-        Mysz(QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        Mysz(QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-        QContextMenuEvent e(QContextMenuEvent::Mouse, p, grid->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(grid->viewport(), &e);
-        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    }
+    QMenu* PrawyKlik(QPoint p) { return qv::test::PrawyKlikNaGridzie(grid, p); }
     static bool MaPozycje(QMenu* m, const QString& tekst)
     {
         for (QAction* a : m->actions())
@@ -86,11 +71,7 @@ protected:
         return false;
     }
     QImage Strona() const { return grid->viewport()->grab().toImage(); }
-    QPoint Naglowek(int k) const
-    {
-        const TRect c = grid->CellRect(grid->TQVSpecGrid::FindCol(k), 0);
-        return {(c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2};
-    }
+    QPoint Naglowek(int k) const { return qv::test::NaglowekKolumny(grid, k); }
     QStringList Grupujace() const
     {
         QStringList w;

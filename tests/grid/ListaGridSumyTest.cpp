@@ -67,9 +67,11 @@ TEST(SumyTest, EachKindOverTextValues)
         {{"b", "a", "b", "c", "c"}, suMostFreq, u"b"_qs},
         {{"b", "a", "b", "c", "c", "a"}, suLeastFreq, u"a"_qs},
         {{"B", "b", "b", "B"}, suMostFreq, u"b"_qs},
-        // The median of the base library: the counter list is kept in text
-        // order, and the middle text of that order is taken (x:1, y:3, z:2).
-        {{"y", "x", "y", "z", "y", "z"}, suMedian, u"y"_qs},
+        // The median: the distinct texts by their counts, ascending, and
+        // the one at count div 2 (x:1, z:2, y:3 gives z; of two texts the
+        // more frequent one).
+        {{"y", "x", "y", "z", "y", "z"}, suMedian, u"z"_qs},
+        {{"b", "a", "b"}, suMedian, u"b"_qs},
         {{"a"}, suMedian, u"a"_qs},
     };
     for (const Case& c : cases) {

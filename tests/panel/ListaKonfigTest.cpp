@@ -17,8 +17,11 @@
 #include "TypyKonfigDalkom.h"
 #include "UiTest.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <functional>
 #include <sys/socket.h>
@@ -310,6 +313,10 @@ protected:
     {
         UiTest::SetUp();
         ASSERT_TRUE(dir.isValid());
+        // The windows' grids keep their layouts for the process: each test
+        // starts from the windows as built.
+        InicjujQVListaGrid();
+        qv::LayoutStoresClear();
         qv::RejestrujTypyKonfigDalkom();
         RejestrujOknaListyKonfigDalkom();
         DajJadroKlas()->RejestrujFunEdycji(&TKonfigDalkom::Klasa, &EdytujKonfigSkrypt, false);
@@ -324,6 +331,7 @@ protected:
     }
     void TearDown() override
     {
+        qv::LayoutStoresClear();
         g_EdycjaKonfig = nullptr;
         qv::SetMessageDlgHandler({});
         for (const TKlasaPola* k : std::initializer_list<const TKlasaPola*>{
@@ -524,6 +532,60 @@ TEST_F(OknaListyKonfigTest, ImportAndExportThroughTheFileDialogs)
     EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(1, 3), QStringLiteral("C"));
     // The options themselves are untouched until the frame packs.
     EXPECT_EQ(Nazwy(*opcje->GetListaKonfDalkom()), (QStringList{"A", "B"}));
+}
+
+TEST_F(OknaListyKonfigTest, TheListWindowKeepsTheColumnsAUserLeftUntilTheDefaultsAreAskedFor)
+{
+    qv::Owned<TOknoEdytujListaKonfigDalkom> okno;
+    auto otworz = [&] {
+        okno.reset();  // a window closed writes its grid's layout
+        okno.reset(qv::Create<TOknoEdytujListaKonfigDalkom>(nullptr));
+        okno->Rozpakuj(opcje->GetListaKonfDalkom());
+        ShowActive(okno.get());
+        return okno->fraListaKonfig->lgrListaKonfigDalkom;
+    };
+    TQVListGrid* g = otworz();
+    auto mysz = [&g](QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(t, p, g->viewport()->mapToGlobal(p), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &e);
+    };
+    auto przeciagnij = [&](QPoint z, QPoint na) {
+        mysz(QEvent::MouseButtonPress, z, Qt::LeftButton, Qt::LeftButton);
+        mysz(QEvent::MouseMove, z + QPoint(na.x() < z.x() ? -6 : 6, 0), Qt::NoButton, Qt::LeftButton);
+        mysz(QEvent::MouseMove, na, Qt::NoButton, Qt::LeftButton);
+        mysz(QEvent::MouseButtonRelease, na, Qt::LeftButton, Qt::NoButton);
+    };
+    const QString projekt = u"*=25|NazwaKonf=150|WysUruchom=78|PobUruchom=62"_qs;
+    EXPECT_EQ(g->GetColumnsConfig(), projekt);
+    // The name's column narrowed by its border, the sending's dragged first.
+    przeciagnij({173, 9}, {120, 9});
+    const int szer = g->Columns()[1]->GetWidth();
+    EXPECT_LT(szer, 150);
+    const TRect wys = g->CellRect(g->TQVSpecGrid::FindCol(2), 0);
+    przeciagnij({(wys.Left + wys.Right) / 2, 9}, {5, 9});
+    const QString uklad = u"WysUruchom=78|*=25|NazwaKonf=%1|PobUruchom=62"_qs.arg(szer);
+    EXPECT_EQ(g->GetColumnsConfig(), uklad);
+
+    g = otworz();
+    EXPECT_EQ(g->GetColumnsConfig(), uklad);
+    EXPECT_EQ(g->GetColWidths(g->TQVSpecGrid::FindCol(1)), szer);
+    // The last column reaches the right edge.
+    EXPECT_EQ(g->GetColEnds(3), g->GridViewWidth());
+
+    // "Przywróć domyślne ustaw. kolumn..." with "Tak": the window's design.
+    mysz(QEvent::MouseButtonPress, {50, 9}, Qt::RightButton, Qt::RightButton);
+    mysz(QEvent::MouseButtonRelease, {50, 9}, Qt::RightButton, Qt::NoButton);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, {50, 9}, g->viewport()->mapToGlobal(QPoint(50, 9)));
+    QApplication::sendEvent(g->viewport(), &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* przywroc = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text() == u"Przywróć domyślne ustaw. kolumn..."_qs) przywroc = a;
+    ASSERT_NE(przywroc, nullptr);
+    menu->close();
+    przywroc->trigger();
+    EXPECT_EQ(g->GetColumnsConfig(), projekt);
 }
 
 }  // namespace
