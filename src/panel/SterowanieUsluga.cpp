@@ -89,7 +89,7 @@ TKrokiPkexec::TKrokiPkexec(const QString& p_Program)
 QStringList TKrokiPkexec::Polecenie(const QStringList& p_Przelaczniki) const
 {
     QStringList polecenie;
-    if (!FJestRoot) polecenie << QStringLiteral("pkexec");
+    if (!FJestRoot) polecenie << SciezkaPkexec;
     polecenie << FProgram << p_Przelaczniki;
     return polecenie;
 }

@@ -62,6 +62,10 @@ private:
     bool FJestRoot;
 };
 
+// pkexec by its full path: a name looked up through the user's PATH could
+// be a program of the user's own, handed the administrator's password.
+inline const QString SciezkaPkexec = QStringLiteral("/usr/bin/pkexec");
+
 // pkexec's own exit codes: the user refused or dismissed the prompt (126),
 // or could not be asked (127).
 inline constexpr int PkexecOdmowa = 126;
