@@ -23,10 +23,7 @@ namespace qv {
 
 namespace {
 
-QString Blad(int kod)
-{
-    return QString::fromLocal8Bit(strerror(kod));
-}
+QString Blad(int kod) { return QString::fromLocal8Bit(strerror(kod)); }
 
 QString NazwaWlasciciela(uid_t uid)
 {
@@ -38,10 +35,7 @@ QString NazwaWlasciciela(uid_t uid)
     return QString::number(uid);
 }
 
-QString Prawa(mode_t tryb)
-{
-    return QStringLiteral("%1").arg(tryb & 07777, 4, 8, QLatin1Char('0'));
-}
+QString Prawa(mode_t tryb) { return QStringLiteral("%1").arg(tryb & 07777, 4, 8, QLatin1Char('0')); }
 
 // The checks of one path of the installation.
 class Sprawdzenie {
@@ -85,8 +79,8 @@ public:
         QString problem = Sciezka(p_Folder, false);
         if (!problem.isEmpty() || !QFileInfo::exists(p_Folder)) return problem;
         const QDir katalog(p_Folder);
-        for (const QString& nazwa : katalog.entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                      QDir::NoDotAndDotDot)) {
+        for (const QString& nazwa :
+             katalog.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
             problem = Sciezka(katalog.filePath(nazwa), false);
             if (!problem.isEmpty()) return problem;
         }
@@ -124,7 +118,8 @@ private:
     {
         return p_Konta ? QStringLiteral("%1 należy do konta %2, a powinien do roota albo do konta usługi %3")
                              .arg(p_Sciezka, NazwaWlasciciela(p_Uid), FKonto->nazwa)
-                       : QStringLiteral("%1 należy do konta %2, a powinien do roota").arg(p_Sciezka, NazwaWlasciciela(p_Uid));
+                       : QStringLiteral("%1 należy do konta %2, a powinien do roota")
+                             .arg(p_Sciezka, NazwaWlasciciela(p_Uid));
     }
 
     static QString Zapisywalny(const QString& p_Sciezka, mode_t p_Tryb)
@@ -210,8 +205,9 @@ QString PrzygotujFolderDanych(const QString& p_Folder, const KontoUslugi& p_Kont
         } else if (errno != ENOENT) {
             return QStringLiteral("%1: %2").arg(folder, Blad(errno));
         } else if (wlascicielWyzej != p_Konto.uid) {
-            return QStringLiteral("nie ma folderu danych %1 ani folderu konta %2, w którym można go utworzyć: utwórz "
-                                  "go dla konta (albo jego folder domowy) lub wskaż inny parametrem KatalogDanych")
+            return QStringLiteral(
+                       "nie ma folderu danych %1 ani folderu konta %2, w którym można go utworzyć: utwórz "
+                       "go dla konta (albo jego folder domowy) lub wskaż inny parametrem KatalogDanych")
                 .arg(p_Folder, p_Konto.nazwa);
         } else if (QString problem = PrzekazFolder(folder, p_Konto); !problem.isEmpty()) {
             return problem;
@@ -219,7 +215,8 @@ QString PrzygotujFolderDanych(const QString& p_Folder, const KontoUslugi& p_Kont
         folder += u'/';
     }
     struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return QStringLiteral("%1: %2").arg(folder, Blad(errno));
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return QStringLiteral("%1: %2").arg(folder, Blad(errno));
     if (!MozePisac(st, p_Konto))
         return QStringLiteral("konto %1 nie może pisać w folderze danych %2").arg(p_Konto.nazwa, folder);
     return PrzekazFolder(folder + QStringLiteral("run"), p_Konto);

@@ -7,12 +7,12 @@
 // QV_TEST_REAL_ENGINE puts the real transfer engine in its place, with the
 // time a stop gives the file in hand from QV_TEST_STOP_BOUND_MS and its FTP
 // sessions sent to the port of QV_TEST_FTP_PORT (a configuration names none).
-#include "FunkcjeFTP.h"
 #include "KlientFTPService.h"
 #include "ManagerZadan.h"
 #include "ProgramDalkom.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
+#include "SesjaNaPorcie.h"
 #include "StaleDalkom.h"
 #include "UslugiKlientaFTP.h"
 
@@ -57,21 +57,6 @@ struct ProbeEngine : qv::ITransferEngine {
     }
 };
 
-// The real FTP session, at the test server's port.
-class SesjaNaPorcie : public TQVFTP {
-public:
-    explicit SesjaNaPorcie(uint16_t p_Port) : FPort(p_Port) {}
-    bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_Opcje, QString& p_Wyjatek, bool p_Test) override
-    {
-        qv::TUstawieniaPolaczenia u = p_Opcje;
-        u.Port = FPort;
-        return TQVFTP::OtwarcieSerweraFTP(u, p_Wyjatek, p_Test);
-    }
-
-private:
-    uint16_t FPort;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,7 +69,7 @@ int main(int argc, char** argv)
         std::getenv("QV_TEST_REAL_ENGINE") ? TObslugaFTP::Silnik() : static_cast<qv::ITransferEngine&>(probeEngine);
     if (const char* bound = std::getenv("QV_TEST_STOP_BOUND_MS")) qv::UstawCzasDokonczeniaPliku(std::atoi(bound));
     if (const char* port = std::getenv("QV_TEST_FTP_PORT"))
-        qv::UstawFabrykeSesji([p = uint16_t(std::atoi(port))](bool) { return std::make_shared<SesjaNaPorcie>(p); });
+        qv::UstawFabrykeSesji([p = uint16_t(std::atoi(port))](bool) { return std::make_shared<TQVFTPNaPorcie>(p); });
     TDalkomService service(engine);
     const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 
