@@ -520,11 +520,11 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
 // Without the floor the drip goes on to the end.
 TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
 {
-    // 40 bytes, one every 25 ms: a second in all, 40 bytes a second.
+    // 60 bytes, one every 25 ms: 1.5 s in all, 40 bytes a second.
     auto drip = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
         s.Send("150 Opening");
         const int fd = d.Open();
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 60; ++i) {
             if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
@@ -540,7 +540,7 @@ TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
         SCOPED_TRACE(c.what);
         auto server = DataServer({{"RETR", drip}});
         auto f = ClientOf(*server);
-        f->SetReadTimeout(300);
+        f->SetReadTimeout(1000);
         f->SetMinimumDataRate(c.floor);
         const QString target = Path(QStringLiteral("drip.txt"));
         TMemoryStream memory;
@@ -550,7 +550,7 @@ TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
         };
         if (c.floor == 0) {
             get();
-            EXPECT_EQ(qv::test::ReadFile(target), QByteArray(40, 'x'));
+            EXPECT_EQ(qv::test::ReadFile(target), QByteArray(60, 'x'));
         } else {
             try {
                 get();

@@ -382,9 +382,9 @@ TEST(StraznikCzasuSFTP, KropelkiNiePrzedluzajaCzasuAPostepTak)
         int para[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, para), 0);
         {
-            qv::StraznikCzasu straznik(para[0], 300);
+            qv::StraznikCzasu straznik(para[0], 1000);
             straznik.Uzbroj();
-            for (int i = 0; i < 16 && !straznik.Przekroczony(); ++i) {
+            for (int i = 0; i < 40 && !straznik.Przekroczony(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 straznik.Postep(p.co50ms);
             }
