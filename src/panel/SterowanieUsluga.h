@@ -43,6 +43,10 @@ public:
     virtual bool Odinstaluj(QString& p_Blad) = 0;
 };
 
+// pkexec by its full path: a name looked up through the user's PATH could
+// be a program of the user's own, handed the administrator's password.
+inline const QString SciezkaPkexec = QStringLiteral("/usr/bin/pkexec");
+
 // The real steps: the command line below run and waited for; its last line
 // of standard error is the reason of a failure.
 class TKrokiPkexec : public IKrokiAdministratora {
@@ -55,16 +59,15 @@ public:
     // alone for root.
     QStringList Polecenie(const QStringList& p_Przelaczniki) const;
     void SetJestRoot(bool v) { FJestRoot = v; }
+    // The pkexec program (tests put a stand-in in its place).
+    void SetPkexec(const QString& p_Program) { FPkexec = p_Program; }
 
 private:
     bool Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad);
     QString FProgram;
+    QString FPkexec = SciezkaPkexec;
     bool FJestRoot;
 };
-
-// pkexec by its full path: a name looked up through the user's PATH could
-// be a program of the user's own, handed the administrator's password.
-inline const QString SciezkaPkexec = QStringLiteral("/usr/bin/pkexec");
 
 // pkexec's own exit codes: the user refused or dismissed the prompt (126),
 // or could not be asked (127).
@@ -102,8 +105,10 @@ private:
     Stan StanUslugi(QString& p_Blad);
     void Ostrzezenie(const QString& p_Tekst);
     // Removes a unit this command installed: not started at boot, file
-    // removed. A failure is reported: the user must know it stayed.
-    void UsunZainstalowana();
+    // removed. The user is told first why (a start or the installation
+    // failed), since the removal asks for root again; a failure is
+    // reported: the user must know it stayed.
+    void UsunZainstalowana(bool p_PoStarcie);
 
     IServiceManager& FMenedzer;
     IKrokiAdministratora& FKroki;
