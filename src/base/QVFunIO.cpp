@@ -411,6 +411,15 @@ QString DajKatalogDanychZRejestru()
     return IsBlank(folder) ? DajKatalogWspolnyFirmy() : FolderFromText(folder);
 }
 
+QString DajKatalogDanychKonta(const QString& p_Dom)
+{
+    QString folder;
+    if (DajParametrZPlikuIni(QStringLiteral("KatalogDanych"), folder)) return FolderFromText(folder);
+    OdczytajWartoscRejestru(folder, QStringLiteral("Katalog danych"), RegistryKey(), HKEY_LOCAL_MACHINE);
+    if (!IsBlank(folder)) return FolderFromText(folder);
+    return WithSlash(p_Dom) + QStringLiteral(".local/share/TobraSoftware/");
+}
+
 QString OdczytajVersionInfo(const QString& sciezka, const QString& plik)
 {
     const TVersionBlock block = ReadVersionBlock(plik);

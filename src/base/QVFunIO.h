@@ -64,6 +64,12 @@ QString DajSciezkeModulu();
 // The folder chosen from the registry record (current user against the
 // machine by "Data zapisu"), else DajKatalogWspolnyFirmy.
 QString DajKatalogDanychZRejestru();
+// The data folder that this program, started as a service under an account
+// with the home folder given, will choose: the INI key "KatalogDanych", else
+// the machine's registry record, else the home's ".local/share/TobraSoftware/"
+// (a service has no XDG variables; the account's own registry record is not
+// read here).
+QString DajKatalogDanychKonta(const QString& p_Dom);
 
 // The version block: a text section of our own executables and libraries
 // with "ProductName" and "FileVersion" under "\StringFileInfo\<translation>"

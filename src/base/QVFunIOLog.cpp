@@ -285,13 +285,30 @@ bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel
         poz += n;
     }
     if (!linia.isEmpty()) DodajLinieWUtf8(wyjscie, linia);
+    // Root trimming another account's log leaves it that account's.
+    struct stat st;
+    if (::geteuid() == 0 && ::fstat(fd, &st) == 0 && st.st_uid != 0) (void)!::fchown(nowy.Fd(), st.st_uid, st.st_gid);
     return oddaj(true) && nowy.Commit() == 0;
+}
+
+// A log that root makes in a folder of another account (the service's
+// account, whose log root's INSTALL writes to) is that account's: it must go
+// on writing to it.
+void OddajWlascicielowiFolderu(int fd, const QByteArray& sciezka)
+{
+    if (::geteuid() != 0) return;
+    const qsizetype ukosnik = sciezka.lastIndexOf('/');
+    const QByteArray folder = ukosnik > 0 ? sciezka.left(ukosnik) : QByteArray(ukosnik == 0 ? "/" : ".");
+    struct stat st;
+    if (::stat(folder.constData(), &st) == 0 && st.st_uid != 0) (void)!::fchown(fd, st.st_uid, st.st_gid);
 }
 
 // The outcome of one attempt. A disk without space (or a quota used up)
 // will not take the line on the next attempt either, nor in a fallback
 // file beside it: such a line is reported at once.
-enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto };
+// A name held by a link or by anything but a regular file is not written
+// through, and trying again will not change it: the fallback file then.
+enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto, NieZwykly };
 
 TWynik WynikBledu(int blad)
 {
@@ -338,19 +355,26 @@ TWynik DopiszRaz(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, T
 {
     const QByteArray sciezka = QFile::encodeName(p_Plik);
     bool utworzony = false;
-    int fd = ::open(sciezka.constData(), O_RDWR | O_CLOEXEC);
+    // The log folder may be another account's (the service's): no link is
+    // followed, and a FIFO neither blocks the open nor takes the line.
+    int fd = ::open(sciezka.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
+        if (errno == ELOOP || errno == EISDIR || errno == ENXIO) return TWynik::NieZwykly;
         if (errno != ENOENT) return WynikBledu(errno);
         // Two writers that both find no file meet here: one creates it, the
         // other fails this attempt and retries.
         // Logs name files, folders and servers: for the owner's eyes only,
         // whatever the umask.
-        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::open(sciezka.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return WynikBledu(errno);
         ::fchmod(fd, 0600);
+        OddajWlascicielowiFolderu(fd, sciezka);
         utworzony = true;
     }
     const TPlik plik(fd);
+    struct stat rodzaj;
+    if (::fstat(fd, &rodzaj) != 0) return TWynik::Ponow;
+    if (!S_ISREG(rodzaj.st_mode)) return TWynik::NieZwykly;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return TWynik::Ponow;
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size >= (int64_t(1) << 31)) return TWynik::Ponow;
@@ -438,7 +462,7 @@ void Wykonaj(const TWywolanie& w)
     for (int proba = 1; proba <= LiczbaProbZapisuLogu; ++proba) {
         wynik = Dopisz(plik, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS);
         if (wynik == TWynik::Zapisano) return;
-        if (wynik == TWynik::BrakMiejsca) break;
+        if (wynik == TWynik::BrakMiejsca || wynik == TWynik::NieZwykly) break;
         if (proba < LiczbaProbZapisuLogu) qv::Clock().Sleep(50 + qv::Clock().Random(100));
     }
     if (wynik != TWynik::BrakMiejsca) {

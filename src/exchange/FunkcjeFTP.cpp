@@ -72,6 +72,7 @@ bool TQVFTP::Ustaw(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyj
     }
     if (p_OpcjeLogow.Port != 0) SetPort(p_OpcjeLogow.Port);  // after UseTLS, which may move it to 990
     SetReadTimeout(qv::CzasOdczytuMs);
+    SetMinimumDataRate(qv::MinimalneTempoTransferu);
     return true;
 }
 
@@ -85,6 +86,10 @@ bool TQVFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, Q
     try {
         if (!Ustaw(p_OpcjeLogow, p_Wyjatek)) return false;
         for (int proba = 1;; ++proba) {
+            if (FPrzerwana) {
+                p_Wyjatek = qv::TekstPrzerwaniaSesji;
+                return false;
+            }
             try {
                 Connect();
                 if (p_Test) Disconnect(true);
@@ -107,9 +112,11 @@ bool TQVFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, Q
 
 void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Maska, bool p_CzyscListe)
 {
+    SprawdzPrzerwanie();
     TStringList nazwy;
     try {
         List(&nazwy, p_Maska, false);
+        SprawdzPrzerwanie();  // an aborted listing is a short one
     } catch (const EIdReplyRFCError& e) {
         // The server's way of saying that no file matches.
         if (e.ErrorCode() != 550 && e.ErrorCode() != 450) throw;
@@ -122,11 +129,24 @@ void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Mask
         if (!qv::CzyWpisKatalogu(nazwy[i]) && qv::PasujeDoMaski(nazwy[i], p_Maska)) p_ListaPlikow.Add(nazwy[i]);
 }
 
+void TQVFTP::Przerwij()
+{
+    FPrzerwana = true;
+    Abort();
+}
+
+void TQVFTP::SprawdzPrzerwanie() const
+{
+    if (FPrzerwana) throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
+}
+
 void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
+    SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
     const std::string sciezka = QFile::encodeName(p_PlikDocelowy).toStdString();
     qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
         // Created anew, never through a link planted under the name; what a
         // failed try leaves of it is ours and goes.
         qv::sys::UniqueFd fd;
@@ -136,6 +156,8 @@ void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
         try {
             THandleStream strumien(fd.Get());
             Get(p_PlikZrodlowy, strumien, false);
+            // An aborted transfer returns quietly, with part of the file.
+            SprawdzPrzerwanie();
         } catch (...) {
             fd.Reset();
             qv::sys::RemoveOwnRegular(sciezka);
@@ -149,12 +171,16 @@ void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 
 void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
+    SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
     qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
         qv::sys::UniqueFd fd;
         qv::OtworzPlikDoWyslania(p_PlikZrodlowy, fd);
         THandleStream strumien(fd.Get());
         Put(strumien, p_PlikDocelowy, false);
+        // An aborted upload returns quietly, with part of the file sent.
+        SprawdzPrzerwanie();
         return true;
     });
 }
@@ -162,6 +188,7 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 {
     qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
         ChangeDir(p_NazwaKatalogu);
         return true;
     });
@@ -170,6 +197,7 @@ void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy)
 {
     qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
         try {
             Delete(p_PlikDocelowy);
         } catch (const std::exception&) {
@@ -183,6 +211,7 @@ void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_Pli
 void TQVFTP::UsunPlikNaFTP(const QString& p_Plik)
 {
     qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
         try {
             Delete(p_Plik);
         } catch (const EIdReplyRFCError& e) {

@@ -7,6 +7,7 @@
 #include "IdFTP.h"
 #include "InterfejsQVFTP.h"
 
+#include <atomic>
 #include <memory>
 
 class TQVFTP : public TIdFTP, public IQVFTP {
@@ -22,6 +23,9 @@ public:
     void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) override;
     void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) override;
     void UsunPlikNaFTP(const QString& p_Plik) override;
+    // The data connection of a transfer in progress is cut (the client's
+    // Abort); the transfer and every later operation raise EPrzerwanieSesji.
+    void Przerwij() override;
 
     // The TLS handler made for FTPS (nullptr before, or without TLS).
     TIdSSLIOHandlerSocketOpenSSL* DajObslugeTLS() const { return FObslugaTLS.get(); }
@@ -31,7 +35,11 @@ private:
     // cannot be had.
     bool Ustaw(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek);
 
+    // Raises EPrzerwanieSesji once the session has been abandoned.
+    void SprawdzPrzerwanie() const;
+
     std::unique_ptr<TIdSSLIOHandlerSocketOpenSSL> FObslugaTLS;
+    std::atomic<bool> FPrzerwana{false};
 };
 
 // The text of an FTPS session without OpenSSL.

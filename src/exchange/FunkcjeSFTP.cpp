@@ -81,7 +81,12 @@ bool TQVSFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, 
     p_Wyjatek.clear();
     try {
         TQVSFTPWrapper* wrapper = TQVSFTPWrapper::Create(nullptr);
-        pomQVSFTPWrapper = qv::InterfacePtr<IQVSFTP>(wrapper);
+        {
+            std::lock_guard g(FBlokada);
+            pomQVSFTPWrapper = qv::InterfacePtr<IQVSFTP>(wrapper);
+            FDoPrzerwania = wrapper;
+        }
+        if (FPrzerwana) wrapper->Przerwij();
         if (!wrapper->JestBiblioteka(p_Wyjatek)) return false;
         if (qv::CzyTrybOfflineDostepu(true)) {
             p_Wyjatek = qv::TekstTrybuOffline;
@@ -96,6 +101,10 @@ bool TQVSFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, 
         const int32_t trybPasywny = ArgumentTrybuPasywnego(p_OpcjeLogow.TrybPasywny);
 
         for (int proba = 1;; ++proba) {
+            if (FPrzerwana) {
+                p_Wyjatek = qv::TekstPrzerwaniaSesji;
+                return false;
+            }
             try {
                 wrapper->Init(host, port, p_OpcjeLogow.SshRsa, trybPasywny, qv::CzasOdczytuMs);
                 wrapper->SetProxy(proxy.Typ, proxy.Adres, proxy.Uzytkownik, proxy.Haslo, proxy.Port);
@@ -123,11 +132,32 @@ bool TQVSFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, 
     }
 }
 
+void TQVSFTP::Przerwij()
+{
+    FPrzerwana = true;
+    std::lock_guard g(FBlokada);
+    if (FDoPrzerwania) FDoPrzerwania->Przerwij();
+}
+
+void TQVSFTP::SprawdzPrzerwanie() const
+{
+    if (FPrzerwana) throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
+}
+
 void TQVSFTP::PowtorzOperacje(const std::function<bool()>& p_Operacja)
 {
     QString blad;
     try {
-        if (qv::PowtarzajProby(p_Operacja)) return;
+        if (qv::PowtarzajProby([&] {
+                SprawdzPrzerwanie();
+                const bool wynik = p_Operacja();
+                // what an abandoned operation answers is not to be trusted
+                SprawdzPrzerwanie();
+                return wynik;
+            }))
+            return;
+    } catch (const qv::EPrzerwanieSesji&) {
+        throw;
     } catch (const std::exception& e) {
         blad = qv::ExceptionMessage(e);
     }
@@ -136,8 +166,10 @@ void TQVSFTP::PowtorzOperacje(const std::function<bool()>& p_Operacja)
 
 void TQVSFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Maska, bool p_CzyscListe)
 {
+    SprawdzPrzerwanie();
     if (p_CzyscListe) p_ListaPlikow.Clear();
     const QString odpowiedz = Wrapper().List(FSciezka, p_Maska);
+    SprawdzPrzerwanie();
     if (odpowiedz.isEmpty()) {
         // Empty with an error text: the listing failed; without: no files.
         const QString blad = Wrapper().GetErrorMessage();

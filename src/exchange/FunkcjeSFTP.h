@@ -9,7 +9,9 @@
 #include "InterfejsQVFTP.h"
 
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <mutex>
 
 class TQVSFTP : public IQVFTP {
 public:
@@ -25,6 +27,9 @@ public:
     void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) override;
     void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) override;
     void UsunPlikNaFTP(const QString& p_Plik) override;
+    // The component cuts the connection; the operation in progress and every
+    // later one raise EPrzerwanieSesji.
+    void Przerwij() override;
 
     // One call of the component, up to three times 2000 ms apart while it
     // answers false or raises; then an exception with the component's error text.
@@ -38,8 +43,16 @@ private:
     // The component's error text, else the given one.
     QString BladOperacji(const QString& p_Zastepczy) const;
 
+    // Raises EPrzerwanieSesji once the session has been abandoned.
+    void SprawdzPrzerwanie() const;
+
     QString FSciezka;
     qv::InterfacePtr<IQVSFTP> pomQVSFTPWrapper;
+    // The wrapper as Przerwij reaches it from another thread: set once, by
+    // the opening, under FBlokada.
+    mutable std::mutex FBlokada;
+    IQVSFTP* FDoPrzerwania = nullptr;
+    std::atomic<bool> FPrzerwana{false};
 };
 
 namespace qv {

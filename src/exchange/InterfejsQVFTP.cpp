@@ -40,6 +40,8 @@ bool PowtarzajProby(const std::function<bool()>& p_Proba)
         if (proba == LiczbaProb) return p_Proba();
         try {
             if (p_Proba()) return true;
+        } catch (const EPrzerwanieSesji&) {
+            throw;
         } catch (const std::exception&) {
         }
         Clock().Sleep(PrzerwaMiedzyProbamiMs);

@@ -6,6 +6,7 @@
 // last reference ends the session. See docs/access.md.
 #pragma once
 
+#include "Exceptions.h"
 #include "IdFTPTransferType.h"
 #include "QVSFTPCom.h"  // TGUID
 #include "StringList.h"
@@ -43,10 +44,21 @@ constexpr int LiczbaProb = 3;
 // The read time-out of both layers.
 constexpr int CzasOdczytuMs = 30000;
 
+// The lowest pace of a transfer, in bytes a second: a transfer that moves
+// less over a read time-out ends with an error (a server that drips a byte
+// now and then must not hold a cycle, and the service's stop, for ever).
+constexpr int MinimalneTempoTransferu = 1024;
+
+// A session abandoned from another thread (IQVFTP::Przerwij): its operation
+// in progress ends with this, and so does every later one.
+QV_DECLARE_EXCEPTION(EPrzerwanieSesji, Exception);
+inline const QString TekstPrzerwaniaSesji = QStringLiteral("przerwano: usługa kończy pracę");
+
 // Runs the try up to LiczbaProb times, PrzerwaMiedzyProbamiMs apart (on the
 // injectable clock), until it answers true. An exception of a try but the last
 // is taken as a failed try; that of the last passes on. False when every try
-// answered false.
+// answered false. An abandoned session is not tried again: EPrzerwanieSesji
+// passes on at once.
 bool PowtarzajProby(const std::function<bool()>& p_Proba);
 
 // A listed name that can stand as a file name in the local folder: not empty,
@@ -98,6 +110,11 @@ public:
     // Renames a remote file, replacing a file of the new name.
     virtual void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) = 0;
     virtual void UsunPlikNaFTP(const QString& p_Plik) = 0;
+    // From another thread: the session is abandoned. The operation in
+    // progress ends soon with EPrzerwanieSesji (a transfer at once, a wait
+    // for the server's reply within the read time-out), and so does every
+    // later one. Nothing to do for a session that never transfers.
+    virtual void Przerwij() {}
 };
 
 using IQVFTPPtr = std::shared_ptr<IQVFTP>;

@@ -1,6 +1,8 @@
 #include "KlientFTPService.h"
 
 #include "Exceptions.h"
+#include "FolderyUslugi.h"
+#include "InterfejsQVFTP.h"
 #include "MainThread.h"
 #include "MenedzerUslug.h"
 #include "QVFunIO.h"
@@ -8,6 +10,7 @@
 #include "StaleDalkom.h"
 #include "Supervisor.h"
 #include "Streams.h"
+#include "UniqueFd.h"
 #include "UslugiUI.h"
 
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -30,6 +34,21 @@
 #include <unistd.h>
 
 // ---- TDalkomService
+
+namespace {
+
+// Why the file cannot be read (a file saved by root for root alone, say);
+// empty when it can.
+QString PowodNieczytelnosci(const QString& p_Plik)
+{
+    const qv::sys::UniqueFd fd(::open(QFile::encodeName(p_Plik).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return QString::fromLocal8Bit(strerror(errno));
+    char bajt;
+    if (::read(fd.Get(), &bajt, 1) < 0) return QString::fromLocal8Bit(strerror(errno));
+    return QString();
+}
+
+}  // namespace
 
 QString TDalkomService::Name() const
 {
@@ -52,6 +71,12 @@ bool TDalkomService::ZmienStatus(bool p_Pobieranie)
             const QString tekst = QStringLiteral("Brak pliku konfiguracji: ") + plik;
             DodajWpisDoLogu(tekst);
             qv::WriteStderrLine(tekst);
+        } else if (const QString powod = PowodNieczytelnosci(plik); !powod.isEmpty()) {
+            // A service that moves nothing must not look as if it ran.
+            const QString tekst = QStringLiteral("Nie można odczytać pliku konfiguracji %1: %2").arg(plik, powod);
+            DodajWpisDoLogu(tekst);
+            qv::WriteStderrLine(tekst);
+            return false;
         }
         return FObsluga.UruchomKomZFTP(plik);
     }
@@ -70,6 +95,9 @@ void TDalkomService::ServiceStart(bool& Started)
 
 void TDalkomService::ServiceStop(bool& Stopped)
 {
+    // Every configuration hears of the stop at once, before its line: no
+    // cycle starts after it, and a file in hand has its time from now on.
+    FObsluga.ZatrzymajCykle();
     DodajWpisDoLogu(QStringLiteral("Stop usługi"));
     Stopped = ZmienStatus(false);
 }
@@ -258,6 +286,9 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
     // visible, since a configuration may name any of them.
     QString text = QStringLiteral("[Unit]\n"
                                   "Description=%1\n"
+                                  // the first cycle at boot needs the network
+                                  "Wants=network-online.target\n"
+                                  "After=network-online.target\n"
                                   "\n"
                                   "[Service]\n"
                                   "Type=notify\n"
@@ -265,26 +296,41 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
                                   "ExecStart=%2\n")
                        .arg(EscapeUnitValue(description), QuoteExecPath(programPath));
     if (!account.isEmpty()) text += QStringLiteral("User=%1\n").arg(account);
-    text += QStringLiteral("UMask=0077\n"
-                           "RuntimeDirectory=%1\n"
+    // An account of its own needs no capability; root keeps only what lets
+    // it reach the folders of other accounts that a configuration names,
+    // and give a new day log to the owner of the log folder.
+    const QString capabilities =
+        account.isEmpty() ? QStringLiteral("CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER") : QString();
+    text += QStringLiteral("TimeoutStopSec=%1\n"
+                           "UMask=0077\n"
+                           "RuntimeDirectory=%2\n"
                            "RuntimeDirectoryMode=0700\n"
+                           "CapabilityBoundingSet=%3\n"
                            "NoNewPrivileges=yes\n"
                            "PrivateTmp=yes\n"
+                           "PrivateDevices=yes\n"
+                           "PrivateMounts=yes\n"
+                           "ProtectClock=yes\n"
                            "ProtectKernelTunables=yes\n"
                            "ProtectKernelModules=yes\n"
                            "ProtectKernelLogs=yes\n"
                            "ProtectControlGroups=yes\n"
                            "ProtectHostname=yes\n"
+                           "ProtectProc=invisible\n"
                            "RestrictSUIDSGID=yes\n"
                            "RestrictRealtime=yes\n"
                            "RestrictNamespaces=yes\n"
                            "LockPersonality=yes\n"
+                           "MemoryDenyWriteExecute=yes\n"
                            "SystemCallArchitectures=native\n"
-                           "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"
+                           "SystemCallFilter=@system-service\n"
+                           "SystemCallErrorNumber=EPERM\n"
+                           "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
                            "\n"
                            "[Install]\n"
                            "WantedBy=multi-user.target\n")
-                .arg(QLatin1String(FolderUslugiWRun));
+                .arg(ServiceStopTimeoutSec)
+                .arg(QLatin1String(FolderUslugiWRun), capabilities);
     return text;
 }
 
@@ -331,6 +377,18 @@ int ServiceApplication::Install()
         if (account == QLatin1String("root")) account.clear();
         if (!account.isEmpty()) error = AccountProblem(account);
     }
+    KontoUslugi konto;
+    const bool zKontem = error.isEmpty() && !account.isEmpty() && ZnajdzKonto(account, konto);
+    // Root runs the program, through the unit and through pkexec: nobody
+    // else may be able to change it, nor what it reads at its start.
+    if (error.isEmpty()) {
+        QStringList konfiguracja{DajPlikIni()};
+        const QString obok = QFileInfo(program).absolutePath() + u'/';
+        for (const QString& plik : {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
+            if (!konfiguracja.contains(plik)) konfiguracja << plik;
+        const QString problem = ProblemFolderuProgramu(program, konfiguracja, zKontem ? &konto : nullptr);
+        if (!problem.isEmpty()) error = QStringLiteral("niebezpieczny folder programu: ") + problem;
+    }
     const QString text = ServiceUnitText(program, FService.DisplayName(), account);
     if (error.isEmpty()) {
         // What the supervisor would start must be the program itself.
@@ -339,6 +397,9 @@ int ServiceApplication::Install()
             error = QStringLiteral("ścieżka programu nie daje się zapisać w pliku usługi: ") + program;
     }
     if (error.isEmpty()) error = VerifyProblem(text, name);
+    // The folders the service writes become its account's before it can
+    // first start: made by root, they would stay root's.
+    if (error.isEmpty() && zKontem) error = PrzygotujFolderyKonta(QFileInfo(program).absolutePath() + u'/', konto);
     if (error.isEmpty()) {
         try {
             if (!QDir().mkpath(folder))

@@ -20,9 +20,18 @@ public:
     // Starts the engine with the configuration file; false when it cannot
     // (no such file).
     virtual bool UruchomKomZFTP(const QString& p_PlikKonfig) = 0;
-    // Stops it; cycles in progress finish their file first.
+    // Tells every cycle to stop, waiting for nothing: none starts from now
+    // on, and those in progress end as ZamknijKomZFTP says. The service
+    // calls it before its stop line, so that no cycle begins after it.
+    virtual void ZatrzymajCykle() {}
+    // Stops it: a cycle in progress may finish the file in hand within
+    // CzasDokonczeniaPlikuMs; after that its transfer is abandoned, as after
+    // a failure, and the cycle ends.
     virtual void ZamknijKomZFTP() = 0;
 };
+
+// How long a stop lets a cycle finish the file in hand.
+constexpr int CzasDokonczeniaPlikuMs = 30000;
 
 }  // namespace qv
 
@@ -60,6 +69,12 @@ IServiceNotifier& SystemdNotifier();
 // (empty: root), umask 0077, its lock folder as RuntimeDirectory= and the
 // system shut off from it as far as its configured folders allow.
 QString ServiceUnitText(const QString& programPath, const QString& description, const QString& account = QString());
+
+// The unit's TimeoutStopSec=: above the time a cycle has to finish its file
+// and the read time-out (30 s) that an abandoned transfer may still wait
+// for the server's last reply, with room to spare.
+constexpr int ServiceStopTimeoutSec = 90;
+static_assert(ServiceStopTimeoutSec * 1000 > CzasDokonczeniaPlikuMs + 30000);
 
 // Exit codes of the service process.
 constexpr int ServiceExitOk = 0;

@@ -38,7 +38,11 @@ int RunProgram(const ProgramParts& parts)
         if (CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
             DodajWpisDoLogu(JuzPracuje);
             DodajWpisDoLogu(LockRefusal());
-            return 0;
+            // Nothing was started, installed or removed: whoever asked (the
+            // terminal, the panel through pkexec, the service manager) must
+            // hear so.
+            WriteStderrLine(JuzPracuje + QStringLiteral(": ") + LockRefusal());
+            return 1;
         }
         DodajWpisDoLogu(QStringLiteral("Uruchamianie usługi"));
         const int kod = parts.runService ? parts.runService() : 0;

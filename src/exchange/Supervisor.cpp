@@ -151,6 +151,8 @@ public:
             Say(unitFile + QStringLiteral(": ") + error);
             return 2;
         }
+        // The unit's own time for the stop, unless the command line gave one.
+        if (FOptions.stopTimeoutSec <= 0) FOptions.stopTimeoutSec = FUnit.stopTimeoutSec > 0 ? FUnit.stopTimeoutSec : 90;
         if (!Prepare(error)) {
             Say(error);
             return 2;
@@ -533,7 +535,7 @@ private:
 
 bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
 {
-    QString section, exec, type, user, mask;
+    QString section, exec, type, user, mask, stop;
     for (QString line : unitText.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
@@ -548,6 +550,7 @@ bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
         if (key == QLatin1String("Type")) type = value;
         if (key == QLatin1String("User")) user = value;
         if (key == QLatin1String("UMask")) mask = value;
+        if (key == QLatin1String("TimeoutStopSec")) stop = value;
     }
     if (type != QLatin1String("notify")) {
         error = QStringLiteral("the unit is not of Type=notify");
@@ -564,6 +567,15 @@ bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
         unit.umask = mask.toInt(&ok, 8);
         if (!ok || unit.umask < 0 || unit.umask > 0777) {
             error = QStringLiteral("UMask=%1 is no octal mode").arg(mask);
+            return false;
+        }
+    }
+    unit.stopTimeoutSec = -1;
+    if (!stop.isEmpty()) {
+        bool ok = false;
+        unit.stopTimeoutSec = (stop.endsWith(u's') ? stop.chopped(1) : stop).toInt(&ok);
+        if (!ok || unit.stopTimeoutSec < 1) {
+            error = QStringLiteral("TimeoutStopSec=%1 is no number of seconds").arg(stop);
             return false;
         }
     }

@@ -14,19 +14,21 @@ namespace qv {
 struct SupervisorOptions {
     QString unitFolder;       // where the unit file lies
     QString unit;             // "DalkomService.service"
-    int stopTimeoutSec = 90;  // then SIGKILL, as systemd's default
+    int stopTimeoutSec = 0;  // then SIGKILL; 0: the unit's TimeoutStopSec=, else 90 (systemd's default)
 };
 
 // What the supervisor takes from a unit file's [Service]: the command of
-// ExecStart (unquoted), the account of User= (empty: the supervisor's own)
-// and UMask= (-1: none).
+// ExecStart (unquoted), the account of User= (empty: the supervisor's own),
+// UMask= (-1: none) and TimeoutStopSec= in seconds ("90" or "90s"; -1: none).
 struct ServiceUnit {
     QStringList command;
     QString user;
     int umask = -1;
+    int stopTimeoutSec = -1;
 };
 // False with the reason when there is no ExecStart, the unit is not of
-// Type=notify or UMask= is no octal mode.
+// Type=notify, UMask= is no octal mode or TimeoutStopSec= no number of
+// seconds.
 bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error);
 
 // The program to start, from a unit file's text: ExecStart of [Service],

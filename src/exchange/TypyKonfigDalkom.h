@@ -81,7 +81,8 @@ inline constexpr char NazwaPlikuKonfigDalkom[] = "KonfigDalkom.xml";
 // UstawDomyslne follows in every case.
 bool WczytajPlikKonfigDalkom(TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik, QString& p_Blad);
 
-// Writes the configuration file, readable by its owner only (0600).
+// Writes the configuration file: 0600 when new; a replaced file keeps its
+// owner, group and their permissions (ZapiszXMLZSekretami).
 void ZapiszPlikKonfigDalkom(const TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik);
 
 // The most configurations the engine runs: each has a thread of its own.

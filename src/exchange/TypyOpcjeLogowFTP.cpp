@@ -235,7 +235,7 @@ void ZapiszXMLZSekretami(const TObiektBazowy& p_Obiekt, const QString& p_Plik)
 {
     qv::ZapiszPlikDokumentu(
         p_Plik, [&](TStream& s) { p_Obiekt.ZapiszWPlikuXML(QString(), QString(), tzxDomyslny, tkxDomyslny, &s); },
-        TrybPlikuZSekretami);
+        TrybPlikuZSekretami, true);
 }
 
 QString KodSzyfruHasel()

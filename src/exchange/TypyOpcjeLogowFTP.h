@@ -111,10 +111,12 @@ namespace qv {
 QString KodSzyfruHasel();
 
 // Files that hold secrets (the configuration, the default login options)
-// are readable by their owner only, whatever the umask: 0600.
+// are made readable by their owner only, whatever the umask: 0600.
 inline constexpr int TrybPlikuZSekretami = 0600;
-// Writes the object's XML document into such a file, atomically; an existing
-// file of a wider mode is narrowed as it is replaced.
+// Writes the object's XML document into such a file, atomically. A file it
+// replaces keeps its owner and group (root saving the configuration of a
+// service account leaves it the account's) and their permissions; others
+// lose any they had.
 void ZapiszXMLZSekretami(const TObiektBazowy& p_Obiekt, const QString& p_Plik);
 constexpr int DlugoscKoduSzyfruHasel = 22;
 

@@ -1,6 +1,7 @@
 #include "UslugiKlientaFTP.h"
 
 #include "AtomicFile.h"
+#include "Clock.h"
 #include "CrashReport.h"
 #include "Exceptions.h"
 #include "FunkcjeFTP.h"
@@ -12,10 +13,13 @@
 #include "StaleDalkom.h"
 #include "UniqueFd.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -551,16 +555,6 @@ QString Przyczyna(int p_Blad)
     throw Exception(QStringLiteral("%1: Nie udało się usunąć pliku %2").arg(p_Konf, p_Plik));
 }
 
-// Opens the part's session; the layer's text as the exception when it cannot.
-IQVFTPPtr OtworzSesje(TKonfigDalkom& p_Konf)
-{
-    TOpcjeLogowSFTP* opcje = p_Konf.GetOpcjeLogowFTP();
-    IQVFTPPtr sesja = qv::UtworzSesje(opcje->GetSftp());
-    QString blad;
-    if (!sesja->OtwarcieSerweraFTP(qv::UstawieniaPolaczenia(*opcje), blad, false)) throw Exception(blad);
-    return sesja;
-}
-
 // A blank local folder would stand for the root of the disk: the part does
 // not run (validation of the configuration names the same problem).
 void SprawdzKatalogLokalny(const QString& p_Konf, const QString& p_Katalog)
@@ -611,10 +605,55 @@ IQVFTPPtr UtworzSesje(bool p_Sftp)
 }
 }  // namespace qv
 
+namespace {
+
+std::atomic<int> GCzasDokonczeniaPlikuMs{qv::CzasDokonczeniaPlikuMs};
+
+}  // namespace
+
+void qv::UstawCzasDokonczeniaPliku(int p_Ms)
+{
+    GCzasDokonczeniaPlikuMs = p_Ms > 0 ? p_Ms : qv::CzasDokonczeniaPlikuMs;
+}
+
 // ---- TObslugaFTP
 
+// The sessions of the cycles in progress, so that a stop whose time is up
+// can abandon their transfers; a session made after that is abandoned at
+// once.
+class TObslugaFTP::TSesjeWRece {
+public:
+    void Dodaj(const IQVFTPPtr& p_Sesja)
+    {
+        bool przerwane = false;
+        {
+            std::lock_guard g(FBlokada);
+            std::erase_if(FSesje, [](const std::weak_ptr<IQVFTP>& s) { return s.expired(); });
+            FSesje.push_back(p_Sesja);
+            przerwane = FPrzerwane;
+        }
+        if (przerwane) p_Sesja->Przerwij();
+    }
+    void Przerwij()
+    {
+        std::vector<IQVFTPPtr> zywe;
+        {
+            std::lock_guard g(FBlokada);
+            FPrzerwane = true;
+            for (const std::weak_ptr<IQVFTP>& s : FSesje)
+                if (IQVFTPPtr sesja = s.lock()) zywe.push_back(std::move(sesja));
+        }
+        for (const IQVFTPPtr& sesja : zywe) sesja->Przerwij();
+    }
+
+private:
+    std::mutex FBlokada;
+    std::vector<std::weak_ptr<IQVFTP>> FSesje;
+    bool FPrzerwane = false;
+};
+
 TObslugaFTP::TObslugaFTP(const QString& p_PlikKonfig)
-    : FOpcje(qv::Utworz<TOpcjeGlowneDalkom>()), FPlikKonfig(p_PlikKonfig)
+    : FOpcje(qv::Utworz<TOpcjeGlowneDalkom>()), FPlikKonfig(p_PlikKonfig), FSesje(std::make_unique<TSesjeWRece>())
 {
 }
 
@@ -622,6 +661,16 @@ TObslugaFTP::~TObslugaFTP()
 {
     ZatrzymajWatki();
     FWatki.clear();  // each remaining thread is woken and waited for
+}
+
+IQVFTPPtr TObslugaFTP::OtworzSesje(TKonfigDalkom& p_Konf)
+{
+    TOpcjeLogowSFTP* opcje = p_Konf.GetOpcjeLogowFTP();
+    IQVFTPPtr sesja = qv::UtworzSesje(opcje->GetSftp());
+    FSesje->Dodaj(sesja);
+    QString blad;
+    if (!sesja->OtwarcieSerweraFTP(qv::UstawieniaPolaczenia(*opcje), blad, false)) throw Exception(blad);
+    return sesja;
 }
 
 std::unique_ptr<TObslugaFTP> TObslugaFTP::Utworz(const QString& p_PlikKonfig)
@@ -666,6 +715,12 @@ void TObslugaFTP::ZamknijKomZFTP()
     ObslugaFTP = nullptr;
 }
 
+void TObslugaFTP::ZatrzymajCykle()
+{
+    std::lock_guard g(GBlokadaObslugi);
+    if (ObslugaFTP) ObslugaFTP->PowiedzWatkomKoniec();
+}
+
 void TObslugaFTP::WczytajKonfiguracje()
 {
     QString blad;
@@ -679,8 +734,33 @@ Variant TObslugaFTP::ParametrKonfiguracji(TKonfigDalkom* p_Konf)
     return Variant(static_cast<long long>(reinterpret_cast<intptr_t>(p_Konf)));
 }
 
+namespace {
+
+// systemd gives the service /tmp and /var/tmp of its own (the unit's
+// PrivateTmp=yes): a configured folder there is an empty private one, and
+// the service would send nothing and receive where nobody looks, without an
+// error. Said once, at the start, of every such folder.
+void ZglosFolderyTymczasowe(TListaKonfigDalkom& p_Lista)
+{
+    if (qEnvironmentVariableIsEmpty("INVOCATION_ID")) return;  // not started by systemd
+    for (TKonfigDalkom* konf : p_Lista)
+        for (const QString& folder : {konf->GetKatalogLokDoPob(), konf->GetKatalogLokDoWys(), konf->GetKatalogArchWys()}) {
+            if (TekstPusty(folder)) continue;
+            const QString sciezka = QDir::cleanPath(folder);
+            for (const QString& tmp : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+                if (sciezka == tmp || sciezka.startsWith(tmp + u'/'))
+                    DodajWpisDoLogu(QStringLiteral("%1: folder %2 leży w %3, a systemd daje usłudze własny, pusty %3 "
+                                                   "(PrivateTmp=yes): usługa nie widzi tam plików innych programów, "
+                                                   "a one nie zobaczą jej plików. Wskaż folder poza /tmp i /var/tmp.")
+                                        .arg(konf->GetNazwaKonf(), folder, tmp));
+        }
+}
+
+}  // namespace
+
 void TObslugaFTP::UruchomWatki()
 {
+    ZglosFolderyTymczasowe(*FOpcje->GetListaKonfDalkom());
     for (TKonfigDalkom* konf : *FOpcje->GetListaKonfDalkom()) {
         auto watek = std::make_unique<TWatekZadan>(tpNormal, QStringLiteral("plików FTP"), false);
         watek->PlanujMetode(Metoda<&TObslugaFTP::ZadanieWymiany>(this), ParametrKonfiguracji(konf), 1000, true);
@@ -688,13 +768,35 @@ void TObslugaFTP::UruchomWatki()
     }
 }
 
+void TObslugaFTP::PowiedzWatkomKoniec()
+{
+    std::lock_guard g(FBlokadaCykli);
+    FZatrzymane = true;
+    for (const auto& watek : FWatki) watek->Terminate();
+}
+
 void TObslugaFTP::ZatrzymajWatki()
 {
-    for (const auto& watek : FWatki) {
-        if (watek->Terminated()) continue;
-        watek->Terminate();
-        if (watek->TrwaWykonanieZadania()) watek->WaitFor();
+    // Every thread at once: one waiting for another's file would let its
+    // own cycles go on meanwhile.
+    PowiedzWatkomKoniec();
+    bool przerwac = false;
+    {
+        // The injectable tick, so that tests need not wait the time out.
+        std::unique_lock g(FBlokadaCykli);
+        const uint64_t koniec = qv::Clock().TickMs() + uint64_t(GCzasDokonczeniaPlikuMs.load());
+        while (FCykleWToku > 0) {
+            const uint64_t teraz = qv::Clock().TickMs();
+            if (teraz >= koniec) break;
+            FKoniecCyklu.wait_for(g, std::chrono::milliseconds(std::min<uint64_t>(koniec - teraz, 100)));
+        }
+        przerwac = FCykleWToku > 0;
     }
+    // Time is up: the transfers in hand are abandoned, each part ends as
+    // after any failure (its temporary file removed, the server's copy kept).
+    if (przerwac) FSesje->Przerwij();
+    for (const auto& watek : FWatki)
+        if (watek->TrwaWykonanieZadania()) watek->WaitFor();
 }
 
 void TObslugaFTP::ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr)
@@ -704,11 +806,25 @@ void TObslugaFTP::ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr
 
 void TObslugaFTP::WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf)
 {
-    if (p_Watek.Terminated()) return;
     int pobrano = 0;
     int wyslano = 0;
     const QString nazwa = p_Konf->GetNazwaKonf();
-    DodajWpisDoLogu(nazwa + QStringLiteral(": Start"));
+    {
+        // The line under the lock the stop takes: no "Start" after the stop.
+        std::lock_guard g(FBlokadaCykli);
+        if (p_Watek.Terminated() || FZatrzymane) return;
+        ++FCykleWToku;
+        DodajWpisDoLogu(nazwa + QStringLiteral(": Start"));
+    }
+    struct TKoniecCyklu {
+        TObslugaFTP& Obsluga;
+        ~TKoniecCyklu()
+        {
+            std::lock_guard g(Obsluga.FBlokadaCykli);
+            --Obsluga.FCykleWToku;
+            Obsluga.FKoniecCyklu.notify_all();
+        }
+    } koniecCyklu{*this};
     try {
         if (p_Konf->GetPobUruchom() && !p_Watek.Terminated()) PobierzPliki(p_Watek, *p_Konf, pobrano);
         if (p_Konf->GetWysUruchom() && !p_Watek.Terminated()) WyslijPliki(p_Watek, *p_Konf, wyslano);

@@ -10,6 +10,7 @@
 #include "TypyKonfigDalkom.h"
 
 #include <QString>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,8 +28,12 @@ public:
     // file; otherwise the configuration is read and every configuration
     // gets its thread, its first cycle 1000 ms ahead.
     static bool UruchomKomZFTP(const QString& p_plikKonfig);
-    // Stop: threads told to terminate, cycles in progress waited for.
+    // Stop: every thread told to terminate at once, cycles in progress
+    // waited for; a file in hand has qv::CzasDokonczeniaPlikuMs to finish,
+    // then its transfer is abandoned.
     static void ZamknijKomZFTP();
+    // The first half of the stop: no cycle starts from now on.
+    static void ZatrzymajCykle();
     // One attempt to open the server with a deciphered copy of the options.
     static bool TestujKonf(TKonfigDalkom* p_Konfig, QString& p_Bledy);
 
@@ -36,6 +41,7 @@ public:
     class TSilnik : public qv::ITransferEngine {
     public:
         bool UruchomKomZFTP(const QString& p_PlikKonfig) override { return TObslugaFTP::UruchomKomZFTP(p_PlikKonfig); }
+        void ZatrzymajCykle() override { TObslugaFTP::ZatrzymajCykle(); }
         void ZamknijKomZFTP() override { TObslugaFTP::ZamknijKomZFTP(); }
     };
     static qv::ITransferEngine& Silnik();
@@ -60,6 +66,9 @@ private:
 
     explicit TObslugaFTP(const QString& p_PlikKonfig);
     void WczytajKonfiguracje();
+    // Every thread told to terminate, under the lock that a cycle's start
+    // takes: no cycle starts after it.
+    void PowiedzWatkomKoniec();
     void ZatrzymajWatki();
     void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
     void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
@@ -73,6 +82,17 @@ private:
     qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
     std::vector<std::unique_ptr<TWatekZadan>> FWatki;
     QString FPlikKonfig;
+    // Cycles in progress and the stop: a cycle starts (and writes its
+    // "Start") only under FBlokadaCykli and while the stop has not come.
+    std::mutex FBlokadaCykli;
+    std::condition_variable FKoniecCyklu;
+    int FCykleWToku = 0;
+    bool FZatrzymane = false;
+    class TSesjeWRece;
+    std::unique_ptr<TSesjeWRece> FSesje;  // what the stop abandons once its time is up
+    // Opens the part's session, known to the stop from its making on; the
+    // layer's text as the exception when it cannot.
+    IQVFTPPtr OtworzSesje(TKonfigDalkom& p_Konf);
     std::mutex FBlokadaPominietych;
     std::map<std::pair<const TKonfigDalkom*, bool>, std::unique_ptr<TPominiete>> FPominiete;
     std::map<std::pair<const TKonfigDalkom*, QString>, QString> FOdmowyFolderow;  // under FBlokadaPominietych
@@ -82,6 +102,10 @@ private:
 extern TObslugaFTP* ObslugaFTP;
 
 namespace qv {
+
+// The time a stop lets a cycle finish its file (qv::CzasDokonczeniaPlikuMs;
+// tests and the service probe shorten it). 0 restores the default.
+void UstawCzasDokonczeniaPliku(int p_Ms);
 
 // Makes the session object of a part: TQVSFTP for SFTP, else TQVFTP. Tests
 // put their own in (nullptr restores it).

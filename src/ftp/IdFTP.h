@@ -204,6 +204,11 @@ public:
     // The time-out of data connections; 0 takes the read time-out.
     int GetTransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int ms) { FTransferTimeout = ms; }
+    // The floor on a data connection's pace, in bytes a second over each of
+    // its time-outs (0: none); below it the transfer fails with
+    // EIdTransferTooSlow.
+    int GetMinimumDataRate() const { return FMinimumDataRate; }
+    void SetMinimumDataRate(int bytesPerSecond) { FMinimumDataRate = bytesPerSecond; }
     int GetListenTimeout() const { return FListenTimeout; }
     void SetListenTimeout(int ms) { FListenTimeout = ms; }
     void SetIPVersion(TIdIPVersion value) override;
@@ -489,6 +494,7 @@ private:
     bool FUseCCC = false;
     TIdFTPTransferType FTransferType = ftASCII;
     int FTransferTimeout = 0;
+    int FMinimumDataRate = 0;
     int FListenTimeout = 10000;
     TIdTextEncoding FDefStringEncoding = TIdTextEncoding::EightBit;
     bool FUseMLIS = true;

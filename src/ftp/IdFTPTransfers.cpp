@@ -94,25 +94,30 @@ void AwaitSocket(int socket, short event, int timeoutMs)
     }
 }
 
-// Plain data from the socket straight into a regular file: the kernel moves
-// it through a pipe (splice), sparing the copy through our memory. False,
-// with nothing moved, when no pipe can be had.
-bool SpliceToFile(int socket, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
+// Plain data from the channel's socket straight into a regular file: the
+// kernel moves it through a pipe (splice), sparing the copy through our
+// memory; the channel keeps the count of its pace. False, with nothing
+// moved, when no pipe can be had.
+bool SpliceToFile(TIdIOHandlerSocket& channel, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
 {
+    const int socket = channel.Socket();
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
     const qv::sys::UniqueFd pipeOut(pipe[0]), pipeIn(pipe[1]);
     ::fcntl(pipe[1], F_SETPIPE_SZ, int(TransferChunk));
     bool spliceOut = true;  // a file system without splice takes plain writes
     int64_t total = 0;
+    channel.Paced(0);
     for (;;) {
         const ssize_t in =
             ::splice(socket, nullptr, pipe[1], nullptr, size_t(TransferChunk), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
         if (in == 0) break;
         if (in < 0) {
             AwaitSocket(socket, POLLIN, timeoutMs);
+            channel.Paced(0);
             continue;
         }
+        channel.Paced(in);
         for (ssize_t left = in; left > 0;) {
             ssize_t out;
             errno = 0;  // a short write sets none
@@ -331,6 +336,7 @@ void TIdFTP::PrepareDataChannel()
     }
     channel->SetConnectTimeout(control.GetConnectTimeout());
     channel->SetReadTimeout(DataTimeout());
+    channel->SetMinimumRate(FMinimumDataRate);
     FData.SetChannel(std::move(channel));
     if (FNATKeepAlive.UseKeepAlive)
         control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
@@ -412,7 +418,7 @@ void TIdFTP::ReadDataChannel(TStream& dest)
         const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FData.Channel()->InputBufferIsEmpty();
         if (FSession.CurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FData.Channel(), target, DeflateWindowBits);
-        } else if (!plainToFile || !SpliceToFile(FData.Channel()->Socket(), static_cast<THandleStream&>(dest).Handle(),
+        } else if (!plainToFile || !SpliceToFile(*FData.Channel(), static_cast<THandleStream&>(dest).Handle(),
                                                  DataTimeout(), onWork)) {
             ReadGathered(*FData.Channel(), target);
         }
@@ -453,6 +459,7 @@ void TIdFTP::WriteDataChannel(TStream& source)
 
 void TIdFTP::RaiseDataError(const EIdException& error) const
 {
+    if (dynamic_cast<const EIdTransferTooSlow*>(&error)) throw;
     const auto* socketError = dynamic_cast<const EIdSocketError*>(&error);
     if (dynamic_cast<const EIdReadTimeout*>(&error) || (socketError && socketError->LastError() == ETIMEDOUT))
         RaiseDataTimeout(DataTimeout());
@@ -600,21 +607,40 @@ void TIdFTP::ReadAbortReplies(bool strict)
 void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOverwrite, bool resume)
 {
     resume = resume && ResumeSupported();
-    const bool exists = QFileInfo::exists(destFile) || QFileInfo(destFile).isSymLink();
+    const QByteArray path = QFile::encodeName(destFile);
+    struct stat st {};
+    const bool exists = ::lstat(path.constData(), &st) == 0;
     if (!resume && !canOverwrite && exists)
         throw EIdFTPFileAlreadyExists(QStringLiteral("Destination file already exists."));
-    std::unique_ptr<TFileStream> stream;
+    // Only a file or a link is replaced: a device, a FIFO, a socket or a
+    // folder under the name is not ours to remove (as root, "/dev/null"
+    // would be gone).
+    const auto refuse = [&] {
+        return EFCreateError(QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(destFile));
+    };
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) throw refuse();
+    std::unique_ptr<TStream> stream;
     if (resume && exists) {
-        stream = std::make_unique<TFileStream>(destFile, fmOpenReadWrite | fmShareDenyWrite);
-        stream->Seek(0, soEnd);
+        auto file = std::make_unique<TFileStream>(destFile, fmOpenReadWrite | fmShareDenyWrite);
+        file->Seek(0, soEnd);
+        stream = std::move(file);
     }
     // Anything else is made only once the server has accepted the transfer:
     // a refused download leaves the old file, or none, as it was.
+    qv::sys::UniqueFd created;
     auto open = [&]() -> TStream& {
         if (!stream) {
-            // A new file in place of the old one (a link is replaced, not followed).
-            std::remove(QFile::encodeName(destFile).constData());
-            stream = std::make_unique<TFileStream>(destFile, fmCreate);
+            // A new file in place of the old one: a link is replaced, not
+            // followed, and one planted meanwhile makes the creation fail.
+            if (::lstat(path.constData(), &st) == 0) {
+                if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) throw refuse();
+                ::unlink(path.constData());
+            }
+            created.Reset(::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (!created)
+                throw EFCreateError(
+                    QStringLiteral("Cannot create file \"%1\". %2").arg(destFile, SysErrorMessage(errno)));
+            stream = std::make_unique<THandleStream>(created.Get());
         }
         return *stream;
     };

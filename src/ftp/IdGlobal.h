@@ -18,6 +18,7 @@ QV_DECLARE_EXCEPTION(EIdException, Exception);
 QV_DECLARE_EXCEPTION(EIdNotConnected, EIdException);            // "Not Connected"
 QV_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdException);    // the peer closed the connection
 QV_DECLARE_EXCEPTION(EIdReadTimeout, EIdException);             // "Read timed out."
+QV_DECLARE_EXCEPTION(EIdTransferTooSlow, EIdReadTimeout);       // below the floor of the pace
 QV_DECLARE_EXCEPTION(EIdConnectTimeout, EIdException);          // "Connect timed out."
 QV_DECLARE_EXCEPTION(EIdReadLnMaxLineLengthExceeded, EIdException);
 QV_DECLARE_EXCEPTION(EIdOSSLError, EIdException);               // TLS set-up and TLS I/O

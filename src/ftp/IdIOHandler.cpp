@@ -213,13 +213,40 @@ int64_t TIdIOHandlerSocket::RawWrite(const char* data, int64_t size, int64_t dea
 bool TIdIOHandlerSocket::FillBuffer(int64_t deadline)
 {
     char chunk[16384];
+    Paced(0);
     const int64_t n = RawRead(chunk, sizeof chunk, deadline);
     if (n == 0) {
         FPeerClosed = true;
         return false;
     }
     FInputBuffer.append(chunk, qsizetype(n));
+    Paced(n);
     return true;
+}
+
+void TIdIOHandlerSocket::SetMinimumRate(int64_t bytesPerSecond)
+{
+    FMinimumRate = bytesPerSecond;
+    FPaceStart = -1;
+    FPaceBytes = 0;
+}
+
+void TIdIOHandlerSocket::Paced(int64_t bytes)
+{
+    if (FMinimumRate <= 0 || FReadTimeout <= 0) return;
+    const int64_t now = qv::SteadyMs();
+    if (FPaceStart < 0) FPaceStart = now;
+    FPaceBytes += bytes;
+    const int64_t elapsed = now - FPaceStart;
+    if (elapsed < FReadTimeout) return;
+    if (FPaceBytes * 1000 < FMinimumRate * elapsed)
+        throw EIdTransferTooSlow(QStringLiteral("The transfer is too slow: %1 bytes in %2 ms, less than %3 bytes a "
+                                                "second.")
+                                     .arg(FPaceBytes)
+                                     .arg(elapsed)
+                                     .arg(FMinimumRate));
+    FPaceStart = now;
+    FPaceBytes = 0;
 }
 
 void TIdIOHandlerSocket::Write(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
@@ -229,10 +256,12 @@ void TIdIOHandlerSocket::Write(const char* data, int64_t size)
     CheckOpen();
     // The time-out runs while nothing moves: a slow link that keeps taking
     // bytes is no stall.
+    Paced(0);
     while (size > 0) {
         const int64_t n = RawWrite(data, size, Deadline(FReadTimeout));
         data += n;
         size -= n;
+        Paced(n);
     }
 }
 
@@ -274,8 +303,10 @@ int64_t TIdIOHandlerSocket::ReadSome(void* buffer, int64_t count)
         return n;
     }
     if (FPeerClosed) return 0;
+    Paced(0);
     const int64_t n = RawRead(static_cast<char*>(buffer), count, Deadline(FReadTimeout));
     if (n == 0) FPeerClosed = true;
+    Paced(n);
     return n;
 }
 

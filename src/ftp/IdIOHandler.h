@@ -52,6 +52,15 @@ public:
     void SetReadTimeout(int ms) { FReadTimeout = ms; }
     int GetConnectTimeout() const { return FConnectTimeout; }
     void SetConnectTimeout(int ms) { FConnectTimeout = ms; }
+    // A floor on the pace, in bytes a second (0 or less: none): each time a
+    // read time-out has passed since the window began, fewer bytes moved in
+    // it than the floor gives raise EIdTransferTooSlow, so that a peer that
+    // drips a byte now and then cannot hold the connection for ever.
+    // Reads and writes count, and so do Paced() calls of a caller that moves
+    // the socket's data itself.
+    void SetMinimumRate(int64_t bytesPerSecond);
+    int64_t GetMinimumRate() const { return FMinimumRate; }
+    void Paced(int64_t bytes);
     // Longest line ReadLn accepts, terminator excluded.
     int GetMaxLineLength() const { return FMaxLineLength; }
     void SetMaxLineLength(int bytes) { FMaxLineLength = bytes; }
@@ -123,6 +132,9 @@ protected:
     int FReadTimeout = 0;
     int FConnectTimeout = 0;
     int FMaxLineLength = 64 * 1024;
+    int64_t FMinimumRate = 0;
+    int64_t FPaceStart = -1;  // steady ms; the window begins with the first read or write
+    int64_t FPaceBytes = 0;
 };
 
 // What the TLS handler checks of the server. The protocol is TLS 1.2 only.

@@ -1441,10 +1441,11 @@ bool TPoleWskObiektu::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 
 namespace qv {
 
-void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb)
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb,
+                         bool p_ZachowajWlasciciela)
 {
     try {
-        qv::SaveFileAtomically(p_NazwaPliku, p_Zapis, p_Tryb);
+        qv::SaveFileAtomically(p_NazwaPliku, p_Zapis, p_Tryb, p_ZachowajWlasciciela);
     } catch (EFCreateError& e) {
         const qsizetype cudzyslow = e.Message().indexOf(u'"');
         e.SetMessage(QStringLiteral("Błąd utworzenia pliku") +

@@ -299,7 +299,10 @@ namespace qv {
 // the message from its first quote, or "Błąd zapisu pliku <name>:\r<message>".
 // p_Tryb: the new file's exact permissions (0600 for files holding secrets);
 // -1 keeps an existing file's, else the usual ones of a new file.
-void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb = -1);
+// p_ZachowajWlasciciela (files holding secrets): a replaced file keeps its
+// owner, group and their permissions, never others' (SaveFileAtomically).
+void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(TStream&)>& p_Zapis, int p_Tryb = -1,
+                         bool p_ZachowajWlasciciela = false);
 // " at <position> / <size> (<percent>)" for the message of a failed read.
 QString MiejsceBledu(TStream& p_Strumien);
 // Reads the document of the stream (with a string cache for inputs above

@@ -43,6 +43,10 @@ public:
     virtual bool Odinstaluj(QString& p_Blad) = 0;
 };
 
+// pkexec by its full path: a name looked up through the user's PATH could
+// be a program of the user's own, handed the administrator's password.
+inline const QString SciezkaPkexec = QStringLiteral("/usr/bin/pkexec");
+
 // The real steps: the command line below run and waited for; its last line
 // of standard error is the reason of a failure.
 class TKrokiPkexec : public IKrokiAdministratora {
@@ -61,7 +65,7 @@ public:
 private:
     bool Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad);
     QString FProgram;
-    QString FPkexec = QStringLiteral("pkexec");
+    QString FPkexec = SciezkaPkexec;
     bool FJestRoot;
 };
 

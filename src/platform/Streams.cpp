@@ -307,7 +307,8 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(TStrea
     SaveFileAtomically(fileName, writer, -1);
 }
 
-void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode)
+void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode,
+                        bool keepOwner)
 {
     auto fail = [&](int err) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
@@ -319,7 +320,10 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(TStrea
         THandleStream stream(file.Fd());
         writer(stream);
     }
-    if (const int err = mode < 0 ? file.Commit() : file.CommitWithMode(unsigned(mode))) throw fail(err);
+    const int err = mode < 0       ? file.Commit()
+                    : keepOwner    ? file.CommitKeepingOwner(unsigned(mode))
+                                   : file.CommitWithMode(unsigned(mode));
+    if (err) throw fail(err);
 }
 
 void SaveFileAtomically(const QString& fileName, const QByteArray& content)

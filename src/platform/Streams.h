@@ -138,9 +138,13 @@ namespace qv {
 // existing file's permissions are kept. Exceptions of the writer pass through
 // after the temporary file is removed; creation fails with EFCreateError.
 void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer);
-// The same with the new file's permissions set to exactly `mode` (0600 for
-// files that hold secrets), whatever the umask.
-void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode);
+// The same with the new file's permissions set to exactly `mode`, whatever
+// the umask. With keepOwner (files that hold secrets, mode 0600) only a new
+// file gets `mode`: one that replaces a regular file keeps that file's owner
+// and group, and its permissions for them, never any for others
+// (qv::sys::AtomicFile::CommitKeepingOwner).
+void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode,
+                        bool keepOwner = false);
 void SaveFileAtomically(const QString& fileName, const QByteArray& content);
 
 // Whole-file reads and writes (the write through SaveFileAtomically).

@@ -43,6 +43,9 @@ public:
     virtual bool Delete(const QString& p_RemotePath) = 0;
     virtual bool Rename(const QString& p_OldRemotePath, const QString& p_NewRemotePath) = 0;
     virtual QString GetErrorMessage() = 0;
+    // From another thread: the operation in progress fails soon, and so
+    // does every later one (the component's IQVSFTPPrzerwanieCom).
+    virtual void Przerwij() = 0;
 
 protected:
     ~IQVSFTP() = default;

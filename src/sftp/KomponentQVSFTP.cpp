@@ -58,6 +58,8 @@ struct ZamknijPlikZdalny {
     ~ZamknijPlikZdalny() { if (f) sftp_close(f); }
 };
 
+const char KTekstPrzerwania[] = "operację przerwano na żądanie programu";
+
 // Keeps the watchdog armed for the life of a scope.
 class Czuwanie {
 public:
@@ -596,6 +598,10 @@ void SesjaSFTP::Zaloguj(ssh_key kluczUzytkownika)
 
 std::string SesjaSFTP::PowodSsh()
 {
+    if (FStraznik && FStraznik->Przerwany()) return KTekstPrzerwania;
+    if (FStraznik && FStraznik->ZaWolno())
+        return "serwer przesyłał mniej niż " + std::to_string(StraznikCzasu::KMinimalneTempo) + " B/s przez "
+               + OpisCzasu(FU.czasMs);
     if (FStraznik && FStraznik->Przekroczony())
         return "serwer nie odpowiedział w ciągu " + OpisCzasu(FU.czasMs);
     const char* e = FSsh ? ssh_get_error(FSsh) : nullptr;
@@ -656,11 +662,10 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
         }
         if (!odczyty.WyslijZebrane()) throw bladPobierania();
         if (odczyty.Ile() == 0) break;
-        s.Straznik().Uzbroj();
         uint64_t od = 0;
         uint32_t chciane = 0, n = 0;
         switch (odczyty.Odbierz(zapis, od, chciane, n)) {
-        case OdczytyWLocie::Dane: break;
+        case OdczytyWLocie::Dane: s.Straznik().Postep(n); break;
         case OdczytyWLocie::KoniecPliku: koniec = std::min(koniec, od); continue;
         case OdczytyWLocie::BladSieci: throw bladPobierania();
         case OdczytyWLocie::BladZapisu: throw bladZapisu(odczyty.KodZapisu());
@@ -713,7 +718,7 @@ void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(errno));
         if (n == 0) break;
-        s.Straznik().Uzbroj();
+        s.Straznik().Postep(static_cast<uint64_t>(n));
         if (!zapisy.Wyslij(static_cast<uint32_t>(n))) throw blad();
     }
     if (!zapisy.Dokoncz()) throw blad();
@@ -806,6 +811,11 @@ HRESULT KomponentQVSFTP::QueryInterface(const TGUID& iid, void** obj)
         *obj = static_cast<IQVSFTPCom*>(this);
         return S_OK;
     }
+    if (iid == IID_IQVSFTPPrzerwanieCom) {
+        _AddRef();
+        *obj = static_cast<IQVSFTPPrzerwanieCom*>(this);
+        return S_OK;
+    }
     *obj = nullptr;
     return E_NOINTERFACE;
 }
@@ -833,7 +843,7 @@ bool KomponentQVSFTP::Wykonaj(const std::function<void()>& dzialanie)
     } catch (const std::exception& e) {
         FBlad = std::string("Nieoczekiwany błąd biblioteki SFTP: ") + e.what();
     }
-    if (FSesja && FSesja->Zerwana()) FSesja.reset();
+    if (FSesja && FSesja->Zerwana()) ZamknijSesje();
     return false;
 }
 
@@ -849,16 +859,37 @@ HRESULT KomponentQVSFTP::OperacjaPliku(bool* p_Result, const std::function<void(
     return S_OK;
 }
 
+void KomponentQVSFTP::ZamknijSesje()
+{
+    std::lock_guard<std::mutex> g(FBlokadaSesji);
+    FSesja.reset();
+}
+
 void KomponentQVSFTP::Polacz()
 {
-    FSesja.reset();
+    ZamknijSesje();
     auto s = std::make_unique<SesjaSFTP>(FUstawienia);
     s->Otworz();
+    std::lock_guard<std::mutex> g(FBlokadaSesji);
+    // Abandoned while connecting: the new connection is not used.
+    if (FPrzerwane) throw BladSFTP(KTekstPrzerwania);
     FSesja = std::move(s);
+}
+
+HRESULT KomponentQVSFTP::Przerwij()
+{
+    std::lock_guard<std::mutex> g(FBlokadaSesji);
+    FPrzerwane = true;
+    if (FSesja) FSesja->Straznik().Przerwij();
+    return S_OK;
 }
 
 SesjaSFTP& KomponentQVSFTP::Sesja()
 {
+    {
+        std::lock_guard<std::mutex> g(FBlokadaSesji);
+        if (FPrzerwane) throw BladSFTP(KTekstPrzerwania);
+    }
     if (!FSesja) {
         if (!FZalogowano) throw BladSFTP("Brak połączenia z serwerem SFTP: nie zalogowano się do serwera.");
         Polacz();
@@ -870,7 +901,7 @@ HRESULT KomponentQVSFTP::Init(const char16_t* p_HostName, int32_t p_Port, const 
                               int32_t /*p_PassiveMode: SFTP has no such thing*/, int32_t p_ReadTimeout)
 {
     return Ustaw([&] {
-        FSesja.reset();
+        ZamknijSesje();
         FZalogowano = false;
         FUstawienia = UstawieniaSFTP();
         FUstawienia.host = Utf16NaUtf8(p_HostName);
@@ -884,7 +915,7 @@ HRESULT KomponentQVSFTP::SetProxy(int32_t p_ProxyType, const char16_t* p_ProxyAd
                                   const char16_t* p_ProxyPassword, int32_t p_ProxyPort)
 {
     return Ustaw([&] {
-        FSesja.reset();
+        ZamknijSesje();
         FZalogowano = false;
         FUstawienia.proxy.rodzaj = p_ProxyType;
         FUstawienia.proxy.adres = Utf16NaUtf8(p_ProxyAddress);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace qv {
@@ -33,7 +34,7 @@ struct UstawieniaSFTP {
     std::string hasloKlucza;
 };
 
-class KomponentQVSFTP final : public IQVSFTPCom {
+class KomponentQVSFTP final : public IQVSFTPCom, public IQVSFTPPrzerwanieCom {
 public:
     KomponentQVSFTP();
 
@@ -54,11 +55,14 @@ public:
     HRESULT Delete(const char16_t* p_RemotePath, bool* p_Result) override;
     HRESULT Rename(const char16_t* p_OldRemotePath, const char16_t* p_NewRemotePath, bool* p_Result) override;
     HRESULT GetErrorMessage(char16_t** p_Result) override;
+    // IQVSFTPPrzerwanieCom, from any thread.
+    HRESULT Przerwij() override;
 
 private:
     ~KomponentQVSFTP();
 
     void Polacz();
+    void ZamknijSesje();
     SesjaSFTP& Sesja();
     // Runs an operation: clears the error text, records a failure's text.
     bool Wykonaj(const std::function<void()>& dzialanie);
@@ -68,7 +72,11 @@ private:
     std::atomic<uint32_t> FRefCount{0};
     UstawieniaSFTP FUstawienia;
     bool FZalogowano = false;  // a SetAuth... succeeded: a broken connection may be made again
+    // FSesja is replaced and dropped only under FBlokadaSesji, which
+    // Przerwij takes to reach it from another thread.
+    std::mutex FBlokadaSesji;
     std::unique_ptr<SesjaSFTP> FSesja;
+    bool FPrzerwane = false;
     std::string FBlad;
 };
 

@@ -83,6 +83,20 @@ protected:
     ~IQVSFTPCom() = default;
 };
 
+// {3E0C5D2A-7B1F-4C8E-9A64-2F5B8D1C7E93}
+constexpr TGUID IID_IQVSFTPPrzerwanieCom = {0x3E0C5D2A, 0x7B1F, 0x4C8E, {0x9A, 0x64, 0x2F, 0x5B, 0x8D, 0x1C, 0x7E, 0x93}};
+
+// The second face of the SFTP class: called from another thread, it cuts
+// the connection of the operation in progress, which then fails, and makes
+// every later operation fail too. The object is no more use after it.
+class IQVSFTPPrzerwanieCom : public IInterface {
+public:
+    virtual HRESULT Przerwij() = 0;
+
+protected:
+    ~IQVSFTPPrzerwanieCom() = default;
+};
+
 // The bridge's export: loads the component library at p_AssemblyPath and
 // gives an object of the class p_ClassName (True), or an error text (False).
 using TGetInterface = bool (*)(const char16_t* p_AssemblyPath, const char16_t* p_ClassName,

@@ -17,7 +17,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT QVCreateObject(const c
         if (qv::Utf16NaUtf8(p_ClassName) != qv::KNazwaKlasyQVSFTP) return S_FALSE;
         auto* obiekt = new qv::KomponentQVSFTP;
         obiekt->_AddRef();
-        *p_Object = obiekt;
+        *p_Object = static_cast<IQVSFTPCom*>(obiekt);
         return S_OK;
     } catch (...) {
         return E_FAIL;

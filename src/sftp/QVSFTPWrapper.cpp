@@ -36,6 +36,9 @@ void TQVSFTPWrapper::AfterConstruction()
     void* com = nullptr;
     FIsLibraryPresent = DajInterfejsNet(IID_IQVSFTPCom, &com, FBladWczytywaniaDll);
     FQVSFTPCom = qv::InterfacePtr<IQVSFTPCom>::Adopt(static_cast<IQVSFTPCom*>(com));
+    void* przerwanie = nullptr;
+    if (FQVSFTPCom && FQVSFTPCom->QueryInterface(IID_IQVSFTPPrzerwanieCom, &przerwanie) == S_OK)
+        FPrzerwanie = qv::InterfacePtr<IQVSFTPPrzerwanieCom>::Adopt(static_cast<IQVSFTPPrzerwanieCom*>(przerwanie));
     TNetWrapper::AfterConstruction();
 }
 
@@ -138,4 +141,9 @@ QString TQVSFTPWrapper::GetErrorMessage()
     char16_t* wynik = nullptr;
     Sprawdz(Com().GetErrorMessage(&wynik));
     return PrzejmijTekstCom(wynik);
+}
+
+void TQVSFTPWrapper::Przerwij()
+{
+    if (FPrzerwanie) FPrzerwanie->Przerwij();
 }

@@ -47,6 +47,7 @@ public:
     bool Delete(const QString& p_RemotePath) override;
     bool Rename(const QString& p_OldRemotePath, const QString& p_NewRemotePath) override;
     QString GetErrorMessage() override;
+    void Przerwij() override;
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) override;
@@ -57,6 +58,7 @@ private:
     void Sprawdz(HRESULT hr);
 
     qv::InterfacePtr<IQVSFTPCom> FQVSFTPCom;
+    qv::InterfacePtr<IQVSFTPPrzerwanieCom> FPrzerwanie;  // the same object's other face
     QString FBladWczytywaniaDll;
     bool FIsLibraryPresent = false;
 };

@@ -274,6 +274,7 @@ void StraznikCzasu::Uzbroj()
         bylUzbrojony = FUzbrojony;
         FUzbrojony = true;
         FTermin = Zegar::now() + FCzas;
+        FOdUzbrojenia = 0;
     }
     // Re-arming only moves the deadline later: the thread, waiting for the
     // earlier one, finds the new one when it wakes. Waking it for every
@@ -287,10 +288,40 @@ void StraznikCzasu::Rozbroj()
     FUzbrojony = false;
 }
 
+void StraznikCzasu::Postep(uint64_t n)
+{
+    {
+        std::lock_guard<std::mutex> l(FLock);
+        if (!FUzbrojony) return;
+        FOdUzbrojenia += n;
+        if (FOdUzbrojenia * 1000 < KMinimalneTempo * uint64_t(FCzas.count())) return;
+    }
+    Uzbroj();
+}
+
+void StraznikCzasu::Przerwij()
+{
+    std::lock_guard<std::mutex> l(FLock);
+    FPrzerwany = true;
+    ::shutdown(FGniazdo, SHUT_RDWR);
+}
+
 bool StraznikCzasu::Przekroczony()
 {
     std::lock_guard<std::mutex> l(FLock);
-    return FPrzekroczony;
+    return FPrzekroczony || FPrzerwany;
+}
+
+bool StraznikCzasu::ZaWolno()
+{
+    std::lock_guard<std::mutex> l(FLock);
+    return FZaWolno;
+}
+
+bool StraznikCzasu::Przerwany()
+{
+    std::lock_guard<std::mutex> l(FLock);
+    return FPrzerwany;
 }
 
 void StraznikCzasu::Pracuj()
@@ -302,6 +333,7 @@ void StraznikCzasu::Pracuj()
         } else if (FZmiana.wait_until(l, FTermin) == std::cv_status::timeout && FUzbrojony
                    && Zegar::now() >= FTermin) {
             FPrzekroczony = true;
+            FZaWolno = FOdUzbrojenia > 0;
             FUzbrojony = false;
             ::shutdown(FGniazdo, SHUT_RDWR);
         }

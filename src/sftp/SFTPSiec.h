@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -33,9 +34,14 @@ struct UstawieniaProxy {
 int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, int czasMs);
 
 // Cuts the connection (shutdown of the socket, which wakes every wait on it)
-// when it is armed and not re-armed within the time-out.
+// when it is armed and not re-armed within the time-out, and when another
+// thread abandons it.
 class StraznikCzasu {
 public:
+    // The lowest pace of a transfer, in bytes a second: Postep re-arms only
+    // once this much has moved over the time-out since the last arming.
+    static constexpr uint64_t KMinimalneTempo = 1024;
+
     StraznikCzasu(int gniazdo, int czasMs);
     ~StraznikCzasu();
     StraznikCzasu(const StraznikCzasu&) = delete;
@@ -43,8 +49,17 @@ public:
 
     void Uzbroj();
     void Rozbroj();
-    // The connection was cut for want of an answer.
+    // n bytes of a transfer moved: the deadline moves once they add up to
+    // the lowest pace over the time-out, so that a server that drips a byte
+    // now and then is cut like a silent one.
+    void Postep(uint64_t n);
+    // From any thread: the connection is cut now, for good.
+    void Przerwij();
+    // The connection was cut for want of an answer (or of pace).
     bool Przekroczony();
+    // It was cut because the transfer moved too little.
+    bool ZaWolno();
+    bool Przerwany();
 
 private:
     void Pracuj();
@@ -56,6 +71,9 @@ private:
     bool FUzbrojony = false;
     bool FKoniec = false;
     bool FPrzekroczony = false;
+    bool FZaWolno = false;
+    bool FPrzerwany = false;
+    uint64_t FOdUzbrojenia = 0;  // bytes moved since the last arming
     std::chrono::steady_clock::time_point FTermin;
     std::thread FWatek;
 };

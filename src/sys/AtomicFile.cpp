@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace qv::sys {
 
@@ -58,6 +59,16 @@ int AtomicFile::Commit(bool keepMode)
 int AtomicFile::CommitWithMode(unsigned mode)
 {
     return Finish(mode & 07777);
+}
+
+int AtomicFile::CommitKeepingOwner(unsigned mode)
+{
+    struct stat st;
+    if (::lstat(FTarget.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Finish(mode & 07777);
+    // Another owner only where we may give it (root); a failure leaves the
+    // file ours, as it would be without the old one.
+    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) (void)!::fchown(FFd.Get(), st.st_uid, st.st_gid);
+    return Finish(st.st_mode & 0770);
 }
 
 int AtomicFile::Finish(unsigned mode)

@@ -33,6 +33,12 @@ public:
     // The same, the file getting exactly `mode` whatever the umask and the
     // target's permissions (files that hold secrets: 0600).
     int CommitWithMode(unsigned mode);
+    // For files that hold secrets: a new file gets exactly `mode`; one that
+    // replaces a regular file keeps that file's owner and group (where this
+    // process may give them) and its permissions for them, never any for
+    // others. So a file that root saves for a service account stays
+    // readable by the account.
+    int CommitKeepingOwner(unsigned mode);
 
 private:
     int Finish(unsigned mode);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <pwd.h>
 #include <map>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -342,6 +344,76 @@ TEST_F(LogTest, ALockedFileIsRetriedThenTheLineGoesToAFallbackFile)
     EXPECT_TRUE(QRegularExpression(u"^20240501134507123_[0-9A-Za-z@#]{22}_Moj\\.log$"_qs).match(fallback[0]).hasMatch())
         << fallback[0].toStdString();
     EXPECT_EQ(ReadFile(Path(fallback[0])), Bom + Stempel + "zapasowy\r\n");
+}
+
+// The log folder may belong to another account (the service's, written
+// to by root's INSTALL): a link or anything but a regular file at the log's
+// name is never written through, and not tried again and again either; the
+// line goes to a fallback file beside it at once.
+TEST_F(LogTest, ALinkOrAnOddFileAtTheNameIsNotWrittenThrough)
+{
+    const QString cel = Path(u"cel"_qs);
+    WriteFile(cel, "nie twoje\n");
+    struct Case {
+        const char* what;
+        std::function<void(const QByteArray&)> plant;
+    };
+    const Case cases[] = {
+        {"link to a file", [&](const QByteArray& n) { ASSERT_EQ(::symlink(QFile::encodeName(cel).constData(), n.constData()), 0); }},
+        {"dangling link", [&](const QByteArray& n) { ASSERT_EQ(::symlink(QFile::encodeName(Path(u"brak"_qs)).constData(), n.constData()), 0); }},
+        {"FIFO", [](const QByteArray& n) { ASSERT_EQ(::mkfifo(n.constData(), 0600), 0); }},
+        {"folder", [](const QByteArray& n) { ASSERT_EQ(::mkdir(n.constData(), 0700), 0); }},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("dziennik%1.log").arg(++i);
+        c.plant(QFile::encodeName(Path(name)));
+        const uint64_t slept = FClock.TotalSlept();
+        WriteFromWorker(u"wpis"_qs, Path(name), -1);
+        EXPECT_EQ(FClock.TotalSlept(), slept) << "not retried";
+        EXPECT_EQ(ReadFile(cel), QByteArray("nie twoje\n"));
+        EXPECT_FALSE(QFile::exists(Path(u"brak"_qs)));
+        const QStringList fallback = QDir(FDir.path()).entryList({u"*_"_qs + name}, QDir::Files);
+        ASSERT_EQ(fallback.size(), 1);
+        EXPECT_EQ(ReadFile(Path(fallback[0])), Bom + Stempel + "wpis\r\n");
+    }
+}
+
+// Root writing a log in a folder of another account (its INSTALL logging
+// into the service account's log folder) leaves a file that account can go
+// on writing to: a new file is the folder owner's, a trimmed one keeps its
+// owner.
+TEST_F(LogTest, RootsLogInAnotherAccountsFolderStaysThatAccounts)
+{
+    const passwd* daemon = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !daemon) GTEST_SKIP() << "needs root and the account daemon";
+    const QString folder = Path(u"konto"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), daemon->pw_uid, daemon->pw_gid), 0);
+    const QString nowy = folder + u"/nowy.log"_qs;
+    WriteFromWorker(u"pierwszy"_qs, nowy, -1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(nowy).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, daemon->pw_uid);
+    EXPECT_EQ(st.st_gid, daemon->pw_gid);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    SetDomyslnyCelRozmiaruLogu(500);
+    qv::SetLastLogTrimCheck(0);
+    const QString stary = folder + u"/stary.log"_qs;
+    WriteFile(stary, Bom + Lines(10));
+    ASSERT_EQ(::chown(QFile::encodeName(stary).constData(), daemon->pw_uid, daemon->pw_gid), 0);
+    WriteFromWorker(u"po przycięciu"_qs, stary, 1000);
+    ASSERT_LT(ReadFile(stary).size(), 1000);
+    ASSERT_EQ(::stat(QFile::encodeName(stary).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, daemon->pw_uid);
+
+    // Root's own folder: root's file.
+    const QString wlasny = Path(u"wlasny.log"_qs);
+    WriteFromWorker(u"wpis"_qs, wlasny, -1);
+    ASSERT_EQ(::stat(QFile::encodeName(wlasny).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST_F(LogTest, AFailureEverywhereNeverReachesTheCaller)

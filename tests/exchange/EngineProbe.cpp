@@ -4,7 +4,7 @@
 // "*.xml". Without a mode: a download, no temporary extension; "unikalne": a
 // download under unique names; "wysylka": an upload with the temporary
 // extension ".tmp".
-#include "FunkcjeFTP.h"
+#include "SesjaNaPorcie.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
@@ -14,25 +14,6 @@
 #include <QStringList>
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-// The configuration names no port: the test server's is put in.
-class TQVFTPNaPorcie : public TQVFTP {
-public:
-    explicit TQVFTPNaPorcie(uint16_t p_Port) : FPort(p_Port) {}
-    bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_Opcje, QString& p_Wyjatek, bool p_Test) override
-    {
-        qv::TUstawieniaPolaczenia u = p_Opcje;
-        u.Port = FPort;
-        return TQVFTP::OtwarcieSerweraFTP(u, p_Wyjatek, p_Test);
-    }
-
-private:
-    uint16_t FPort;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

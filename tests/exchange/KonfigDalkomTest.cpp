@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -327,8 +328,10 @@ TEST_F(KonfigDalkomTest, PlikKonfiguracjiZMaskamiWzorzecIOdczyt)
                                           tprRefJakoWskazn));
 }
 
-// Files that hold secrets are the owner's alone, whatever the umask, also
-// when an older file of a wider mode is replaced.
+// Files that hold secrets are made for their owner alone, whatever the
+// umask. A file they replace keeps its owner, group and their rights (root
+// saving the configuration of a service account must not take it from the
+// account); others lose any they had.
 TEST_F(KonfigDalkomTest, PlikiZSekretamiTylkoDlaWlasciciela)
 {
     const Umask umask(022);
@@ -353,13 +356,23 @@ TEST_F(KonfigDalkomTest, PlikiZSekretamiTylkoDlaWlasciciela)
              o->ZapiszOpcjeONazwie("Tryb");
          }},
     };
+    const passwd* daemon = ::getpwnam("daemon");
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.opis);
         p.zapisz();
         EXPECT_EQ(TrybPliku(p.plik), 0600u);
         ASSERT_EQ(::chmod(QFile::encodeName(p.plik).constData(), 0644), 0);
         p.zapisz();
-        EXPECT_EQ(TrybPliku(p.plik), 0600u);
+        EXPECT_EQ(TrybPliku(p.plik), 0640u);
+        if (::geteuid() != 0 || !daemon) continue;  // only root gives a file away
+        ASSERT_EQ(::chown(QFile::encodeName(p.plik).constData(), daemon->pw_uid, daemon->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p.plik).constData(), 0600), 0);
+        p.zapisz();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(p.plik).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, daemon->pw_uid);
+        EXPECT_EQ(st.st_gid, daemon->pw_gid);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
     }
     auto wczytane = qv::Utworz<TOpcjeGlowneDalkom>();
     QString blad;

@@ -4,14 +4,21 @@
 #include "ExchangeTestEnv.h"
 #include "KlientFTPService.h"
 #include "ProgramDalkom.h"
+#include "ScriptedDataServer.h"
 #include "StaleDalkom.h"
+#include "TypyKonfigDalkom.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -187,6 +194,99 @@ TEST_F(NadzorcaTest, SighupStopsTheServiceCleanly)
     EXPECT_EQ(ReadFile(Path(u"prog/plik.txt"_qs)), QByteArray("pierwsza połowa i druga"));
 }
 
+// The stop with a file in hand: three configurations, one receiving a file
+// from a server that never stops sending it slowly, two idle and cycling
+// every second. Every configuration hears of the stop at once, so that no
+// cycle starts after "Stop usługi"; the file in hand has its time (here
+// 1.5 s), then its transfer is abandoned as after any failure: the partial
+// file removed, the server's copy kept. The service ends cleanly, long
+// before the supervisor (and systemd) would kill it.
+TEST_F(NadzorcaTest, AStopEndsEveryCycleAndAFileInHandWithinItsTime)
+{
+    std::atomic<bool> sending{false};
+    auto server = DataServer({
+        {"NLST",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             s.Send("150 Here it comes");
+             d.Send("duzy.xml\r\n");
+             s.Send("226 Done");
+         }},
+        {"RETR",
+         [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+             // 8 KiB every 40 ms: 200 kB/s, and no end.
+             s.Send("150 Opening");
+             const int fd = d.Open();
+             const QByteArray chunk(8192, 'x');
+             sending = true;
+             while (::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) > 0)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
+             ::close(fd);
+             s.Send("426 Transfer aborted\n226 ABOR successful");
+         }},
+        {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
+        {"CWD", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("250 OK"); }},
+    });
+    qv::RejestrujTypyKonfigDalkom();
+    {
+        auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        for (const char* nazwa : {"Pobieranie", "Pusta1", "Pusta2"}) {
+            TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+            k->SetNazwaKonf(QString::fromLatin1(nazwa));
+            k->SetCoIlePolaczZFTP(1);
+            k->SetPobUruchom(false);
+            k->SetWysUruchom(false);
+        }
+        TKonfigDalkom* pobieranie = opcje->GetListaKonfDalkom()->GetKonfigDalkom(0);
+        pobieranie->SetCoIlePolaczZFTP(60);
+        pobieranie->SetPobUruchom(true);
+        pobieranie->SetKatalogLokDoPob(Path(u"pob"_qs));
+        pobieranie->GetMaskaPlikowDoPobr()->Add(u"*.xml"_qs);
+        TOpcjeLogowSFTP* l = pobieranie->GetOpcjeLogowFTP();
+        l->SetAdresBazy(u"127.0.0.1"_qs);
+        l->SetLoginBazy(u"u"_qs);
+        l->SetHasloBazy(u"p"_qs);
+        l->SzyfrujDaneOpcji();
+        qv::ZapiszPlikKonfigDalkom(*opcje, Path(u"prog/KonfigDalkom.xml"_qs));
+    }
+    QDir().mkpath(Path(u"pob"_qs));
+    QProcess p;
+    Prepare(p, u"QV_TEST_REAL_ENGINE"_qs, u"1"_qs);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(u"QV_TEST_STOP_BOUND_MS"_qs, u"1500"_qs);
+    env.insert(u"QV_TEST_FTP_PORT"_qs, QString::number(server->Port()));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    for (int i = 0; i < 3000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(sending) << FMessages.toStdString();
+    // The idle ones have cycled meanwhile.
+    for (int i = 0; i < 3000 && !Logged().contains(u"Pusta2: Koniec - Pobrano: 0 / Wysłano: 0"_qs); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    QElapsedTimer stop;
+    stop.start();
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    const QString messages = Finish(p);
+    EXPECT_LT(stop.elapsed(), 20000) << "well within the supervisor's 90 s";
+    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+    server->Join();
+
+    const QStringList log = Logged();
+    const qsizetype stopLine = log.indexOf(u"Stop usługi"_qs);
+    ASSERT_GE(stopLine, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.last(), u"Koniec pracy usługi"_qs);
+    const QStringList after = log.mid(stopLine);
+    for (const QString& line : after) EXPECT_FALSE(line.endsWith(u": Start"_qs)) << log.join(u'\n').toStdString();
+    const auto has = [&](const QString& start) {
+        return std::any_of(after.begin(), after.end(), [&](const QString& l) { return l.startsWith(start); });
+    };
+    EXPECT_TRUE(has(u"Pobieranie: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: przerwano: usługa kończy pracę"_qs))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(has(u"Pobieranie: Koniec - Pobrano: 0 / Wysłano: 0"_qs)) << log.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(Path(u"pob"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file";
+    EXPECT_FALSE(server->Received("DELE")) << "the server keeps its copy";
+}
+
 // User= of the unit: the service runs under that account, reaches the
 // supervisor's sockets (READY=1 arrives) and its files are that account's.
 TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
@@ -270,6 +370,59 @@ TEST_F(NadzorcaTest, ASecondDesktopApplicationEndsAtOnce)
     EXPECT_TRUE(messages.contains(u"Dalkom już pracuje"_qs)) << messages.toStdString();
     EXPECT_FALSE(messages.contains(QString::fromUtf8(qv::DesktopPanelMissingText)));
     EXPECT_TRUE(Logged().isEmpty());
+}
+
+// INSTALL and UNINSTALL while the service runs change nothing: they say so
+// on the terminal (the panel shows pkexec's last line of it) and end with
+// exit code 1, and the log keeps the refusal with its reason.
+TEST_F(NadzorcaTest, InstallOrUninstallBesideTheRunningServiceIsRefused)
+{
+    qv::SetLockFolder(Path(u"lock"_qs));
+    TUchwytMutexu held = BrakUchwytuMutexu;
+    ASSERT_FALSE(CzyProgramJuzPracuje(u"Dalkom"_qs, held));
+    for (const QString& sw : {u"-INSTALL"_qs, u"-UNINSTALL"_qs}) {
+        SCOPED_TRACE(sw.toStdString());
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        FMessages.clear();
+        QProcess p;
+        Prepare(p);
+        p.start(Program(), {sw});
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString refusal = u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs;
+        EXPECT_EQ(messages.trimmed(), u"Dalkom już pracuje: "_qs + refusal);
+        EXPECT_EQ(Logged(), (QStringList{u"Dalkom już pracuje"_qs, refusal}));
+    }
+    qv::CloseMutexHandle(held);
+    qv::SetLockFolder(QString());
+}
+
+// A configuration the service's account cannot read (saved by root for
+// root alone) is no configuration: the start fails with the reason, on
+// standard error (the journal) and in the log, and READY=1 never comes.
+TEST_F(NadzorcaTest, AConfigurationTheServiceCannotReadFailsTheStart)
+{
+    const passwd* pw = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account daemon";
+    WithConfig();
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0600), 0);
+    WriteFile(Path(u"units/DalkomService.service"_qs),
+              qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
+    ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0711), 0);
+    for (const char* d : {"prog/QVLog/Dalkom", "prog/QVLog", "lock", "data"}) {
+        QDir().mkpath(Path(QString::fromLatin1(d)));
+        ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(d))).constData(), pw->pw_uid, pw->pw_gid), 0);
+    }
+    QProcess p;
+    Prepare(p, u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
+    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+    const QString messages = Finish(p);
+    EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
+    const QString reason =
+        u"Nie można odczytać pliku konfiguracji "_qs + Path(u"prog/KonfigDalkom.xml"_qs) + u": Permission denied"_qs;
+    EXPECT_TRUE(messages.contains(reason)) << messages.toStdString();
+    EXPECT_FALSE(messages.contains(u"state active"_qs)) << messages.toStdString();
+    EXPECT_TRUE(Logged().contains(reason)) << Logged().join(u'\n').toStdString();
 }
 
 TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)

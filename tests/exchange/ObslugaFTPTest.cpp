@@ -1435,6 +1435,36 @@ TEST_F(StartObslugiTest, BrakPlikuNieUruchamiaUslugiAPustaListaDzialaBezWatkowIW
     EXPECT_EQ(QStringList(), TodaysEntries());
 }
 
+// Started by systemd (which sets INVOCATION_ID), the service has /tmp and
+// /var/tmp of its own: a configured folder there is named once at the
+// start, with the reason. Anywhere else, and outside systemd, nothing.
+TEST_F(StartObslugiTest, FolderWPrywatnymTmpZgloszonyRazNaStarcie)
+{
+    auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+    TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+    k->SetNazwaKonf("K");
+    k->SetCoIlePolaczZFTP(3600);
+    k->SetKatalogLokDoPob("/tmp/dalkom/pob");
+    k->SetKatalogLokDoWys("/var/tmp");
+    k->SetKatalogArchWys("/srv/dalkom/archiwum");  // elsewhere: not named
+    const QString plik = Path("KonfigDalkom.xml");
+    qv::ZapiszPlikKonfigDalkom(*opcje, plik);
+    for (const bool systemd : {false, true}) {
+        SCOPED_TRACE(systemd);
+        QFile::remove(DajPlikLoguDnia(Date()));
+        SetEnv("INVOCATION_ID", systemd ? "0123456789abcdef0123456789abcdef" : nullptr);
+        ASSERT_TRUE(TObslugaFTP::UruchomKomZFTP(plik));
+        TObslugaFTP::ZamknijKomZFTP();
+        const QString powod = " a systemd daje usłudze własny, pusty %1 (PrivateTmp=yes): usługa nie widzi tam plików "
+                              "innych programów, a one nie zobaczą jej plików. Wskaż folder poza /tmp i /var/tmp.";
+        const QStringList oczekiwane =
+            systemd ? QStringList{"K: folder /tmp/dalkom/pob leży w /tmp," + QString(powod).arg("/tmp"),
+                                  "K: folder /var/tmp leży w /var/tmp," + QString(powod).arg("/var/tmp")}
+                    : QStringList();
+        EXPECT_EQ(TodaysEntries(), oczekiwane);
+    }
+}
+
 TEST_F(StartObslugiTest, StaryPlikJednejKonfiguracjiINieczytelnyPlik)
 {
     // A file of an older program: one configuration at its root, the

@@ -4,12 +4,17 @@
 // the transfer engine: it starts only when the configuration file exists,
 // as the real one does, and logs its calls. The lock folder comes from
 // QV_TEST_LOCK_FOLDER, so that tests never meet a real installation.
+// QV_TEST_REAL_ENGINE puts the real transfer engine in its place, with the
+// time a stop gives the file in hand from QV_TEST_STOP_BOUND_MS and its FTP
+// sessions sent to the port of QV_TEST_FTP_PORT (a configuration names none).
 #include "KlientFTPService.h"
 #include "ManagerZadan.h"
 #include "ProgramDalkom.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
+#include "SesjaNaPorcie.h"
 #include "StaleDalkom.h"
+#include "UslugiKlientaFTP.h"
 
 #include <QFile>
 #include <cstdlib>
@@ -59,7 +64,12 @@ int main(int argc, char** argv)
     qv::StartProgram(argc, argv);
     if (const char* lock = std::getenv("QV_TEST_LOCK_FOLDER")) qv::SetLockFolder(QString::fromLocal8Bit(lock));
 
-    ProbeEngine engine;
+    ProbeEngine probeEngine;
+    qv::ITransferEngine& engine =
+        std::getenv("QV_TEST_REAL_ENGINE") ? TObslugaFTP::Silnik() : static_cast<qv::ITransferEngine&>(probeEngine);
+    if (const char* bound = std::getenv("QV_TEST_STOP_BOUND_MS")) qv::UstawCzasDokonczeniaPliku(std::atoi(bound));
+    if (const char* port = std::getenv("QV_TEST_FTP_PORT"))
+        qv::UstawFabrykeSesji([p = uint16_t(std::atoi(port))](bool) { return std::make_shared<TQVFTPNaPorcie>(p); });
     TDalkomService service(engine);
     const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 

@@ -1,16 +1,23 @@
 // The service: start and stop of the engine, the notify protocol, SIGTERM,
 // INSTALL / UNINSTALL and the unit file.
 #include "ExchangeTestEnv.h"
+#include "InterfejsQVFTP.h"
 #include "KlientFTPService.h"
+#include "QVFunIO.h"
 #include "StaleDalkom.h"
 #include "Supervisor.h"
+#include "TestAccount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <csignal>
+#include <functional>
+#include <pwd.h>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace qv::test;
@@ -144,14 +151,39 @@ TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
     EXPECT_EQ(engine.calls, (QStringList{u"start"_qs, u"stop"_qs}));
 }
 
+// INSTALL runs as root; its program lies in a folder only root can change
+// (the test's temporary folder, under /tmp with its sticky bit).
 class InstallTest : public UslugaTest {
 protected:
     void SetUp() override
     {
+        if (::geteuid() != 0) GTEST_SKIP() << "INSTALL runs as root";
         UslugaTest::SetUp();
         manager.folder = Path(QStringLiteral("units")) + u'/';
         scoped = std::make_unique<ScopedServiceManager>(manager);
+        ASSERT_TRUE(QDir().mkpath(Path(u"opt"_qs)));
+        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, Program()));
+        // The data folder of a service account: the machine's record, in a
+        // folder the account owns (tests hand it over).
+        ASSERT_TRUE(QDir().mkpath(Path(u"konto"_qs)));
+        ASSERT_TRUE(ZapiszWartosciRejestru(u"Katalog danych="_qs + Path(u"konto/dane/"_qs),
+                                           u"Software\\TobraSoftware\\Dalkom"_qs, HKEY_LOCAL_MACHINE));
     }
+    static void Chown(const QString& path, uid_t uid, gid_t gid)
+    {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+    }
+    static void Chmod(const QString& path, mode_t mode)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
+    static struct stat Stat(const QString& path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st;
+    }
+    QString Program() const { return Path(u"opt/Dalkom"_qs); }
     void TearDown() override
     {
         scoped.reset();
@@ -164,7 +196,7 @@ protected:
         TDalkomService service(engine);
         RecordingNotifier notifier;
         qv::ServiceApplication application(service, notifier);
-        application.SetProgramPath(program);
+        application.SetProgramPath(program.isEmpty() ? Program() : program);
         const int code = application.Run();
         EXPECT_TRUE(engine.calls.isEmpty());
         EXPECT_TRUE(notifier.states.isEmpty());
@@ -179,7 +211,7 @@ TEST_F(InstallTest, InstallWritesTheUnitAndReloads)
 {
     EXPECT_EQ(Run(QStringLiteral("-INSTALL")), qv::ServiceExitOk);
     EXPECT_EQ(QString::fromUtf8(ReadFile(UnitFile())),
-              qv::ServiceUnitText(DajSciezkeModulu(), QStringLiteral("Dalkom - usługa")));
+              qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa")));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(UnitFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -235,7 +267,7 @@ TEST_F(InstallTest, WithoutAManagerTheUnitIsWrittenForTheSupervisor)
     QStringList command;
     QString error;
     ASSERT_TRUE(qv::ReadExecStart(QString::fromUtf8(ReadFile(UnitFile())), command, error)) << error.toStdString();
-    EXPECT_EQ(command, QStringList{DajSciezkeModulu()});
+    EXPECT_EQ(command, QStringList{Program()});
 }
 
 // A program folder reaches the unit only as systemd reads it back whole:
@@ -282,10 +314,13 @@ TEST_F(InstallTest, TheProgramPathIsCheckedQuotedAndVerified)
                 << TodaysEntries().last().toStdString();
         }
     }
-    // What systemd would refuse is not installed either: a program that is
-    // not there.
-    if (!verify) GTEST_SKIP() << "systemd-analyze is not installed (package systemd)";
+    // A program that is not there is not installed.
     EXPECT_EQ(Run(u"-INSTALL"_qs, Path(u"prog/brak/Dalkom"_qs)), qv::ServiceExitFailed);
+    EXPECT_FALSE(QFile::exists(UnitFile()));
+    // Nor what systemd would refuse: a program that cannot be run.
+    if (!verify) GTEST_SKIP() << "systemd-analyze is not installed (package systemd)";
+    ASSERT_EQ(::chmod(QFile::encodeName(Program()).constData(), 0644), 0);
+    EXPECT_EQ(Run(u"-INSTALL"_qs), qv::ServiceExitFailed);
     EXPECT_TRUE(TodaysEntries().last().startsWith(u"Błąd instalacji usługi: systemd-analyze verify: "_qs))
         << TodaysEntries().last().toStdString();
     EXPECT_FALSE(QFile::exists(UnitFile()));
@@ -308,6 +343,9 @@ TEST_F(InstallTest, TheServiceRunsUnderTheChosenAccount)
         {u"a b"_qs, {}, u"niedozwolona nazwa konta: a b"_qs},
         {u"a\nExecStart=/bin/sh"_qs, {}, u"niedozwolona nazwa konta: "_qs},
     };
+    const passwd* daemon = ::getpwnam("daemon");
+    ASSERT_NE(daemon, nullptr);
+    Chown(Path(u"konto"_qs), daemon->pw_uid, daemon->pw_gid);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account.toStdString());
         QFile::remove(UnitFile());
@@ -321,42 +359,204 @@ TEST_F(InstallTest, TheServiceRunsUnderTheChosenAccount)
         }
         ASSERT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
         const QString text = QString::fromUtf8(ReadFile(UnitFile()));
-        EXPECT_EQ(text, qv::ServiceUnitText(DajSciezkeModulu(), u"Dalkom - usługa"_qs, c.user));
+        EXPECT_EQ(text, qv::ServiceUnitText(Program(), u"Dalkom - usługa"_qs, c.user));
         EXPECT_EQ(text.contains(u"\nUser="_qs), !c.user.isEmpty());
     }
 }
 
+// Root runs the program (through the unit and through pkexec): an account
+// that can change the program, what it loads or reads at its start, or a
+// folder above them, could run anything as root. Such a folder is refused,
+// with what is wrong in it; the unit is not written.
+TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QStringList jakoKonto{u"-(KontoUslugi)"_qs + konto.user};
+    struct Case {
+        const char* what;
+        QStringList more;  // switches beside -INSTALL
+        // makes the folder c/ (its program in c/opt/Dalkom)
+        std::function<void(const QString& c)> prepare;
+        QString refusal;  // after "…folder programu: " and the case's folder; empty: installed
+    };
+    const QString net = u"/opt/NET/QVSFTP 1.2/"_qs;
+    const Case cases[] = {
+        {"all root's", {}, [](const QString&) {}, {}},
+        {"the program folder the account's", {},
+         [&](const QString& c) { Chown(c + u"/opt"_qs, konto.uid, konto.gid); },
+         u"/opt/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"the program the service account's", jakoKonto,
+         [&](const QString& c) { Chown(c + u"/opt/Dalkom"_qs, konto.uid, konto.gid); },
+         u"/opt/Dalkom należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"the program folder writable by its group", {},
+         [&](const QString& c) { Chmod(c + u"/opt"_qs, 0775); }, u"/opt/ mogą zmieniać inne konta (prawa 0775)"_qs},
+        {"a folder above writable by all", {}, [&](const QString& c) { Chmod(c, 0777); },
+         u"/ mogą zmieniać inne konta (prawa 0777)"_qs},
+        {"a folder above writable by all, sticky", {}, [&](const QString& c) { Chmod(c, 01777); }, {}},
+        {"a library writable by all", {},
+         [&](const QString& c) {
+             QDir().mkpath(c + net);
+             WriteFile(c + net + u"QVSFTP.so"_qs, "so");
+             Chmod(c + net + u"QVSFTP.so"_qs, 0666);
+         },
+         u"/opt/NET/QVSFTP 1.2/QVSFTP.so mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"NET the account's", {},
+         [&](const QString& c) {
+             QDir().mkpath(c + net);
+             Chown(c + u"/opt/NET"_qs, konto.uid, konto.gid);
+         },
+         u"/opt/NET należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"a library linked from the account's folder", {},
+         [&](const QString& c) {
+             QDir().mkpath(c + net);
+             QDir().mkpath(c + u"/jego"_qs);
+             WriteFile(c + u"/jego/QVSFTP.so"_qs, "so");
+             Chown(c + u"/jego"_qs, konto.uid, konto.gid);
+             ASSERT_EQ(::symlink(QFile::encodeName(c + u"/jego/QVSFTP.so"_qs).constData(),
+                                 QFile::encodeName(c + net + u"QVSFTP.so"_qs).constData()),
+                       0);
+         },
+         u"/jego/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"the INI the service account's", jakoKonto,
+         [&](const QString& c) {
+             WriteFile(c + u"/opt/Dalkom.ini"_qs, "[Params]\n");
+             Chmod(c + u"/opt/Dalkom.ini"_qs, 0600);
+             Chown(c + u"/opt/Dalkom.ini"_qs, konto.uid, konto.gid);
+         },
+         {}},
+        {"the INI another account's", {},
+         [&](const QString& c) {
+             WriteFile(c + u"/opt/Dalkom.ini"_qs, "[Params]\n");
+             Chown(c + u"/opt/Dalkom.ini"_qs, konto.uid, konto.gid);
+         },
+         u"/opt/Dalkom.ini należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"the certificates writable by the group", jakoKonto,
+         [&](const QString& c) {
+             WriteFile(c + u"/opt/DalkomCA.pem"_qs, "pem");
+             Chmod(c + u"/opt/DalkomCA.pem"_qs, 0664);
+         },
+         u"/opt/DalkomCA.pem mogą zmieniać inne konta (prawa 0664)"_qs},
+    };
+    Chown(Path(u"konto"_qs), konto.uid, konto.gid);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UnitFile());
+        const QString folder = Path(QStringLiteral("c%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder + u"/opt"_qs));
+        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/opt/Dalkom"_qs));
+        c.prepare(folder);
+        const int code = Run(u"-INSTALL"_qs, folder + u"/opt/Dalkom"_qs, c.more);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+            EXPECT_TRUE(QFile::exists(UnitFile()));
+            continue;
+        }
+        EXPECT_EQ(code, qv::ServiceExitFailed);
+        EXPECT_FALSE(QFile::exists(UnitFile()));
+        EXPECT_EQ(TodaysEntries().last(),
+                  u"Błąd instalacji usługi: niebezpieczny folder programu: "_qs + folder + c.refusal);
+    }
+}
+
+// With an account, INSTALL (run as root) makes the folders the service
+// writes its account's before the service first starts: the log folders
+// and what root logged in them so far, the data folder and its lock folder.
+// A link in the log folder is left alone; a data folder that would have to
+// be made in a folder of the system, or that the account cannot write, is
+// refused.
+TEST_F(InstallTest, AnAccountGetsTheFoldersItWrites)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QStringList jakoKonto{u"-(KontoUslugi)"_qs + konto.user};
+    const QString logi = Path(u"opt/QVLog/Dalkom/"_qs);
+    ASSERT_TRUE(QDir().mkpath(logi));
+    WriteFile(logi + u"QVLogKlientFTP_20260115.txt"_qs, "-> Uruchamianie usługi\r\n");
+    WriteFile(Path(u"cudzy"_qs), "root's");
+    ASSERT_EQ(::symlink(QFile::encodeName(Path(u"cudzy"_qs)).constData(),
+                        QFile::encodeName(logi + u"QVLogKlientFTP_20260116.txt"_qs).constData()),
+              0);
+
+    // Nowhere to make the data folder: the account owns no folder on its way.
+    EXPECT_EQ(Run(u"-INSTALL"_qs, QString(), jakoKonto), qv::ServiceExitFailed);
+    EXPECT_TRUE(TodaysEntries().last().startsWith(u"Błąd instalacji usługi: nie ma folderu danych "_qs +
+                                                  Path(u"konto/dane/"_qs)))
+        << TodaysEntries().last().toStdString();
+    EXPECT_FALSE(QFile::exists(UnitFile()));
+
+    Chown(Path(u"konto"_qs), konto.uid, konto.gid);
+    ASSERT_EQ(Run(u"-INSTALL"_qs, QString(), jakoKonto), qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+    for (const QString& folder : {Path(u"opt/QVLog"_qs), logi, Path(u"konto/dane"_qs), Path(u"konto/dane/run"_qs)}) {
+        SCOPED_TRACE(folder.toStdString());
+        const struct stat st = Stat(folder);
+        EXPECT_EQ(st.st_uid, konto.uid);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+    EXPECT_EQ(Stat(logi + u"QVLogKlientFTP_20260115.txt"_qs).st_uid, konto.uid);
+    EXPECT_EQ(Stat(Path(u"cudzy"_qs)).st_uid, 0u) << "a link is not followed";
+    EXPECT_EQ(Stat(Path(u"opt"_qs)).st_uid, 0u) << "the program folder stays root's";
+
+    // A data folder that is there but not the account's to write.
+    ASSERT_TRUE(QDir(Path(u"konto/dane"_qs)).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Path(u"konto/dane"_qs)));
+    Chmod(Path(u"konto/dane"_qs), 0755);
+    EXPECT_EQ(Run(u"-INSTALL"_qs, QString(), jakoKonto), qv::ServiceExitFailed);
+    EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: konto "_qs + konto.user +
+                                          u" nie może pisać w folderze danych "_qs + Path(u"konto/dane/"_qs));
+}
+
 TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
 {
-    const QString hardening = u"UMask=0077\n"
-                              "RuntimeDirectory=dalkom\n"
-                              "RuntimeDirectoryMode=0700\n"
-                              "NoNewPrivileges=yes\n"
-                              "PrivateTmp=yes\n"
-                              "ProtectKernelTunables=yes\n"
-                              "ProtectKernelModules=yes\n"
-                              "ProtectKernelLogs=yes\n"
-                              "ProtectControlGroups=yes\n"
-                              "ProtectHostname=yes\n"
-                              "RestrictSUIDSGID=yes\n"
-                              "RestrictRealtime=yes\n"
-                              "RestrictNamespaces=yes\n"
-                              "LockPersonality=yes\n"
-                              "SystemCallArchitectures=native\n"
-                              "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"
-                              "\n"
-                              "[Install]\n"
-                              "WantedBy=multi-user.target\n"_qs;
+    const auto hardening = [](const QString& capabilities) {
+        return u"TimeoutStopSec=90\n"
+               "UMask=0077\n"
+               "RuntimeDirectory=dalkom\n"
+               "RuntimeDirectoryMode=0700\n"
+               "CapabilityBoundingSet="_qs +
+               capabilities +
+               u"\n"
+               "NoNewPrivileges=yes\n"
+               "PrivateTmp=yes\n"
+               "PrivateDevices=yes\n"
+               "PrivateMounts=yes\n"
+               "ProtectClock=yes\n"
+               "ProtectKernelTunables=yes\n"
+               "ProtectKernelModules=yes\n"
+               "ProtectKernelLogs=yes\n"
+               "ProtectControlGroups=yes\n"
+               "ProtectHostname=yes\n"
+               "ProtectProc=invisible\n"
+               "RestrictSUIDSGID=yes\n"
+               "RestrictRealtime=yes\n"
+               "RestrictNamespaces=yes\n"
+               "LockPersonality=yes\n"
+               "MemoryDenyWriteExecute=yes\n"
+               "SystemCallArchitectures=native\n"
+               "SystemCallFilter=@system-service\n"
+               "SystemCallErrorNumber=EPERM\n"
+               "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+               "\n"
+               "[Install]\n"
+               "WantedBy=multi-user.target\n"_qs;
+    };
     const QString head = u"[Unit]\n"
                          "Description=Dalkom - usługa\n"
+                         "Wants=network-online.target\n"
+                         "After=network-online.target\n"
                          "\n"
                          "[Service]\n"
                          "Type=notify\n"
                          "NotifyAccess=main\n"
                          "ExecStart=\"/opt/dalkom/Dalkom\"\n"_qs;
-    EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs), head + hardening);
+    // Root keeps only what reaches other accounts' folders; an account of
+    // its own needs no capability.
+    EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs),
+              head + hardening(u"CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER"_qs));
     EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs, u"dalkom"_qs),
-              head + u"User=dalkom\n"_qs + hardening);
+              head + u"User=dalkom\n"_qs + hardening(QString()));
+    // The stop's time: a file in hand may finish, an abandoned transfer may
+    // wait out one read time-out, and systemd must not kill it meanwhile.
+    EXPECT_GT(qv::ServiceStopTimeoutSec * 1000, qv::CzasDokonczeniaPlikuMs + qv::CzasOdczytuMs);
 }
 
 TEST(UnitText, ThePathReadsBackWhateverItHolds)
@@ -382,6 +582,8 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
         {u"[Service]\nType=notify\n[Unit]\nExecStart=/bin/x\n"_qs, u"no ExecStart in [Service]"_qs},
         {u"[Service]\nType=notify\nExecStart=\"/bin/x\n"_qs, u"unterminated quote in ExecStart"_qs},
         {u"[Service]\nType=notify\nExecStart=/bin/x\nUMask=0999\n"_qs, u"UMask=0999 is no octal mode"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nTimeoutStopSec=1min\n"_qs,
+         u"TimeoutStopSec=1min is no number of seconds"_qs},
     };
     for (const Case& c : cases) {
         QStringList command;
@@ -397,13 +599,48 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
     // a dollar in arguments only, as systemd reads it.
     qv::ServiceUnit unit;
     ASSERT_TRUE(qv::ReadServiceUnit(
-        u"[Service]\nType=notify\nExecStart=\"/a$$b\" x$$y\nUser=dalkom\nUMask=0077\n"_qs, unit, error));
+        u"[Service]\nType=notify\nExecStart=\"/a$$b\" x$$y\nUser=dalkom\nUMask=0077\nTimeoutStopSec=90s\n"_qs, unit,
+        error));
     EXPECT_EQ(unit.command, (QStringList{u"/a$$b"_qs, u"x$y"_qs}));
     EXPECT_EQ(unit.user, u"dalkom"_qs);
     EXPECT_EQ(unit.umask, 077);
+    EXPECT_EQ(unit.stopTimeoutSec, 90);
+    // The unit's own text: its stop time is what the supervisor waits.
+    ASSERT_TRUE(qv::ReadServiceUnit(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs), unit, error));
+    EXPECT_EQ(unit.stopTimeoutSec, qv::ServiceStopTimeoutSec);
 }
 
 class VerifyTest : public TempDirTest {};
+
+// systemd's own rating of the unit's exposure (0 to 10, lower is better):
+// 4.0 at most with an account of its own. docs/service.md records both.
+TEST_F(VerifyTest, SystemdRatesTheUnitsExposure)
+{
+    const QString analyze = QStandardPaths::findExecutable(u"systemd-analyze"_qs);
+    if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed (package systemd)";
+    const QString program = Path(u"Dalkom"_qs);
+    ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, program));
+    struct Case {
+        QString account;
+        double most;
+    };
+    for (const Case& c : {Case{u"root"_qs, 4.0}, Case{u"dalkom"_qs, 4.0}}) {
+        SCOPED_TRACE(c.account.toStdString());
+        const QString unit = Path(u"DalkomService.service"_qs);
+        WriteFile(unit, qv::ServiceUnitText(program, u"Dalkom - usługa"_qs,
+                                            c.account == u"root"_qs ? QString() : c.account)
+                            .toUtf8());
+        QProcess p;
+        p.start(analyze, {u"security"_qs, u"--offline=true"_qs, u"--no-pager"_qs, unit});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m =
+            QRegularExpression(u"Overall exposure level for DalkomService.service: ([0-9.]+)"_qs).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString() << p.readAllStandardError().toStdString();
+        std::printf("systemd-analyze security, %s: %s\n", qPrintable(c.account), qPrintable(m.captured(1)));
+        EXPECT_LE(m.captured(1).toDouble(), c.most) << out.toStdString();
+    }
+}
 
 TEST_F(VerifyTest, SystemdAcceptsTheUnit)
 {

@@ -8,6 +8,13 @@
 #include <QFile>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -349,6 +356,69 @@ TEST_F(FTPTransferFiles, GetOverwriteResumeAndExistingFiles)
     EXPECT_TRUE(server->Received("REST 11"));
 }
 
+// Overwriting replaces only a file or a link (the link itself, never what
+// it points at). A FIFO, a device or a folder at the name is refused before
+// anything is asked of the server, and stays as it was: as root, "/dev/null"
+// must not become a file.
+TEST_F(FTPTransferFiles, GetReplacesOnlyAFileOrALink)
+{
+    auto server = DataServer({{"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Opening");
+                                   d.Send("new content");
+                                   s.Send("226 Done");
+                               }}});
+    auto f = ClientOf(*server);
+    const QString elsewhere = Path(QStringLiteral("elsewhere.txt"));
+    qv::test::WriteFile(elsewhere, "not ours");
+    struct Case {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;  // false: cannot be made here
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a file", [](const QByteArray& n) { qv::test::WriteFile(QFile::decodeName(n), "old"); return true; }, true},
+        {"a link", [&](const QByteArray& n) { return ::symlink(QFile::encodeName(elsewhere).constData(), n.constData()) == 0; }, true},
+        {"a FIFO", [](const QByteArray& n) { return ::mkfifo(n.constData(), 0600) == 0; }, false},
+        {"a folder", [](const QByteArray& n) { return ::mkdir(n.constData(), 0700) == 0; }, false},
+        {"a device", [](const QByteArray& n) { return ::mknod(n.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, false},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = Path(QStringLiteral("target%1").arg(++i));
+        const QByteArray name = QFile::encodeName(target);
+        if (!c.make(name)) {
+            std::printf("%s cannot be made here (%s): case skipped\n", c.what, strerror(errno));
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+        const int commands = server->Commands().size();
+        if (c.replaced) {
+            f->Get(QStringLiteral("r.txt"), target, true);
+            struct stat after {};
+            ASSERT_EQ(::lstat(name.constData(), &after), 0);
+            EXPECT_TRUE(S_ISREG(after.st_mode));
+            EXPECT_EQ(qv::test::ReadFile(target), QByteArray("new content"));
+            continue;
+        }
+        try {
+            f->Get(QStringLiteral("r.txt"), target, true);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message(), u"Cannot create file \"%1\". Not a regular file"_qs.arg(target));
+        }
+        EXPECT_EQ(server->Commands().size(), commands) << "nothing asked of the server";
+        struct stat after {};
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(qv::test::ReadFile(elsewhere), QByteArray("not ours"));
+    f->Quit();
+    server->Join();
+}
+
 TEST_F(FTPTransferFiles, FailedDownloadKeepsWhatWasWritten)
 {
     auto server = DataServer({{"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
@@ -440,6 +510,59 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
     server->Join();
     EXPECT_LT(uploaded.size(), text.size() / 4);
     EXPECT_EQ(Inflate(uploaded, int(text.size())), text);
+}
+
+// ---------------------------------------------------------------- the floor of the pace
+
+// A server that drips a byte now and then keeps every single wait short: a
+// floor on the pace ends such a transfer after one data time-out, whatever
+// way the data takes (into a file, spliced; into memory, buffered).
+// Without the floor the drip goes on to the end.
+TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
+{
+    // 60 bytes, one every 25 ms: 1.5 s in all, 40 bytes a second.
+    auto drip = [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        s.Send("150 Opening");
+        const int fd = d.Open();
+        for (int i = 0; i < 60; ++i) {
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ::close(fd);
+        s.Send("226 Done");
+    };
+    struct Case {
+        const char* what;
+        bool file;
+        int floor;
+    };
+    for (const Case c : {Case{"file", true, 1024}, Case{"memory", false, 1024}, Case{"no floor", true, 0}}) {
+        SCOPED_TRACE(c.what);
+        auto server = DataServer({{"RETR", drip}});
+        auto f = ClientOf(*server);
+        f->SetReadTimeout(1000);
+        f->SetMinimumDataRate(c.floor);
+        const QString target = Path(QStringLiteral("drip.txt"));
+        TMemoryStream memory;
+        const auto get = [&] {
+            if (c.file) f->Get(QStringLiteral("r.txt"), target, true);
+            else f->Get(QStringLiteral("r.txt"), memory);
+        };
+        if (c.floor == 0) {
+            get();
+            EXPECT_EQ(qv::test::ReadFile(target), QByteArray(60, 'x'));
+        } else {
+            try {
+                get();
+                ADD_FAILURE() << "the drip was taken";
+            } catch (const EIdTransferTooSlow& e) {
+                EXPECT_TRUE(e.Message().startsWith(u"The transfer is too slow: "_qs)) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().endsWith(u" ms, less than 1024 bytes a second."_qs)) << e.Message().toStdString();
+            }
+        }
+        f->Disconnect(true);
+        server->Join();
+    }
 }
 
 // ---------------------------------------------------------------- abort

@@ -411,7 +411,7 @@ TEST(KrokiPkexecTest, CommandLineAndOutcomes)
     qv::TKrokiPkexec kroki(QStringLiteral("/opt/dalkom/Dalkom"));
     kroki.SetJestRoot(false);
     EXPECT_EQ(kroki.Polecenie({QStringLiteral("-INSTALL"), QStringLiteral("-(KontoUslugi)dalkom")}),
-              (QStringList{"pkexec", "/opt/dalkom/Dalkom", "-INSTALL", "-(KontoUslugi)dalkom"}));
+              (QStringList{"/usr/bin/pkexec", "/opt/dalkom/Dalkom", "-INSTALL", "-(KontoUslugi)dalkom"}));
     kroki.SetJestRoot(true);
     EXPECT_EQ(kroki.Polecenie({QStringLiteral("-UNINSTALL")}), (QStringList{"/opt/dalkom/Dalkom", "-UNINSTALL"}));
 
@@ -426,6 +426,9 @@ TEST(KrokiPkexecTest, CommandLineAndOutcomes)
          "authorized"},
         {1, "Błąd instalacji usługi: nie ma konta jan\n", "nie ma konta jan"},
         {1, "Błąd usunięcia usługi: Permission denied\n", "Permission denied"},
+        // INSTALL or UNINSTALL while the service runs changes nothing
+        {1, "Dalkom już pracuje: Blokadę /run/dalkom/Dalkom.lock trzyma inny proces\n",
+         "Dalkom już pracuje: Blokadę /run/dalkom/Dalkom.lock trzyma inny proces"},
         {3, "", "program zakończył się kodem 3"},
     };
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 // The component library through its bridge, against a real OpenSSH server.
 #include "ProxyTestowy.h"
+#include "SFTPSiec.h"
 #include "InterfejsQVSFTP.h"
 #include "SerwerSSH.h"
 #include "TestServers.h"
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace qv::test;
@@ -74,6 +77,14 @@ public:
         char16_t* r = nullptr;
         EXPECT_EQ(S_OK, F->GetErrorMessage(&r));
         return PrzejmijTekstCom(r);
+    }
+    // The other face of the same object, from any thread.
+    void Przerwij()
+    {
+        void* p = nullptr;
+        ASSERT_EQ(S_OK, F->QueryInterface(IID_IQVSFTPPrzerwanieCom, &p));
+        auto przerwanie = qv::InterfacePtr<IQVSFTPPrzerwanieCom>::Adopt(static_cast<IQVSFTPPrzerwanieCom*>(p));
+        EXPECT_EQ(S_OK, przerwanie->Przerwij());
     }
 
 private:
@@ -327,6 +338,63 @@ TEST(KomponentSFTP, PrzerywaZawieszonaSesjeIPolaczaSieZNowa)
     // The next operation connects again with the same settings.
     serwer.WznowSesje();
     EXPECT_EQ(serwer.Folder() + "/a.xml", s.List(serwer.Folder(), QString())) << s.Blad().toStdString();
+}
+
+// Abandoned from another thread (the service's stop whose time is up), an
+// operation waiting on the server ends at once, whatever its read time-out,
+// and the object connects no more: every later operation fails too.
+TEST(KomponentSFTP, PrzerwanieZInnegoWatkuKonczyOperacjeIKolejne)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    serwer.UtworzPlik(QStringLiteral("a.xml"), "a");
+    Sftp s;
+    s.Init(QStringLiteral("127.0.0.1"), serwer.Port(), serwer.OdciskSha256(), 60000);
+    ASSERT_TRUE(s.Haslem(konto.user, konto.password)) << s.Blad().toStdString();
+    serwer.ZatrzymajSesje();
+    const QString lokalny = QDir::temp().filePath(QStringLiteral("dalkom-przerwanie-%1.xml").arg(::getpid()));
+    const auto start = std::chrono::steady_clock::now();
+    std::thread przerwanie([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        s.Przerwij();
+    });
+    EXPECT_FALSE(s.Get(serwer.Folder() + "/a.xml", lokalny));
+    przerwanie.join();
+    EXPECT_LT(Sekundy(start), 10.0) << "not the read time-out of 60 s";
+    EXPECT_TRUE(s.Blad().contains("operację przerwano na żądanie programu")) << s.Blad().toStdString();
+    EXPECT_FALSE(QFile::exists(lokalny));
+    serwer.WznowSesje();
+    EXPECT_EQ(QString(), s.List(serwer.Folder(), QString()));
+    EXPECT_TRUE(s.Blad().contains("operację przerwano na żądanie programu")) << s.Blad().toStdString();
+}
+
+// The watchdog's floor of the pace: a transfer re-arms it only once it has
+// moved 1 KiB a second over the time-out, so a server that drips small
+// answers is cut like a silent one, and said to be too slow.
+TEST(StraznikCzasuSFTP, KropelkiNiePrzedluzajaCzasuAPostepTak)
+{
+    struct Przypadek {
+        const char* opis;
+        uint64_t co50ms;  // bytes moved every 50 ms
+        bool przerwany;
+    };
+    for (const Przypadek p : {Przypadek{"kropelki", 10, true}, Przypadek{"postęp", 4000, false}}) {
+        SCOPED_TRACE(p.opis);
+        int para[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, para), 0);
+        {
+            qv::StraznikCzasu straznik(para[0], 1000);
+            straznik.Uzbroj();
+            for (int i = 0; i < 40 && !straznik.Przekroczony(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                straznik.Postep(p.co50ms);
+            }
+            EXPECT_EQ(straznik.Przekroczony(), p.przerwany);
+            EXPECT_EQ(straznik.ZaWolno(), p.przerwany);
+            straznik.Rozbroj();
+        }
+        ::close(para[0]);
+        ::close(para[1]);
+    }
 }
 
 TEST(KomponentSFTP, ZachowujeTrescPlikowKazdejDlugosci)

@@ -1,0 +1,44 @@
+// The folders of the service's installation, as INSTALL (run as root)
+// checks and prepares them: what root runs must be changeable by root alone,
+// and what the service writes must belong to the service's account.
+// docs/service.md ("The program folder", "The service's account").
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+namespace qv {
+
+// An account of the system, as INSTALL needs it.
+struct KontoUslugi {
+    QString nazwa;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString dom;  // the home folder of the account's entry
+};
+
+// The account's entry; false when there is none.
+bool ZnajdzKonto(const QString& p_Nazwa, KontoUslugi& p_Konto);
+
+// Why the program folder is not safe to install as a service run by root;
+// empty when it is. The program, its folder and every folder above it,
+// "NET/" and "NET/QVSFTP 1.2/" with what they hold must belong to root and
+// be writable by nobody else (a folder above the program folder that others
+// may write is accepted with the sticky bit, as /tmp: then nobody but root
+// can rename what root owns in it). The INI file and the certificate file
+// ("DalkomCA.pem"), when there, may belong to root or to the service's
+// account (p_Konto, nullptr: root's service), and are writable by nobody
+// else either; a link is followed only when it is root's.
+QString ProblemFolderuProgramu(const QString& p_Program, const QStringList& p_PlikiKonfiguracji,
+                               const KontoUslugi* p_Konto);
+
+// Makes the folders the service writes its account's (INSTALL with an
+// account): the log folders "QVLog/" and "QVLog/Dalkom/" of the program
+// folder (mode 0700, the day logs in it handed over too), the data folder the
+// service will choose (made with the missing folders above it, each 0700;
+// one that is there already must be writable by the account) and its "run/"
+// (the lock folder where systemd's RuntimeDirectory= does not apply). Never
+// follows a link. Empty, or why it could not.
+QString PrzygotujFolderyKonta(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto);
+
+}  // namespace qv
