@@ -2,6 +2,7 @@
 
 #include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
+#include "EdycjaListyKonfig.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
 #include "GuardedConnect.h"
@@ -126,6 +127,7 @@ void TfrmKlientFTP::Build()
     pozycja(korzen, opcKoniecPracy, u"opcKoniecPracy"_qs, u"Ko&niec pracy"_qs, [this] { Close(); });
     // The service items show the manager's state of the moment they open.
     qv::Connect(opcTrybPracy->SubMenu(), &QMenu::aboutToShow, this, [this] { opcTrybPracyClick(); });
+    opcTrybPracy->SubMenu()->setToolTipsVisible(true);
     opcOperacje->SubMenu()->setToolTipsVisible(true);
 
     panMenu = qv::Create<TPanel>(this, this);
@@ -158,12 +160,7 @@ void TfrmKlientFTP::Build()
     tsRejZdarzen->SetText(u"&Rejestr zdarzeń"_qs);
     memRejZdarzen = qv::Create<TQVMemo>(this, tsRejZdarzen);
     memRejZdarzen->SetName(u"memRejZdarzen"_qs);
-    memRejZdarzen->SetReadOnly(true);
-    memRejZdarzen->SetWordWrap(false);
-    memRejZdarzen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memRejZdarzen->Font().SetName(u"Courier New"_qs);
-    memRejZdarzen->Font().SetHeight(-11);
-    memRejZdarzen->SetAlign(alClient);
+    UstawRejestrZdarzen();
 
     // The window's hints as balloons.
     Dymek = qv::Create<TDymek>(this);
@@ -255,6 +252,22 @@ void TfrmKlientFTP::ZegarOdswiezaniaTimer()
     OdswiezRejestrZdarzen();
 }
 
+void TfrmKlientFTP::UstawRejestrZdarzen()
+{
+    memRejZdarzen->SetReadOnly(true);
+    // Long lines wrap, as the memo's do by default: a line's message stays
+    // in view however wide the window is.
+    memRejZdarzen->SetWordWrap(true);
+    memRejZdarzen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memRejZdarzen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Read-only, yet the caret moves with the keys as in any memo
+    // (Ctrl+Home, Ctrl+End, the arrows, the pages).
+    memRejZdarzen->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memRejZdarzen->Font().SetName(u"Courier New"_qs);
+    memRejZdarzen->Font().SetHeight(-11);
+    memRejZdarzen->SetAlign(alClient);
+}
+
 void TfrmKlientFTP::OdswiezRejestrZdarzen()
 {
     const std::optional<QString> tekst = FOdswiezanie.Odswiez(GetDomyslnyPlikLogu());
@@ -291,10 +304,17 @@ void TfrmKlientFTP::IkonaClick()
 
 void TfrmKlientFTP::opcTrybPracyClick()
 {
-    const qv::TStanMenuTrybu s = qv::StanMenuTrybu(UstalTrybPracy(), qv::ServiceManager().Present());
-    opcUruchomUsluge->SetEnabled(s.UruchomDostepne);
+    const qv::TStanMenuTrybu s =
+        qv::StanMenuTrybu(UstalTrybPracy(), qv::MozliwosciMenedzera(qv::ServiceManager()));
     opcUruchomUsluge->SetCaption(s.UruchomEtykieta);
-    opcZatrzymajUsluge->SetEnabled(s.ZatrzymajDostepne);
+    // A closed item says why, as its hint.
+    auto ustaw = [](TMenuItem* p_Pozycja, bool p_Dostepna, const QString& p_Powod) {
+        p_Pozycja->SetEnabled(p_Dostepna);
+        p_Pozycja->SetHint(p_Powod);
+        p_Pozycja->Action()->setToolTip(p_Powod);
+    };
+    ustaw(opcUruchomUsluge, s.UruchomDostepne, s.UruchomPowod);
+    ustaw(opcZatrzymajUsluge, s.ZatrzymajDostepne, s.ZatrzymajPowod);
 }
 
 void TfrmKlientFTP::opcEdytujKonfigClick()
@@ -348,11 +368,16 @@ void TfrmKlientFTP::ZakonczAplikacje() { Application()->Terminate(); }
 
 namespace qv {
 
-const char TekstBrakEkranu[] =
-    "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są puste).\n"
-    "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: /opt/dalkom/Dalkom\n"
-    "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer /opt/dalkom/Dalkom\n"
-    "Usługę instaluje i usuwa: sudo /opt/dalkom/Dalkom -INSTALL | -UNINSTALL\n";
+QString TekstBrakEkranu(const QString& p_Program)
+{
+    return QStringLiteral(
+               "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są "
+               "puste).\n"
+               "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: %1\n"
+               "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer %1\n"
+               "Usługę instaluje i usuwa: sudo %1 -INSTALL | -UNINSTALL\n")
+        .arg(p_Program);
+}
 
 TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}
 
@@ -370,7 +395,7 @@ TProgramPanelu::~TProgramPanelu()
 bool TProgramPanelu::Przygotuj()
 {
     if (!JestEkran()) {
-        std::fputs(TekstBrakEkranu, stderr);
+        std::fputs(TekstBrakEkranu(DajSciezkeModulu()).toLocal8Bit().constData(), stderr);
         return false;
     }
     if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
@@ -399,6 +424,8 @@ int TProgramPanelu::Uruchom()
         Owned<TfrmKlientFTP> okno(Application()->CreateForm<TfrmKlientFTP>());
         Application()->Run();
     }
+    // A connection test abandoned shortly before may still be ending.
+    ZakonczTestyKonfiguracji();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -111,6 +111,8 @@ private:
 
     qv::TSterowanieUsluga& Sterowanie();
     void UstawDostepnoscKonfiguracji();
+    // The log view: read-only, wrapped, moved through with the keys.
+    void UstawRejestrZdarzen();
 
     std::unique_ptr<qv::ITrayPanelu> FIkona;
     std::unique_ptr<qv::IKrokiAdministratora> FKroki;
@@ -148,6 +150,8 @@ private:
 // Whether a display can be reached: an X or Wayland display named in the
 // environment, or a Qt platform chosen explicitly.
 bool JestEkran();
-extern const char TekstBrakEkranu[];
+// What a start without a display prints: how to start the panel, naming
+// the program as it lies (p_Program, its full path).
+QString TekstBrakEkranu(const QString& p_Program);
 
 }  // namespace qv
