@@ -3,6 +3,7 @@
 #include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
 #include "EdycjaListyKonfig.h"
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
 #include "GuardedConnect.h"
@@ -40,6 +41,8 @@
 #include <QSystemTrayIcon>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,44 @@ namespace qv {
 namespace {
 
 bool g_niszczone = false;
+
+// A menu's item under the mouse, open or closed, gives its hint; none
+// when the mouse is elsewhere or the menu closes.
+class TPodpowiedziMenu : public QObject {
+public:
+    TPodpowiedziMenu(QObject* p_Rodzic, std::function<void(const QString&)> p_Pokaz)
+        : QObject(p_Rodzic), FPokaz(std::move(p_Pokaz))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* p_Obiekt, QEvent* e) override
+    {
+        auto* menu = qobject_cast<QMenu*>(p_Obiekt);
+        if (!menu) return false;
+        switch (e->type()) {
+        case QEvent::MouseMove: {
+            const QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            Pokaz(a ? a->statusTip() : QString());
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::Hide: Pokaz(QString()); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void Pokaz(const QString& p_Tekst)
+    {
+        if (p_Tekst == FOstatni) return;
+        FOstatni = p_Tekst;
+        qv::Guarded(this, [&] { FPokaz(p_Tekst); });
+    }
+    std::function<void(const QString&)> FPokaz;
+    QString FOstatni;
+};
 
 class TTrayWarstwy : public ITrayPanelu {
 public:
@@ -147,6 +188,8 @@ void TfrmKlientFTP::Build()
     // Below the menu bar: aligned controls keep the order of their tops.
     Naglowek->SetBounds(0, panMenu->GetTop() + panMenu->GetHeight(), GetClientWidth(), 38);
     Naglowek->SetAlign(alTop);
+
+    UtworzLinieStanu();
 
     panPodklad = qv::Create<TPanel>(this, this);
     panPodklad->SetName(u"panPodklad"_qs);
@@ -268,6 +311,17 @@ void TfrmKlientFTP::UstawRejestrZdarzen()
     memRejZdarzen->SetAlign(alClient);
 }
 
+void TfrmKlientFTP::UtworzLinieStanu()
+{
+    sbStan = qv::Create<TStatusBar>(this, this);
+    sbStan->SetName(u"sbStan"_qs);
+    sbStan->SetSimplePanel(true);
+    // A menu's own hints leave closed items out: the item under the mouse
+    // is looked at here, open or closed.
+    auto* podpowiedzi = new qv::TPodpowiedziMenu(this, [this](const QString& p_Tekst) { sbStan->SetSimpleText(p_Tekst); });
+    for (TMenuItem* menu : {opcTrybPracy, opcOperacje, opcPomoc}) menu->SubMenu()->installEventFilter(podpowiedzi);
+}
+
 void TfrmKlientFTP::OdswiezRejestrZdarzen()
 {
     const std::optional<QString> tekst = FOdswiezanie.Odswiez(GetDomyslnyPlikLogu());
@@ -370,13 +424,19 @@ namespace qv {
 
 QString TekstBrakEkranu(const QString& p_Program)
 {
+    // As a shell takes it: a path with blanks or quotes pasted as it is
+    // would run something else.
+    static const QRegularExpression zwykle(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    QString program = p_Program;
+    if (!zwykle.match(program).hasMatch())
+        program = u'\'' + program.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
     return QStringLiteral(
                "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są "
                "puste).\n"
                "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: %1\n"
                "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer %1\n"
                "Usługę instaluje i usuwa: sudo %1 -INSTALL | -UNINSTALL\n")
-        .arg(p_Program);
+        .arg(program);
 }
 
 TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv) {}

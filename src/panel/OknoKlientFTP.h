@@ -15,6 +15,7 @@ class TQVMainMenu;
 class TQVMemo;
 class TQVNaglowek;
 class TQVPageControl;
+class TStatusBar;
 class TTabSheet;
 class TTimer;
 class TTrayIcon;
@@ -63,6 +64,9 @@ public:
     TQVPageControl* pcZakladki = nullptr;
     TTabSheet* tsRejZdarzen = nullptr;
     TQVMemo* memRejZdarzen = nullptr;
+    // The status line: the hint of the menu item under the mouse (a closed
+    // service item says there why it is closed).
+    TStatusBar* sbStan = nullptr;
     TQVMainMenu* mnuGlowne = nullptr;
     QMenuBar* PasekMenu = nullptr;
     TDymek* Dymek = nullptr;
@@ -113,6 +117,7 @@ private:
     void UstawDostepnoscKonfiguracji();
     // The log view: read-only, wrapped, moved through with the keys.
     void UstawRejestrZdarzen();
+    void UtworzLinieStanu();
 
     std::unique_ptr<qv::ITrayPanelu> FIkona;
     std::unique_ptr<qv::IKrokiAdministratora> FKroki;

@@ -4,6 +4,7 @@
 // commands, the account fields typed at the keyboard.
 #include "OknoKlientFTP.h"
 
+#include "ComCtrls.h"
 #include "DownloadBrakujacychPlikow.h"
 #include "EdycjaListyKonfig.h"
 #include "Exceptions.h"
@@ -240,6 +241,17 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
         }
     }
     EXPECT_TRUE(window->opcTrybPracy->SubMenu()->toolTipsVisible());
+    // The status line shows the hint of the item under the mouse, also of
+    // a closed one, and nothing once the menu has closed.
+    QMenu* menu = window->opcTrybPracy->SubMenu();
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_FALSE(window->opcZatrzymajUsluge->GetEnabled());
+    QTest::mouseMove(menu, menu->actionGeometry(window->opcZatrzymajUsluge->Action()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == qv::PowodMenedzerTylkoStan; }))
+        << window->sbStan->GetSimpleText().toStdString();
+    menu->hide();
+    EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
     // The menu's items sit where the user looks for them.
     EXPECT_EQ(window->opcUruchomUsluge->GetParent(), window->opcTrybPracy);
     EXPECT_EQ(window->opcOdinstalujUslug->GetParent(), window->opcOperacje);
@@ -248,6 +260,26 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
     EXPECT_FALSE(window->opcKonfiguracja->GetEnabled());
     EXPECT_EQ(window->opcKonfiguracja->Action()->toolTip(),
               QStringLiteral("Okno edycji konfiguracji nie wchodzi jeszcze w skład programu."));
+}
+
+// Without a display the hint names the program as it lies, quoted as a
+// shell needs it.
+TEST(TekstBrakEkranuTest, NamesTheProgramAsItLies)
+{
+    const struct {
+        const char* program;
+        const char* shown;
+    } cases[] = {
+        {"/opt/dalkom/Dalkom", "/opt/dalkom/Dalkom"},
+        {"/home/jan/Dalkom 2/Dalkom", "'/home/jan/Dalkom 2/Dalkom'"},
+        {"/srv/jan's/Dalkom", "'/srv/jan'\\''s/Dalkom'"},
+    };
+    for (const auto& c : cases) {
+        const QString text = qv::TekstBrakEkranu(QString::fromUtf8(c.program));
+        EXPECT_TRUE(text.contains(QStringLiteral("sudo %1 -INSTALL | -UNINSTALL\n").arg(QString::fromUtf8(c.shown))))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.shown)), 3) << c.program;
+    }
 }
 
 TEST_F(OknoKlientFTPTest, HeaderColoursAreSetWhenShown)
