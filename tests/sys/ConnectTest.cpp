@@ -37,6 +37,19 @@ UniqueFd BoundSocket(int backlog, int& port)
     return fd;
 }
 
+// Connects to a listener that accepts nothing until its queue is full, so
+// that a further connect waits for ever; true once one timed out.
+bool FillQueue(int port, std::vector<ConnectResult>& fillers)
+{
+    ConnectOptions quick;
+    quick.timeoutMs = 100;
+    for (int i = 0; i < 16; ++i) {
+        fillers.push_back(ConnectTcp("127.0.0.1", port, quick));
+        if (fillers.back().outcome == ConnectResult::TimedOut) return true;
+    }
+    return false;
+}
+
 TEST(ConnectTcp, ConnectsInTheAskedMode)
 {
     int port = 0;
@@ -81,14 +94,8 @@ TEST(ConnectTcp, GivesUpOnASilentListener)
 {
     int port = 0;
     const UniqueFd listener = BoundSocket(0, port);
-    ConnectOptions quick;
-    quick.timeoutMs = 100;
     std::vector<ConnectResult> fillers;
-    for (int i = 0; i < 16; ++i) {
-        fillers.push_back(ConnectTcp("127.0.0.1", port, quick));
-        if (fillers.back().outcome == ConnectResult::TimedOut) break;
-    }
-    ASSERT_EQ(fillers.back().outcome, ConnectResult::TimedOut) << "the queue never filled";
+    ASSERT_TRUE(FillQueue(port, fillers)) << "the queue never filled";
 
     for (const bool perAddress : {false, true}) {
         ConnectOptions options;
@@ -145,14 +152,8 @@ TEST(ConnectTcp, ACancellationEndsTheConnectionsOfItsThread)
     // A connect the peer does not take yet: a full queue.
     int silentPort = 0;
     const UniqueFd silent = BoundSocket(0, silentPort);
-    ConnectOptions quick;
-    quick.timeoutMs = 100;
     std::vector<ConnectResult> fillers;
-    for (int i = 0; i < 16; ++i) {
-        fillers.push_back(ConnectTcp("127.0.0.1", silentPort, quick));
-        if (fillers.back().outcome == ConnectResult::TimedOut) break;
-    }
-    ASSERT_EQ(fillers.back().outcome, ConnectResult::TimedOut) << "the queue never filled";
+    ASSERT_TRUE(FillQueue(silentPort, fillers)) << "the queue never filled";
     auto second = std::make_shared<qv::sys::Cancellation>();
     std::promise<ConnectResult> result;
     std::thread waiting([&] {
