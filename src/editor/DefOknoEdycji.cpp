@@ -275,6 +275,9 @@ void TOknoDefEdycjiObiektu::WczytajObiekt(TPole* p_Obiekt, bool p_Podglad, const
             Naglowek->SetText(rodzic->NazwaEdycjiPolaNr(nr));
         else
             Naglowek->SetText(obiektBazowy->NazwaEdycjiPolaNr(-1));
+        // The title bar names what is edited too: a blank one shows only
+        // the program's name there.
+        SetCaption(Naglowek->GetText().trimmed().isEmpty() ? u" "_qs : Naglowek->GetText());
         if (auto* o = dynamic_cast<TObiekt*>(obiektBazowy)) {
             EdytowanyObiekt = o;
             ZbudujStroneObiektu(p_NazwaPola);

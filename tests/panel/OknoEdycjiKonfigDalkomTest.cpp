@@ -479,6 +479,7 @@ TEST_F(OknoEdycjiKonfigDalkomTest, TheProxysKindIsChosenByNameInTheGenericWindow
         auto* g = dynamic_cast<TOknoDefEdycjiObiektu*>(f);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->Naglowek->GetText(), "Ustawienia Proxy");
+        EXPECT_EQ(g->GetCaption(), "Ustawienia Proxy") << "the title bar names it too";
         auto* typ = qobject_cast<TComboBox*>(g->KontrolkaPola(0));
         ASSERT_NE(typ, nullptr) << "Typ is a choice";
         const QStringList nazwy = typ->GetItems();
