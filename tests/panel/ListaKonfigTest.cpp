@@ -14,6 +14,7 @@
 #include "QVNaglowek.h"
 #include "RamkaEdycjiListyKonfig.h"
 #include "SerwerSSH.h"
+#include "SrodowiskoTestowe.h"
 #include "TestServers.h"
 #include "UniqueFd.h"
 #include "TypyKonfigDalkom.h"
@@ -561,16 +562,6 @@ struct QtDispatcher : qv::IMainThreadDispatcher {
     }
 };
 
-// Counts the paintings of a window.
-struct Paints : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
-
 // "&Testuj" runs the attempt off the window's thread. A server that never
 // answers (here an FTP proxy that never greets) keeps the small wait
 // window up while the list's window goes on painting, and "Anuluj" ends the
@@ -600,8 +591,8 @@ TEST_F(OknaListyKonfigTest, TheConnectionTestWaitsOffTheWindowAndCanBeAbandoned)
     o->GetProxy()->SetAdres(QStringLiteral("127.0.0.1"));
     o->SzyfrujDaneOpcji();
     r->RozpakujDane(lista.get());
-    Paints paints;
-    forma->installEventFilter(&paints);
+    qv::test::PaintCounter paints;
+    paints.Watch(forma.get());
     ShowActive(forma.get());
 
     // A proxy that never greets: the user gives up.
