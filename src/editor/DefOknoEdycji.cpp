@@ -20,8 +20,10 @@
 #include "UkladDefOknaEdycji.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 
 using namespace qv::edycja;
 
@@ -273,6 +275,9 @@ void TOknoDefEdycjiObiektu::WczytajObiekt(TPole* p_Obiekt, bool p_Podglad, const
             Naglowek->SetText(rodzic->NazwaEdycjiPolaNr(nr));
         else
             Naglowek->SetText(obiektBazowy->NazwaEdycjiPolaNr(-1));
+        // The title bar names what is edited too: a blank one shows only
+        // the program's name there.
+        SetCaption(Naglowek->GetText().trimmed().isEmpty() ? u" "_qs : Naglowek->GetText());
         if (auto* o = dynamic_cast<TObiekt*>(obiektBazowy)) {
             EdytowanyObiekt = o;
             ZbudujStroneObiektu(p_NazwaPola);
@@ -286,11 +291,13 @@ void TOknoDefEdycjiObiektu::WczytajObiekt(TPole* p_Obiekt, bool p_Podglad, const
     }
     if (TrybPodgladu) {
         UstawTrybPodgladuOkna(this, {}, QString());
-        // Sub-objects can still be looked at.
+        // Sub-objects can still be looked at; a choice cannot be changed.
         if (ListaPol)
-            for (TPoleEdycji* p : *ListaPol)
+            for (TPoleEdycji* p : *ListaPol) {
                 if (p->GetTypKontrolki() == rwPrzycisk)
                     if (auto* b = qobject_cast<TQVButton*>(p->Kontrolka)) b->SetEnabled(true);
+                if (auto* c = qobject_cast<TComboBox*>(p->Kontrolka)) c->SetEnabled(false);
+            }
         UstawPrzyciskiPrzesuwania();
     }
     if (nbStrony->GetPageIndex() == 0) {
@@ -331,7 +338,8 @@ void TOknoDefEdycjiObiektu::UtworzWierszPola(int16_t p_NrPola, const QString& p_
 {
     const TObiekt::TKlasa* k = KlasaObiektu(EdytowanyObiekt);
     const TKlasaPola* klasaPola = k->TypPolaNr(p_NrPola);
-    const TOpisPola opis = OpiszPole(klasaPola, k->RozmPolaNr(p_NrPola, EdytowanyObiekt));
+    const QStringList nazwyWartosci = k->NazwyWartosciPolaNr(p_NrPola);
+    const TOpisPola opis = OpiszPole(klasaPola, k->RozmPolaNr(p_NrPola, EdytowanyObiekt), !nazwyWartosci.isEmpty());
     if (opis.Kontrolka == TKontrolkaPola::Brak) return;
     // The rows stay ordered by field number; a number has one row.
     int32_t gdzie = 0;
@@ -374,6 +382,31 @@ void TOknoDefEdycjiObiektu::UtworzWierszPola(int16_t p_NrPola, const QString& p_
         // The style's box may need more than the 20 pixels allowed for it.
         c->SetBounds(0, 0, std::max(SzerokoscTekstu(c, d) + 20, c->sizeHint().width()), WysCheckBoxa);
         c->SetChecked(EdytowanyObiekt->MaWartoscNr(p_NrPola) && EdytowanyObiekt->GetWartBoolean(p_NrPola));
+        kontrolka = c;
+        break;
+    }
+    case TKontrolkaPola::Wybor: {
+        // A choice of the values' names; each line carries its value.
+        auto* c = qv::Create<TComboBox>(this, sbxPapier);
+        c->SetName(u"cb"_qs + p_NazwaPola);
+        // The box starts as one that can be typed in; its line goes now,
+        // not at the loop's next turn, or the focus the window gives the
+        // box would be lost with it.
+        const QPointer<QLineEdit> linia = c->lineEdit();
+        c->SetStyle(csDropDownList);
+        if (linia) QCoreApplication::sendPostedEvents(linia, QEvent::DeferredDelete);
+        c->Font().SetColor(clBlue);
+        std::optional<int> wartosc;
+        if (EdytowanyObiekt->MaWartoscNr(p_NrPola)) wartosc = EdytowanyObiekt->GetVariantowo(p_NrPola).AsInteger();
+        const TWyborWartosci wybor = WyborWartosci(nazwyWartosci, wartosc);
+        c->SetItems(wybor.Pozycje);
+        int szerokosc = 100;
+        for (int i = 0; i < int(wybor.Pozycje.size()); ++i) {
+            c->setItemData(i, wybor.Wartosci[size_t(i)]);
+            szerokosc = std::max(szerokosc, SzerokoscTekstu(c, wybor.Pozycje[i]) + 40);
+        }
+        c->SetItemIndex(wybor.Biezaca);
+        c->SetBounds(0, 0, std::min(szerokosc, 480), std::max(WysEdycji, c->sizeHint().height()));
         kontrolka = c;
         break;
     }
@@ -564,6 +597,12 @@ bool TOknoDefEdycjiObiektu::ZapiszPola()
         if (!c) continue;
         if (auto* chb = qobject_cast<TQVCheckBox*>(c)) {
             zapisy.push_back({n, true, chb->GetChecked(), false, {}});
+            continue;
+        }
+        if (auto* cb = qobject_cast<TComboBox*>(c)) {
+            // No line chosen: the field gets no value.
+            const QString tekst = cb->GetItemIndex() < 0 ? QString() : cb->currentData().toString();
+            zapisy.push_back({n, false, false, false, tekst});
             continue;
         }
         const bool rich = qobject_cast<TQVRichEdit*>(c) != nullptr;

@@ -25,7 +25,7 @@ int SzerokoscEdycji(int p_MaxDlugosc)
     return 480;
 }
 
-TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar)
+TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar, bool p_Wyliczenie)
 {
     TOpisPola o;
     if (!p_Klasa) return o;
@@ -46,6 +46,9 @@ TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar)
         o.Rodzaj = rwPrzycisk;
     } else if (nazwa == u"TPoleBoolean") {
         o.Kontrolka = TKontrolkaPola::CheckBox;
+    } else if (p_Wyliczenie) {
+        o.Kontrolka = TKontrolkaPola::Wybor;
+        o.Etykieta = true;
     } else {
         o.Kontrolka = TKontrolkaPola::Edit;
         o.Etykieta = true;
@@ -59,6 +62,22 @@ TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar)
             o.Sprawdzanie = TSprawdzanieEdycji::Data;
     }
     return o;
+}
+
+TWyborWartosci WyborWartosci(const QStringList& p_Nazwy, std::optional<int> p_Wartosc)
+{
+    TWyborWartosci w;
+    w.Pozycje = p_Nazwy;
+    for (int i = 0; i < int(p_Nazwy.size()); ++i) w.Wartosci.push_back(i);
+    if (!p_Wartosc) return w;
+    if (*p_Wartosc >= 0 && *p_Wartosc < int(p_Nazwy.size())) {
+        w.Biezaca = *p_Wartosc;
+    } else {
+        w.Pozycje << QString::number(*p_Wartosc);
+        w.Wartosci.push_back(*p_Wartosc);
+        w.Biezaca = int(w.Pozycje.size()) - 1;
+    }
+    return w;
 }
 
 TWynikUkladu UlozWiersze(const std::vector<TWierszUkladu>& p_Wiersze, int p_Szerokosc)

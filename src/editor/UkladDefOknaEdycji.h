@@ -7,6 +7,8 @@
 #include "Graphics.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 class TKlasaPola;
@@ -22,6 +24,7 @@ enum class TKontrolkaPola : uint8_t {
     RichEdit,  // wide string lists
     Przycisk,  // sub-objects and lists: a button that edits them
     CheckBox,  // Booleans
+    Wybor,     // enumerated fields: a choice of their values' names
     Edit       // every other field
 };
 
@@ -44,8 +47,19 @@ int MaxDlugoscEdycji(const QString& p_NazwaKlasyPola, int p_RozmiarPola);
 // 100 for no limit, 7 pixels a character and 8 more below 68 characters,
 // else 480.
 int SzerokoscEdycji(int p_MaxDlugosc);
-// The row of a field of class p_Klasa whose declared size is p_Rozmiar.
-TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar);
+// The row of a field of class p_Klasa whose declared size is p_Rozmiar;
+// p_Wyliczenie: the class names the field's values (an enumeration).
+TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar, bool p_Wyliczenie = false);
+
+// An enumerated field's choice: its values' names, and a value outside
+// them (a file written elsewhere) as its number, so that it stays until
+// another is chosen. p_Wartosc: the field's value, none without one.
+struct TWyborWartosci {
+    QStringList Pozycje;
+    std::vector<int> Wartosci;  // the value of each line
+    int Biezaca = -1;           // the line shown; -1: none
+};
+TWyborWartosci WyborWartosci(const QStringList& p_Nazwy, std::optional<int> p_Wartosc);
 
 // One row as the layout sees it: the label's size (none: width 0 and no
 // label) and the control's.

@@ -92,6 +92,7 @@ public:
     ~SystemdServiceManager() override { Disconnect(); }
 
     bool Present() override { return sd_booted() > 0; }
+    bool CanControl() override { return true; }
 
     bool Connect(QString& error) override
     {

@@ -34,6 +34,9 @@ public:
     // the user for the administrator's consent (polkit); a refusal is an
     // error like any other. A manager that only answers queries refuses
     // them all with NoControlText.
+    // Whether the commands below can work at all: false for a manager that
+    // only answers queries.
+    virtual bool CanControl() { return false; }
     enum class StartOutcome {
         Started,      // the unit is running (also when it already was)
         Masked,       // the unit cannot be started at all

@@ -30,6 +30,9 @@ const QString JuzPracuje = QStringLiteral("Dalkom już pracuje");
 int RunProgram(const ProgramParts& parts)
 {
     TrybPracy = UstalTrybPracy();
+    // A desktop start that cannot show anything (no display) ends before
+    // the log folder is made: it logs nothing.
+    if (TrybPracy != tppUsluga && parts.desktopReady && !parts.desktopReady()) return 1;
     UtworzKatalogLogow();
 
     if (TrybPracy == tppUsluga) {
@@ -50,7 +53,6 @@ int RunProgram(const ProgramParts& parts)
         return kod;
     }
 
-    if (parts.desktopReady && !parts.desktopReady()) return 1;
     if (TrybPracy == tppAplikacja && CzyProgramJuzPracuje(NazwaProduktu, UchwytMutexu)) {
         UserInterface().PokazOknoKomunikatu(JuzPracuje, NazwaProduktu, mtInformation);
         PowiadomInnaKopie();

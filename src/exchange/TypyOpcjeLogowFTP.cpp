@@ -77,6 +77,7 @@ void DeszyfrujPoleGdyMozna(TObiekt& p_Obiekt, int16_t p_NrPola)
 QString TOpcjeProxyFTP::TKlasa::NazwaEdycjiPolaNr(int16_t NrPola) const
 {
     switch (NrPola) {
+    case -1: return QStringLiteral("Ustawienia Proxy");
     case 0: return QStringLiteral("Typ");
     case 1: return QStringLiteral("Adres");
     case 2: return QStringLiteral("Port");
@@ -84,6 +85,23 @@ QString TOpcjeProxyFTP::TKlasa::NazwaEdycjiPolaNr(int16_t NrPola) const
     case 4: return QStringLiteral("Hasło");
     default: return TObiekt::TKlasa::NazwaEdycjiPolaNr(NrPola);
     }
+}
+
+QStringList TOpcjeProxyFTP::TKlasa::NazwyWartosciPolaNr(int16_t NrPola) const
+{
+    if (NrPola != 0) return TObiekt::TKlasa::NazwyWartosciPolaNr(NrPola);
+    // FTP takes kinds 1 to 9 as its proxy logins; the SFTP library takes
+    // 1 to 3 as SOCKS 4, SOCKS 5 and HTTP CONNECT.
+    return {QStringLiteral("bez proxy"),
+            QStringLiteral("FTP: USER użytkownik@serwer; SFTP: SOCKS 4"),
+            QStringLiteral("FTP: SITE serwer; SFTP: SOCKS 5"),
+            QStringLiteral("FTP: OPEN serwer; SFTP: HTTP CONNECT"),
+            QStringLiteral("FTP: USER i PASS"),
+            QStringLiteral("FTP: przezroczysty"),
+            QStringLiteral("FTP: USER użytkownik@serwer z identyfikatorem zapory"),
+            QStringLiteral("FTP: Novell BorderManager"),
+            QStringLiteral("FTP: proxy HTTP"),
+            QStringLiteral("FTP: własny")};
 }
 
 bool TOpcjeProxyFTP::TKlasa::PoleTajne(int16_t NrPola) const

@@ -20,7 +20,11 @@ class TOpcjeProxyFTP : public TObiekt {
 public:
     struct TKlasa : TObiekt::TKlasa {
         using TObiekt::TKlasa::TKlasa;
+        // -1: "Ustawienia Proxy", as the command that opens its window.
         QString NazwaEdycjiPolaNr(int16_t NrPola) const override;
+        // Typ: the proxy kinds by name (FTP's login schemes, and what the
+        // same number means over SFTP).
+        QStringList NazwyWartosciPolaNr(int16_t NrPola) const override;
         bool PoleTajne(int16_t NrPola) const override;
     };
     QV_KLASA(TOpcjeProxyFTP, TObiekt)

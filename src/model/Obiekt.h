@@ -9,6 +9,7 @@
 #include "OperacjePol.h"
 #include "StringList.h"
 
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <array>
@@ -84,6 +85,9 @@ public:
         virtual QString NazwaTypuFiltra() const { return {}; }
         // The caption of a field for editors and on-screen paths.
         virtual QString NazwaEdycjiPolaNr(int16_t NrPola) const;
+        // An enumerated field: the names of its values 0, 1, 2 ..., which
+        // editors offer as its choices. Empty: the field is no enumeration.
+        virtual QStringList NazwyWartosciPolaNr(int16_t) const { return {}; }
         // The class path resolution ("Self", dotted names into nested classes).
         virtual const TKlasaPola* KlasaIPole(const QString& p_Sciezka, int16_t& p_IDPola) const;
 

@@ -1,10 +1,13 @@
 #include "EdycjaListyKonfig.h"
 
+#include "Connect.h"
 #include "CrashReport.h"
+#include "MainThread.h"
 #include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace qv {
 
@@ -32,9 +35,11 @@ int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom
     return -1;
 }
 
-bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad)
+bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad,
+                          TWynikImportu* p_Wynik)
 {
     p_Blad.clear();
+    TWynikImportu wynik;
     Wlasny<TListaKonfigDalkom> import = Utworz<TListaKonfigDalkom>();
     try {
         import->WczytajZPlikuXML(p_Plik);
@@ -66,12 +71,31 @@ bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QSt
         if (obecna) {
             obecna->PrzepnijLubKopiuj(nowa, -1, -1);
             import->UsunObiekt(0, true);
+            ++wynik.Zastapione;
         } else {
             p_Dane.PrzeniesZListy(import.get(), 0);
+            ++wynik.Dodane;
         }
     }
+    if (p_Wynik) *p_Wynik = wynik;
     return true;
 }
+
+QString TekstPoImporcie(const QString& p_Plik, const TWynikImportu& p_Wynik)
+{
+    return QStringLiteral("Zaimportowano konfiguracje z pliku %1.\rLiczba konfiguracji: %2 (nowe: %3, zastąpione: %4).")
+        .arg(p_Plik)
+        .arg(p_Wynik.Razem())
+        .arg(p_Wynik.Dodane)
+        .arg(p_Wynik.Zastapione);
+}
+
+QString TekstPoEksporcie(const QString& p_Plik, int p_Ile)
+{
+    return QStringLiteral("Wyeksportowano konfiguracje do pliku %1.\rLiczba konfiguracji: %2.").arg(p_Plik).arg(p_Ile);
+}
+
+QString TekstFlagiCzesci(bool p_Uruchom) { return p_Uruchom ? QStringLiteral("Tak") : QStringLiteral("Nie"); }
 
 void EksportujKonfiguracje(const std::vector<TKonfigDalkom*>& p_Konfiguracje, const QString& p_Plik)
 {
@@ -96,5 +120,81 @@ TWynikTestuKonfig TestujKonfiguracje(const TKonfigDalkom& p_Konf)
     }
     return w;
 }
+
+// ---- the test on a thread of its own
+
+namespace {
+
+// Main thread only: the tests whose thread has not been waited for.
+std::vector<std::shared_ptr<TTestKonfiguracji>>& Testy()
+{
+    static std::vector<std::shared_ptr<TTestKonfiguracji>> testy;
+    return testy;
+}
+
+}  // namespace
+
+TTestKonfiguracji::TTestKonfiguracji(TGotowe p_Gotowe)
+    : FGotowe(std::move(p_Gotowe)), FAnulowanie(std::make_shared<sys::Cancellation>())
+{
+}
+
+TTestKonfiguracji::~TTestKonfiguracji()
+{
+    if (!FWatek.joinable()) return;
+    FAnulowanie->Cancel();
+    if (FWatek.get_id() == std::this_thread::get_id())
+        FWatek.detach();
+    else
+        FWatek.join();
+}
+
+std::shared_ptr<TTestKonfiguracji> TTestKonfiguracji::Uruchom(const TKonfigDalkom& p_Konf, TGotowe p_Gotowe)
+{
+    std::shared_ptr<TTestKonfiguracji> test(new TTestKonfiguracji(std::move(p_Gotowe)));
+    // The thread gets a copy of its own: the window may change or free the
+    // configuration meanwhile.
+    auto kopia = std::make_shared<Wlasny<TKonfigDalkom>>(Utworz<TKonfigDalkom>());
+    (*kopia)->KopiujDane(&p_Konf, nullptr);
+    const std::weak_ptr<TTestKonfiguracji> slaby = test;
+    test->FWatek = std::thread([slaby, kopia, anulowanie = test->FAnulowanie]() mutable {
+        TWynikTestuKonfig w;
+        {
+            sys::CancellationScope zakres(anulowanie);
+            w = TestujKonfiguracje(**kopia);
+        }
+        kopia.reset();
+        if (std::shared_ptr<TTestKonfiguracji> test = slaby.lock())
+            PostToMainThread([test, w] { test->Koniec(w); });
+    });
+    Testy().push_back(test);
+    return test;
+}
+
+void TTestKonfiguracji::Porzuc()
+{
+    FPorzucony = true;
+    FAnulowanie->Cancel();
+}
+
+void TTestKonfiguracji::Koniec(const TWynikTestuKonfig& p_Wynik)
+{
+    if (FWatek.joinable()) FWatek.join();
+    auto& testy = Testy();
+    testy.erase(std::remove_if(testy.begin(), testy.end(), [this](const auto& t) { return t.get() == this; }),
+                testy.end());
+    if (!FPorzucony && FGotowe) FGotowe(p_Wynik);
+}
+
+void ZakonczTestyKonfiguracji()
+{
+    std::vector<std::shared_ptr<TTestKonfiguracji>> testy;
+    testy.swap(Testy());
+    for (const auto& t : testy) t->Porzuc();
+    for (const auto& t : testy)
+        if (t->FWatek.joinable()) t->FWatek.join();
+}
+
+int IleTestowKonfiguracji() { return int(Testy().size()); }
 
 }  // namespace qv

@@ -6,10 +6,17 @@
 #include "UslugiUI.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 class TKonfigDalkom;
 class TListaKonfigDalkom;
+
+namespace qv::sys {
+class Cancellation;
+}
 
 namespace qv {
 
@@ -43,18 +50,35 @@ QString TekstZaDuzoKonfiguracji();
 // from the end; -1 when there is none.
 int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom& p_Konf);
 
+// What an import did: configurations appended, and configurations of the
+// list that took over an imported one's data (by name).
+struct TWynikImportu {
+    int Dodane = 0;
+    int Zastapione = 0;
+    int Razem() const { return Dodane + Zastapione; }
+};
+
 // Reads an exported list into p_Dane, merged: a configuration of the same
 // name (exact text) takes over the imported one's data in its place, any
 // other is appended, in file order. The file is read whole into a list of
 // its own first, so a file that cannot be read to its end changes nothing
 // (false, the reason in p_Blad); so does an import that would make the list
 // longer than the configuration file may be.
-bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad);
+bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad,
+                          TWynikImportu* p_Wynik = nullptr);
+// The word after an import, and after an export of p_Ile configurations.
+QString TekstPoImporcie(const QString& p_Plik, const TWynikImportu& p_Wynik);
+QString TekstPoEksporcie(const QString& p_Plik, int p_Ile);
 
 // Writes copies of the configurations as a list in the configuration file's
 // form: the stored secrets enciphered as they are held, the file readable by
 // its owner only. Raises on failure.
 void EksportujKonfiguracje(const std::vector<TKonfigDalkom*>& p_Konfiguracje, const QString& p_Plik);
+
+// What the list shows for a part's flag: what the engine will do, which
+// runs a part only when its flag is set ("Tak"), so a flag without a value
+// is "Nie".
+QString TekstFlagiCzesci(bool p_Uruchom);
 
 // The connection test of a copy of the configuration and the message that
 // tells its result; the configuration itself is not changed.
@@ -64,5 +88,41 @@ struct TWynikTestuKonfig {
     TMsgDlgType Typ = mtError;
 };
 TWynikTestuKonfig TestujKonfiguracje(const TKonfigDalkom& p_Konf);
+
+// The same test on a thread of its own, so that the window stays alive
+// while a server keeps it waiting. The answer comes on the main thread
+// (the main-thread dispatcher) to p_Gotowe, unless the test was abandoned
+// before: Porzuc() shuts down the connections it made (the attempt ends at
+// once, the server sees it go) and its answer is dropped. A test is
+// abandoned and waited for at ZakonczTestyKonfiguracji (the panel's end)
+// when still running.
+class TTestKonfiguracji {
+public:
+    using TGotowe = std::function<void(const TWynikTestuKonfig&)>;
+    // Main thread: copies the configuration and starts.
+    static std::shared_ptr<TTestKonfiguracji> Uruchom(const TKonfigDalkom& p_Konf, TGotowe p_Gotowe);
+    ~TTestKonfiguracji();
+    TTestKonfiguracji(const TTestKonfiguracji&) = delete;
+    TTestKonfiguracji& operator=(const TTestKonfiguracji&) = delete;
+    // Main thread.
+    void Porzuc();
+    bool Porzucony() const { return FPorzucony; }
+    // Main thread: the thread has ended (its answer may still be on the way).
+    bool Zakonczony() const { return !FWatek.joinable(); }
+
+private:
+    explicit TTestKonfiguracji(TGotowe p_Gotowe);
+    void Koniec(const TWynikTestuKonfig& p_Wynik);
+    friend void ZakonczTestyKonfiguracji();
+
+    TGotowe FGotowe;
+    std::shared_ptr<sys::Cancellation> FAnulowanie;
+    std::thread FWatek;
+    bool FPorzucony = false;
+};
+// Abandons the tests still running and waits for their threads (main thread).
+void ZakonczTestyKonfiguracji();
+// The tests whose thread has not been waited for yet.
+int IleTestowKonfiguracji();
 
 }  // namespace qv

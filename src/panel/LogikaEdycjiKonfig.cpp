@@ -142,6 +142,9 @@ void SpakujKonfig(const TWartosciKonfigu& p_W, TKonfigDalkom& p_Konf)
 QString BledyKonfiguracji(TKonfigDalkom& p_Konf)
 {
     QString bledy;
+    // The name heads every log line of the configuration and tells it apart
+    // in the list: a blank one is no name.
+    if (p_Konf.GetNazwaKonf().trimmed().isEmpty()) bledy += BladBrakNazwy;
     p_Konf.GetOpcjeLogowFTP()->OpcjeLogowPoprawne(bledy);
     if (p_Konf.MaWartoscNr(NrCoIlePolaczZFTP) && p_Konf.GetCoIlePolaczZFTP() < 1) bledy += BladOdstepuPolaczen;
     p_Konf.OpcjeKonfigPoprawne(bledy);

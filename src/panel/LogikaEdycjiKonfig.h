@@ -106,11 +106,12 @@ void MaskiZTekstu(const QString& p_Tekst, TStringList& p_Maski);
 void RozpakujKonfig(const TKonfigDalkom& p_Konf, TWartosciKonfigu& p_W);
 void SpakujKonfig(const TWartosciKonfigu& p_W, TKonfigDalkom& p_Konf);
 
-// The OK check of a packed configuration: the login options' lines, an
+// The OK check of a packed configuration: a blank name, the login options' lines, an
 // interval below one second (the engine would connect again at once,
 // without a pause), then the download and upload parts under their
 // headings. Empty when nothing is missing.
 QString BledyKonfiguracji(TKonfigDalkom& p_Konf);
+inline const QString BladBrakNazwy = QStringLiteral("\r- brak nazwy konfiguracji");
 inline const QString BladOdstepuPolaczen = QStringLiteral(
     "\r- odstęp między połączeniami musi wynosić co najmniej 1 sekundę");
 // The message shown for them.

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int SzerokoscOkna = 560;
-constexpr int WysokoscOkna = 500;
+constexpr int WysokoscOkna = 540;
 
 }  // namespace
 
@@ -43,10 +43,12 @@ void TOknoEdytujKonfigDalkom::Build()
     Naglowek->SetName(u"Naglowek"_qs);
     Naglowek->SetText(u"Konfiguracja połączenia z FTP"_qs);
     Naglowek->SetBounds(0, 0, SzerokoscOkna, 38);
+    Naglowek->SetAnchors(akLeft | akTop | akRight);
 
     pcOpcje = qv::Create<TQVPageControl>(this, this);
     pcOpcje->SetName(u"pcOpcje"_qs);
     pcOpcje->SetBounds(8, 46, SzerokoscOkna - 16, WysokoscOkna - 46 - 42);
+    pcOpcje->SetAnchors(akLeft | akTop | akRight | akBottom);
     auto zakladka = [this](const QString& nazwa, const QString& tekst) {
         auto* ts = qv::Create<TTabSheet>(this, pcOpcje);
         ts->SetName(nazwa);
@@ -57,15 +59,30 @@ void TOknoEdytujKonfigDalkom::Build()
     tsOpcjePob = zakladka(u"tsOpcjePob"_qs, u"Opcje pobierania"_qs);
     tsOpcjeWys = zakladka(u"tsOpcjeWys"_qs, u"Opcje wysyłania"_qs);
 
-    auto pole = [this](TControl* rodzic, const QString& nazwa, const QString& opis, int left, int top, int width) {
+    // Each page's controls stand by its real size (the tab bar's height is
+    // the style's): the top ones keep to the top, the last row to the
+    // bottom, and what is in between grows with the window (anchors).
+    const int szerStrony = tsOpcjeLogowania->GetClientWidth();
+    const int wysStrony = tsOpcjeLogowania->GetClientHeight();
+    constexpr TAnchors GoraSzeroko = akLeft | akTop | akRight;
+    constexpr TAnchors Dol = akLeft | akBottom;
+
+    // p_Podpowiedz: the hint the field shows (set before anything reads it).
+    auto pole = [this](TControl* rodzic, const QString& nazwa, const QString& opis, int left, int top, int width,
+                       const QString& p_Podpowiedz = QString()) {
         auto* e = qv::Create<TQVExtEdit>(this, rodzic);
         e->SetName(nazwa);
+        if (!p_Podpowiedz.isEmpty()) {
+            e->SetHint(p_Podpowiedz);
+            e->SetShowHint(true);
+        }
         e->SetBounds(left, top, width, 22);
         e->SetOpisTekst(opis);
         return e;
     };
-    auto katalog = [&](TControl* rodzic, const QString& nazwa, const QString& opis, int top) {
-        TQVExtEdit* e = pole(rodzic, nazwa, opis, 120, top, 370);
+    auto katalog = [&](TControl* rodzic, const QString& nazwa, const QString& opis, int top,
+                       const QString& p_Podpowiedz = QString()) {
+        TQVExtEdit* e = pole(rodzic, nazwa, opis, 120, top, szerStrony - 120 - 40, p_Podpowiedz);
         e->OpcjeWalidacji().SetTypDanych(tdKatalog);
         e->SetOpcje(e->GetOpcje() | Opcja(opPrzyciskAkcji));
         return e;
@@ -88,16 +105,21 @@ void TOknoEdytujKonfigDalkom::Build()
         l->SetBounds(left, top, width, height);
         return l;
     };
-    auto maski = [this](TControl* rodzic, const QString& nazwa, int top) {
+    // The masks take the room down to the part's switch, which keeps to the
+    // page's bottom (with the archive folder below it on the upload page).
+    auto maski = [this](TControl* rodzic, const QString& nazwa, int top, int bottom) {
         auto* m = qv::Create<TQVMemo>(this, rodzic);
         m->SetName(nazwa);
         m->Font().SetName(u"Courier New"_qs);
-        m->SetBounds(8, top, 250, 170);
+        m->SetBounds(8, top, 250, bottom - top);
+        m->SetAnchors(akLeft | akTop | akBottom);
         return m;
     };
 
     // ---- the connection
-    edNazwaPolaczenia = pole(tsOpcjeLogowania, u"edNazwaPolaczenia"_qs, u"Nazwa konfiguracji:"_qs, 140, 8, 350);
+    edNazwaPolaczenia = pole(tsOpcjeLogowania, u"edNazwaPolaczenia"_qs, u"Nazwa konfiguracji:"_qs, 140, 8,
+                             szerStrony - 140 - 40);
+    edNazwaPolaczenia->SetAnchors(GoraSzeroko);
     edCoIlePolaczZFTP = pole(tsOpcjeLogowania, u"edCoIlePolaczZFTP"_qs, u"Co ile połączenie:"_qs, 140, 36, 80);
     edCoIlePolaczZFTP->OpcjeWalidacji().SetTypDanych(tdInt);
     edCoIlePolaczZFTP->SetMaxLength(10);
@@ -105,55 +127,73 @@ void TOknoEdytujKonfigDalkom::Build()
         u"Co ile sekund będzie następowało połączenie z serwerem i próba przesłania plików"_qs);
     // The comment wraps in the room right of the field.
     if (TKomentarzLabel* k = edCoIlePolaczZFTP->GetKomentarz()) {
-        k->SetBounds(k->GetLeft(), k->GetTop(), 300, 2 * qv::TextMeasurer().LineHeight(k->Font()));
+        k->SetBounds(k->GetLeft(), k->GetTop(), szerStrony - 140 - 80 - 16, 2 * qv::TextMeasurer().LineHeight(k->Font()));
         edCoIlePolaczZFTP->SetKomentarzPozycja(kpPrawo);
     }
     edNazwaPolaczenia->SetNastepny(edCoIlePolaczZFTP);
 
+    // The proxy's row at the bottom, the login options between.
+    const int gornaProxy = wysStrony - 34;
     fraOpcjeLogowSFTP = qv::Create<TRamkaOpcjiLogowSFTP>(this, tsOpcjeLogowania);
     fraOpcjeLogowSFTP->SetName(u"fraOpcjeLogowSFTP"_qs);
-    fraOpcjeLogowSFTP->SetBounds(8, 66, 528, 292);
+    fraOpcjeLogowSFTP->SetBounds(8, 66, szerStrony - 16, gornaProxy - 6 - 66);
+    fraOpcjeLogowSFTP->SetAnchors(akLeft | akTop | akRight | akBottom);
     edCoIlePolaczZFTP->SetNastepny(fraOpcjeLogowSFTP->edAdresBazy);
 
-    chkUzyjProxy = przelacznik(tsOpcjeLogowania, u"chkUzyjProxy"_qs, u"Użyj proxy:"_qs, 16, 366, 110);
+    chkUzyjProxy = przelacznik(tsOpcjeLogowania, u"chkUzyjProxy"_qs, u"Użyj proxy:"_qs, 16, gornaProxy + 3, 110);
+    chkUzyjProxy->SetAnchors(Dol);
     butProxy = qv::Create<TQVButton>(this, tsOpcjeLogowania);
     butProxy->SetName(u"butProxy"_qs);
     butProxy->SetText(u"Ustawienia Proxy"_qs);
-    butProxy->SetBounds(140, 363, 140, 26);
+    butProxy->SetBounds(140, gornaProxy, 140, 26);
+    butProxy->SetAnchors(Dol);
     butProxy->OnClick = [this](TObject* s) { butProxyClick(s); };
 
     // ---- downloading
-    edKatalogDoPobZFTP = pole(tsOpcjePob, u"edKatalogDoPobZFTP"_qs, u"Katalog na FTP:"_qs, 120, 8, 392);
-    edKatalogDoPobZFTP->SetHint(u"katalog z którego będą pobierane pliki"_qs);
-    edKatalogLokDoPob = katalog(tsOpcjePob, u"edKatalogLokDoPob"_qs, u"Katalog lokalny:"_qs, 36);
-    edKatalogLokDoPob->SetHint(u"katalog do którego będą zapisane pobrane pliki"_qs);
-    edRozszPlikuTymczPob = pole(tsOpcjePob, u"edRozszPlikuTymczPob"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80);
-    edRozszPlikuTymczPob->SetHint(u"rozszerzenie musi być poprzedzone kropką"_qs);
+    const int dolCzesci = wysStrony - 30;  // the part's switch
+    edKatalogDoPobZFTP = pole(tsOpcjePob, u"edKatalogDoPobZFTP"_qs, u"Katalog na FTP:"_qs, 120, 8,
+                              szerStrony - 120 - 16, u"katalog z którego będą pobierane pliki"_qs);
+    edKatalogDoPobZFTP->SetAnchors(GoraSzeroko);
+    edKatalogLokDoPob = katalog(tsOpcjePob, u"edKatalogLokDoPob"_qs, u"Katalog lokalny:"_qs, 36,
+                                u"katalog do którego będą zapisane pobrane pliki"_qs);
+    edKatalogLokDoPob->SetAnchors(GoraSzeroko);
+    edRozszPlikuTymczPob = pole(tsOpcjePob, u"edRozszPlikuTymczPob"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80,
+                                u"rozszerzenie musi być poprzedzone kropką"_qs);
     chbZmienNazwePlikPrzyPobieraniu = przelacznik(tsOpcjePob, u"chbZmienNazwePlikPrzyPobieraniu"_qs,
                                                   u"Zmień nazwę pliku w trakcie pobierania"_qs, 220, 65, 290);
     labMaskaPlikowDoPobr = etykieta(tsOpcjePob, u"labMaskaPlikowDoPobr"_qs, u"Maski plików:"_qs, 8, 96, 200, 16);
-    memMaskaPlikowDoPobr = maski(tsOpcjePob, u"memMaskaPlikowDoPobr"_qs, 114);
+    memMaskaPlikowDoPobr = maski(tsOpcjePob, u"memMaskaPlikowDoPobr"_qs, 114, dolCzesci - 8);
     labMaskaPlikowDoPobr->SetFocusControl(memMaskaPlikowDoPobr);
-    labOpisMaskiPob = etykieta(tsOpcjePob, u"labOpisMaskiPob"_qs, qv::OpisMasekPobierania, 270, 114, 250, 120);
-    chbPobUruchom = przelacznik(tsOpcjePob, u"chbPobUruchom"_qs, u"Pobieranie uruchomione"_qs, 8, 296, 250);
+    labOpisMaskiPob = etykieta(tsOpcjePob, u"labOpisMaskiPob"_qs, qv::OpisMasekPobierania, 270, 114,
+                               szerStrony - 270 - 16, 120);
+    labOpisMaskiPob->SetAnchors(GoraSzeroko);
+    chbPobUruchom = przelacznik(tsOpcjePob, u"chbPobUruchom"_qs, u"Pobieranie uruchomione"_qs, 8, dolCzesci, 250);
+    chbPobUruchom->SetAnchors(Dol);
     chbPobUruchom->OnClick = [this](TObject* s) { chbPobUruchomClick(s); };
     edKatalogDoPobZFTP->SetNastepny(edKatalogLokDoPob);
     edKatalogLokDoPob->SetNastepny(edRozszPlikuTymczPob);
 
     // ---- uploading
-    edKatalogDoWysNaFTP = pole(tsOpcjeWys, u"edKatalogDoWysNaFTP"_qs, u"Katalog na FTP:"_qs, 120, 8, 392);
-    edKatalogDoWysNaFTP->SetHint(u"katalog do którego będą wysyłane pliki"_qs);
-    edKatalogLokDoWys = katalog(tsOpcjeWys, u"edKatalogLokDoWys"_qs, u"Katalog lokalny:"_qs, 36);
-    edKatalogLokDoWys->SetHint(u"katalog z którego będą wysyłane pliki"_qs);
-    edRozszPlikuTymczWys = pole(tsOpcjeWys, u"edRozszPlikuTymczWys"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80);
-    edRozszPlikuTymczWys->SetHint(u"rozszerzenie musi być poprzedzone kropką"_qs);
+    const int gornaArch = wysStrony - 30;  // the archive folder under the part's switch
+    edKatalogDoWysNaFTP = pole(tsOpcjeWys, u"edKatalogDoWysNaFTP"_qs, u"Katalog na FTP:"_qs, 120, 8,
+                               szerStrony - 120 - 16, u"katalog do którego będą wysyłane pliki"_qs);
+    edKatalogDoWysNaFTP->SetAnchors(GoraSzeroko);
+    edKatalogLokDoWys = katalog(tsOpcjeWys, u"edKatalogLokDoWys"_qs, u"Katalog lokalny:"_qs, 36,
+                                u"katalog z którego będą wysyłane pliki"_qs);
+    edKatalogLokDoWys->SetAnchors(GoraSzeroko);
+    edRozszPlikuTymczWys = pole(tsOpcjeWys, u"edRozszPlikuTymczWys"_qs, u"Rozsz. temp.:"_qs, 120, 64, 80,
+                                u"rozszerzenie musi być poprzedzone kropką"_qs);
     labMaskaPlikowDoWys = etykieta(tsOpcjeWys, u"labMaskaPlikowDoWys"_qs, u"Maski plików:"_qs, 8, 96, 200, 16);
-    memMaskaPlikowDoWys = maski(tsOpcjeWys, u"memMaskaPlikowDoWys"_qs, 114);
+    memMaskaPlikowDoWys = maski(tsOpcjeWys, u"memMaskaPlikowDoWys"_qs, 114, gornaArch - 30 - 8);
     labMaskaPlikowDoWys->SetFocusControl(memMaskaPlikowDoWys);
-    labOpisMaskiWys = etykieta(tsOpcjeWys, u"labOpisMaskiWys"_qs, qv::OpisMasekWysylania, 270, 114, 250, 120);
-    chbWysUruchom = przelacznik(tsOpcjeWys, u"chbWysUruchom"_qs, u"Wysyłanie uruchomione"_qs, 8, 296, 250);
+    labOpisMaskiWys = etykieta(tsOpcjeWys, u"labOpisMaskiWys"_qs, qv::OpisMasekWysylania, 270, 114,
+                               szerStrony - 270 - 16, 120);
+    labOpisMaskiWys->SetAnchors(GoraSzeroko);
+    chbWysUruchom = przelacznik(tsOpcjeWys, u"chbWysUruchom"_qs, u"Wysyłanie uruchomione"_qs, 8, gornaArch - 30, 250);
+    chbWysUruchom->SetAnchors(Dol);
     chbWysUruchom->OnClick = [this](TObject* s) { chbWysUruchomClick(s); };
-    edKatArchWys = katalog(tsOpcjeWys, u"edKatArchWys"_qs, u"Katalog arch.:"_qs, 326);
+    edKatArchWys = katalog(tsOpcjeWys, u"edKatArchWys"_qs, u"Katalog arch.:"_qs, gornaArch);
+    edKatArchWys->SetAnchors(akLeft | akRight | akBottom);
     edKatalogDoWysNaFTP->SetNastepny(edKatalogLokDoWys);
     edKatalogLokDoWys->SetNastepny(edRozszPlikuTymczWys);
 
@@ -173,6 +213,7 @@ void TOknoEdytujKonfigDalkom::Build()
     // Not the default button: Enter moves between the fields, Shift+Enter
     // presses OK.
     butOk->SetBounds(SzerokoscOkna - 196, WysokoscOkna - 34, 90, 26);
+    butOk->SetAnchors(akRight | akBottom);
     butOk->OnClick = [this](TObject* s) { butOkClick(s); };
     butAnuluj = qv::Create<TQVButton>(this, this);
     butAnuluj->SetName(u"butAnuluj"_qs);
@@ -180,6 +221,7 @@ void TOknoEdytujKonfigDalkom::Build()
     butAnuluj->SetCancel(true);
     butAnuluj->SetModalResult(mrCancel);
     butAnuluj->SetBounds(SzerokoscOkna - 98, WysokoscOkna - 34, 90, 26);
+    butAnuluj->SetAnchors(akRight | akBottom);
 
     pcOpcje->SetActivePage(tsOpcjeLogowania);
     SetActiveControl(edNazwaPolaczenia);

@@ -2,6 +2,8 @@
 
 #include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
+#include "EdycjaListyKonfig.h"
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
 #include "GuardedConnect.h"
@@ -43,6 +45,8 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +58,44 @@ namespace qv {
 namespace {
 
 bool g_niszczone = false;
+
+// A menu's item under the mouse, open or closed, gives its hint; none
+// when the mouse is elsewhere or the menu closes.
+class TPodpowiedziMenu : public QObject {
+public:
+    TPodpowiedziMenu(QObject* p_Rodzic, std::function<void(const QString&)> p_Pokaz)
+        : QObject(p_Rodzic), FPokaz(std::move(p_Pokaz))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* p_Obiekt, QEvent* e) override
+    {
+        auto* menu = qobject_cast<QMenu*>(p_Obiekt);
+        if (!menu) return false;
+        switch (e->type()) {
+        case QEvent::MouseMove: {
+            const QAction* a = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            Pokaz(a ? a->statusTip() : QString());
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::Hide: Pokaz(QString()); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void Pokaz(const QString& p_Tekst)
+    {
+        if (p_Tekst == FOstatni) return;
+        FOstatni = p_Tekst;
+        qv::Guarded(this, [&] { FPokaz(p_Tekst); });
+    }
+    std::function<void(const QString&)> FPokaz;
+    QString FOstatni;
+};
 
 class TTrayWarstwy : public ITrayPanelu {
 public:
@@ -212,6 +254,7 @@ void TfrmKlientFTP::Build()
     pozycja(korzen, opcKoniecPracy, u"opcKoniecPracy"_qs, u"Ko&niec pracy"_qs, [this] { Close(); });
     // The service items show the manager's state of the moment they open.
     qv::Connect(opcTrybPracy->SubMenu(), &QMenu::aboutToShow, this, [this] { opcTrybPracyClick(); });
+    opcTrybPracy->SubMenu()->setToolTipsVisible(true);
     opcOperacje->SubMenu()->setToolTipsVisible(true);
 
     panMenu = qv::Create<TPanel>(this, this);
@@ -232,6 +275,8 @@ void TfrmKlientFTP::Build()
     Naglowek->SetBounds(0, panMenu->GetTop() + panMenu->GetHeight(), GetClientWidth(), 38);
     Naglowek->SetAlign(alTop);
 
+    UtworzLinieStanu();
+
     panPodklad = qv::Create<TPanel>(this, this);
     panPodklad->SetName(u"panPodklad"_qs);
     panPodklad->setFrameShape(QFrame::NoFrame);
@@ -244,12 +289,7 @@ void TfrmKlientFTP::Build()
     tsRejZdarzen->SetText(u"&Rejestr zdarzeń"_qs);
     memRejZdarzen = qv::Create<TQVMemo>(this, tsRejZdarzen);
     memRejZdarzen->SetName(u"memRejZdarzen"_qs);
-    memRejZdarzen->SetReadOnly(true);
-    memRejZdarzen->SetWordWrap(false);
-    memRejZdarzen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memRejZdarzen->Font().SetName(u"Courier New"_qs);
-    memRejZdarzen->Font().SetHeight(-11);
-    memRejZdarzen->SetAlign(alClient);
+    UstawRejestrZdarzen();
 
     // The window's hints as balloons.
     Dymek = qv::Create<TDymek>(this);
@@ -341,6 +381,33 @@ void TfrmKlientFTP::ZegarOdswiezaniaTimer()
     OdswiezRejestrZdarzen();
 }
 
+void TfrmKlientFTP::UstawRejestrZdarzen()
+{
+    memRejZdarzen->SetReadOnly(true);
+    // Long lines wrap, as the memo's do by default: a line's message stays
+    // in view however wide the window is.
+    memRejZdarzen->SetWordWrap(true);
+    memRejZdarzen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memRejZdarzen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Read-only, yet the caret moves with the keys as in any memo
+    // (Ctrl+Home, Ctrl+End, the arrows, the pages).
+    memRejZdarzen->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memRejZdarzen->Font().SetName(u"Courier New"_qs);
+    memRejZdarzen->Font().SetHeight(-11);
+    memRejZdarzen->SetAlign(alClient);
+}
+
+void TfrmKlientFTP::UtworzLinieStanu()
+{
+    sbStan = qv::Create<TStatusBar>(this, this);
+    sbStan->SetName(u"sbStan"_qs);
+    sbStan->SetSimplePanel(true);
+    // A menu's own hints leave closed items out: the item under the mouse
+    // is looked at here, open or closed.
+    auto* podpowiedzi = new qv::TPodpowiedziMenu(this, [this](const QString& p_Tekst) { sbStan->SetSimpleText(p_Tekst); });
+    for (TMenuItem* menu : {opcTrybPracy, opcOperacje, opcPomoc}) menu->SubMenu()->installEventFilter(podpowiedzi);
+}
+
 void TfrmKlientFTP::OdswiezRejestrZdarzen()
 {
     const std::optional<QString> tekst = FOdswiezanie.Odswiez(GetDomyslnyPlikLogu());
@@ -401,10 +468,17 @@ bool TfrmKlientFTP::CloseQuery()
 
 void TfrmKlientFTP::opcTrybPracyClick()
 {
-    const qv::TStanMenuTrybu s = qv::StanMenuTrybu(UstalTrybPracy(), qv::ServiceManager().Present());
-    opcUruchomUsluge->SetEnabled(s.UruchomDostepne);
+    const qv::TStanMenuTrybu s =
+        qv::StanMenuTrybu(UstalTrybPracy(), qv::MozliwosciMenedzera(qv::ServiceManager()));
     opcUruchomUsluge->SetCaption(s.UruchomEtykieta);
-    opcZatrzymajUsluge->SetEnabled(s.ZatrzymajDostepne);
+    // A closed item says why, as its hint.
+    auto ustaw = [](TMenuItem* p_Pozycja, bool p_Dostepna, const QString& p_Powod) {
+        p_Pozycja->SetEnabled(p_Dostepna);
+        p_Pozycja->SetHint(p_Powod);
+        p_Pozycja->Action()->setToolTip(p_Powod);
+    };
+    ustaw(opcUruchomUsluge, s.UruchomDostepne, s.UruchomPowod);
+    ustaw(opcZatrzymajUsluge, s.ZatrzymajDostepne, s.ZatrzymajPowod);
 }
 
 void TfrmKlientFTP::opcEdytujKonfigClick()
@@ -458,11 +532,22 @@ void TfrmKlientFTP::ZakonczAplikacje() { Application()->Terminate(); }
 
 namespace qv {
 
-const char TekstBrakEkranu[] =
-    "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są puste).\n"
-    "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: /opt/dalkom/Dalkom\n"
-    "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer /opt/dalkom/Dalkom\n"
-    "Usługę instaluje i usuwa: sudo /opt/dalkom/Dalkom -INSTALL | -UNINSTALL\n";
+QString TekstBrakEkranu(const QString& p_Program)
+{
+    // As a shell takes it: a path with blanks or quotes pasted as it is
+    // would run something else.
+    static const QRegularExpression zwykle(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    QString program = p_Program;
+    if (!zwykle.match(program).hasMatch())
+        program = u'\'' + program.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return QStringLiteral(
+               "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są "
+               "puste).\n"
+               "Uruchom program w sesji graficznej, na przykład z terminala na pulpicie: %1\n"
+               "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer %1\n"
+               "Usługę instaluje i usuwa: sudo %1 -INSTALL | -UNINSTALL\n")
+        .arg(program);
+}
 
 TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv)
 {
@@ -496,7 +581,7 @@ void TProgramPanelu::PokazBladKrytycznyWOknie(const QString& tekst)
 bool TProgramPanelu::Przygotuj()
 {
     if (!JestEkran()) {
-        std::fputs(TekstBrakEkranu, stderr);
+        std::fputs(TekstBrakEkranu(DajSciezkeModulu()).toLocal8Bit().constData(), stderr);
         return false;
     }
     if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
@@ -528,6 +613,8 @@ int TProgramPanelu::Uruchom()
         Owned<TfrmKlientFTP> okno(Application()->CreateForm<TfrmKlientFTP>());
         Application()->Run();
     }
+    // A connection test abandoned shortly before may still be ending.
+    ZakonczTestyKonfiguracji();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -19,6 +19,7 @@ class TQVMainMenu;
 class TQVMemo;
 class TQVNaglowek;
 class TQVPageControl;
+class TStatusBar;
 class TTabSheet;
 class TTimer;
 class TTrayIcon;
@@ -90,6 +91,9 @@ public:
     TQVPageControl* pcZakladki = nullptr;
     TTabSheet* tsRejZdarzen = nullptr;
     TQVMemo* memRejZdarzen = nullptr;
+    // The status line: the hint of the menu item under the mouse (a closed
+    // service item says there why it is closed).
+    TStatusBar* sbStan = nullptr;
     TQVMainMenu* mnuGlowne = nullptr;
     QMenuBar* PasekMenu = nullptr;
     TDymek* Dymek = nullptr;
@@ -141,6 +145,9 @@ private:
 
     qv::TSterowanieUsluga& Sterowanie();
     void UstawDostepnoscKonfiguracji();
+    // The log view: read-only, wrapped, moved through with the keys.
+    void UstawRejestrZdarzen();
+    void UtworzLinieStanu();
 
     std::unique_ptr<qv::ITrayPanelu> FIkona;
     std::unique_ptr<qv::IKrokiAdministratora> FKroki;
@@ -182,6 +189,8 @@ private:
 // Whether a display can be reached: an X or Wayland display named in the
 // environment, or a Qt platform chosen explicitly.
 bool JestEkran();
-extern const char TekstBrakEkranu[];
+// What a start without a display prints: how to start the panel, naming
+// the program as it lies (p_Program, its full path).
+QString TekstBrakEkranu(const QString& p_Program);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "CrashReport.h"
 #include "QVButtons.h"
+#include "QVForm.h"
 #include "QVFunGUI.h"
 #include "QVFunUzytkowe.h"
 #include "QVListaGrid.h"
@@ -9,7 +10,9 @@
 #include "TypyKonfigDalkom.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
+#include <optional>
 
 TRamkaEdytujListaKonfigDalkom::TRamkaEdytujListaKonfigDalkom(TComponent* AOwner, TControl* AParent)
     : TQVFrame(AOwner, AParent)
@@ -56,6 +59,18 @@ void TRamkaEdytujListaKonfigDalkom::Build()
         }
     }
     lgrListaKonfigDalkom->RebuildColEnds();
+    // The parts' columns say what the service will do, also for a flag
+    // that has no value.
+    auto tekst = [this](TObject*, int p_Kol, int p_Wiersz) -> QString {
+        const QString pole = lgrListaKonfigDalkom->Columns()[p_Kol]->GetFieldName();
+        TObiektBazowy* o = nullptr;
+        auto* k = lgrListaKonfigDalkom->DefGetObiekt(p_Wiersz, o) ? dynamic_cast<TKonfigDalkom*>(o) : nullptr;
+        if (k && pole == u"WysUruchom") return qv::TekstFlagiCzesci(k->GetWysUruchom());
+        if (k && pole == u"PobUruchom") return qv::TekstFlagiCzesci(k->GetPobUruchom());
+        return lgrListaKonfigDalkom->DefGetText(p_Kol, p_Wiersz);
+    };
+    lgrListaKonfigDalkom->OnGetText = tekst;
+    lgrListaKonfigDalkom->OnGetTextForCopy = tekst;
     labListaKonfigDalkom->SetFocusControl(lgrListaKonfigDalkom);
     lgrListaKonfigDalkom->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) {
         if (KlawiszListy(Key, Shift)) Key = 0;
@@ -207,9 +222,13 @@ void TRamkaEdytujListaKonfigDalkom::butImportujListaKonfigDalkomClick()
     QString plik;
     if (!WybierzPlikDoOtwarcia(plik, u"xml"_qs, QString(), qv::FiltrPlikowXML, QString())) return;
     QString blad;
-    if (!qv::ImportujKonfiguracje(*FDane, plik, blad))
-        QVMessageDlg(qv::TekstBladOdczytu + u"\r\r"_qs + blad, mtError, {mbOK}, 0);
+    qv::TWynikImportu wynik;
+    const bool zaimportowano = qv::ImportujKonfiguracje(*FDane, plik, blad, &wynik);
     OdswiezListaKonfigDalkom();
+    if (zaimportowano)
+        QVMessageDlg(qv::TekstPoImporcie(plik, wynik), mtInformation, {mbOK}, 0);
+    else
+        QVMessageDlg(qv::TekstBladOdczytu + u"\r\r"_qs + blad, mtError, {mbOK}, 0);
 }
 
 void TRamkaEdytujListaKonfigDalkom::butEksportujListaKonfigDalkomClick()
@@ -226,23 +245,67 @@ void TRamkaEdytujListaKonfigDalkom::butEksportujListaKonfigDalkomClick()
         qv::EksportujKonfiguracje(konfiguracje, plik);
     } catch (const std::exception& e) {
         QVMessageDlg(qv::TekstBladZapisu + u"\r\r"_qs + qv::ExceptionMessage(e), mtError, {mbOK}, 0);
+        return;
     }
+    QVMessageDlg(qv::TekstPoEksporcie(plik, int(konfiguracje.size())), mtInformation, {mbOK}, 0);
 }
 
 void TRamkaEdytujListaKonfigDalkom::butTestujClick()
 {
     TKonfigDalkom* k = BiezacaKonfig();
     if (!k) return;
-    Screen()->PushCursor(crHourGlass);
-    qv::TWynikTestuKonfig w;
+    // The attempt runs on a thread of its own; meanwhile a small modal
+    // window waits for it and can abandon it, and the windows stay alive.
+    qv::Owned<TQVForm> okno(UtworzOknoTestu(k->GetOpcjeLogowFTP()->GetAdresBazy()));
+    auto wynik = std::make_shared<std::optional<qv::TWynikTestuKonfig>>();
+    const QPointer<TQVForm> czeka(okno.get());
+    const std::shared_ptr<qv::TTestKonfiguracji> test =
+        qv::TTestKonfiguracji::Uruchom(*k, [wynik, czeka](const qv::TWynikTestuKonfig& w) {
+            *wynik = w;
+            if (czeka) czeka->SetModalResult(mrOk);
+        });
+    Screen()->PushCursor(crAppStart);
+    TModalResult r = mrCancel;
     try {
-        w = qv::TestujKonfiguracje(*k);
+        r = okno->ShowModal();
     } catch (...) {
         Screen()->PopCursor();
+        test->Porzuc();
         throw;
     }
     Screen()->PopCursor();
-    QVMessageDlg(w.Tekst, w.Typ, {mbOK}, 0);
+    if (r != mrOk || !*wynik) {
+        // Cancelled (or the window went): the answer no longer matters.
+        test->Porzuc();
+        return;
+    }
+    okno.reset();
+    QVMessageDlg((*wynik)->Tekst, (*wynik)->Typ, {mbOK}, 0);
+}
+
+TQVForm* TRamkaEdytujListaKonfigDalkom::UtworzOknoTestu(const QString& p_Adres)
+{
+    auto* okno = qv::Create<TQVForm>(Application());
+    okno->SetName(u"OknoTestuPolaczenia"_qs);
+    okno->SetCaption(TekstTytulTestu);
+    okno->SetBorderStyle(bsDialog);
+    okno->SetPosition(poScreenCenter);
+    okno->SetClientWidth(380);
+    okno->SetClientHeight(96);
+    auto* opis = qv::Create<TLabel>(okno, okno);
+    opis->SetName(u"labTestPolaczenia"_qs);
+    opis->SetText(TekstTrwaTest.arg(p_Adres));
+    opis->setWordWrap(true);
+    opis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    opis->SetBounds(12, 12, 356, 40);
+    auto* anuluj = qv::Create<TQVButton>(okno, okno);
+    anuluj->SetName(u"butAnuluj"_qs);
+    anuluj->SetText(u"Anuluj"_qs);
+    anuluj->SetCancel(true);
+    anuluj->SetModalResult(mrCancel);
+    anuluj->SetBounds(148, 60, 88, 26);
+    okno->SetActiveControl(anuluj);
+    return okno;
 }
 
 bool TRamkaEdytujListaKonfigDalkom::KlawiszListy(uint16_t p_Key, TShiftState p_Shift)

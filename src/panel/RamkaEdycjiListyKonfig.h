@@ -13,6 +13,7 @@ class TLabel;
 class TListaKonfigDalkom;
 class TQVBitBtn;
 class TQVButton;
+class TQVForm;
 class TQVListGrid;
 
 class TRamkaEdytujListaKonfigDalkom : public TQVFrame {
@@ -57,6 +58,8 @@ public:
     void butWDolListaKonfigDalkomClick();
     void butImportujListaKonfigDalkomClick();
     void butEksportujListaKonfigDalkomClick();
+    // The connection test of the current configuration; a small modal
+    // window waits for its answer and can abandon it ("Anuluj").
     void butTestujClick();
     // A key in the grid: true when it ran a command (the key is consumed).
     bool KlawiszListy(uint16_t p_Key, TShiftState p_Shift);
@@ -64,8 +67,13 @@ public:
     // The configuration of the current row, none on an empty list.
     TKonfigDalkom* BiezacaKonfig() const;
 
+    inline static const QString TekstTytulTestu = QStringLiteral("Test połączenia");
+    inline static const QString TekstTrwaTest =
+        QStringLiteral("Trwa próba połączenia z serwerem %1.\nProszę czekać albo przerwać ją przyciskiem Anuluj.");
+
 private:
     void UstawDane(qv::Wlasny<TListaKonfigDalkom> p_Dane);
+    TQVForm* UtworzOknoTestu(const QString& p_Adres);
 
     qv::Wlasny<TListaKonfigDalkom> FDane;
     bool FTrybOknaListy = false;

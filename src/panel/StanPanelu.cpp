@@ -4,13 +4,40 @@
 
 namespace qv {
 
-TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, bool p_JestMenedzerUslug)
+TMozliwosciMenedzera MozliwosciMenedzera(IServiceManager& p_Menedzer)
+{
+    if (!p_Menedzer.Present()) return TMozliwosciMenedzera::Brak;
+    return p_Menedzer.CanControl() ? TMozliwosciMenedzera::Pelne : TMozliwosciMenedzera::TylkoStan;
+}
+
+TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer)
 {
     TStanMenuTrybu s;
-    s.UruchomDostepne = p_JestMenedzerUslug &&
-                        (p_Tryb == tppUslugaZatrzymana || p_Tryb == tppUslugaZablokowana || p_Tryb == tppAplikacja);
     s.UruchomEtykieta = p_Tryb == tppUslugaZatrzymana ? EtykietaWznow : EtykietaUruchom;
-    s.ZatrzymajDostepne = p_Tryb == tppUslugaDziala;
+    if (p_Menedzer != TMozliwosciMenedzera::Pelne) {
+        // Whatever the mode, the manager decides.
+        s.UruchomPowod = s.ZatrzymajPowod =
+            p_Menedzer == TMozliwosciMenedzera::Brak ? PowodBrakMenedzera : PowodMenedzerTylkoStan;
+        return s;
+    }
+    switch (p_Tryb) {
+    case tppUslugaZatrzymana:
+    case tppUslugaZablokowana:
+        s.UruchomDostepne = true;
+        s.ZatrzymajPowod = PowodUslugaNiePracuje;
+        break;
+    case tppAplikacja:
+        s.UruchomDostepne = true;
+        s.ZatrzymajPowod = PowodBrakUslugi;
+        break;
+    case tppUslugaDziala:
+        s.UruchomPowod = PowodUslugaPracuje;
+        s.ZatrzymajDostepne = true;
+        break;
+    default:
+        s.UruchomPowod = s.ZatrzymajPowod = PowodProgramJestUsluga;
+        break;
+    }
     return s;
 }
 

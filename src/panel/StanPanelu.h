@@ -3,6 +3,7 @@
 // may be edited, and when the day's log is read again.
 #pragma once
 
+#include "MenedzerUslug.h"
 #include "StaleDalkom.h"
 
 #include <QString>
@@ -13,15 +14,34 @@
 
 namespace qv {
 
+// What the service manager present can do: nothing (none runs here), only
+// answer the service's state (our supervisor, which starts and stops the
+// service itself), or also install, start and stop it.
+enum class TMozliwosciMenedzera : uint8_t { Brak, TylkoStan, Pelne };
+TMozliwosciMenedzera MozliwosciMenedzera(IServiceManager& p_Menedzer);
+
 // "&Tryb pracy" as it opens: the start item (which resumes a stopped
-// service) and the stop item, by the mode the service manager reports now.
-// Without a service manager nothing can be started.
+// service) and the stop item, by the mode the service manager reports now
+// and by what that manager can do. A closed item says why.
 struct TStanMenuTrybu {
     bool UruchomDostepne = false;
     QString UruchomEtykieta;
+    QString UruchomPowod;  // empty when open
     bool ZatrzymajDostepne = false;
+    QString ZatrzymajPowod;
 };
-TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, bool p_JestMenedzerUslug);
+TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer);
+
+inline const QString PowodBrakMenedzera = QStringLiteral(
+    "Na tym komputerze nie działa menedżer usług (systemd): usługi nie można tu zainstalować, uruchomić ani "
+    "zatrzymać.");
+inline const QString PowodMenedzerTylkoStan = QStringLiteral(
+    "Usługą zarządza dalkom-supervise, który sam ją uruchamia i zatrzymuje: usługa kończy pracę razem z nim "
+    "(Ctrl+C albo kill -TERM).");
+inline const QString PowodUslugaPracuje = QStringLiteral("Usługa już pracuje.");
+inline const QString PowodUslugaNiePracuje = QStringLiteral("Usługa nie pracuje.");
+inline const QString PowodBrakUslugi = QStringLiteral("Usługa nie jest zainstalowana.");
+inline const QString PowodProgramJestUsluga = QStringLiteral("Program pracuje jako usługa.");
 
 inline const QString EtykietaUruchom = QStringLiteral("Uruchom jako usługę");
 inline const QString EtykietaWznow = QStringLiteral("Wznów pracę usługi");

@@ -12,6 +12,44 @@
 
 namespace qv::sys {
 
+namespace {
+
+thread_local Cancellation* t_cancellation = nullptr;
+
+}  // namespace
+
+void Cancellation::Cancel()
+{
+    std::lock_guard g(FLock);
+    FCancelled = true;
+    for (const UniqueFd& fd : FSockets) ::shutdown(fd.Get(), SHUT_RDWR);
+}
+
+bool Cancellation::Cancelled() const
+{
+    std::lock_guard g(FLock);
+    return FCancelled;
+}
+
+void Cancellation::Add(int fd)
+{
+    // A duplicate of our own: the owner may close its descriptor, and the
+    // number be reused, while this one still names the socket.
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy) return;
+    std::lock_guard g(FLock);
+    if (FCancelled) ::shutdown(copy.Get(), SHUT_RDWR);
+    FSockets.push_back(std::move(copy));
+}
+
+CancellationScope::CancellationScope(std::shared_ptr<Cancellation> cancellation)
+    : FCancellation(std::move(cancellation)), FPrevious(t_cancellation)
+{
+    t_cancellation = FCancellation.get();
+}
+
+CancellationScope::~CancellationScope() { t_cancellation = FPrevious; }
+
 long long SteadyMs()
 {
     using namespace std::chrono;
@@ -51,6 +89,14 @@ long long DeadlineAfter(int timeoutMs) { return timeoutMs <= 0 ? -1 : SteadyMs()
 ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions& options)
 {
     ConnectResult result;
+    Cancellation* const cancellation = t_cancellation;
+    const auto cancelled = [&] {
+        if (!cancellation || !cancellation->Cancelled()) return false;
+        result.outcome = ConnectResult::Failed;
+        result.error = ECANCELED;
+        return true;
+    };
+    if (cancelled()) return result;
     addrinfo hints{};
     hints.ai_family = options.family;
     hints.ai_socktype = SOCK_STREAM;
@@ -63,6 +109,7 @@ ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions
         return result;
     }
 
+    if (cancelled()) return result;
     long long deadline = DeadlineAfter(options.timeoutMs);
     int lastError = ECONNREFUSED;
     bool timedOut = false;
@@ -74,9 +121,12 @@ ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions
             timedOut = false;
             continue;
         }
+        if (cancellation) cancellation->Add(fd.Get());
         int err = 0;
         if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
             err = errno;
+            // A cancel before the connect began found nothing to shut down.
+            if (cancelled()) return result;
             if (err == EINPROGRESS) {
                 const int ready = WaitReady(fd.Get(), POLLOUT, deadline);
                 if (ready == 0) {
@@ -92,6 +142,7 @@ ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions
                 }
             }
         }
+        if (cancelled()) return result;
         if (err != 0) {
             lastError = err;
             timedOut = false;

@@ -4,8 +4,11 @@
 
 #include "UniqueFd.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/socket.h>
+#include <vector>
 
 namespace qv::sys {
 
@@ -30,6 +33,39 @@ struct ConnectResult {
 };
 
 ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions& options);
+
+// Lets one thread abandon the connections another thread is making: while a
+// cancellation is in force on a thread (CancellationScope), ConnectTcp keeps
+// a duplicate of every socket it makes there, and Cancel(), from any thread,
+// shuts them all down, so that the owner's waits on them end at once with
+// an error; connects started there afterwards fail with ECANCELED. The
+// owner still closes its own descriptors; the duplicates go with the
+// cancellation.
+class Cancellation {
+public:
+    void Cancel();
+    bool Cancelled() const;
+    // Keeps a duplicate of fd (shut down at once when already cancelled).
+    void Add(int fd);
+
+private:
+    mutable std::mutex FLock;
+    bool FCancelled = false;
+    std::vector<UniqueFd> FSockets;
+};
+
+// Puts the cancellation in force on the calling thread for the scope's life.
+class CancellationScope {
+public:
+    explicit CancellationScope(std::shared_ptr<Cancellation> cancellation);
+    ~CancellationScope();
+    CancellationScope(const CancellationScope&) = delete;
+    CancellationScope& operator=(const CancellationScope&) = delete;
+
+private:
+    std::shared_ptr<Cancellation> FCancellation;
+    Cancellation* FPrevious;
+};
 
 // Waits until fd is ready for events or the monotonic deadline (ms, see
 // SteadyMs; -1: none) passes. 1 ready, 0 timed out, -1 poll failed (errno).

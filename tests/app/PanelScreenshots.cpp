@@ -5,15 +5,18 @@
 //     starts as the desktop panel starts, shows the main window with the
 //     day's log, opens the configuration through the object model's editing
 //     routine (the main options window), and from its list the first
-//     configuration's window; each is saved as a PNG into FOLDER
-//     (panel-main.png, panel-list.png, panel-config.png) and its path
+//     configuration's window with its proxy settings; each is saved as a
+//     PNG into FOLDER (panel-main.png, panel-list.png, panel-config.png,
+//     panel-proxy.png) and its path
 //     printed; every window is left with Cancel, so nothing is written.
 //   check PNG...
 //     each picture exists and is not blank (more than a handful of colours).
 #include "CrashReport.h"
 #include "OknaEdycjiListyKonfig.h"
+#include "OknoEdycjiKonfigDalkom.h"
 #include "OknoKlientFTP.h"
 #include "ProgramDalkom.h"
+#include "QVButtons.h"
 #include "QVFunIO.h"
 #include "QVListaGrid.h"
 #include "RamkaEdycjiListyKonfig.h"
@@ -166,6 +169,14 @@ int Shoot(Shooter& shooter)
             frame->lgrListaKonfigDalkom->SetRow(frame->lgrListaKonfigDalkom->GetFixedRows());
             shooter.WhenModal({list}, "configuration window", [&](TForm* config) {
                 shooter.ConfigShown = shooter.Save(config, QStringLiteral("panel-config.png"));
+                // Its proxy settings, in the generic editing window.
+                if (auto* window = dynamic_cast<TOknoEdytujKonfigDalkom*>(config)) {
+                    shooter.WhenModal({list, config}, "proxy window", [&](TForm* proxy) {
+                        shooter.Save(proxy, QStringLiteral("panel-proxy.png"));
+                        proxy->SetModalResult(mrCancel);
+                    });
+                    window->butProxy->Click();
+                }
                 config->SetModalResult(mrCancel);
             });
             try {

@@ -18,6 +18,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <optional>
 
 // ---- the fixture classes
 
@@ -67,6 +68,25 @@ public:
     QV_POLA(TKontaktEd_POLA)
 };
 
+// A field whose values have names.
+#define TPrzesylkaEd_POLA(P, O) \
+    P(0, Rodzaj, Smallint)      \
+    P(1, Opis, String)
+
+class TPrzesylkaEd : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        QStringList NazwyWartosciPolaNr(int16_t n) const override
+        {
+            return n == 0 ? QStringList{u"list"_qs, u"paczka"_qs, u"paleta"_qs} : QStringList();
+        }
+    };
+    QV_KLASA(TPrzesylkaEd, TObiekt)
+public:
+    QV_POLA(TPrzesylkaEd_POLA)
+};
+
 class TListaKontaktowEd : public TListaObiektow {
     QV_KLASA(TListaKontaktowEd, TListaObiektow)
 };
@@ -74,6 +94,7 @@ class TListaKontaktowEd : public TListaObiektow {
 QV_DEFINICJA_KLASY(TAdresEd, "Testy", QV_TABELA_POL(TAdresEd_POLA));
 QV_DEFINICJA_KLASY(TKontaktEd, "Testy", QV_TABELA_POL(TKontaktEd_POLA));
 QV_DEFINICJA_KLASY(TListaKontaktowEd, "Testy", &TKontaktEd::Klasa);
+QV_DEFINICJA_KLASY(TPrzesylkaEd, "Testy", QV_TABELA_POL(TPrzesylkaEd_POLA));
 
 namespace {
 
@@ -120,6 +141,37 @@ TEST(DefOknoEdycjiRegulyTest, EachFieldClassGetsItsControl)
         EXPECT_EQ(o.MaxDlugosc, p.MaxDlugosc);
         EXPECT_EQ(o.Szerokosc, p.Szerokosc);
         EXPECT_EQ(o.Etykieta, p.Etykieta);
+    }
+}
+
+// An enumerated field is a choice of its values' names; a value outside
+// them stays, shown as its number.
+TEST(DefOknoEdycjiRegulyTest, AnEnumeratedFieldIsAChoice)
+{
+    const TOpisPola o = OpiszPole(&TPoleSmallint::Klasa, 0, true);
+    EXPECT_EQ(o.Kontrolka, TKontrolkaPola::Wybor);
+    EXPECT_EQ(o.Rodzaj, rwJednoliniowy);
+    EXPECT_TRUE(o.Etykieta);
+    const QStringList nazwy{u"a"_qs, u"b"_qs, u"c"_qs};
+    struct Przypadek {
+        std::optional<int> Wartosc;
+        QStringList Pozycje;
+        std::vector<int> Wartosci;
+        int Biezaca;
+    };
+    const Przypadek przypadki[] = {
+        {std::nullopt, nazwy, {0, 1, 2}, -1},
+        {0, nazwy, {0, 1, 2}, 0},
+        {2, nazwy, {0, 1, 2}, 2},
+        {7, nazwy + QStringList{u"7"_qs}, {0, 1, 2, 7}, 3},
+        {-1, nazwy + QStringList{u"-1"_qs}, {0, 1, 2, -1}, 3},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Wartosc ? *p.Wartosc : -99);
+        const TWyborWartosci w = WyborWartosci(nazwy, p.Wartosc);
+        EXPECT_EQ(w.Pozycje, p.Pozycje);
+        EXPECT_EQ(w.Wartosci, p.Wartosci);
+        EXPECT_EQ(w.Biezaca, p.Biezaca);
     }
 }
 
@@ -355,6 +407,51 @@ TEST_F(DefOknoEdycjiTest, OkWritesEveryValue)
     EXPECT_TRUE(kontakt->GetAktywny());
     EXPECT_EQ(kontakt->GetWartStrList(3)->Count(), 2);
     EXPECT_EQ(kontakt->GetHaslo(), u"tajne"_qs);
+}
+
+// The choice in the window: the value's name is shown, another line is
+// stored as its value, no line chosen leaves no value; in preview it
+// cannot be changed.
+TEST_F(DefOknoEdycjiTest, AnEnumeratedFieldIsChosenByName)
+{
+    struct Przypadek {
+        std::optional<int> Przed;
+        QString Widoczna;
+        int Wybrana;  // -1: left as it is
+        std::optional<int> Po;
+    };
+    const Przypadek przypadki[] = {
+        {1, u"paczka"_qs, 2, 2},
+        {std::nullopt, QString(), -1, std::nullopt},
+        {std::nullopt, QString(), 0, 0},
+        {7, u"7"_qs, -1, 7},  // written by someone else: kept
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.Przed ? *p.Przed : -1);
+        auto przesylka = qv::Utworz<TPrzesylkaEd>();
+        if (p.Przed) przesylka->SetRodzaj(int16_t(*p.Przed));
+        Otworz(przesylka.get());
+        auto* cb = Kontrolka<TComboBox>(u"cbRodzaj"_qs);
+        ASSERT_NE(cb, nullptr);
+        EXPECT_EQ(cb->GetStyle(), csDropDownList);
+        EXPECT_EQ(cb->GetText(), p.Widoczna);
+        EXPECT_EQ(Kontrolka<TQVLabel>(u"labRodzaj"_qs)->GetText(), u"Rodzaj"_qs);
+        // The first row: the window gives it the focus, as to an edit.
+        okno->Show();
+        ASSERT_TRUE(WaitForActive(okno.get()));
+        EXPECT_EQ(QApplication::focusWidget(), cb);
+        if (p.Wybrana >= 0) cb->SetItemIndex(p.Wybrana);
+        okno->butOk->Click();
+        EXPECT_EQ(okno->GetModalResult(), mrOk);
+        EXPECT_EQ(przesylka->MaWartoscNr(0), p.Po.has_value());
+        if (p.Po) {
+            EXPECT_EQ(przesylka->GetRodzaj(), *p.Po);
+        }
+        okno.reset();
+    }
+    auto przesylka = qv::Utworz<TPrzesylkaEd>();
+    Otworz(przesylka.get(), true);
+    EXPECT_FALSE(Kontrolka<TComboBox>(u"cbRodzaj"_qs)->GetEnabled());
 }
 
 // A field that cannot take its text stops OK with nothing written, so

@@ -5,6 +5,7 @@
 // configuration window.
 #include "EdycjaListyKonfig.h"
 #include "JadroKlas.h"
+#include "MainThread.h"
 #include "NetWrapper.h"
 #include "OknaEdycjiListyKonfig.h"
 #include "QVButtons.h"
@@ -13,17 +14,23 @@
 #include "QVNaglowek.h"
 #include "RamkaEdycjiListyKonfig.h"
 #include "SerwerSSH.h"
+#include "SrodowiskoTestowe.h"
 #include "TestServers.h"
+#include "UniqueFd.h"
 #include "TypyKonfigDalkom.h"
 #include "UiTest.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <functional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,8 +138,14 @@ TEST_F(ListaKonfigTest, ImportReplacesByExactNameInPlaceAndAppendsTheRest)
         Konfig(l, "b", 7);  // names compare as exact text
     });
     QString blad;
-    ASSERT_TRUE(qv::ImportujKonfiguracje(*lista, plik, blad)) << blad.toStdString();
+    qv::TWynikImportu wynik;
+    ASSERT_TRUE(qv::ImportujKonfiguracje(*lista, plik, blad, &wynik)) << blad.toStdString();
     EXPECT_EQ(Nazwy(*lista), (QStringList{"A", "B", "C", "b"}));
+    EXPECT_EQ(wynik.Dodane, 2);
+    EXPECT_EQ(wynik.Zastapione, 1);
+    EXPECT_EQ(qv::TekstPoImporcie(plik, wynik),
+              QStringLiteral("Zaimportowano konfiguracje z pliku %1.\rLiczba konfiguracji: 3 (nowe: 2, zastąpione: 1).")
+                  .arg(plik));
     EXPECT_EQ(lista->GetKonfigDalkom(1), b) << "the same configuration, in its place";
     EXPECT_EQ(b->GetCoIlePolaczZFTP(), 90);
     EXPECT_TRUE(b->GetPobUruchom());
@@ -332,6 +345,7 @@ protected:
     void TearDown() override
     {
         qv::LayoutStoresClear();
+        qv::ZakonczTestyKonfiguracji();
         g_EdycjaKonfig = nullptr;
         qv::SetMessageDlgHandler({});
         for (const TKlasaPola* k : std::initializer_list<const TKlasaPola*>{
@@ -373,6 +387,11 @@ TEST_F(OknaListyKonfigTest, TheMainOptionsWindowEditsACopyAndHandsItBackOnOk)
             EXPECT_TRUE(r->lgrListaKonfigDalkom->GetLGOptions() & lgRowSelecting);
             EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(1, 1), QStringLiteral("A"));
             EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(2, 1), QStringLiteral("Tak"));
+            // A flag without a value is what the service reads: the part
+            // does not run.
+            EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(3, 1), QStringLiteral("Nie"));
+            EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(2, 2), QStringLiteral("Nie"));
+            EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(3, 2), QStringLiteral("Nie"));
             // "B" has no interval: its window shows the main one's.
             r->lgrListaKonfigDalkom->SetRow(2);
             Key(Qt::Key_Return);
@@ -513,6 +532,11 @@ TEST_F(OknaListyKonfigTest, ImportAndExportThroughTheFileDialogs)
     auto z = qv::Utworz<TListaKonfigDalkom>();
     z->WczytajZPlikuXML(eksport);
     EXPECT_EQ(Nazwy(*z), QStringList{"B"});
+    // Where it went is said.
+    EXPECT_EQ(komunikaty, QStringList{qv::TekstPoEksporcie(eksport, 1)});
+    EXPECT_EQ(komunikaty.value(0),
+              QStringLiteral("Wyeksportowano konfiguracje do pliku %1.\rLiczba konfiguracji: 1.").arg(eksport));
+    komunikaty.clear();
 
     // A file cut short: the error, and the list as it was.
     const QString zly = dir.filePath(QStringLiteral("zly.xml"));
@@ -526,9 +550,13 @@ TEST_F(OknaListyKonfigTest, ImportAndExportThroughTheFileDialogs)
     // The whole file: appended and shown.
     z->GetKonfigDalkom(0)->SetNazwaKonf(QStringLiteral("C"));
     qv::EksportujKonfiguracje({z->GetKonfigDalkom(0)}, eksport);
+    komunikaty.clear();
     wybierz(eksport);
     Klik(r->butImportujListaKonfigDalkom);
     EXPECT_EQ(Nazwy(*r->Dane()), (QStringList{"A", "B", "C"}));
+    qv::TWynikImportu jeden;
+    jeden.Dodane = 1;
+    EXPECT_EQ(komunikaty, QStringList{qv::TekstPoImporcie(eksport, jeden)});
     EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(1, 3), QStringLiteral("C"));
     // The options themselves are untouched until the frame packs.
     EXPECT_EQ(Nazwy(*opcje->GetListaKonfDalkom()), (QStringList{"A", "B"}));
@@ -586,6 +614,113 @@ TEST_F(OknaListyKonfigTest, TheListWindowKeepsTheColumnsAUserLeftUntilTheDefault
     menu->close();
     przywroc->trigger();
     EXPECT_EQ(g->GetColumnsConfig(), projekt);
+}
+
+// "Run this on the main thread" through Qt's loop, as in the desktop program.
+struct QtDispatcher : qv::IMainThreadDispatcher {
+    void Post(std::function<void()> call) override
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
+    }
+};
+
+// "&Testuj" runs the attempt off the window's thread. A server that never
+// answers (here an FTP proxy that never greets) keeps the small wait
+// window up while the list's window goes on painting, and "Anuluj" ends the
+// command at once: the server sees the connection go, and no answer is
+// shown. A refused connection is answered once the wait is over.
+TEST_F(OknaListyKonfigTest, TheConnectionTestWaitsOffTheWindowAndCanBeAbandoned)
+{
+    QtDispatcher dispatcher;
+    qv::SetMainThreadDispatcher(&dispatcher);
+    struct Restore {
+        ~Restore() { qv::SetMainThreadDispatcher(nullptr); }
+    } restore;
+    uint16_t silentPort = 0;
+    const qv::sys::UniqueFd silent(qv::test::ListenOnLoopback(silentPort));
+    ASSERT_TRUE(silent);
+    const uint16_t refusedPort = qv::test::FreeLocalPort();
+
+    qv::Owned<TForm> forma(qv::Create<TForm>(nullptr));
+    forma->SetBounds(0, 0, 480, 300);
+    auto* r = qv::Create<TRamkaEdytujListaKonfigDalkom>(forma.get(), forma.get());
+    auto lista = qv::Utworz<TListaKonfigDalkom>();
+    TKonfigDalkom* k = Konfig(*lista, "Przez proxy");
+    TOpcjeLogowSFTP* o = k->GetOpcjeLogowFTP();
+    o->SetLoginBazy(QStringLiteral("jan"));
+    o->SetUzyjProxy(true);
+    o->GetProxy()->SetTyp(2);  // SITE: the proxy is the first to speak
+    o->GetProxy()->SetAdres(QStringLiteral("127.0.0.1"));
+    o->SzyfrujDaneOpcji();
+    r->RozpakujDane(lista.get());
+    qv::test::PaintCounter paints;
+    paints.Watch(forma.get());
+    ShowActive(forma.get());
+
+    // A proxy that never greets: the user gives up.
+    r->Dane()->GetKonfigDalkom(0)->GetOpcjeLogowFTP()->GetProxy()->SetPort(silentPort);
+    bool waited = false;
+    QElapsedTimer sinceCancel;
+    WithModal([&](TForm* f) {
+        EXPECT_EQ(f->GetName(), QStringLiteral("OknoTestuPolaczenia"));
+        EXPECT_EQ(f->GetCaption(), TRamkaEdytujListaKonfigDalkom::TekstTytulTestu);
+        EXPECT_TRUE(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+        // The attempt has reached the server, which says nothing.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                pollfd czeka{silent.Get(), POLLIN, 0};
+                return ::poll(&czeka, 1, 0) == 1;
+            },
+            10000));
+        // The window behind paints within 100 ms while the attempt waits.
+        const int before = paints.count;
+        forma->update();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 100));
+        // The picture of docs/panel.md, when asked for.
+        const QByteArray pictures = qgetenv("QV_DOCS_PICTURES");
+        if (!pictures.isEmpty()) {
+            EXPECT_TRUE(f->grab().save(QDir(QString::fromLocal8Bit(pictures)).filePath(u"panel-test.png"_qs)));
+        }
+        waited = true;
+        sinceCancel.start();
+        dynamic_cast<TButton*>(f->FindComponent(QStringLiteral("butAnuluj")))->Click();
+    });
+    Klik(r->butTestuj);
+    const qint64 toReturn = sinceCancel.elapsed();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(komunikaty.isEmpty()) << komunikaty.join(u'|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Well before the 30 s read time-out would have ended the attempt.
+    EXPECT_LT(toReturn, 5000);
+    // The attempt's connection is gone: the server reads its end.
+    pollfd pending{silent.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&pending, 1, 0), 1) << "the attempt never reached the server";
+    const qv::sys::UniqueFd peer(::accept(silent.Get(), nullptr, nullptr));
+    ASSERT_TRUE(peer);
+    pollfd p{peer.Get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    char c;
+    EXPECT_EQ(::recv(peer.Get(), &c, 1, 0), 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qv::IleTestowKonfiguracji() == 0; }, 10000));
+    EXPECT_TRUE(komunikaty.isEmpty()) << "the abandoned attempt's answer is dropped";
+
+    // A refused connection: the answer once the wait window has gone.
+    r->Dane()->GetKonfigDalkom(0)->GetOpcjeLogowFTP()->GetProxy()->SetPort(refusedPort);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        // An answer that never comes would leave the test waiting.
+        ADD_FAILURE() << "no answer";
+        for (int i = 0; i < Screen()->FormCount(); ++i)
+            if (Screen()->Forms(i)->IsShownModal()) Screen()->Forms(i)->SetModalResult(mrCancel);
+    });
+    guard.start(20000);
+    Klik(r->butTestuj);
+    guard.stop();
+    ASSERT_EQ(komunikaty.size(), 1);
+    EXPECT_TRUE(komunikaty[0].startsWith(QStringLiteral("Błąd połączenia z serwerem FTP:\r\r")))
+        << komunikaty[0].toStdString();
+    EXPECT_EQ(qv::IleTestowKonfiguracji(), 0);
 }
 
 }  // namespace

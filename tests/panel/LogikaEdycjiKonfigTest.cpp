@@ -184,6 +184,7 @@ TEST_F(LogikaEdycjiKonfigTest, ConfigurationRoundTrip)
 TEST_F(LogikaEdycjiKonfigTest, OkCheckListsWhatIsMissing)
 {
     const auto zLogowaniem = [](TKonfigDalkom& k) {
+        k.SetNazwaKonf("Faktury");
         k.GetOpcjeLogowFTP()->SetAdresBazy("ftp.example");
         k.GetOpcjeLogowFTP()->SetLoginBazy("jan");
         k.SetCoIlePolaczZFTP(30);
@@ -195,7 +196,13 @@ TEST_F(LogikaEdycjiKonfigTest, OkCheckListsWhatIsMissing)
     } przypadki[] = {
         {"complete", zLogowaniem, ""},
         {"new configuration", [](TKonfigDalkom& k) { k.SetCoIlePolaczZFTP(30); },
-         "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
+         BladBrakNazwy + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
+        {"name of blanks",
+         [&](TKonfigDalkom& k) {
+             zLogowaniem(k);
+             k.SetNazwaKonf(" \t ");
+         },
+         BladBrakNazwy},
         {"interval 0",
          [&](TKonfigDalkom& k) {
              zLogowaniem(k);

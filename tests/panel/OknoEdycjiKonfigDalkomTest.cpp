@@ -4,6 +4,7 @@
 // proxy through the object model and the registration of the window.
 #include "OknoEdycjiKonfigDalkom.h"
 
+#include "DefOknoEdycji.h"
 #include "Exceptions.h"
 #include "JadroKlas.h"
 #include "PrzypadkiRamkiLogowania.h"
@@ -23,6 +24,7 @@
 
 #include <QTabBar>
 #include <QUuid>
+#include <functional>
 
 namespace {
 
@@ -210,6 +212,7 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
 {
     const QString naglowek = "Proszę uzupełnić wszystkie wymagane dane do połączenia:\r\n";
     const auto zLogowaniem = [](TOknoEdytujKonfigDalkom* o) {
+        o->edNazwaPolaczenia->SetText("Faktury");
         o->fraOpcjeLogowSFTP->edAdresBazy->SetText("ftp.example");
         o->fraOpcjeLogowSFTP->edLoginBazy->SetText("jan");
     };
@@ -219,10 +222,17 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
         QString komunikat;  // empty: closes with OK
     } przypadki[] = {
         {"new configuration", [](TOknoEdytujKonfigDalkom*) {},
-         naglowek + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
-        {"address and login", zLogowaniem, ""},
+         naglowek + qv::BladBrakNazwy + "\r- brak adresu serwera FTP\r- brak loginu do serwera FTP"},
+        {"name, address and login", zLogowaniem, ""},
+        {"no name: a blank row in the list",
+         [&](TOknoEdytujKonfigDalkom* o) {
+             zLogowaniem(o);
+             o->edNazwaPolaczenia->SetText("  ");
+         },
+         naglowek + qv::BladBrakNazwy},
         {"login of blanks (checked before it is enciphered)",
          [](TOknoEdytujKonfigDalkom* o) {
+             o->edNazwaPolaczenia->SetText("Faktury");
              o->fraOpcjeLogowSFTP->edAdresBazy->SetText("ftp.example");
              o->fraOpcjeLogowSFTP->edLoginBazy->SetText("   ");
          },
@@ -282,6 +292,7 @@ TEST_F(OknoEdycjiKonfigDalkomTest, OkListsWhatIsMissingAndStaysOpen)
             EXPECT_EQ(komunikaty.lines.size(), 1);
         }
         EXPECT_TRUE(o->IsShownModal());
+        o->edNazwaPolaczenia->SetText("Faktury");
         o->fraOpcjeLogowSFTP->edAdresBazy->SetText("ftp.example");
         o->fraOpcjeLogowSFTP->edLoginBazy->SetText("jan");
         o->edCoIlePolaczZFTP->SetText("15");
@@ -449,6 +460,100 @@ TEST_F(OknoEdycjiKonfigDalkomTest, ProxySettingsThroughTheObjectModel)
     EXPECT_TRUE(cel->GetOpcjeLogowFTP()->GetUzyjProxy());
     // The edited configuration is still as it was.
     EXPECT_EQ(k->GetOpcjeLogowFTP()->GetProxy()->GetAdres(), "proxy.example");
+}
+
+// "Ustawienia Proxy" in the generic window, as the panel opens it: its
+// header says what it edits, and the proxy's kind is a choice of names
+// (the stored number behind each).
+TEST_F(OknoEdycjiKonfigDalkomTest, TheProxysKindIsChosenByNameInTheGenericWindow)
+{
+    InicjujDefOknoEdycji();
+    struct Koniec {
+        ~Koniec() { FinalizujDefOknoEdycji(); }
+    } koniec;
+    auto k = Zapisana();
+    k->GetOpcjeLogowFTP()->GetProxy()->SetTyp(1);
+    TOknoEdytujKonfigDalkom* o = Okno(*k);
+    bool widziane = false;
+    WithModal([&](TForm* f) {
+        auto* g = dynamic_cast<TOknoDefEdycjiObiektu*>(f);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->Naglowek->GetText(), "Ustawienia Proxy");
+        EXPECT_EQ(g->GetCaption(), "Ustawienia Proxy") << "the title bar names it too";
+        auto* typ = qobject_cast<TComboBox*>(g->KontrolkaPola(0));
+        ASSERT_NE(typ, nullptr) << "Typ is a choice";
+        const QStringList nazwy = typ->GetItems();
+        ASSERT_EQ(nazwy.size(), 10);
+        EXPECT_EQ(nazwy[0], "bez proxy");
+        EXPECT_EQ(nazwy[2], "FTP: SITE serwer; SFTP: SOCKS 5");
+        EXPECT_EQ(typ->GetItemIndex(), 1);
+        EXPECT_EQ(typ->GetStyle(), csDropDownList);
+        typ->SetItemIndex(3);
+        widziane = true;
+        g->butOk->Click();
+    });
+    o->butProxy->Click();
+    EXPECT_TRUE(widziane);
+    EXPECT_EQ(o->OpcjeProxy->GetTyp(), 3);
+    EXPECT_EQ(o->OpcjeProxy->GetAdres(), "proxy.example");
+}
+
+// Every control lies inside its parent (its page, the frame, the window)
+// at the window's default size and when the window is made larger: the
+// last rows keep to the pages' bottom.
+TEST_F(OknoEdycjiKonfigDalkomTest, EveryControlLiesInsideItsPageAtAnySize)
+{
+    auto k = Zapisana();
+    TOknoEdytujKonfigDalkom* o = Okno(*k);
+    ShowActive(o);
+    const std::function<void(TControl*, const char*)> wewnatrz = [&](TControl* c, const char* rozmiar) {
+        for (TControl* d : c->Controls()) {
+            if (!d->GetVisible()) continue;
+            const QRect r = d->Widget()->geometry();
+            const QRect rodzic = d->Widget()->parentWidget()->rect();
+            EXPECT_TRUE(rodzic.contains(r)) << rozmiar << ": " << d->GetName().toStdString() << " at " << r.x() << ","
+                                            << r.y() << " " << r.width() << "x" << r.height() << " in "
+                                            << rodzic.width() << "x" << rodzic.height();
+            wewnatrz(d, rozmiar);
+        }
+    };
+    auto odDolu = [](TControl* c) { return c->Widget()->parentWidget()->height() - c->GetTop() - c->GetHeight(); };
+    const int proxyOdDolu = odDolu(o->butProxy);
+    const int archOdDolu = odDolu(o->edKatArchWys);
+    const int szerokoscRamki = o->fraOpcjeLogowSFTP->GetWidth();
+    wewnatrz(o, "default size");
+    o->SetClientWidth(o->GetClientWidth() + 160);
+    o->SetClientHeight(o->GetClientHeight() + 120);
+    QCoreApplication::processEvents();
+    wewnatrz(o, "enlarged");
+    EXPECT_EQ(odDolu(o->butProxy), proxyOdDolu);
+    EXPECT_EQ(odDolu(o->edKatArchWys), archOdDolu);
+    EXPECT_EQ(o->fraOpcjeLogowSFTP->GetWidth(), szerokoscRamki + 160);
+}
+
+// The hints of the fields are shown, also once a part made them required.
+TEST_F(OknoEdycjiKonfigDalkomTest, FieldsShowTheirHints)
+{
+    auto k = Zapisana();
+    TOknoEdytujKonfigDalkom* o = Okno(*k);
+    const std::pair<TQVExtEdit*, QString> podpowiedzi[] = {
+        {o->edKatalogDoPobZFTP, "katalog z którego będą pobierane pliki"},
+        {o->edKatalogLokDoPob, "katalog do którego będą zapisane pobrane pliki"},
+        {o->edRozszPlikuTymczPob, "rozszerzenie musi być poprzedzone kropką"},
+        {o->edKatalogDoWysNaFTP, "katalog do którego będą wysyłane pliki"},
+        {o->edKatalogLokDoWys, "katalog z którego będą wysyłane pliki"},
+        {o->edRozszPlikuTymczWys, "rozszerzenie musi być poprzedzone kropką"},
+    };
+    for (int krok = 0; krok < 2; ++krok) {
+        for (const auto& [pole, tekst] : podpowiedzi) {
+            SCOPED_TRACE(pole->GetName().toStdString() + (krok ? " (parts switched)" : ""));
+            EXPECT_TRUE(pole->GetShowHint());
+            EXPECT_TRUE(pole->toolTip().startsWith(tekst)) << pole->toolTip().toStdString();
+        }
+        o->chbPobUruchom->click();
+        o->chbWysUruchom->click();
+        for (TQVExtEdit* e : {o->edKatalogDoPobZFTP, o->edKatalogLokDoPob, o->edKatalogDoWysNaFTP}) e->SetText("");
+    }
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, RegisteredForTheClassOverAnEarlierRoutineAndOpensInPreview)

@@ -4,6 +4,7 @@
 // commands, the account fields typed at the keyboard.
 #include "OknoKlientFTP.h"
 
+#include "ComCtrls.h"
 #include "DownloadBrakujacychPlikow.h"
 #include "EdycjaListyKonfig.h"
 #include "Exceptions.h"
@@ -44,10 +45,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -60,7 +63,9 @@ using qv::test::WriteFile;
 struct StateManager : qv::IServiceManager {
     QString load = QStringLiteral("not-found"), active = QStringLiteral("inactive"), file = QStringLiteral("disabled");
     bool present = true;
+    bool control = true;
     bool Present() override { return present; }
+    bool CanControl() override { return control; }
     bool Connect(QString&) override { return true; }
     void Disconnect() override {}
     bool LoadState(const QString&, QString& s, QString&) override { return s = load, true; }
@@ -175,6 +180,42 @@ TEST_F(OknoKlientFTPTest, CaptionTabAndTheDaysLog)
     EXPECT_EQ(window->memRejZdarzen->GetText(), QStringLiteral("-> back\n"));
 }
 
+// The log view at the window's default size: a long line wraps, so its
+// message is in view without scrolling sideways; Ctrl+Home and Ctrl+End
+// take the caret to the first and the last line, as in any memo.
+TEST_F(OknoKlientFTPTest, TheLogViewWrapsAndMovesWithTheKeys)
+{
+    QByteArray log;
+    for (int i = 0; i < 200; ++i)
+        log += "-> 2026-01-15 11:00:00.123          UTC: 2026-01-15 10:00:00.123        V 6.18.44   1.12 "
+               "Pobieranie faktur: Pobrano plik: /srv/dalkom/przychodzace/faktura-" +
+               QByteArray::number(i) + ".xml\r\n";
+    WriteLog(log);
+    ShowActive(window.get());
+    TQVMemo* memo = window->memRejZdarzen;
+    const QString text = memo->GetText();
+    ASSERT_TRUE(text.endsWith(QStringLiteral("faktura-199.xml\n")));
+    EXPECT_TRUE(memo->GetWordWrap());
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << "nothing hides behind the right edge";
+    EXPECT_EQ(memo->textCursor().position(), text.size());
+
+    memo->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->hasFocus(); }));
+    // The caret moves, and the view follows it.
+    const auto widoczny = [memo] { return memo->viewport()->rect().contains(memo->cursorRect()); };
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(memo->textCursor().position(), 0);
+    EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->minimum());
+    EXPECT_TRUE(widoczny());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(memo->textCursor().position(), text.size());
+    EXPECT_GT(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->minimum());
+    EXPECT_TRUE(widoczny());
+    // Still only read: the keys move, they do not write.
+    Key(Qt::Key_X);
+    EXPECT_EQ(memo->GetText(), text);
+}
+
 TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
 {
     ShowActive(window.get());
@@ -202,6 +243,42 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
         // Only shown: the mode itself changes with the commands.
         EXPECT_EQ(TrybPracy.load(), tppAplikacja);
     }
+    // What the manager cannot do closes the items, and each says why.
+    const struct {
+        bool present, control;
+        const char* active;
+        bool start, stop;
+        QString why;
+    } managers[] = {
+        {false, false, "inactive", false, false, qv::PowodBrakMenedzera},
+        {true, false, "active", false, false, qv::PowodMenedzerTylkoStan},
+    };
+    for (const auto& m : managers) {
+        SCOPED_TRACE(m.why.toStdString());
+        manager.present = m.present;
+        manager.control = m.control;
+        manager.load = QStringLiteral("loaded");
+        manager.active = QString::fromUtf8(m.active);
+        window->opcTrybPracyClick();
+        EXPECT_EQ(window->opcUruchomUsluge->GetEnabled(), m.start);
+        EXPECT_EQ(window->opcZatrzymajUsluge->GetEnabled(), m.stop);
+        for (TMenuItem* item : {window->opcUruchomUsluge, window->opcZatrzymajUsluge}) {
+            EXPECT_EQ(item->GetHint(), m.why);
+            EXPECT_EQ(item->Action()->toolTip(), m.why);
+        }
+    }
+    EXPECT_TRUE(window->opcTrybPracy->SubMenu()->toolTipsVisible());
+    // The status line shows the hint of the item under the mouse, also of
+    // a closed one, and nothing once the menu has closed.
+    QMenu* menu = window->opcTrybPracy->SubMenu();
+    menu->popup(window->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_FALSE(window->opcZatrzymajUsluge->GetEnabled());
+    QTest::mouseMove(menu, menu->actionGeometry(window->opcZatrzymajUsluge->Action()).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == qv::PowodMenedzerTylkoStan; }))
+        << window->sbStan->GetSimpleText().toStdString();
+    menu->hide();
+    EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
     // The menu's items sit where the user looks for them.
     EXPECT_EQ(window->opcUruchomUsluge->GetParent(), window->opcTrybPracy);
     EXPECT_EQ(window->opcOdinstalujUslug->GetParent(), window->opcOperacje);
@@ -210,6 +287,26 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
     EXPECT_FALSE(window->opcKonfiguracja->GetEnabled());
     EXPECT_EQ(window->opcKonfiguracja->Action()->toolTip(),
               QStringLiteral("Okno edycji konfiguracji nie wchodzi jeszcze w skład programu."));
+}
+
+// Without a display the hint names the program as it lies, quoted as a
+// shell needs it.
+TEST(TekstBrakEkranuTest, NamesTheProgramAsItLies)
+{
+    const struct {
+        const char* program;
+        const char* shown;
+    } cases[] = {
+        {"/opt/dalkom/Dalkom", "/opt/dalkom/Dalkom"},
+        {"/home/jan/Dalkom 2/Dalkom", "'/home/jan/Dalkom 2/Dalkom'"},
+        {"/srv/jan's/Dalkom", "'/srv/jan'\\''s/Dalkom'"},
+    };
+    for (const auto& c : cases) {
+        const QString text = qv::TekstBrakEkranu(QString::fromUtf8(c.program));
+        EXPECT_TRUE(text.contains(QStringLiteral("sudo %1 -INSTALL | -UNINSTALL\n").arg(QString::fromUtf8(c.shown))))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromUtf8(c.shown)), 3) << c.program;
+    }
 }
 
 TEST_F(OknoKlientFTPTest, HeaderColoursAreSetWhenShown)

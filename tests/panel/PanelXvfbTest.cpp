@@ -225,8 +225,11 @@ TEST(PanelXvfbTest, WithoutADisplayTheProgramSaysHowToStartIt)
     EXPECT_EQ(dalkom.exitCode(), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("panel sterowania potrzebuje ekranu"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("DISPLAY")));
-    // Nothing started, so nothing to log.
-    EXPECT_FALSE(DayLog(dir.path()).contains(QStringLiteral("Uruchamianie")));
+    // The hint names the program that was run, wherever it lies.
+    EXPECT_TRUE(err.contains(QStringLiteral("sudo %1 -INSTALL").arg(program))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("/opt/dalkom"))) << err.toStdString();
+    // Nothing started, so nothing logged, and no log folder made for it.
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("QVLog"))).exists());
 }
 
 }  // namespace

@@ -9,30 +9,45 @@
 
 namespace {
 
-TEST(StanPaneluTest, ServiceMenuByMode)
+TEST(StanPaneluTest, ServiceMenuByModeAndByWhatTheManagerCanDo)
 {
+    using M = qv::TMozliwosciMenedzera;
+    const QString none;
     const struct {
         TTrybPracy mode;
-        bool manager;
+        M manager;
         bool start;
         const char* caption;
+        QString startWhy;
         bool stop;
+        QString stopWhy;
     } cases[] = {
         // clang-format off
-        {tppUsluga,            true,  false, "Uruchom jako usługę", false},
-        {tppUslugaDziala,      true,  false, "Uruchom jako usługę", true},
-        {tppUslugaZatrzymana,  true,  true,  "Wznów pracę usługi",  false},
-        {tppUslugaZablokowana, true,  true,  "Uruchom jako usługę", false},
-        {tppAplikacja,         true,  true,  "Uruchom jako usługę", false},
-        {tppAplikacja,         false, false, "Uruchom jako usługę", false},  // nothing to install into
-        {tppUslugaZatrzymana,  false, false, "Wznów pracę usługi",  false},
+        {tppUsluga,            M::Pelne,     false, "Uruchom jako usługę", qv::PowodProgramJestUsluga, false, qv::PowodProgramJestUsluga},
+        {tppUslugaDziala,      M::Pelne,     false, "Uruchom jako usługę", qv::PowodUslugaPracuje,     true,  none},
+        {tppUslugaZatrzymana,  M::Pelne,     true,  "Wznów pracę usługi",  none,                       false, qv::PowodUslugaNiePracuje},
+        {tppUslugaZablokowana, M::Pelne,     true,  "Uruchom jako usługę", none,                       false, qv::PowodUslugaNiePracuje},
+        {tppAplikacja,         M::Pelne,     true,  "Uruchom jako usługę", none,                       false, qv::PowodBrakUslugi},
+        // No systemd: nothing to install into, and both items say so.
+        {tppAplikacja,         M::Brak,      false, "Uruchom jako usługę", qv::PowodBrakMenedzera,     false, qv::PowodBrakMenedzera},
+        {tppUslugaZatrzymana,  M::Brak,      false, "Wznów pracę usługi",  qv::PowodBrakMenedzera,     false, qv::PowodBrakMenedzera},
+        // Our supervisor answers queries only: a running service cannot be
+        // stopped from the panel.
+        {tppUslugaDziala,      M::TylkoStan, false, "Uruchom jako usługę", qv::PowodMenedzerTylkoStan, false, qv::PowodMenedzerTylkoStan},
+        {tppUslugaZatrzymana,  M::TylkoStan, false, "Wznów pracę usługi",  qv::PowodMenedzerTylkoStan, false, qv::PowodMenedzerTylkoStan},
         // clang-format on
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << int(c.manager));
         const qv::TStanMenuTrybu s = qv::StanMenuTrybu(c.mode, c.manager);
-        EXPECT_EQ(s.UruchomDostepne, c.start) << int(c.mode) << c.manager;
-        EXPECT_EQ(s.UruchomEtykieta, QString::fromUtf8(c.caption)) << int(c.mode);
-        EXPECT_EQ(s.ZatrzymajDostepne, c.stop) << int(c.mode);
+        EXPECT_EQ(s.UruchomDostepne, c.start);
+        EXPECT_EQ(s.UruchomEtykieta, QString::fromUtf8(c.caption));
+        EXPECT_EQ(s.UruchomPowod, c.startWhy);
+        EXPECT_EQ(s.ZatrzymajDostepne, c.stop);
+        EXPECT_EQ(s.ZatrzymajPowod, c.stopWhy);
+        // A closed item always says why, an open one says nothing.
+        EXPECT_EQ(s.UruchomPowod.isEmpty(), s.UruchomDostepne);
+        EXPECT_EQ(s.ZatrzymajPowod.isEmpty(), s.ZatrzymajDostepne);
     }
 }
 

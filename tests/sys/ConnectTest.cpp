@@ -8,6 +8,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +35,19 @@ UniqueFd BoundSocket(int backlog, int& port)
     ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&a), &length);
     port = ntohs(a.sin_port);
     return fd;
+}
+
+// Connects to a listener that accepts nothing until its queue is full, so
+// that a further connect waits for ever; true once one timed out.
+bool FillQueue(int port, std::vector<ConnectResult>& fillers)
+{
+    ConnectOptions quick;
+    quick.timeoutMs = 100;
+    for (int i = 0; i < 16; ++i) {
+        fillers.push_back(ConnectTcp("127.0.0.1", port, quick));
+        if (fillers.back().outcome == ConnectResult::TimedOut) return true;
+    }
+    return false;
 }
 
 TEST(ConnectTcp, ConnectsInTheAskedMode)
@@ -78,14 +94,8 @@ TEST(ConnectTcp, GivesUpOnASilentListener)
 {
     int port = 0;
     const UniqueFd listener = BoundSocket(0, port);
-    ConnectOptions quick;
-    quick.timeoutMs = 100;
     std::vector<ConnectResult> fillers;
-    for (int i = 0; i < 16; ++i) {
-        fillers.push_back(ConnectTcp("127.0.0.1", port, quick));
-        if (fillers.back().outcome == ConnectResult::TimedOut) break;
-    }
-    ASSERT_EQ(fillers.back().outcome, ConnectResult::TimedOut) << "the queue never filled";
+    ASSERT_TRUE(FillQueue(port, fillers)) << "the queue never filled";
 
     for (const bool perAddress : {false, true}) {
         ConnectOptions options;
@@ -99,6 +109,66 @@ TEST(ConnectTcp, GivesUpOnASilentListener)
         EXPECT_GE(took, 300);
         EXPECT_LT(took, 3000);
     }
+}
+
+// Another thread abandons what a thread connects: an open connection is
+// shut down under its owner's wait (the peer sees the end), a connect still
+// waiting for the peer ends at once, and nothing is connected afterwards.
+TEST(ConnectTcp, ACancellationEndsTheConnectionsOfItsThread)
+{
+    int port = 0;
+    const UniqueFd listener = BoundSocket(4, port);
+    auto cancellation = std::make_shared<qv::sys::Cancellation>();
+    std::promise<void> connected;
+    int waited = -2;
+    ssize_t read = -2;
+    ConnectResult after;
+    std::thread owner([&] {
+        qv::sys::CancellationScope scope(cancellation);
+        ConnectOptions options;
+        options.timeoutMs = 30000;
+        const ConnectResult r = ConnectTcp("127.0.0.1", port, options);
+        connected.set_value();
+        if (r.outcome != ConnectResult::Connected) return;
+        // The server never says a word: only the cancellation ends this.
+        waited = qv::sys::WaitReady(r.socket.Get(), POLLIN, -1);
+        char c;
+        read = ::recv(r.socket.Get(), &c, 1, 0);
+        after = ConnectTcp("127.0.0.1", port, options);
+    });
+    connected.get_future().wait();
+    const UniqueFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(peer);
+    cancellation->Cancel();
+    owner.join();
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(after.outcome, ConnectResult::Failed);
+    EXPECT_EQ(after.error, ECANCELED);
+    char c;
+    EXPECT_EQ(::recv(peer.Get(), &c, 1, 0), 0) << "the peer sees the connection end";
+    EXPECT_FALSE(qv::sys::Cancellation().Cancelled());
+
+    // A connect the peer does not take yet: a full queue.
+    int silentPort = 0;
+    const UniqueFd silent = BoundSocket(0, silentPort);
+    std::vector<ConnectResult> fillers;
+    ASSERT_TRUE(FillQueue(silentPort, fillers)) << "the queue never filled";
+    auto second = std::make_shared<qv::sys::Cancellation>();
+    std::promise<ConnectResult> result;
+    std::thread waiting([&] {
+        qv::sys::CancellationScope scope(second);
+        ConnectOptions options;
+        options.timeoutMs = 30000;
+        result.set_value(ConnectTcp("127.0.0.1", silentPort, options));
+    });
+    // Cancelled while it waits, or before it began: either way it gives up.
+    std::this_thread::yield();
+    second->Cancel();
+    const ConnectResult pending = result.get_future().get();
+    waiting.join();
+    EXPECT_EQ(pending.outcome, ConnectResult::Failed);
+    EXPECT_EQ(pending.error, ECANCELED);
 }
 
 }  // namespace
