@@ -21,6 +21,7 @@ function(qv_test folder)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
+    math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${QV_TEST_TIMEOUT_FACTOR}")
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         # Listing the tests of a sanitizer build takes seconds on a loaded machine.

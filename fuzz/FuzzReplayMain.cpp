@@ -3,16 +3,17 @@
 // fixed seed so that a failure repeats. A crash or a sanitizer report fails
 // the test, and the input that failed is printed in hex (to be kept in the
 // corpus once mended).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,31 +115,77 @@ Bytes Mutate(const Bytes& seed, std::mt19937& rng)
 // The sanitizers end the process without a signal: they call this first.
 extern "C" void __sanitizer_set_death_callback(void (*)()) __attribute__((weak));
 
+namespace {
+
+bool Odmowa(const std::filesystem::path& p_Sciezka, const char* p_Powod)
+{
+    std::fprintf(stderr, "replay: cannot read %s: %s\n", p_Sciezka.c_str(), p_Powod);
+    return false;
+}
+
+// The seeds of one argument: a file is one seed, a folder gives every file
+// in it in name order (the mutations follow the seeds' order, which a
+// folder's listing does not fix from one file system to another). False,
+// with the reason on standard error, for what cannot be read.
+bool CzytajZiarna(const std::filesystem::path& p_Sciezka, std::vector<Bytes>& p_Ziarna)
+{
+    std::vector<std::filesystem::path> pliki;
+    std::error_code blad;
+    if (std::filesystem::is_directory(p_Sciezka, blad)) {
+        for (std::filesystem::directory_iterator it(p_Sciezka, blad), koniec; !blad && it != koniec; it.increment(blad))
+            pliki.push_back(it->path());
+        if (blad) return Odmowa(p_Sciezka, blad.message().c_str());
+        std::sort(pliki.begin(), pliki.end());
+    } else {
+        pliki.push_back(p_Sciezka);
+    }
+    for (const auto& plik : pliki) {
+        const int fd = ::open(plik.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Odmowa(plik, std::strerror(errno));
+        Bytes ziarno;
+        uint8_t bufor[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, bufor, sizeof bufor)) > 0) ziarno.insert(ziarno.end(), bufor, bufor + n);
+        const int bladOdczytu = errno;
+        ::close(fd);
+        // A folder opens but cannot be read (EISDIR).
+        if (n < 0) return Odmowa(plik, std::strerror(bladOdczytu));
+        p_Ziarna.push_back(std::move(ziarno));
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     for (int sygnal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sygnal, PrzySygnale);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(ZglosWejscie);
+    // Seeds are files or folders of files; --all may stand anywhere.
+    bool all = false;
     std::vector<Bytes> seeds;
-    if (argc > 1 && std::filesystem::is_directory(argv[1])) {
-        // In name order: the mutations follow the seeds' order, which a
-        // folder's listing does not fix from one file system to another.
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(argv[1])) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--all") {
+            all = true;
+        } else if (arg.starts_with("-")) {
+            std::fprintf(stderr, "replay: unknown option %s\nusage: %s [--all] [seed file or folder]...\n", argv[i],
+                         argv[0]);
+            return 2;
+        } else if (!CzytajZiarna(arg, seeds)) {
+            return 2;
         }
     }
     for (const Bytes& s : seeds) Run(s);
 
     // A slow build (the sanitizers) stops at the time limit and so runs
-    // fewer of the inputs than an optimised one; --all runs every one.
-    const bool all = argc > 2 && std::string(argv[2]) == "--all";
+    // only the first part of the same fixed sequence of inputs; --all runs
+    // every one.
+    const int limit = 20000;
     std::mt19937 rng(20260309);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int runs = 0;
-    for (; runs < 20000 && (all || std::chrono::steady_clock::now() < until); ++runs) {
+    for (; runs < limit && (all || std::chrono::steady_clock::now() < until); ++runs) {
         if (!seeds.empty() && rng() % 4 != 0) {
             Run(Mutate(seeds[rng() % seeds.size()], rng));
         } else {
@@ -147,6 +194,7 @@ int main(int argc, char** argv)
             Run(random);
         }
     }
-    std::printf("%zu seeds, %d generated inputs: no failure\n", seeds.size(), runs);
+    std::printf("%zu seed%s, %d of %d generated inputs%s: no failure\n", seeds.size(), seeds.size() == 1 ? "" : "s",
+                runs, limit, runs < limit ? " (time limit; --all runs every one)" : "");
     return 0;
 }

@@ -230,11 +230,20 @@ bool TQVOKMemTracer::DajListeKorzeni(std::vector<const TObiektBazowy*>& p_Lista,
 
 int64_t TQVOKMemTracer::DajInfoOPamieci(QStringList& p_Info, bool p_IleRazem) const
 {
-    std::lock_guard lock(FSekcjaKryt);
     p_Info.clear();
     std::vector<const TObiektBazowy*> korzenie;
     bool uszkodzenia = false;
-    if (!DajListeKorzeni(korzenie, uszkodzenia)) {
+    std::size_t ileObiektow = 0;
+    int32_t maxIle = 0;
+    {
+        // The roots are found under the tracer's lock; their sizes are read
+        // after it, as reading an object takes the object's lock.
+        std::lock_guard lock(FSekcjaKryt);
+        DajListeKorzeni(korzenie, uszkodzenia);
+        ileObiektow = FObiekty.size();
+        maxIle = FMaxIleOb;
+    }
+    if (korzenie.empty()) {
         p_Info.append(QStringLiteral("brak obiektów QVOK w pamięci"));
         return 0;
     }
@@ -251,6 +260,7 @@ int64_t TQVOKMemTracer::DajInfoOPamieci(QStringList& p_Info, bool p_IleRazem) co
         razem += rozmiar;
     };
     for (const TObiektBazowy* k : korzenie) {
+        // Freed since the roots were found: damaged, as a root that is gone.
         if (!Zywy(k)) {
             ++uszkodzone;
             continue;
@@ -290,8 +300,8 @@ int64_t TQVOKMemTracer::DajInfoOPamieci(QStringList& p_Info, bool p_IleRazem) co
                           .arg(FormatujRozmiar(l.Rozmiar, true)));
     }
     QString naglowek = QStringLiteral("%1 obiektów (max %2) w %3 korzeniach o %4 typach")
-                           .arg(FObiekty.size())
-                           .arg(FMaxIleOb)
+                           .arg(ileObiektow)
+                           .arg(maxIle)
                            .arg(korzenie.size())
                            .arg(razemWgKlas.size());
     if (p_IleRazem) naglowek += QStringLiteral(" i łącznym rozmiarze ") + FormatujRozmiar(razem, true);
@@ -302,28 +312,35 @@ int64_t TQVOKMemTracer::DajInfoOPamieci(QStringList& p_Info, bool p_IleRazem) co
 
 QString TQVOKMemTracer::Raportuj()
 {
-    std::lock_guard lock(FSekcjaKryt);
-    if (FObiekty.empty() && FBledy.empty()) return {};
+    TMigawka migawka;
     std::vector<const TObiektBazowy*> korzenie;
-    bool uszkodzenia = false;
-    DajListeKorzeni(korzenie, uszkodzenia);
-
     QString komunikat;
-    if (!korzenie.empty()) {
-        std::map<QString, int, std::function<bool(const QString&, const QString&)>> klasy(
-            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        for (const TObiektBazowy* k : korzenie) ++klasy[Zywy(k) ? k->ClassName() : BLAD];
-        komunikat = QStringLiteral("Niezwolnionych zostało %1 obiektów w korzeniach :").arg(FObiekty.size()) +
-                    KONIEC_LINII + KONIEC_LINII;
-        if (uszkodzenia) komunikat += QStringLiteral("Wykryto uszkodzenia w niezwolnionych obiektach.\r");
-        for (const auto& [nazwa, ile] : klasy) komunikat += QStringLiteral("%1 (%2)").arg(nazwa).arg(ile) + KONIEC_LINII;
-        komunikat += KONIEC_LINII;
+    {
+        // What the report reads of the tracer is taken under its lock; the
+        // objects' texts are written after it (see FSekcjaKryt).
+        std::lock_guard lock(FSekcjaKryt);
+        if (FObiekty.empty() && FBledy.empty()) return {};
+        migawka.Obiekty = FObiekty;
+        migawka.Klasy = FKlasy;
+        bool uszkodzenia = false;
+        DajListeKorzeni(korzenie, uszkodzenia);
+        if (!korzenie.empty()) {
+            std::map<QString, int, std::function<bool(const QString&, const QString&)>> klasy(
+                [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            for (const TObiektBazowy* k : korzenie) ++klasy[Zywy(k) ? k->ClassName() : BLAD];
+            komunikat = QStringLiteral("Niezwolnionych zostało %1 obiektów w korzeniach :").arg(FObiekty.size()) +
+                        KONIEC_LINII + KONIEC_LINII;
+            if (uszkodzenia) komunikat += QStringLiteral("Wykryto uszkodzenia w niezwolnionych obiektach.\r");
+            for (const auto& [nazwa, ile] : klasy)
+                komunikat += QStringLiteral("%1 (%2)").arg(nazwa).arg(ile) + KONIEC_LINII;
+            komunikat += KONIEC_LINII;
+        }
+        for (const QString& b : FBledy) komunikat += b + KONIEC_LINII;
     }
-    for (const QString& b : FBledy) komunikat += b + KONIEC_LINII;
 
     const QString plik = PlikRaportu();
     try {
-        ZapiszRaport(plik, komunikat, korzenie);
+        ZapiszRaport(plik, komunikat, migawka, korzenie);
         komunikat += QStringLiteral("Pełny raport zapisano w pliku\r%1\rPrzekaż go programistom!").arg(plik);
     } catch (const Exception& e) {
         komunikat += QStringLiteral("Pliku %1 nie zapisano:\r%2").arg(plik, e.Message());
@@ -331,7 +348,7 @@ QString TQVOKMemTracer::Raportuj()
     return komunikat;
 }
 
-void TQVOKMemTracer::ZapiszRaport(const QString& p_Plik, const QString& p_Komunikat,
+void TQVOKMemTracer::ZapiszRaport(const QString& p_Plik, const QString& p_Komunikat, const TMigawka& p_Migawka,
                                   const std::vector<const TObiektBazowy*>& p_Korzenie) const
 {
     const auto linia = [](const QString& t) { return t + KONIEC_LINII; };
@@ -339,11 +356,11 @@ void TQVOKMemTracer::ZapiszRaport(const QString& p_Plik, const QString& p_Komuni
                                              p_Komunikat + linia(QStringLiteral("Treści poszczególnych obiektów :")) +
                                              linia(QStringLiteral("--------------------------------")) + KONIEC_LINII);
     int nr = 0;
-    for (std::size_t i = 0; i < FObiekty.size(); ++i) {
-        const TObiektBazowy* o = FObiekty[i];
-        if (FKlasy[i] == &TJadroKlas::Klasa) continue;
+    for (std::size_t i = 0; i < p_Migawka.Obiekty.size(); ++i) {
+        const TObiektBazowy* o = p_Migawka.Obiekty[i];
+        if (p_Migawka.Klasy[i] == &TJadroKlas::Klasa) continue;
         if (std::find(p_Korzenie.begin(), p_Korzenie.end(), o) != p_Korzenie.end()) continue;
-        const QString klasa = FKlasy[i]->ClassName();
+        const QString klasa = p_Migawka.Klasy[i]->ClassName();
         tresc += KonwertujNaPolskiAnsi(linia(QStringLiteral("%1. %2").arg(++nr).arg(klasa)));
         tresc += CzescRaportu([&] {
             if (!Zywy(o)) return linia(QStringLiteral("Obiekt %1 nie istnieje").arg(klasa));

@@ -64,9 +64,16 @@ public:
     QString PlikRaportu() const;
 
 private:
+    // The traced objects and their classes as they stood at one moment.
+    struct TMigawka {
+        std::vector<const TObiektBazowy*> Obiekty;
+        std::vector<const TKlasaPola*> Klasy;
+    };
+
     void Rosnij();
-    // Writes the report file; the message text goes into it.
-    void ZapiszRaport(const QString& p_Plik, const QString& p_Komunikat,
+    // Writes the report file; the message text goes into it. Runs without
+    // the tracer's lock (it reads the objects, which takes their locks).
+    void ZapiszRaport(const QString& p_Plik, const QString& p_Komunikat, const TMigawka& p_Migawka,
                       const std::vector<const TObiektBazowy*>& p_Korzenie) const;
 
     std::vector<const TObiektBazowy*> FObiekty;   // ascending by address
@@ -75,6 +82,8 @@ private:
     int32_t FPojemnosc = 0;
     int32_t FMaxIleOb = 0;
     QString FPlikProgramu;
+    // Innermost: never held while an object's lock is taken, since an object
+    // is made (and announced here) under the lock of the object that owns it.
     mutable std::recursive_mutex FSekcjaKryt;
 };
 

@@ -9,7 +9,11 @@
 
 namespace {
 const QString Przerwano = QStringLiteral("przerwano pobieranie");
-}
+// Qt passes a queued call between threads under a lock of its own that
+// ThreadSanitizer cannot see; this one, taken on both sides, shows it the
+// hand-over of the report's copy.
+std::mutex PrzekazaniePostepu;
+}  // namespace
 
 class TPobieraczZInternetu::Status : public IStatusPobierania {
 public:
@@ -92,9 +96,12 @@ void TOknoPobierzZInternetu::Rozpocznij(const QString& adres, const QString& cel
     WatekPobierania = std::make_unique<TPobieraczZInternetu>(
         adres, cel,
         [okno](int64_t postep, int64_t maks, const QString& tekst) {
+            std::lock_guard<std::mutex> g(PrzekazaniePostepu);
             QMetaObject::invokeMethod(
                 okno.data(),
                 [okno, postep, maks, tekst] {
+                    PrzekazaniePostepu.lock();
+                    PrzekazaniePostepu.unlock();
                     if (okno) okno->Postep(postep, maks, tekst);
                 },
                 Qt::QueuedConnection);

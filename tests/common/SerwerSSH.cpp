@@ -10,12 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -124,34 +121,21 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
                                   .toUtf8());
             const QString logPlik = d + QStringLiteral("/sshd.log");
             ::unlink(QFile::encodeName(logPlik).constData());
-            const QByteArray log = QFile::encodeName(logPlik);
-            const QByteArray konfigC = QFile::encodeName(konfig);
-            FPid = ::fork();
-            if (FPid == 0) {
-                // A test that dies leaves no server behind.
-                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-                const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-                ::dup2(fd, 1);
-                ::dup2(fd, 2);
-                ::execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-f", konfigC.constData(), nullptr);
-                ::_exit(127);
+            if (!FSerwer.Start({QStringLiteral("/usr/sbin/sshd"),
+                                {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), konfig},
+                                logPlik},
+                               powod)) {
+                powod = QStringLiteral("sshd did not start: ") + powod;
+                return ServerStart::Failed;
             }
             const auto koniec = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < koniec) {
-                if (::waitpid(FPid, nullptr, WNOHANG) == FPid) {
-                    FPid = -1;
-                    break;
-                }
+            while (std::chrono::steady_clock::now() < koniec && FSerwer.Running()) {
                 if (Odpowiada(nowy)) return ServerStart::Started;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
+            FSerwer.Kill();
             const QString wyjscie = QString::fromLocal8Bit(ReadFile(logPlik));
             powod = QStringLiteral("sshd did not start: ") + wyjscie;
-            if (FPid > 0) {
-                ::kill(FPid, SIGKILL);
-                ::waitpid(FPid, nullptr, 0);
-                FPid = -1;
-            }
             return wyjscie.contains(QLatin1String("Address already in use")) ? ServerStart::AddressInUse
                                                                               : ServerStart::Failed;
         },
@@ -162,14 +146,13 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
 
 SerwerSSH::~SerwerSSH()
 {
-    if (FPid <= 0) return;
+    if (!FSerwer.Running()) return;
     // The sessions end with their clients, unless a test froze them.
     for (pid_t p : Potomkowie()) {
         ::kill(p, SIGKILL);
         ::kill(p, SIGCONT);
     }
-    ::kill(FPid, SIGTERM);
-    ::waitpid(FPid, nullptr, 0);
+    FSerwer.Stop();
 }
 
 QString SerwerSSH::Folder() const
@@ -198,7 +181,7 @@ std::vector<pid_t> SerwerSSH::Potomkowie() const
         const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
         if (pid <= 0) continue;
         for (pid_t p = RodzicProcesu(pid); p > 1; p = RodzicProcesu(p)) {
-            if (p == FPid) {
+            if (p == FSerwer.Pid()) {
                 wynik.push_back(pid);
                 break;
             }

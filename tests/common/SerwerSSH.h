@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TestAccount.h"
+#include "TestServers.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ private:
     std::vector<pid_t> Potomkowie() const;
 
     QTemporaryDir FDir;
-    pid_t FPid = -1;
+    ServerProcess FSerwer;
     int FPort = 0;
     uid_t FUid = 0;
     gid_t FGid = 0;

@@ -13,16 +13,22 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace qv::test {
@@ -245,6 +251,196 @@ bool StartOnFreePort(uint16_t& port, const std::function<ServerStart(uint16_t po
     return false;
 }
 
+namespace {
+
+// What the forked child needs, prepared before the fork: after it the child
+// may only make system calls.
+struct Spawn {
+    const char* program = nullptr;
+    char* const* argv = nullptr;
+    int output = -1;          // standard error, and standard output unless ...
+    int standardOutput = -1;  // ... this is given
+    int execError = -1;       // the child writes errno here when exec fails
+    bool ownGroup = false;
+    pid_t parent = 0;
+    pid_t pid = -1;
+    int forkError = 0;
+    bool done = false;
+};
+
+// Forks on a thread of its own, which lives as long as the program (it is
+// never stopped or freed): a child's death signal is sent when the thread
+// that forked it ends, not only when the process does.
+class Spawner {
+public:
+    static Spawner& Get()
+    {
+        static Spawner* spawner = new Spawner;
+        return *spawner;
+    }
+
+    void Run(Spawn& spawn)
+    {
+        std::unique_lock lock(FLock);
+        FQueue.push_back(&spawn);
+        FChanged.notify_all();
+        FChanged.wait(lock, [&] { return spawn.done; });
+    }
+
+private:
+    Spawner()
+    {
+        std::thread([this] { Loop(); }).detach();
+    }
+
+    void Loop()
+    {
+        std::unique_lock lock(FLock);
+        for (;;) {
+            FChanged.wait(lock, [this] { return !FQueue.empty(); });
+            Spawn* spawn = FQueue.front();
+            FQueue.pop_front();
+            lock.unlock();
+            Fork(*spawn);
+            lock.lock();
+            spawn->done = true;
+            FChanged.notify_all();
+        }
+    }
+
+    static void Fork(Spawn& s)
+    {
+        s.pid = ::fork();
+        if (s.pid < 0) s.forkError = errno;
+        if (s.pid != 0) return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program ended between the fork and the line above.
+        if (::getppid() != s.parent) ::_exit(127);
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+        if (s.ownGroup) ::setsid();
+        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        ::dup2(devNull, STDIN_FILENO);
+        const int output = s.output >= 0 ? s.output : devNull;
+        ::dup2(s.standardOutput >= 0 ? s.standardOutput : output, STDOUT_FILENO);
+        ::dup2(output, STDERR_FILENO);
+        ::execv(s.program, s.argv);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t n = ::write(s.execError, &error, sizeof error);
+        ::_exit(127);
+    }
+
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<Spawn*> FQueue;
+};
+
+}  // namespace
+
+int ProcessFd(pid_t pid)
+{
+    // Through syscall: the C library's header of this release lacks C linkage.
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+ServerProcess::~ServerProcess() { Stop(); }
+
+bool ServerProcess::Start(const Command& command, QString& whyNot)
+{
+    Stop();
+    std::vector<QByteArray> arg8{QFile::encodeName(command.program)};
+    for (const QString& a : command.arguments) arg8.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : arg8) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int output = -1;
+    if (!command.output.isEmpty()) {
+        output = ::open(QFile::encodeName(command.output).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (output < 0) {
+            whyNot = command.output + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    int execError[2];
+    if (::pipe2(execError, O_CLOEXEC) != 0) {
+        whyNot = QStringLiteral("pipe: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (output >= 0) ::close(output);
+        return false;
+    }
+    Spawn spawn;
+    spawn.program = arg8[0].constData();
+    spawn.argv = argv.data();
+    spawn.output = output;
+    spawn.standardOutput = command.standardOutput;
+    spawn.execError = execError[1];
+    spawn.ownGroup = command.ownGroup;
+    spawn.parent = ::getpid();
+    Spawner::Get().Run(spawn);
+    ::close(execError[1]);
+    if (output >= 0) ::close(output);
+    int error = 0;
+    // Nothing comes (the pipe closes on exec) unless exec failed.
+    const bool execFailed = spawn.pid > 0 && ::read(execError[0], &error, sizeof error) == sizeof error;
+    ::close(execError[0]);
+    if (spawn.pid < 0 || execFailed) {
+        if (execFailed) ::waitpid(spawn.pid, nullptr, 0);
+        whyNot = command.program + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(execFailed ? error : spawn.forkError));
+        return false;
+    }
+    FPid = spawn.pid;
+    FOwnGroup = command.ownGroup;
+    return true;
+}
+
+bool ServerProcess::Running()
+{
+    if (FPid <= 0) return false;
+    if (::waitpid(FPid, nullptr, WNOHANG) == 0) return true;
+    FPid = -1;
+    return false;
+}
+
+bool ServerProcess::WaitForEnd(int ms)
+{
+    if (!Running()) return true;
+    // Its descriptor becomes readable when it ends.
+    const int fd = ProcessFd(FPid);
+    if (fd < 0) {
+        // A kernel without process descriptors: look now and then.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (Running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !Running();
+    }
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, ms) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return !Running();
+}
+
+void ServerProcess::Signal(int signal)
+{
+    if (FPid > 0) ::kill(FOwnGroup ? -FPid : FPid, signal);
+}
+
+void ServerProcess::Stop(int graceMs)
+{
+    if (!Running()) return;
+    Signal(SIGTERM);
+    if (WaitForEnd(graceMs)) return;
+    Kill();
+}
+
+void ServerProcess::Kill()
+{
+    if (!Running()) return;
+    Signal(SIGKILL);
+    WaitForEnd(10000);
+}
+
 VsftpdServer::VsftpdServer(const TestAccount& account) : FAccount(account) {}
 
 VsftpdServer::~VsftpdServer() { Stop(); }
@@ -257,10 +453,13 @@ QString VsftpdServer::Log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+namespace {
+const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
+}  // namespace
+
 bool VsftpdServer::Start(const VsftpdConfig& config, QString* whyNot)
 {
-    const QString program = QStringLiteral("/usr/sbin/vsftpd");
-    if (!QFileInfo::exists(program)) {
+    if (!QFileInfo::exists(kVsftpd)) {
         *whyNot = QStringLiteral("vsftpd is not installed: run scripts/setup");
         return false;
     }
@@ -331,49 +530,35 @@ bool VsftpdServer::Start(const VsftpdConfig& config, QString* whyNot)
             }
             f.write((conf + QStringList{QStringLiteral("listen_port=%1").arg(port)}).join(u'\n').toUtf8() + '\n');
             f.close();
-
-            FProcess.setProgram(program);
-            FProcess.setArguments({confFile});
-            FProcess.setProcessChannelMode(QProcess::MergedChannels);
-            // Its own process group, so that Stop also ends the session processes.
-            FProcess.setChildProcessModifier([] { ::setsid(); });
-            FProcess.start();
-            if (!FProcess.waitForStarted(5000)) {
-                why = QStringLiteral("vsftpd did not start: ") + FProcess.errorString();
-                return ServerStart::Failed;
-            }
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!CanConnect(port)) {
-                if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
-                    FProcess.waitForFinished(100);
-                    const QString output = QString::fromLocal8Bit(FProcess.readAll());
-                    why = QStringLiteral("vsftpd did not come up: ") + output;
-                    Stop();
-                    return output.contains(QLatin1String("could not bind")) ? ServerStart::AddressInUse
-                                                                            : ServerStart::Failed;
-                }
-                QThread::msleep(5);
-            }
-            return ServerStart::Started;
+            return Run(why);
         },
         *whyNot);
 }
 
-void VsftpdServer::Stop()
+ServerStart VsftpdServer::Run(QString& whyNot)
 {
-    if (FProcess.state() == QProcess::NotRunning) return;
-    const auto pid = pid_t(FProcess.processId());
-    if (pid > 0) ::kill(-pid, SIGTERM);
-    if (!FProcess.waitForFinished(3000) && pid > 0) {
-        ::kill(-pid, SIGKILL);
-        FProcess.waitForFinished(3000);
+    const QString output = FDir->filePath(QStringLiteral("vsftpd.out"));
+    QFile::remove(output);
+    if (!FProcess.Start({kVsftpd, {FDir->filePath(QStringLiteral("vsftpd.conf"))}, output, -1, true}, whyNot)) {
+        whyNot = QStringLiteral("vsftpd did not start: ") + whyNot;
+        return ServerStart::Failed;
     }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CanConnect(FPort)) {
+        if (!FProcess.Running() || std::chrono::steady_clock::now() > until) {
+            FProcess.Stop();
+            QFile f(output);
+            const QString said = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+            whyNot = QStringLiteral("vsftpd did not come up: ") + said;
+            return said.contains(QLatin1String("could not bind")) ? ServerStart::AddressInUse : ServerStart::Failed;
+        }
+        QThread::msleep(5);
+    }
+    return ServerStart::Started;
 }
 
-namespace {
+void VsftpdServer::Stop() { FProcess.Stop(); }
 
-// The process and all its descendants, found through /proc before any of
-// them ends (an orphan's parent is no longer the server).
 std::vector<pid_t> ProcessTree(pid_t root)
 {
     std::vector<std::pair<pid_t, pid_t>> parentOf;  // pid, parent
@@ -395,41 +580,25 @@ std::vector<pid_t> ProcessTree(pid_t root)
     return tree;
 }
 
-}  // namespace
-
 void VsftpdServer::Kill()
 {
-    const auto pid = pid_t(FProcess.processId());
-    if (FProcess.state() == QProcess::NotRunning || pid <= 0) return;
+    if (!FProcess.Running()) return;
     // The sessions may have left the server's process group.
-    for (const pid_t p : ProcessTree(pid)) ::kill(p, SIGKILL);
-    ::kill(-pid, SIGKILL);
-    FProcess.waitForFinished(3000);
+    for (const pid_t p : ProcessTree(FProcess.Pid())) ::kill(p, SIGKILL);
+    FProcess.Kill();
 }
 
 bool VsftpdServer::Restart(QString* whyNot)
 {
-    if (FProcess.program().isEmpty()) {
+    if (!FDir || FPort == 0) {
         *whyNot = QStringLiteral("vsftpd was never started");
         return false;
     }
     Stop();
-    FProcess.start();
-    if (!FProcess.waitForStarted(5000)) {
-        *whyNot = QStringLiteral("vsftpd did not start again: ") + FProcess.errorString();
-        return false;
-    }
     // The port stays reserved for this program, so only our server binds it.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!CanConnect(FPort)) {
-        if (FProcess.state() != QProcess::Running || std::chrono::steady_clock::now() > until) {
-            *whyNot = QStringLiteral("vsftpd did not come up again: ") + QString::fromLocal8Bit(FProcess.readAll());
-            Stop();
-            return false;
-        }
-        QThread::msleep(5);
-    }
-    return true;
+    if (Run(*whyNot) == ServerStart::Started) return true;
+    whyNot->prepend(QStringLiteral("after a restart: "));
+    return false;
 }
 
 }  // namespace qv::test

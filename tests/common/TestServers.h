@@ -5,11 +5,12 @@
 
 #include "TestAccount.h"
 
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
+#include <vector>
 
 namespace qv::test {
 
@@ -50,6 +51,59 @@ enum class ServerStart { Started, AddressInUse, Failed };
 bool StartOnFreePort(uint16_t& port, const std::function<ServerStart(uint16_t port, QString& whyNot)>& start,
                      QString& whyNot);
 
+// A server process of the test program. It is started with a plain fork,
+// which the sanitizers follow, on a thread that lasts as long as the
+// program: the kernel kills the server (SIGKILL) when the test program ends,
+// however it ends, since the death signal follows the thread that forked.
+class ServerProcess {
+public:
+    struct Command {
+        QString program;  // a full path
+        QStringList arguments;
+        // Standard output and error are appended to this file (none: they
+        // are dropped) ...
+        QString output;
+        // ... unless this descriptor of ours is to be the standard output.
+        int standardOutput = -1;
+        // A process group of its own, so that Stop and Kill also reach the
+        // processes it starts for its sessions.
+        bool ownGroup = false;
+    };
+
+    ServerProcess() = default;
+    // Stops it.
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // False with the reason when it could not be started (or its program
+    // not run).
+    bool Start(const Command& command, QString& whyNot);
+    pid_t Pid() const { return FPid; }
+    // False once it has ended.
+    bool Running();
+    // Waits up to `ms` for it to end; true when it has.
+    bool WaitForEnd(int ms);
+    // SIGTERM (to its group when it has one), and SIGKILL after `graceMs`.
+    void Stop(int graceMs = 3000);
+    // SIGKILL at once, as a crash would.
+    void Kill();
+
+private:
+    void Signal(int signal);
+
+    pid_t FPid = -1;
+    bool FOwnGroup = false;
+};
+
+// A descriptor of the process that becomes readable when it ends (poll);
+// -1 when it has ended already or the kernel has no such descriptors.
+int ProcessFd(pid_t pid);
+
+// The process and all its descendants, found through /proc (take it before
+// any of them ends: an orphan's parent is no longer the one that started it).
+std::vector<pid_t> ProcessTree(pid_t root);
+
 enum class FtpTls { None, Explicit, Implicit };
 
 struct VsftpdConfig {
@@ -60,7 +114,7 @@ struct VsftpdConfig {
     QStringList extra;
 };
 
-// vsftpd as a child process in its own process group, standalone on a free
+// vsftpd as a server process in its own process group, standalone on a free
 // port of 127.0.0.1, with a generated configuration in a temporary folder.
 // The account's FTP folder is a temporary folder it owns. Needs root.
 class VsftpdServer {
@@ -87,9 +141,12 @@ public:
     QString Log() const;
 
 private:
+    // Runs it on the configuration and waits until its port answers.
+    ServerStart Run(QString& whyNot);
+
     TestAccount FAccount;
     std::unique_ptr<QTemporaryDir> FDir;
-    QProcess FProcess;
+    ServerProcess FProcess;
     uint16_t FPort = 0;
 };
 

@@ -1,16 +1,20 @@
 #include "TestXServer.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 bool RunTool(const QString& program, const QStringList& args)
 {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    QString error;
+    return qv::test::RunProgram(program, args, error);
 }
 
 QString RandomCookie()
@@ -22,7 +26,9 @@ QString RandomCookie()
 
 }  // namespace
 
-TestXServer::TestXServer(const QString& p_Folder) : FAuth(p_Folder + QStringLiteral("/Xauthority")) {}
+TestXServer::TestXServer(const QString& p_Folder) : FFolder(p_Folder), FAuth(p_Folder + QStringLiteral("/Xauthority"))
+{
+}
 
 TestXServer::~TestXServer() { Stop(); }
 
@@ -38,14 +44,31 @@ QString TestXServer::Start()
     if (!RunTool(xauth, {QStringLiteral("-f"), FAuth, QStringLiteral("add"), QStringLiteral(":0"),
                          QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie}))
         return QStringLiteral("xauth could not write the server's cookie");
-    FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"), FAuth,
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1024x768x24")});
-    if (!FServer.waitForStarted()) return QStringLiteral("Xvfb did not start");
-    QByteArray number;
-    while (!number.contains('\n') && FServer.waitForReadyRead(20000)) number += FServer.readAllStandardOutput();
-    if (!number.contains('\n')) return QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(FServer.readAllStandardError());
-    FDisplay = u':' + QString::fromLatin1(number.trimmed());
+    // It writes the display's number to its standard output once it runs.
+    int displayFd[2];
+    if (::pipe2(displayFd, O_CLOEXEC) != 0) return QStringLiteral("no pipe for Xvfb's display number");
+    const QString log = FFolder + QStringLiteral("/Xvfb.log");
+    QString why;
+    const bool started = FServer.Start({xvfb,
+                                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
+                                         FAuth, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")},
+                                        log,
+                                        displayFd[1]},
+                                       why);
+    ::close(displayFd[1]);
+    QByteArray line;
+    pollfd p{displayFd[0], POLLIN, 0};
+    char c = 0;
+    while (started && !line.contains('\n') && ::poll(&p, 1, 20000) > 0 && ::read(displayFd[0], &c, 1) == 1) line += c;
+    ::close(displayFd[0]);
+    if (!started) return QStringLiteral("Xvfb did not start: ") + why;
+    if (!line.contains('\n')) {
+        QFile f(log);
+        return QStringLiteral("Xvfb named no display: ") +
+               (f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString());
+    }
+    FDisplay = u':' + QString::fromLatin1(line.trimmed());
     if (!RunTool(xauth, {QStringLiteral("-f"), FAuth, QStringLiteral("add"), FDisplay,
                          QStringLiteral("MIT-MAGIC-COOKIE-1"), cookie}))
         return QStringLiteral("xauth could not write the client's cookie");
@@ -61,12 +84,7 @@ void TestXServer::Apply(QProcessEnvironment& p_Env) const
     RelaxStringChecksForXcb(p_Env);
 }
 
-void TestXServer::Stop()
-{
-    if (FServer.state() == QProcess::NotRunning) return;
-    FServer.terminate();
-    FServer.waitForFinished(10000);
-}
+void TestXServer::Stop() { FServer.Stop(10000); }
 
 void RelaxStringChecksForXcb(QProcessEnvironment& p_Env)
 {

@@ -1,14 +1,16 @@
 // An X server of the test's own: Xvfb on a free display (-displayfd), no
-// TCP, with an authorisation cookie of its own, stopped with the object.
+// TCP, with an authorisation cookie of its own, stopped with the object (and
+// killed with the test program, however that ends).
 #pragma once
 
-#include <QProcess>
+#include "TestServers.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 
 class TestXServer {
 public:
-    // The authority file is written into p_Folder.
+    // The authority file and the server's log are written into p_Folder.
     explicit TestXServer(const QString& p_Folder);
     ~TestXServer();
     TestXServer(const TestXServer&) = delete;
@@ -21,11 +23,13 @@ public:
     // What a Qt program needs in its environment to open its windows there.
     void Apply(QProcessEnvironment& p_Env) const;
     void Stop();
+    pid_t Pid() const { return FServer.Pid(); }
 
 private:
+    QString FFolder;
     QString FAuth;
     QString FDisplay;
-    QProcess FServer;
+    qv::test::ServerProcess FServer;
 };
 
 // Qt's xcb plugin hands strndup buffers without a terminating zero: the

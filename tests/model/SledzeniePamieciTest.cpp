@@ -7,7 +7,13 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 
 using qv::Utworz;
 using qv::test::MessageOf;
@@ -42,8 +48,38 @@ public:
     QV_POLA(TTestKonto_POLA)
 };
 
+// Tells when a report or a summary reads it: the report asks its class for
+// secrets, the summary asks it for its size.
+#define TTestCzytany_POLA(P, O) P(0, Nazwa, String)
+
+class TTestCzytany : public TObiekt {
+public:
+    struct TKlasa : TObiekt::TKlasa {
+        using TObiekt::TKlasa::TKlasa;
+        bool PoleTajne(int16_t) const override
+        {
+            Czytany();
+            return false;
+        }
+    };
+    QV_KLASA(TTestCzytany, TObiekt)
+public:
+    QV_POLA(TTestCzytany_POLA)
+    int64_t ZajmowanaPamiec() const override
+    {
+        Czytany();
+        return TObiekt::ZajmowanaPamiec();
+    }
+    static void Czytany()
+    {
+        if (PrzyCzytaniu) PrzyCzytaniu();
+    }
+    static inline std::function<void()> PrzyCzytaniu;
+};
+
 QV_DEFINICJA_KLASY(TTestHaslo, "Testy", QV_TABELA_POL(TTestHaslo_POLA));
 QV_DEFINICJA_KLASY(TTestKonto, "Testy", QV_TABELA_POL(TTestKonto_POLA));
+QV_DEFINICJA_KLASY(TTestCzytany, "Testy", QV_TABELA_POL(TTestCzytany_POLA));
 
 class SledzeniePamieci : public qv::test::TempDirTest {
 protected:
@@ -234,4 +270,77 @@ TEST_F(SledzeniePamieci, AReportThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE(komunikat.contains(u"Pliku "_qs + Path(u"brak/ProgTraceMem.txt"_qs) + u" nie zapisano:\r"_qs))
         << komunikat.toStdString();
     o.reset();
+}
+
+// An object is made under the lock of the object that owns it and is then
+// announced to the tracer; a report or a summary reads the objects, which
+// takes their locks. While one is written another thread makes an object
+// inside an object the report is about to read.
+TEST_F(SledzeniePamieci, AThreadMakingObjectsDuringAReportDoesNotDeadlock)
+{
+    const struct {
+        const char* Opis;
+        std::function<void(TQVOKMemTracer*)> Czytaj;
+    } przypadki[] = {
+        {"report", [](TQVOKMemTracer* t) { t->Raportuj(); }},
+        {"summary",
+         [](TQVOKMemTracer* t) {
+             QStringList info;
+             t->DajInfoOPamieci(info, false);
+         }},
+    };
+    TQVOKMemTracer* t = Start();
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        // Roots are read in address order: the guarded object must come
+        // after the one that tells when it is read.
+        auto czytany = Utworz<TTestCzytany>();
+        czytany->SetNazwa(u"czytany"_qs);
+        const auto poNim = [&](const TObiektBazowy* o) { return std::less<const TObiektBazowy*>()(czytany.get(), o); };
+        std::vector<qv::Wlasny<TTestObiektTS>> strzezone;
+        do {
+            strzezone.push_back(Utworz<TTestObiektTS>());
+        } while (strzezone.size() < 100 && !poNim(strzezone.back().get()));
+        ASSERT_TRUE(poNim(strzezone.back().get()));
+        TTestObiektTS* strzezony = strzezone.back().get();
+
+        std::mutex m;
+        std::condition_variable cv;
+        bool czytaj = false, trzyma = false;
+        // The first read lets the other thread take the guarded object's
+        // lock and waits until it holds it.
+        TTestCzytany::PrzyCzytaniu = [&] {
+            std::unique_lock l(m);
+            if (czytaj) return;
+            czytaj = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return trzyma; });
+        };
+        auto tworzy = std::async(std::launch::async, [&] {
+            {
+                std::unique_lock l(m);
+                cv.wait(l, [&] { return czytaj; });
+            }
+            qv::Blokada b(strzezony);
+            {
+                std::lock_guard l(m);
+                trzyma = true;
+            }
+            cv.notify_all();
+            // Made under the lock it holds, then announced to the tracer.
+            strzezony->GetPod()->SetNazwa(u"nowy"_qs);
+        });
+        auto czyta = std::async(std::launch::async, [&] { p.Czytaj(t); });
+        for (auto* f : {&czyta, &tworzy}) {
+            if (f->wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                // The threads cannot be joined: end here rather than hang.
+                std::fprintf(stderr, "%s: the tracer and a thread making an object deadlocked\n", p.Opis);
+                std::_Exit(1);
+            }
+            f->get();
+        }
+        TTestCzytany::PrzyCzytaniu = nullptr;
+        EXPECT_TRUE(czytaj);
+        EXPECT_EQ(strzezony->GetPod()->GetNazwa(), u"nowy"_qs);
+    }
 }
