@@ -83,6 +83,9 @@ constexpr uint32_t DLGC_WANTARROWS = 0x0001;
 constexpr uint32_t DLGC_WANTTAB = 0x0002;
 constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;
 constexpr uint32_t DLGC_WANTCHARS = 0x0080;
+// The layer's own: Enter alone (a multi-line field takes it for a new
+// line, while Esc stays the window's).
+constexpr uint32_t DLGC_WANTRETURN = 0x10000;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
