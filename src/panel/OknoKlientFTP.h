@@ -148,6 +148,13 @@ private:
 // Whether a display can be reached: an X or Wayland display named in the
 // environment, or a Qt platform chosen explicitly.
 bool JestEkran();
+// The letters of the framework's links ("mailto" in balloons) go through
+// the panel's e-mail sender with their attachments, and the report link of
+// a worker's balloon is addressed to the maker's support mailbox; the end
+// puts the framework's defaults back. Przygotuj and the end of the program
+// call these.
+void PodlaczPocztePanelu();
+void OdlaczPocztePanelu();
 extern const char TekstBrakEkranu[];
 
 }  // namespace qv
