@@ -123,6 +123,7 @@ void TfrmEdycjaGodzMin::Build()
     // Its own font: the window's grows with the buttons.
     chbWyborMinutyZamyka->Font().SetName(u"Tahoma"_qs);
     chbWyborMinutyZamyka->Font().SetSize(8);
+    chbWyborMinutyZamyka->SetParentFont(false);
     chbWyborMinutyZamyka->SetText(u"z&amknij okno po wyborze minuty lub kliknięciu \"Bieżąca\", \"Zeruj\" "_qs);
 
     for (int h = 0; h < 24; ++h) {

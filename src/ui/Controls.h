@@ -181,6 +181,11 @@ public:
     void SetColor(TColor v);
     TFont& Font() { return FFont; }
     const TFont& Font() const { return FFont; }
+    // True while the widget inherits its parent's font face. False gives it
+    // Font() as it is, even when that equals the default (setting a font
+    // to the value it has changes nothing, so it would still inherit).
+    bool GetParentFont() const { return !FOwnFontFace; }
+    void SetParentFont(bool v);
     QString GetHint() const { return FHint; }
     void SetHint(const QString& v);
     bool GetShowHint() const { return FShowHint; }

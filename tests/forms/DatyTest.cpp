@@ -461,10 +461,17 @@ TEST_F(DatyOknaTest, TheHourMinuteEditorsTimeAndBoxRead)
         }
     EXPECT_GT(zolte, 30);
     EXPECT_LT(obraz.pixelColor(2, pas->GetHeight() / 2).lightnessF(), 0.5);
-    // The box's caption whole, off the window's edge.
+    // The box's caption whole, off the window's edge, at every width the
+    // window takes (its font stays while the buttons' grows).
     TCheckBox* pole = okno->chbWyborMinutyZamyka;
-    EXPECT_LE(pole->GetLeft() + pole->GetWidth(), okno->GetClientWidth() - 8);
-    EXPECT_LE(pole->sizeHint().width(), pole->GetWidth());
+    for (int szer : {500, 600, 750}) {
+        SCOPED_TRACE(szer);
+        okno->UlozDlaSzerokosci(szer);
+        EXPECT_LE(pole->GetLeft() + pole->GetWidth(), okno->GetClientWidth() - 8);
+        EXPECT_LE(pole->sizeHint().width(), pole->GetWidth());
+        EXPECT_LE(pole->sizeHint().height(), pole->GetHeight());
+        EXPECT_LT(pole->font().pixelSize(), okno->font().pixelSize());
+    }
 }
 
 // The picture in docs/ui-edits.md: the calendar and the hour-minute editor
