@@ -94,6 +94,15 @@ void TDaneUndo::DopiszDoUndo(const QStringList& p_Tresc, int p_Pozycja)
     FAktUndo = FListaUndo.Ile() - 1;
 }
 
+void TDaneUndo::ZastapBiezacy(const QStringList& p_Tresc, int p_Pozycja)
+{
+    if (FListaUndo.Ile() > 1 && FAktUndo == FListaUndo.Ile() - 1) {
+        UsunSnapshot(FAktUndo);
+        --FAktUndo;
+    }
+    DopiszDoUndo(p_Tresc, p_Pozycja);
+}
+
 void TDaneUndo::PrzytnijUndoDoRozmiaru(int64_t p_Rozmiar)
 {
     if (FRozmUndo <= p_Rozmiar) return;

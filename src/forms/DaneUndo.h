@@ -71,6 +71,10 @@ public:
     // Drops the redo branch; the text equal to the newest snapshot adds
     // nothing (and makes it current); otherwise a new current snapshot.
     void DopiszDoUndo(const QStringList& p_Tresc, int p_Pozycja);
+    // Typing goes on: the current snapshot (the newest, when it is not the
+    // only one) gives way to the text now, so that a typed word is one
+    // step back; otherwise as DopiszDoUndo.
+    void ZastapBiezacy(const QStringList& p_Tresc, int p_Pozycja);
     // Over the limit, drops the oldest snapshots until within it, then
     // trims the cache to the same limit.
     void PrzytnijUndoDoRozmiaru(int64_t p_Rozmiar);

@@ -1,6 +1,7 @@
 #include "EdycjaGodzMin.h"
 
 #include "Buttons.h"
+#include "QVNaglowek.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "UslugiUI.h"
@@ -82,20 +83,22 @@ void TfrmEdycjaGodzMin::Build()
     setMinimumWidth(kMinSzer);
     setMaximumWidth(kMaxSzer);
 
-    auto* naglowek = qv::Create<TPanel>(this, this);
+    // The header band with the chosen time after its caption: yellow over a
+    // black copy, on the band's dark blue.
+    auto* naglowek = qv::Create<TQVNaglowek>(this, this);
     naglowek->SetName(u"Naglowek"_qs);
-    naglowek->SetAlignment(taLeftJustify);
     naglowek->SetText(u"Wybierz godzinę: "_qs);
-    naglowek->SetAlign(alTop);
-    naglowek->SetHeight(40);
-    auto duza = [this, naglowek](const QString& nazwa, TColor kolor, int przesuniecie) {
+    naglowek->SetBounds(0, 0, 600, naglowek->DajWysokosc());
+    const int lewoGodziny = 10 + naglowek->SzerNapisu() + 4;
+    auto duza = [this, naglowek, lewoGodziny](const QString& nazwa, TColor kolor, int przesuniecie) {
         auto* l = qv::Create<TLabel>(this, naglowek);
         l->SetName(nazwa);
         l->Font().SetName(u"Arial"_qs);
         l->Font().SetSize(16);
         l->Font().SetStyle(fsBold | fsItalic);
         l->Font().SetColor(kolor);
-        l->SetBounds(150 + przesuniecie, 6 + przesuniecie, 120, 30);
+        const int wys = qv::TextMeasurer().LineHeight(l->Font());
+        l->SetBounds(lewoGodziny + przesuniecie, (naglowek->GetHeight() - wys) / 2 + przesuniecie, 120, wys);
         return l;
     };
     labGodzCien = duza(u"labGodzCien"_qs, clBlack, 1);
@@ -117,6 +120,10 @@ void TfrmEdycjaGodzMin::Build()
 
     chbWyborMinutyZamyka = qv::Create<TCheckBox>(this, this);
     chbWyborMinutyZamyka->SetName(u"chbWyborMinutyZamyka"_qs);
+    // Its own font: the window's grows with the buttons.
+    chbWyborMinutyZamyka->Font().SetName(u"Tahoma"_qs);
+    chbWyborMinutyZamyka->Font().SetSize(8);
+    chbWyborMinutyZamyka->SetParentFont(false);
     chbWyborMinutyZamyka->SetText(u"z&amknij okno po wyborze minuty lub kliknięciu \"Bieżąca\", \"Zeruj\" "_qs);
 
     for (int h = 0; h < 24; ++h) {
@@ -201,10 +208,13 @@ void TfrmEdycjaGodzMin::Uloz()
         FPrzyciskiMin[size_t(m)]->SetVisible(WszystkieMinuty || qv::WierszMinuty(m) == 0);
     }
     labMinuty->SetTop(u.GoraMinut);
-    chbWyborMinutyZamyka->SetBounds(labMinuty->GetLeft() + 80, u.GoraPola, GetClientWidth() - 100, kWysEtykiety + 4);
+    // From beside "Minuty:" to the window's margin.
+    const int lewoPola = labMinuty->GetLeft() + qv::TextMeasurer().TextWidth(labMinuty->Font(), labMinuty->GetText()) +
+                         16;
+    chbWyborMinutyZamyka->SetBounds(lewoPola, u.GoraPola, GetClientWidth() - kLewo - lewoPola, kWysEtykiety + 4);
     Font().SetHeight(-u.WysokoscCzcionki);
-    for (TSpeedButton* b : {FWybranaGodz, FWybranaMin})
-        if (b) b->Font().SetStyle(fsBold);
+    for (TSpeedButton* b : FPrzyciskiGodz) CzcionkaPrzycisku(b, b == FWybranaGodz);
+    for (TSpeedButton* b : FPrzyciskiMin) CzcionkaPrzycisku(b, b == FWybranaMin);
 
     const int lewoOk = GetClientWidth() - kLewo - butOk->GetWidth();
     butOk->SetBounds(lewoOk, d.GoraOk, butOk->GetWidth(), butOk->GetHeight());
@@ -244,16 +254,26 @@ std::optional<int> TfrmEdycjaGodzMin::WybranaMinuta() const
     return FWybranaMin ? std::optional<int>(int(FWybranaMin->GetTag())) : std::nullopt;
 }
 
+void TfrmEdycjaGodzMin::CzcionkaPrzycisku(TSpeedButton* p_Przycisk, bool p_Wybrany)
+{
+    // The window's font, bold when chosen (a style of its own would leave
+    // the button at the default size).
+    TFont f;
+    f.Assign(Font());
+    f.SetStyle(p_Wybrany ? fsBold : 0);
+    p_Przycisk->Font().Assign(f);
+}
+
 void TfrmEdycjaGodzMin::Wybierz(TSpeedButton*& p_Wybrany, TSpeedButton* p_Nowy)
 {
     if (p_Wybrany && p_Wybrany != p_Nowy) {
         p_Wybrany->setChecked(false);
-        p_Wybrany->Font().SetStyle(0);
+        CzcionkaPrzycisku(p_Wybrany, false);
     }
     p_Wybrany = p_Nowy;
     if (p_Nowy) {
         p_Nowy->setChecked(true);
-        p_Nowy->Font().SetStyle(fsBold);
+        CzcionkaPrzycisku(p_Nowy, true);
     }
 }
 
@@ -263,7 +283,7 @@ void TfrmEdycjaGodzMin::Nacisnieto(TSpeedButton* p_Przycisk, bool p_Godzina)
     if (p_Przycisk->isChecked()) {
         Wybierz(wybrany, p_Przycisk);
     } else {
-        p_Przycisk->Font().SetStyle(0);
+        CzcionkaPrzycisku(p_Przycisk, false);
         if (wybrany == p_Przycisk) wybrany = nullptr;
     }
     OdswiezTekst();

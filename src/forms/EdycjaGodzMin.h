@@ -113,6 +113,7 @@ protected:
 private:
     void Nacisnieto(TSpeedButton* p_Przycisk, bool p_Godzina);
     void Wybierz(TSpeedButton*& p_Wybrany, TSpeedButton* p_Nowy);
+    void CzcionkaPrzycisku(TSpeedButton* p_Przycisk, bool p_Wybrany);
     void OdswiezTekst();
     void OdswiezWiecej();
     void Uloz();

@@ -25,14 +25,23 @@ void TOknoKalendarza::Build()
     SetKeyPreview(true);
     Font().SetName(u"Tahoma"_qs);
     Font().SetSize(8);
-    SetClientWidth(236);
-    SetClientHeight(236);
+
+    // The calendar first: the window is as wide as it needs to show the
+    // day names whole.
+    calKalendarz = qv::Create<TCalendar>(this, this);
+    calKalendarz->SetName(u"calKalendarz"_qs);
+    const QSize najmniej = calKalendarz->minimumSizeHint();
+    const int szer = std::max(228, najmniej.width());
+    const int wys = std::max(160, najmniej.height());
+    SetClientWidth(szer + 8);
 
     // The header band: the month (its menu opens under it), the year and
-    // the buttons that move by a year or a month.
+    // the buttons that move by a year or a month; no caption of its own.
     Naglowek = qv::Create<TQVNaglowek>(this, this);
     Naglowek->SetName(u"Naglowek"_qs);
-    Naglowek->SetBounds(0, 0, 236, 30);
+    Naglowek->SetText(QString());
+    Naglowek->SetBounds(0, 0, szer + 8, Naglowek->DajWysokosc());
+    const int wysPasa = Naglowek->GetHeight();
     // The month label opens its menu: no window drag over it; and the band
     // carries no code of its own.
     Naglowek->OnHitTest = [this](const TPoint& Punkt, bool& Pomin) {
@@ -41,30 +50,33 @@ void TOknoKalendarza::Build()
         if (Punkt.X >= r.Left && Punkt.X < r.Right && Punkt.Y >= r.Top && Punkt.Y < r.Bottom) Pomin = true;
     };
     Naglowek->OnKodNaglowka = [](TQVNaglowek*, QString& Kod) { Kod.clear(); };
-    auto przycisk = [this](const QString& nazwa, const QString& tekst, int left, int ile) {
+    auto przycisk = [this, wysPasa](const QString& nazwa, const QString& tekst, int left, int ile) {
         auto* b = qv::Create<TSpeedButton>(this, Naglowek);
         b->SetName(nazwa);
         b->SetText(tekst);
         b->SetFlat(true);
-        b->SetBounds(left, 4, 22, 22);
+        // White on the band, as its labels.
+        b->Font().SetColor(clWhite);
+        b->Font().SetStyle(fsBold);
+        b->SetBounds(left, (wysPasa - 22) / 2, 22, 22);
         b->OnClick = [this, ile](TObject*) { PrzesunMiesiac(ile); };
         return b;
     };
     sbtPoprzRok = przycisk(u"sbtPoprzRok"_qs, u"«"_qs, 4, -12);
     sbtPoprzedni = przycisk(u"sbtPoprzedni"_qs, u"‹"_qs, 26, -1);
-    sbtNastepny = przycisk(u"sbtNastepny"_qs, u"›"_qs, 188, 1);
-    sbtNastRok = przycisk(u"sbtNastRok"_qs, u"»"_qs, 210, 12);
+    sbtNastepny = przycisk(u"sbtNastepny"_qs, u"›"_qs, szer + 8 - 48, 1);
+    sbtNastRok = przycisk(u"sbtNastRok"_qs, u"»"_qs, szer + 8 - 26, 12);
     labMiesiac = qv::Create<TLabel>(this, Naglowek);
     labMiesiac->SetName(u"labMiesiac"_qs);
     labMiesiac->Font().SetColor(clWhite);
     labMiesiac->Font().SetStyle(fsBold);
     labMiesiac->setCursor(qv::LibraryCursor(qv::crPalec));
-    labMiesiac->SetBounds(52, 8, 80, 16);
+    labMiesiac->SetBounds(52, (wysPasa - 16) / 2, szer + 8 - 52 - 52 - 48, 16);
     labRok = qv::Create<TLabel>(this, Naglowek);
     labRok->SetName(u"labRok"_qs);
     labRok->Font().SetColor(clWhite);
     labRok->Font().SetStyle(fsBold);
-    labRok->SetBounds(136, 8, 44, 16);
+    labRok->SetBounds(szer + 8 - 52 - 44, (wysPasa - 16) / 2, 44, 16);
 
     pmMiesiace = qv::Create<TPopupMenu>(this);
     pmMiesiace->SetName(u"pmMiesiace"_qs);
@@ -82,9 +94,9 @@ void TOknoKalendarza::Build()
         pmMiesiace->Popup(p.X, p.Y);
     };
 
-    calKalendarz = qv::Create<TCalendar>(this, this);
-    calKalendarz->SetName(u"calKalendarz"_qs);
-    calKalendarz->SetBounds(4, 34, 228, 160);
+    calKalendarz->SetBounds(4, wysPasa + 4, szer, wys);
+    const int dol = wysPasa + 4 + wys + 6;
+    const int polowa = (szer - 8) / 2;
     calKalendarz->OnChange = [this](TObject*) { Odswiez(); };
     calKalendarz->OnDblClick = [this](TObject*) { Zatwierdz(); };
     calKalendarz->OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { KlawiszKalendarza(Key, Shift); };
@@ -92,21 +104,21 @@ void TOknoKalendarza::Build()
     butUstawDzisiaj = qv::Create<TButton>(this, this);
     butUstawDzisiaj->SetName(u"butUstawDzisiaj"_qs);
     butUstawDzisiaj->SetText(u"ustaw &dzisiejszą datę"_qs);
-    butUstawDzisiaj->SetBounds(4, 200, 228, 24);
+    butUstawDzisiaj->SetBounds(4, dol, szer, 24);
     butUstawDzisiaj->OnClick = [this](TObject*) { UstawDate(Date()); };
     butOk = qv::Create<TButton>(this, this);
     butOk->SetName(u"butOk"_qs);
     butOk->SetText(u"&Ok"_qs);
     butOk->SetDefault(true);
-    butOk->SetBounds(4, 228, 110, 24);
+    butOk->SetBounds(4, dol + 28, polowa, 24);
     butOk->OnClick = [this](TObject*) { Zatwierdz(); };
     butAnuluj = qv::Create<TButton>(this, this);
     butAnuluj->SetName(u"butAnuluj"_qs);
     butAnuluj->SetText(u"Anuluj"_qs);
     butAnuluj->SetCancel(true);
     butAnuluj->SetModalResult(mrCancel);
-    butAnuluj->SetBounds(122, 228, 110, 24);
-    SetClientHeight(256);
+    butAnuluj->SetBounds(szer + 4 - polowa, dol + 28, polowa, 24);
+    SetClientHeight(dol + 28 + 24 + 6);
     SetActiveControl(calKalendarz);
     Odswiez();
 }

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 // ---- TQVCheckBox
@@ -84,6 +85,14 @@ void TQVCheckBox::paintEvent(QPaintEvent* e)
         p.setPen(ColorToQColor(kolor));
         p.setFont(font());
         p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextShowMnemonic, napis);
+        // The focus mark around the caption, as the style draws it.
+        if (opcja.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect ramka;
+            ramka.QStyleOption::operator=(opcja);
+            ramka.rect = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opcja, this);
+            ramka.backgroundColor = k.Tlo != clNone ? ColorToQColor(k.Tlo) : palette().color(QPalette::Window);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, ramka);
+        }
     });
 }
 

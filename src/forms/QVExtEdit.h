@@ -30,6 +30,9 @@ class TQVExtEdit : public TQVMaskEdit,
                    public IKontrolkaZOpisem,
                    public IQVExtEditAdaptera {
     Q_OBJECT
+    // Read and set by name (the control report reads the description).
+    Q_PROPERTY(QString OpisTekst READ GetOpisTekst WRITE SetOpisTekst)
+    Q_PROPERTY(QString KomentarzTekst READ GetKomentarzTekst WRITE SetKomentarzTekst)
 public:
     explicit TQVExtEdit(TComponent* AOwner, TControl* AParent = nullptr);
     ~TQVExtEdit() override;

@@ -322,8 +322,46 @@ void TQVForm::WysrodkujWObszarze(int& p_Left, int& p_Top, int p_Width, int p_Hei
 
 TRect TQVForm::DajNormalnePolozenie()
 {
+    if (FOgraniczonaMaks) return FPrzedMaks;
     if (GetWindowState() == wsNormal || !normalGeometry().isValid()) return GetBoundsRect();
     return TRect::FromQRect(normalGeometry());
+}
+
+TWindowState TQVForm::GetWindowState() const
+{
+    const TWindowState s = TQVFormBazowe::GetWindowState();
+    return FOgraniczonaMaks && s == wsNormal ? wsMaximized : s;
+}
+
+void TQVForm::SetWindowState(TWindowState v)
+{
+    QScopedValueRollback wlasna(FZmianaStanu, true);
+    if (v == wsMaximized) {
+        if (FOgraniczonaMaks) return;
+        std::optional<TRect> okno;
+        if (FOknoRobocze && FOknoRobocze != this) okno = TRect::FromQRect(FOknoRobocze->frameGeometry());
+        // The frame covers the work-area window's frame.
+        const int ramkaX = frameGeometry().width() - width();
+        const int ramkaY = frameGeometry().height() - height();
+        if (const std::optional<TRect> r = qv::LimitedMaximizeRect(FLimitedMax, okno, GetWidth() + ramkaX,
+                                                                   GetHeight() + ramkaY)) {
+            const TRect przed = DajNormalnePolozenie();
+            if (TQVFormBazowe::GetWindowState() != wsNormal) TQVFormBazowe::SetWindowState(wsNormal);
+            FPrzedMaks = przed;
+            FOgraniczonaMaks = true;
+            SetBounds(r->Left, r->Top, r->Width() - ramkaX, r->Height() - ramkaY);
+            FRozmiarMaks = size();
+            return;
+        }
+    } else if (FOgraniczonaMaks) {
+        FOgraniczonaMaks = false;
+        if (v == wsNormal) {
+            SetBounds(FPrzedMaks.Left, FPrzedMaks.Top, FPrzedMaks.Width(), FPrzedMaks.Height());
+            UstalOgraniczonaMaksymalizacje();
+            return;
+        }
+    }
+    TQVFormBazowe::SetWindowState(v);
 }
 
 void TQVForm::OdtworzPolozenieOkna()
@@ -396,12 +434,23 @@ bool TQVForm::HandleEvent(QEvent* e)
         if (FOknoNiemodalne) TObslugaOkienNiemodalnych::ZaznaczOknoWMenu(this);
         return r;
     }
+    case QEvent::Resize:
+        // Resized by the user (the window manager allows it: the window is
+        // a normal one for it), the window is no longer maximised.
+        if (FOgraniczonaMaks && !FZmianaStanu && size() != FRozmiarMaks) FOgraniczonaMaks = false;
+        break;
     case QEvent::Move: {
         const bool r = TQVFormBazowe::HandleEvent(e);
         qv::Fire(OnFormMove, this);
         return r;
     }
     case QEvent::WindowStateChange: {
+        // The window manager's maximise is the maximise command: a full
+        // maximise, the limit off.
+        if (!FZmianaStanu && (windowState() & Qt::WindowMaximized)) {
+            FOgraniczonaMaks = false;
+            FLimitedMax = false;
+        }
         const bool r = TQVFormBazowe::HandleEvent(e);
         UstalOgraniczonaMaksymalizacje();
         // Minimising a modal window or the main one minimises the program.
@@ -527,14 +576,9 @@ QString TytulKontrolki(TControl* c, const QPoint& wOknie, QWidget* okno)
             const int i = bar->tabAt(bar->mapFrom(w, p));
             return i >= 0 ? bar->tabText(i) : QString();
         }
+    // The published properties of the controls that have them.
     for (const char* nazwa : {"OpisTekst", "Caption"})
         if (const QVariant v = w->property(nazwa); v.isValid()) return v.toString();
-    // The controls that have a caption.
-    if (dynamic_cast<TForm*>(c) || dynamic_cast<TLabel*>(c) || dynamic_cast<TButton*>(c) ||
-        dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ||
-        dynamic_cast<TGroupBox*>(c) || dynamic_cast<TPanel*>(c) || dynamic_cast<TTabSheet*>(c) ||
-        dynamic_cast<TQVGradientBazowy*>(c))
-        return c->GetCaption();
     return u"?"_qs;
 }
 

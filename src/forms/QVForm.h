@@ -89,6 +89,10 @@ public:
     bool GetZarejestrowanoOknoNiemodalne() const { return FZarejestrowanoOknoNiemodalne; }
     void SetZarejestrowanoOknoNiemodalne(bool v) { FZarejestrowanoOknoNiemodalne = v; }
     bool GetLimitedMax() const { return FLimitedMax; }
+    // Maximised within the work-area window (a limited maximise): the
+    // window covers that window's rectangle and counts as maximised, while
+    // the window manager keeps it as a normal window.
+    bool GetOgraniczonaMaksymalizacja() const { return FOgraniczonaMaks; }
     // The header band found on the form, or none.
     TQVNaglowek* GetNaglowek() const { return FNaglowek; }
     // The work-area window found at the last restore (none: the screen's
@@ -148,6 +152,12 @@ public:
     bool DialogKey(uint16_t Key, TShiftState Shift) override;
     void UpdateActions() override;
     bool HandleEvent(QEvent* e) override;
+    // Maximised by the program with the limit on and a work-area window at
+    // least as large: a limited maximise. The window manager's own maximise
+    // (its button, a caption double click) is the maximise command: the
+    // limit goes and the window is maximised fully.
+    TWindowState GetWindowState() const override;
+    void SetWindowState(TWindowState v) override;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -166,6 +176,10 @@ private:
     bool FLiczyTworzenieNiemodalnego = false;
     QPointer<QWidget> FOknoRobocze;
     bool FLimitedMax = false;
+    bool FOgraniczonaMaks = false;  // limited-maximised
+    bool FZmianaStanu = false;      // a state or bounds change of the program's own
+    TRect FPrzedMaks;               // the restored rectangle while limited-maximised
+    QSize FRozmiarMaks;             // the size the limited maximise gave
     TRect FNormalPosition;
     bool FMaxMove = false;
     std::shared_ptr<IQVDostep> FUchwytDostep;

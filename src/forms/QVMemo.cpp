@@ -236,3 +236,5 @@ void InicjujQVMemo()
     TRejestratorKontrolekEdycji::RejestrujKontrolkeEdycji(
         tkeQVMemo, {u"TQVMemo"_qs, [](TComponent* AOwner) -> TComponent* { return qv::Create<TQVMemo>(AOwner); }});
 }
+
+void ZakonczQVMemo() { TRejestratorKontrolekEdycji::WyrejestrujKontrolkeEdycji(tkeQVMemo); }

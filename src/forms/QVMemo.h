@@ -77,5 +77,7 @@ private:
     std::unique_ptr<TQVKontrolkaEdycjiMemo> FQVKontrolkaEdycji;
 };
 
-// Registers the memo as the control of kind tkeQVMemo (start-up).
+// Registers the memo as the control of kind tkeQVMemo (start-up), and
+// takes the registration back (finalization).
 void InicjujQVMemo();
+void ZakonczQVMemo();

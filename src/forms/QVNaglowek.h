@@ -99,6 +99,11 @@ QStringList DaneFirmy();
 
 class TQVGradientBazowy : public TCustomControl {
     Q_OBJECT
+    // Read and set by name (the preview mode sets the end colour so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
+    Q_PROPERTY(int Color READ GetColor WRITE SetColor)
+    Q_PROPERTY(int EndColor READ GetEndColor WRITE SetEndColor)
+    Q_PROPERTY(bool NieWyszarzaj READ GetNieWyszarzaj WRITE SetNieWyszarzaj)
 public:
     explicit TQVGradientBazowy(TComponent* AOwner, TControl* AParent = nullptr);
 

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QStyle>
 #include <QWindow>
+#include <initializer_list>
 
 namespace {
 
@@ -80,7 +81,8 @@ void TOknoPodpowiedzi::Build()
         l->SetName(nazwa);
         l->SetText(tekst);
         l->Font().SetName(u"Arial"_qs);
-        l->Font().SetSize(7);
+        // The balloon's own size: smaller does not read on the coloured ground.
+        l->Font().SetSize(8);
         l->Font().SetColor(clBlue);
         l->SetVisible(false);
         l->OnClick = [this](TObject*) { chbNiePokazujWiecej->SetChecked(!chbNiePokazujWiecej->GetChecked()); };
@@ -161,6 +163,21 @@ void TOknoPodpowiedzi::RozpakujDane(const QString& p_Podpowiedz, int p_MaxSzerOk
     FUklad.Czcionka.Assign(Font());
     if (wyglad.Tekst != clDefault) FUklad.Czcionka.SetColor(wyglad.Tekst);
     for (TQVLabel* l : {labTegoKomunikatu, labNiePokazujWiecej}) l->Font().SetColor(wyglad.Napisy);
+    // The box and the button keep the platform's faces on the balloon's
+    // colour (the box would be drawn in it, invisible on red).
+    for (QWidget* w : std::initializer_list<QWidget*>{chbNiePokazujWiecej, butOk}) {
+        // Every role set, so that none is inherited from the balloon.
+        const QPalette platformy = QApplication::palette(w);
+        QPalette paleta;
+        for (int g = 0; g < QPalette::NColorGroups; ++g)
+            for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                const auto grupa = static_cast<QPalette::ColorGroup>(g);
+                const auto rola = static_cast<QPalette::ColorRole>(r);
+                if (rola != QPalette::NoRole) paleta.setBrush(grupa, rola, platformy.brush(grupa, rola));
+            }
+        paleta.setColor(QPalette::Window, ColorToQColor(wyglad.Tlo));
+        w->setPalette(paleta);
+    }
 
     TDaneUkladu d;
     d.Flagi = p_Flagi;

@@ -5,16 +5,18 @@
 #include "QVKontrolkaEdycjiRichEdit.h"
 #include "QVUnicodeCtrls.h"
 
-#include <QPointer>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -238,9 +240,33 @@ void TQVRichEdit::DopiszInformacje(const QString& p_Opis, const QString& p_Tresc
 
 void TQVRichEdit::DopiszTrescDoUndo()
 {
+    FCiagWpisywania = false;
     if (GetReadOnly()) return;
     FDaneUndo.DopiszDoUndo(Lines(), textCursor().selectionStart());
     FDaneUndo.PrzytnijUndoDoRozmiaru(FMaxRozmUndo);
+}
+
+void TQVRichEdit::ZapiszZmiane(QChar p_Wpisany)
+{
+    if (GetReadOnly()) {
+        FCiagWpisywania = false;
+        return;
+    }
+    const int pozycja = textCursor().position();
+    const int dlugosc = document()->characterCount();
+    const bool wpisany = !p_Wpisany.isNull() && p_Wpisany != u'\r' && p_Wpisany != u'\n';
+    const bool slowo = p_Wpisany.isLetterOrNumber();
+    const bool dalej = wpisany && FCiagWpisywania && pozycja == FPozycjaCiagu + 1 && dlugosc == FDlugoscCiagu + 1 &&
+                       !(slowo && !FCiagKonczySlowem);
+    if (dalej)
+        FDaneUndo.ZastapBiezacy(Lines(), textCursor().selectionStart());
+    else
+        FDaneUndo.DopiszDoUndo(Lines(), textCursor().selectionStart());
+    FDaneUndo.PrzytnijUndoDoRozmiaru(FMaxRozmUndo);
+    FCiagWpisywania = wpisany;
+    FPozycjaCiagu = pozycja;
+    FDlugoscCiagu = dlugosc;
+    FCiagKonczySlowem = slowo;
 }
 
 void TQVRichEdit::SetMaxRozmUndo(int64_t v)
@@ -255,6 +281,7 @@ void TQVRichEdit::WykonajUndoRedo(bool p_Undo)
     QStringList linie;
     int pozycja = 0;
     if (!FDaneUndo.DajTrescUndo(linie, pozycja, p_Undo)) return;
+    FCiagWpisywania = false;
     TFlaga trwa(FTrwaUndo);
     UstawLinie(linie);
     QTextCursor c = textCursor();
@@ -268,7 +295,9 @@ void TQVRichEdit::Change()
     ZmienionoDaneAdaptera();
     TRichEdit::Change();
     UstawKolorWymagalnosci();
-    if (!FTrwaUndo && !FWylaczRejestrUndo && !(GetComponentState() & csDesigning)) DopiszTrescDoUndo();
+    // The character typed, when the change came from one.
+    const QChar wpisany = std::exchange(FWpisany, QChar());
+    if (!FTrwaUndo && !FWylaczRejestrUndo && !(GetComponentState() & csDesigning)) ZapiszZmiane(wpisany);
 }
 
 // ---- clipboard and menu
@@ -283,8 +312,10 @@ bool TQVRichEdit::WklejTekst()
 void TQVRichEdit::KeyPress(QChar& Key)
 {
     TRichEdit::KeyPress(Key);
-    // Enter that moved on types no line.
-    if (!FWantReturns && Key == u'\r') Key = QChar();
+    // Enter that moved on types no line; a key the field took types nothing.
+    if ((!FWantReturns && Key == u'\r') || FPominZnak) Key = QChar();
+    FPominZnak = false;
+    FWpisany = Key.isPrint() || Key == u'\r' ? Key : QChar();
 }
 
 void TQVRichEdit::insertFromMimeData(const QMimeData* source)
@@ -387,6 +418,8 @@ bool TQVRichEdit::HandleEvent(QEvent* e)
 
 void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
 {
+    FPominZnak = false;
+    FWpisany = QChar();
     TRichEdit::KeyDown(Key, Shift);
     if (!Key) return;
     const TShiftState mods = Shift & (ssShift | ssAlt | ssCtrl);
@@ -464,6 +497,12 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
             if (data && zywy) textCursor().insertText(*data);
         }
         break;
+    case 'B':
+    case 'I':
+    case 'U':
+    case 'L':
+    case 'E':
+    case 'R': obsluzony = mods == ssCtrl && Formatuj(Key); break;
     case 'Z':
         if (mods == ssCtrl) {
             if (CanUndo()) Undo();
@@ -475,5 +514,27 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         break;
     default: obsluzony = false; break;
     }
-    if (obsluzony) Key = 0;
+    if (obsluzony) {
+        Key = 0;
+        // Its character (Ctrl+I is a tab) types nothing.
+        FPominZnak = true;
+    }
+}
+
+bool TQVRichEdit::Formatuj(uint16_t Key)
+{
+    if (GetReadOnly()) return false;
+    const QTextCharFormat biezacy = textCursor().charFormat();
+    QTextCharFormat f;
+    switch (Key) {
+    case 'B': f.setFontWeight(biezacy.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); break;
+    case 'I': f.setFontItalic(!biezacy.fontItalic()); break;
+    case 'U': f.setFontUnderline(!biezacy.fontUnderline()); break;
+    case 'L': setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); return true;
+    case 'E': setAlignment(Qt::AlignHCenter); return true;
+    case 'R': setAlignment(Qt::AlignRight | Qt::AlignAbsolute); return true;
+    default: return false;
+    }
+    mergeCurrentCharFormat(f);
+    return true;
 }

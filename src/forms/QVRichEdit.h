@@ -96,6 +96,11 @@ public:
     void WykonajUndoRedo(bool p_Undo);
     // Records the text as it is now (nothing for a read-only field).
     void DopiszTrescDoUndo();
+    // After a change: what it recorded. A character typed right behind the
+    // one typed before adds to that step (a word with the blanks after it is
+    // one step back; a word typed after a blank starts a new one); a line
+    // break, a paste, a deletion or a change by code is a step of its own.
+    void ZapiszZmiane(QChar p_Wpisany);
     const TDaneUndo& DaneUndo() const { return FDaneUndo; }
     int64_t GetMaxRozmUndo() const { return FMaxRozmUndo; }
     // A lower budget trims the history at once.
@@ -127,6 +132,10 @@ protected:
 
 private:
     void UstawLinie(const QStringList& Linie);
+    // Ctrl+B, Ctrl+I, Ctrl+U: the style of the selection (or of what is
+    // typed next) on or off; Ctrl+L, Ctrl+E, Ctrl+R: the paragraph's
+    // alignment.
+    bool Formatuj(uint16_t Key);
     void PrzewinDoLinii(int Linia);
     TMenuItem* DodajPozycje(const QString& Nazwa, const QString& Etykieta, std::function<void()> Akcja);
 
@@ -136,6 +145,14 @@ private:
     int FStoreFVL = 0;
     bool FTrwaUndo = false;
     bool FWylaczRejestrUndo = false;
+    // The typing the newest snapshot records: the caret and the length
+    // after its last character, and whether that was a word's character.
+    QChar FWpisany;
+    bool FCiagWpisywania = false;
+    int FPozycjaCiagu = 0;
+    int FDlugoscCiagu = 0;
+    bool FCiagKonczySlowem = false;
+    bool FPominZnak = false;
     int64_t FMaxRozmUndo = 2097152;
     bool FNoParentHint = false;
     qv::NeighbourLinks FSasiedzi{5};

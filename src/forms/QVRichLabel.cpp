@@ -25,6 +25,7 @@ std::optional<QCursor>& LinkCursorSlot()
 namespace qv {
 QCursor LinkCursor() { return LinkCursorSlot() ? *LinkCursorSlot() : QCursor(Qt::PointingHandCursor); }
 void SetLinkCursor(const QCursor& cursor) { LinkCursorSlot() = cursor; }
+void ResetLinkCursor() { LinkCursorSlot().reset(); }
 }  // namespace qv
 
 TQVRichLabel::TQVRichLabel(TComponent* AOwner, TControl* AParent)

@@ -102,7 +102,10 @@ private:
 };
 
 namespace qv {
-// The cursor over a link of a label or balloon (the pointing hand).
+// The cursor over a link of a label or balloon: Qt's pointing hand until
+// one is set (the window services set the library's finger and take it
+// back).
 QCursor LinkCursor();
 void SetLinkCursor(const QCursor& cursor);
+void ResetLinkCursor();
 }  // namespace qv

@@ -43,6 +43,11 @@ bool TRejestratorKontrolekEdycji::KontrolkaKlasyQVExtEdit(TTypKontrolkiEdycji p_
     return p_TypKontrolkiEdycji == tkeQVExtEditFirma || p_TypKontrolkiEdycji == tkeQVExtEditTaryfa;
 }
 
+void TRejestratorKontrolekEdycji::WyrejestrujKontrolkeEdycji(TTypKontrolkiEdycji p_TypKontrolkiEdycji)
+{
+    Rejestr().erase(p_TypKontrolkiEdycji);
+}
+
 void TRejestratorKontrolekEdycji::Wyczysc()
 {
     Rejestr().clear();

@@ -33,6 +33,9 @@ public:
     static TKlasaKontrolkiEdycji DajKlaseKontrolkiEdycji(TTypKontrolkiEdycji p_TypKontrolkiEdycji);
     // The kinds whose control is an extended edit.
     static bool KontrolkaKlasyQVExtEdit(TTypKontrolkiEdycji p_TypKontrolkiEdycji);
-    // Forgets every registration (the unit's finalization; tests).
+    // Forgets the kind's registration (the finalization of the unit that
+    // registered it); nothing for a kind not registered.
+    static void WyrejestrujKontrolkeEdycji(TTypKontrolkiEdycji p_TypKontrolkiEdycji);
+    // Forgets every registration (tests).
     static void Wyczysc();
 };

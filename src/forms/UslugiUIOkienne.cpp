@@ -4,19 +4,24 @@
 #include "InsertTipWnd.h"
 #include "MainThread.h"
 #include "QVDialogiPlikow.h"
+#include "QVDymek.h"
 #include "QVFunGUI.h"
 #include "QVFunGUIDaty.h"
 #include "QVKontrolkaEdycjiEdit.h"
 #include "QVMemo.h"
-#include "QVDymek.h"
 #include "QVPodpowiedzi.h"
 #include "QVPolaWieloliniowe.h"
 #include "QVRichLabel.h"
 #include "QVScreenEvents.h"
+#include "QVStdCtrls.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
+#include <memory>
 
 namespace {
 
@@ -34,6 +39,8 @@ public:
 
 TUslugiUIOkienne* g_uslugi = nullptr;
 TQtDispatcher* g_dispatcher = nullptr;
+QTranslator* g_tlumaczQt = nullptr;
+bool g_zainstalowane = false;
 
 }  // namespace
 
@@ -71,6 +78,10 @@ namespace qv {
 bool InstallWindowServices()
 {
     if (!CanCreateWindows()) return false;
+    // Once is enough: a second call changes nothing, and one uninstall
+    // undoes the lot.
+    if (g_zainstalowane) return true;
+    g_zainstalowane = true;
     InitApplication();
     InstallLibraryCursors();
     // Links show the library's pointing finger.
@@ -79,6 +90,7 @@ bool InstallWindowServices()
     SetMainThreadDispatcher(g_dispatcher);
     if (!g_uslugi) g_uslugi = new TUslugiUIOkienne();
     SetUserInterface(g_uslugi);
+    InstallQtTranslations();
     // The framework's units that start with the windows.
     InicjujQVDymek();
     InicjujQVScreenEvents();
@@ -97,12 +109,20 @@ bool InstallWindowServices()
 
 void UninstallWindowServices()
 {
-    qv::UstawWyborDaty(nullptr);
-    qv::RejestrujDialogOtwarcia({});
-    qv::RejestrujDialogZapisu({});
-    ZakonczQVPodpowiedzi();
-    ZakonczQVScreenEvents();
-    ZakonczQVDymek();
+    // Each step of the install undone, the last first.
+    if (g_zainstalowane) {
+        g_zainstalowane = false;
+        ZakonczQVPodpowiedzi();
+        qv::UstawWyborDaty(nullptr);
+        SetMaskEditAdapterFactory(nullptr);
+        ZakonczQVMemo();
+        qv::RejestrujDialogOtwarcia({});
+        qv::RejestrujDialogZapisu({});
+        ZakonczQVScreenEvents();
+        ZakonczQVDymek();
+        UninstallQtTranslations();
+        ResetLinkCursor();
+    }
     SetUserInterface(nullptr);
     SetMainThreadDispatcher(nullptr);
     delete g_uslugi;
@@ -110,6 +130,28 @@ void UninstallWindowServices()
     delete g_dispatcher;
     g_dispatcher = nullptr;
     DoneApplication();
+}
+
+bool InstallQtTranslations()
+{
+    if (g_tlumaczQt) return true;
+    auto tlumacz = std::make_unique<QTranslator>();
+    // Qt's base catalogue: its standard dialogs, buttons and the edits'
+    // context menus.
+    if (!tlumacz->load(QLocale(QLocale::Polish, QLocale::Poland), u"qtbase"_qs, u"_"_qs,
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (!QCoreApplication::installTranslator(tlumacz.get())) return false;
+    g_tlumaczQt = tlumacz.release();
+    return true;
+}
+
+void UninstallQtTranslations()
+{
+    if (!g_tlumaczQt) return;
+    QCoreApplication::removeTranslator(g_tlumaczQt);
+    delete g_tlumaczQt;
+    g_tlumaczQt = nullptr;
 }
 
 }  // namespace qv

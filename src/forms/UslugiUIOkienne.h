@@ -25,11 +25,20 @@ namespace qv {
 
 // Desktop start-up, once the QApplication exists: the application and
 // screen objects with the library's cursors, "run on the main thread"
-// through Qt's event loop, and the window services above. Answers false and installs nothing in a
-// process without a user interface.
+// through Qt's event loop, Qt's own texts in Polish, the window services
+// above and the framework's units that start with the windows. Answers
+// false and installs nothing in a process without a user interface; a
+// second call while installed changes nothing.
 bool InstallWindowServices();
-// Finalisation: the headless services, the default dispatcher, the
-// application objects freed.
+// Finalisation: every step of the install undone (the headless services,
+// the default dispatcher, the registrations, the cursors), the application
+// objects freed; the services can be installed again afterwards.
 void UninstallWindowServices();
+
+// Qt's own catalogue of Polish texts (its standard dialogs, its buttons,
+// the context menus of its edits), from Qt's translations folder. A
+// missing catalogue is no error: false, and Qt's texts stay English.
+bool InstallQtTranslations();
+void UninstallQtTranslations();
 
 }  // namespace qv

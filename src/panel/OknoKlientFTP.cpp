@@ -25,11 +25,14 @@
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
+#include "QVPodpowiedzi.h"
+#include "QVTrescDymku.h"
 #include "QVUnicodeCtrls.h"
 #include "StaleDalkom.h"
 #include "StdCtrls.h"
 #include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
+#include "UslugiSimpleMAPI.h"
 #include "UslugiUIOkienne.h"
 #include "WysylkaLogow.h"
 
@@ -560,6 +563,7 @@ TProgramPanelu::~TProgramPanelu()
     // The main window and its grids are gone by now.
     if (FListy) FinalizujQVListaGrid();
     if (FUslugi) {
+        OdlaczPocztePanelu();
         FinalizujDefOknoEdycji();
         UninstallWindowServices();
     }
@@ -585,9 +589,10 @@ bool TProgramPanelu::Przygotuj()
         return false;
     }
     if (!QApplication::instance()) FAplikacja = new QApplication(FArgc, FArgv);
-    QApplication::setApplicationDisplayName(NazwaProduktu);
+    // No display name: Qt would add it to every window's title.
     FUslugi = InstallWindowServices();
     if (!FUslugi) return false;
+    PodlaczPocztePanelu();
     // Every model class without an editing window of its own is edited in
     // the generic one.
     InicjujDefOknoEdycji();
@@ -617,6 +622,25 @@ int TProgramPanelu::Uruchom()
     ZakonczTestyKonfiguracji();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
+}
+
+void PodlaczPocztePanelu()
+{
+    SetLetterSender([](const TListZLinku& p_List, QString& p_Blad) {
+        TDaneListu list;
+        list.AdresAdresata = p_List.Adres;
+        list.TematListu = p_List.Temat;
+        list.TrescListu = p_List.Tresc;
+        for (const QString& plik : p_List.Pliki) list.Zalaczniki.push_back({QFileInfo(plik).fileName(), plik});
+        return WyslijListPrzezMAPI(list, p_Blad, true, 0, nullptr);
+    });
+    SetSupportAddress(QString::fromUtf8(AdresSkrzynkiPomocy));
+}
+
+void OdlaczPocztePanelu()
+{
+    SetLetterSender(TWysylaczListu());
+    SetSupportAddress(QString());
 }
 
 bool JestEkran()

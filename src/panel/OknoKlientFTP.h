@@ -192,5 +192,12 @@ bool JestEkran();
 // What a start without a display prints: how to start the panel, naming
 // the program as it lies (p_Program, its full path).
 QString TekstBrakEkranu(const QString& p_Program);
+// The letters of the framework's links ("mailto" in balloons) go through
+// the panel's e-mail sender with their attachments, and the report link of
+// a worker's balloon is addressed to the maker's support mailbox; the end
+// puts the framework's defaults back. Przygotuj and the end of the program
+// call these.
+void PodlaczPocztePanelu();
+void OdlaczPocztePanelu();
 
 }  // namespace qv

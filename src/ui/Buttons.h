@@ -17,6 +17,8 @@ public:
 
 class TSpeedButton : public QToolButton, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TSpeedButton(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return QToolButton::text(); }

@@ -22,6 +22,8 @@ class TPageControl;
 
 class TTabSheet : public QWidget, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     TTabSheet(TComponent* AOwner, TPageControl* APageControl);
     QString GetText() const override { return FCaption; }
@@ -85,7 +87,8 @@ public:
     void SetText(const QString& v) override { setPlainText(v); }
     bool GetReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool v) { setReadOnly(v); }
-    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+    // Enter makes a new line; Esc is left to the window (its cancel button).
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTRETURN; }
     // Prints the text, as a PDF file named after the caption in the print
     // folder (qv::PrintFolder). Raises EPrinter when the file cannot be
     // written.

@@ -417,6 +417,12 @@ void TControl::SetColor(TColor v)
     FWidget->setPalette(pal);
 }
 
+void TControl::SetParentFont(bool v)
+{
+    FOwnFontFace = !v;
+    FWidget->setFont(v ? QFont() : FFont.ToQFont());
+}
+
 void TControl::ApplyFont()
 {
     if (FFont.GetName() != FFontSeen.GetName() || FFont.GetHeight() != FFontSeen.GetHeight() ||

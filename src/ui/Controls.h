@@ -83,6 +83,9 @@ constexpr uint32_t DLGC_WANTARROWS = 0x0001;
 constexpr uint32_t DLGC_WANTTAB = 0x0002;
 constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;
 constexpr uint32_t DLGC_WANTCHARS = 0x0080;
+// The layer's own: Enter alone (a multi-line field takes it for a new
+// line, while Esc stays the window's).
+constexpr uint32_t DLGC_WANTRETURN = 0x10000;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
@@ -178,6 +181,11 @@ public:
     void SetColor(TColor v);
     TFont& Font() { return FFont; }
     const TFont& Font() const { return FFont; }
+    // True while the widget inherits its parent's font face. False gives it
+    // Font() as it is, even when that equals the default (setting a font
+    // to the value it has changes nothing, so it would still inherit).
+    bool GetParentFont() const { return !FOwnFontFace; }
+    void SetParentFont(bool v);
     QString GetHint() const { return FHint; }
     void SetHint(const QString& v);
     bool GetShowHint() const { return FShowHint; }

@@ -43,7 +43,8 @@ uint32_t DialogKeyMask(uint16_t key)
     switch (key) {
     case VK_TAB: return DLGC_WANTTAB;
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: return DLGC_WANTARROWS;
-    case VK_RETURN: case VK_ESCAPE: return DLGC_WANTALLKEYS;
+    case VK_RETURN: return DLGC_WANTALLKEYS | DLGC_WANTRETURN;
+    case VK_ESCAPE: return DLGC_WANTALLKEYS;
     default: return 0;
     }
 }
@@ -93,6 +94,7 @@ QCursor StockCursor(TCursor c)
 TForm::TForm(TComponent* AOwner) : QWidget(nullptr, Qt::Window), TControl(AOwner, this)
 {
     FVisible = false;
+    ShowFocusMarks();
     Screen()->AddForm(this);
 }
 
@@ -198,7 +200,41 @@ void TForm::ApplyWindowFlags()
 void TForm::SetBorderStyle(TFormBorderStyle v)
 {
     FBorderStyle = v;
+    ApplySizeLimits();
     if (FPositioned) ApplyWindowFlags();
+}
+
+bool TForm::HasFixedSize() const
+{
+    return FBorderStyle == bsDialog || FBorderStyle == bsSingle || FBorderStyle == bsToolWindow;
+}
+
+void TForm::ApplySizeLimits()
+{
+    // Equal minimum and maximum sizes: the window manager offers no
+    // resizing and no maximise.
+    if (HasFixedSize()) {
+        if (!FSizeFixed) {
+            FOwnMinimumSize = minimumSize();
+            FOwnMaximumSize = maximumSize();
+            FSizeFixed = true;
+        }
+        setFixedSize(size());
+    } else if (FSizeFixed) {
+        FSizeFixed = false;
+        setMinimumSize(FOwnMinimumSize);
+        setMaximumSize(FOwnMaximumSize);
+    }
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (FSizeFixed) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FSizeFixed) setFixedSize(size());
 }
 
 void TForm::SetBorderIcons(TBorderIcons v)
@@ -456,10 +492,20 @@ bool TForm::DialogKey(uint16_t Key, TShiftState Shift)
     return TControl::DialogKey(Key, Shift);
 }
 
+void TForm::ShowFocusMarks()
+{
+    // The control with the focus always shows it, as in the platform's
+    // dialogs, not only after a Tab: the styles draw their focus marks
+    // while this is set. Qt clears it when the window hides or loses the
+    // activation.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 bool TForm::HandleEvent(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::Show:
+        ShowFocusMarks();
         if (!e->spontaneous()) {
             FFormState |= fsVisible;
             DoShow();
@@ -478,6 +524,7 @@ bool TForm::HandleEvent(QEvent* e)
         Close();
         return true;
     case QEvent::WindowActivate:
+        ShowFocusMarks();
         FFormState |= fsActivated;
         Screen()->FormActivated(this);
         Activate();

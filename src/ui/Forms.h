@@ -64,6 +64,8 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TForm : public QWidget, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -87,11 +89,19 @@ public:
     TPosition GetPosition() const { return FPosition; }
     void SetPosition(TPosition v) { FPosition = v; }
     TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    // A dialog or single border (bsDialog, bsSingle, bsToolWindow) gives a
+    // window of fixed size: the user cannot resize it, the program can
+    // (SetBounds). Back to a sizeable border, the window's own minimum and
+    // maximum sizes hold again.
     void SetBorderStyle(TFormBorderStyle v);
+    bool HasFixedSize() const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TBorderIcons GetBorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons v);
-    TWindowState GetWindowState() const;
-    void SetWindowState(TWindowState v);
+    // Virtual: a descendant may keep a state of its own (the framework's
+    // limited maximise).
+    virtual TWindowState GetWindowState() const;
+    virtual void SetWindowState(TWindowState v);
     TFormStyle GetFormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle v);
     bool GetKeyPreview() const { return FKeyPreview; }
@@ -143,6 +153,8 @@ protected:
 private:
     friend class TApplication;
     void ApplyWindowFlags();
+    void ApplySizeLimits();
+    void ShowFocusMarks();
     void ApplyPosition();
     void FocusFirst();
     void CloseModal();
@@ -160,6 +172,11 @@ private:
     QPointer<QWidget> FModalOwner;  // the window that was active when ShowModal began
     bool FPositioned = false;
     bool FReleasePosted = false;
+    // The minimum and maximum sizes the window had before its size was
+    // fixed, put back when its border becomes sizeable.
+    bool FSizeFixed = false;
+    QSize FOwnMinimumSize;
+    QSize FOwnMaximumSize;
 };
 
 // A frame: a child window of controls, placed on a form or another frame.

@@ -42,8 +42,10 @@ TMenuItem::~TMenuItem()
 void TMenuItem::SetCaption(const QString& v)
 {
     FCaption = v;
-    FAction->setSeparator(v == u"-"_qs);
-    FAction->setText(v);
+    // A separator is a line: a text on it would be drawn as a heading.
+    const bool separator = v == u"-"_qs;
+    FAction->setSeparator(separator);
+    FAction->setText(separator ? QString() : v);
 }
 
 bool TMenuItem::GetVisible() const { return FAction->isVisible(); }

@@ -19,6 +19,8 @@
 
 class TButton : public QPushButton, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TButton(TComponent* AOwner, TControl* AParent = nullptr);
 
@@ -70,6 +72,8 @@ private:
 // the FocusControl.
 class TLabel : public QLabel, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TLabel(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return QLabel::text(); }
@@ -93,6 +97,8 @@ private:
 // Alignment (centred by default), "&" marking the accelerator.
 class TPanel : public QFrame, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TPanel(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return FCaption; }
@@ -113,6 +119,8 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 // OnClick fires on every change of the state, by the user or by code.
 class TCheckBox : public QCheckBox, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TCheckBox(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return QCheckBox::text(); }
@@ -149,7 +157,8 @@ public:
     bool GetWordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
     void SetWordWrap(bool v) { setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
     QStringList Lines() const { return toPlainText().split(u'\n'); }
-    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; }
+    // Enter makes a new line; Esc is left to the window (its cancel button).
+    uint32_t DlgCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTRETURN; }
 
     TNotifyEvent OnChange;
 
@@ -168,6 +177,8 @@ private:
 // its parent and fires OnClick.
 class TRadioButton : public QRadioButton, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TRadioButton(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return QRadioButton::text(); }
@@ -184,6 +195,8 @@ private:
 
 class TGroupBox : public QGroupBox, public TControl {
     Q_OBJECT
+    // Read and set by name (the control report reads the caption so).
+    Q_PROPERTY(QString Caption READ GetCaption WRITE SetCaption)
 public:
     explicit TGroupBox(TComponent* AOwner, TControl* AParent = nullptr);
     QString GetText() const override { return title(); }

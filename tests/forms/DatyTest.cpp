@@ -14,7 +14,12 @@
 #include "SysUtils.h"
 #include "UiTest.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -395,6 +400,105 @@ TEST_F(DatyOknaTest, PickersWriteTheChosenDateBack)
     WithModal([](TForm* f) { static_cast<TOknoKalendarza*>(f)->butAnuluj->Click(); });
     EXPECT_FALSE(WybierzDate(tekst));
     EXPECT_EQ(tekst, u"2026-03-09"_qs);
+}
+
+// What a person reads: the month, the year and the buttons on the band,
+// no placeholder caption, the day names whole.
+TEST_F(DatyOknaTest, TheCalendarsBandShowsTheMonthAndItsButtonsAndTheDaysWhole)
+{
+    qv::Owned<TOknoKalendarza> okno(qv::Create<TOknoKalendarza>(nullptr));
+    okno->Przygotuj(EncodeDate(2024, 10, 1), QString(), 0, 0);
+    ShowActive(okno.get());
+    EXPECT_TRUE(okno->Naglowek->GetCaption().isEmpty());
+    EXPECT_TRUE(okno->Naglowek->NapisNaPasku().isEmpty());
+    EXPECT_EQ(okno->labMiesiac->GetText(), u"październik"_qs);
+    const QRect pas = okno->Naglowek->geometry();
+    for (TControl* c : std::initializer_list<TControl*>{okno->labMiesiac, okno->labRok, okno->sbtPoprzRok,
+                                                        okno->sbtPoprzedni, okno->sbtNastepny, okno->sbtNastRok}) {
+        SCOPED_TRACE(c->GetName().toStdString());
+        EXPECT_TRUE(QRect(QPoint(), pas.size()).contains(c->Widget()->geometry()));
+        // White on the band's dark blue.
+        EXPECT_EQ(c->Font().GetColor(), clWhite);
+    }
+    // The month's name and the year fit their labels, side by side.
+    EXPECT_LE(okno->labMiesiac->sizeHint().width(), okno->labMiesiac->GetWidth());
+    EXPECT_LE(okno->labRok->sizeHint().width(), okno->labRok->GetWidth());
+    EXPECT_LE(okno->labMiesiac->GetLeft() + okno->labMiesiac->GetWidth(), okno->labRok->GetLeft());
+    // The calendar is as large as it needs to show the day names whole, and
+    // stands below the band.
+    EXPECT_GE(okno->calKalendarz->GetWidth(), okno->calKalendarz->minimumSizeHint().width());
+    EXPECT_GE(okno->calKalendarz->GetHeight(), okno->calKalendarz->minimumSizeHint().height());
+    EXPECT_GE(okno->calKalendarz->GetTop(), pas.bottom());
+    EXPECT_LE(okno->butAnuluj->GetLeft() + okno->butAnuluj->GetWidth(), okno->GetClientWidth());
+    EXPECT_LE(okno->butAnuluj->GetTop() + okno->butAnuluj->GetHeight(), okno->GetClientHeight());
+    // A dialog border: a window of fixed size.
+    EXPECT_TRUE(okno->HasFixedSize());
+}
+
+// The chosen time reads: yellow over its black copy on the header band's
+// dark blue, after the band's caption; the box's caption fits the window.
+TEST_F(DatyOknaTest, TheHourMinuteEditorsTimeAndBoxRead)
+{
+    qv::Owned<TfrmEdycjaGodzMin> okno(qv::Create<TfrmEdycjaGodzMin>(nullptr));
+    okno->RozpakujDane(EncodeTime(10, 5, 0, 0), true);
+    ShowActive(okno.get());
+    auto* pas = dynamic_cast<TQVNaglowek*>(okno->FindComponent(u"Naglowek"_qs));
+    ASSERT_NE(pas, nullptr);
+    EXPECT_EQ(pas->GetCaption(), u"Wybierz godzinę: "_qs);
+    EXPECT_EQ(okno->labGodzina->GetParent(), pas);
+    EXPECT_GE(okno->labGodzina->GetLeft(), 10 + pas->SzerNapisu());
+    EXPECT_LE(okno->labGodzina->GetTop() + okno->labGodzina->GetHeight(), pas->GetHeight());
+    EXPECT_EQ(okno->labGodzina->Font().GetColor(), clYellow);
+    EXPECT_EQ(okno->labGodzCien->Font().GetColor(), clBlack);
+    // Yellow pixels where the time stands, on a dark ground.
+    const QImage obraz = pas->grab().toImage();
+    int zolte = 0;
+    const QRect r = okno->labGodzina->geometry();
+    for (int y = r.top(); y <= r.bottom() && y < obraz.height(); ++y)
+        for (int x = r.left(); x <= r.right() && x < obraz.width(); ++x) {
+            const QColor c = obraz.pixelColor(x, y);
+            zolte += c.red() > 200 && c.green() > 200 && c.blue() < 100;
+        }
+    EXPECT_GT(zolte, 30);
+    EXPECT_LT(obraz.pixelColor(2, pas->GetHeight() / 2).lightnessF(), 0.5);
+    // The box's caption whole, off the window's edge, at every width the
+    // window takes (its font stays while the buttons' grows).
+    TCheckBox* pole = okno->chbWyborMinutyZamyka;
+    for (int szer : {500, 600, 750}) {
+        SCOPED_TRACE(szer);
+        okno->UlozDlaSzerokosci(szer);
+        EXPECT_LE(pole->GetLeft() + pole->GetWidth(), okno->GetClientWidth() - 8);
+        EXPECT_LE(pole->sizeHint().width(), pole->GetWidth());
+        EXPECT_LE(pole->sizeHint().height(), pole->GetHeight());
+        EXPECT_LT(pole->font().pixelSize(), okno->font().pixelSize());
+    }
+}
+
+// The picture in docs/ui-edits.md: the calendar and the hour-minute editor
+// side by side, in the machine's fonts. Written when QV_DOCS_PICTURES names
+// a folder.
+TEST_F(DatyOknaTest, DateWindowsRendered)
+{
+    qv::Owned<TOknoKalendarza> kalendarz(qv::Create<TOknoKalendarza>(nullptr));
+    kalendarz->Przygotuj(EncodeDate(2024, 10, 14), QString(), 0, 0);
+    ShowActive(kalendarz.get());
+    const QImage lewy = kalendarz->grab().toImage();
+    qv::Owned<TfrmEdycjaGodzMin> godzina(qv::Create<TfrmEdycjaGodzMin>(nullptr));
+    godzina->RozpakujDane(EncodeTime(14, 35, 0, 0), true);
+    ShowActive(godzina.get());
+    const QImage prawy = godzina->grab().toImage();
+    QImage obraz(lewy.width() + 12 + prawy.width(), std::max(lewy.height(), prawy.height()), QImage::Format_RGB32);
+    obraz.fill(Qt::white);
+    QPainter p(&obraz);
+    p.drawImage(0, 0, lewy);
+    p.drawImage(lewy.width() + 12, 0, prawy);
+    p.end();
+    EXPECT_FALSE(lewy.isNull());
+    EXPECT_FALSE(prawy.isNull());
+    const QByteArray dir = qgetenv("QV_DOCS_PICTURES");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(obraz.save(QDir(QString::fromLocal8Bit(dir)).filePath(u"dates.png"_qs)));
+    }
 }
 
 TEST_F(DatyOknaTest, HourMinuteEditorShowsTheMinutesItNeeds)

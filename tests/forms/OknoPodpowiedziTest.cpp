@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <climits>
 
 namespace {
@@ -439,6 +441,33 @@ TEST_F(OknoPodpowiedziUi, ShownStackedAndClosedWhenItsTimeIsOver)
     QTRY_VERIFY(zywe.isNull());
     ASSERT_EQ(Okna().size(), 1u);
     EXPECT_EQ(Okna()[0], b);
+}
+
+// On the error balloon's red the box and its captions read: the box keeps
+// the platform's white face, the yellow captions the balloon's own size.
+TEST_F(OknoPodpowiedziUi, TheErrorBalloonsBoxAndCaptionsRead)
+{
+    PokazPodpowiedz(u"Błąd połączenia"_qs, 300, u"{G-blad}"_qs, -2, -2, 0, 0x20000000, nullptr);
+    ASSERT_EQ(Okna().size(), 1u);
+    TOknoPodpowiedzi* o = Okna()[0];
+    ASSERT_TRUE(o->chbNiePokazujWiecej->isVisible());
+    for (TQVLabel* l : {o->labNiePokazujWiecej, o->labTegoKomunikatu}) {
+        EXPECT_EQ(l->Font().GetColor(), clYellow);
+        EXPECT_EQ(l->Font().GetSize(), o->Font().GetSize());
+    }
+    const QImage obraz = o->grab().toImage();
+    EXPECT_EQ(obraz.pixelColor(o->width() / 2, o->height() - 3), QColor(216, 0, 0));
+    // The box's square, drawn by the style: its inside is the platform's
+    // light face, not the balloon's red.
+    QStyleOptionButton opcja;
+    opcja.initFrom(o->chbNiePokazujWiecej);
+    const QRect kwadrat = o->chbNiePokazujWiecej->style()
+                              ->subElementRect(QStyle::SE_CheckBoxIndicator, &opcja, o->chbNiePokazujWiecej)
+                              .translated(o->chbNiePokazujWiecej->pos());
+    EXPECT_GT(obraz.pixelColor(kwadrat.center()).lightnessF(), 0.8);
+    // The OK button too keeps the platform's face.
+    const QRect ok = o->butOk->geometry();
+    EXPECT_GT(obraz.pixelColor(ok.left() + 5, ok.center().y()).lightnessF(), 0.7);
 }
 
 TEST_F(OknoPodpowiedziUi, ShiftCtrlOkClosesEveryBalloonAndTheBoxSuppressesItsGuid)

@@ -219,6 +219,60 @@ TEST_F(QVFormTest, AFixedBorderComesBackInItsDesignedSize)
     EXPECT_EQ(g->GetBoundsRect(), Bounds(200, 200, 400, 300));
 }
 
+TEST_F(QVFormTest, ALimitedMaximiseCoversTheWorkAreaWindow)
+{
+    // The work-area window: the main window, active.
+    qv::Owned<TOknoTestowe> glowne(qv::Create<TOknoTestowe>(nullptr));
+    glowne->SetPosition(poDesigned);
+    ShowActive(glowne.get());
+    glowne->SetBounds(200, 100, 900, 700);
+    qv::Owned<TQVForm> f(qv::Create<TQVForm>(nullptr));
+    f->SetName(u"Podrzedne"_qs);
+    f->SetBounds(300, 200, 400, 300);
+    ShowActive(f.get());
+    ASSERT_EQ(f->GetOknoRobocze(), glowne.get());
+    ASSERT_TRUE(f->GetLimitedMax());
+    const TRect normalne = f->GetBoundsRect();
+
+    f->SetWindowState(wsMaximized);
+    EXPECT_EQ(f->GetWindowState(), wsMaximized);
+    EXPECT_TRUE(f->GetOgraniczonaMaksymalizacja());
+    EXPECT_EQ(f->frameGeometry(), glowne->frameGeometry());
+    EXPECT_EQ(f->DajNormalnePolozenie(), normalne);
+    // Closed so, it is stored maximised with its restored rectangle, and
+    // comes back so.
+    f->Close();
+    const QString wpis = qv::MagazynPolozenOkien().Values(u"Podrzedne"_qs);
+    EXPECT_TRUE(wpis.startsWith(u"State=2|"_qs)) << wpis.toStdString();
+    EXPECT_TRUE(wpis.contains(u"|Width=400|Height=300|"_qs)) << wpis.toStdString();
+    ShowActive(f.get());
+    EXPECT_TRUE(f->GetOgraniczonaMaksymalizacja());
+    EXPECT_EQ(f->frameGeometry(), glowne->frameGeometry());
+    // Back to normal: where it was.
+    f->SetWindowState(wsNormal);
+    EXPECT_EQ(f->GetWindowState(), wsNormal);
+    EXPECT_EQ(f->GetBoundsRect(), normalne);
+    EXPECT_TRUE(f->GetLimitedMax());
+
+    // The window manager's maximise (its button, a double click on the
+    // caption) is the maximise command: the limit goes, the window is
+    // maximised fully.
+    f->SetWindowState(wsMaximized);
+    ASSERT_TRUE(f->GetOgraniczonaMaksymalizacja());
+    f->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(f->GetOgraniczonaMaksymalizacja());
+    EXPECT_FALSE(f->GetLimitedMax());
+    EXPECT_EQ(f->GetWindowState(), wsMaximized);
+    f->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(f->GetLimitedMax());  // normal again: the limit is on again
+
+    // A work-area window smaller than the window: a full maximise.
+    glowne->SetBounds(200, 100, 300, 200);
+    f->SetWindowState(wsMaximized);
+    EXPECT_FALSE(f->GetOgraniczonaMaksymalizacja());
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+}
+
 TEST_F(QVFormTest, AModelessWindowIsFreedAndUnregisteredByItsClose)
 {
     QPointer<TQVForm> f = qv::Create<TQVForm>(nullptr, true);

@@ -1,10 +1,13 @@
 #include "QVMemo.h"
 
 #include "LinkedControls.h"
+#include "QVForm.h"
+#include "QVRichEdit.h"
 #include "TypyEdycjiObiektu.h"
 #include "UiTest.h"
 
 #include <QTextCursor>
+#include <functional>
 
 namespace {
 
@@ -184,6 +187,45 @@ TEST_F(QVMemoTest, RequirednessAndValidityColours)
     memo->clear();
     EXPECT_EQ(memo->Font().GetColor(), clWindowText);
     memo->SetGdySprawdzPoprawnosc(nullptr);
+}
+
+TEST_F(QVMemoTest, EnterMakesALineAndEscCancelsTheWindow)
+{
+    // As the configuration window's masks memo: Esc is the window's.
+    const struct {
+        const char* what;
+        std::function<TControl*(TForm*)> make;
+    } cases[] = {
+        {"memo", [](TForm* f) { return qv::Create<TQVMemo>(f, f); }},
+        {"rich edit", [](TForm* f) { return qv::Create<TQVRichEdit>(f, f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qv::Owned<TQVForm> okno(qv::Create<TQVForm>(nullptr));
+        okno->SetBounds(0, 0, 300, 200);
+        TControl* pole = c.make(okno.get());
+        pole->SetBounds(10, 10, 200, 100);
+        auto* ok = qv::Create<TButton>(okno.get(), okno.get());
+        ok->SetBounds(10, 150, 80, 24);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* anuluj = qv::Create<TButton>(okno.get(), okno.get());
+        anuluj->SetBounds(100, 150, 80, 24);
+        anuluj->SetCancel(true);
+        anuluj->SetModalResult(mrCancel);
+        okno->SetActiveControl(pole);
+        QString tekst;
+        WithModal([&](TForm* f) {
+            QTest::keyClicks(QApplication::focusWidget(), u"a"_qs);
+            Key(Qt::Key_Return);  // a new line, not OK
+            QTest::keyClicks(QApplication::focusWidget(), u"b"_qs);
+            tekst = pole->GetText();
+            Key(Qt::Key_Escape);
+            if (f->GetModalResult() == mrNone) f->SetModalResult(mrAbort);  // Esc stayed in the field
+        });
+        EXPECT_EQ(okno->ShowModal(), mrCancel);
+        EXPECT_EQ(tekst, u"a\nb"_qs);
+    }
 }
 
 TEST_F(QVMemoTest, TheRegistryMakesAMemoForItsKind)

@@ -3,8 +3,10 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
+#include "QVExtEdit.h"
 #include "QVForm.h"
 #include "QVFunGUI.h"
+#include "QVFunGUIPodglad.h"
 #include "UiTest.h"
 
 #include <QDir>
@@ -364,7 +366,12 @@ TEST_F(QVNaglowekTest, TheControlReport)
     TTreeNode* root = tree->AddChild(nullptr, u"dane"_qs);
     TTreeNode* child = tree->AddChild(root, u"przychodzące"_qs);
     root->SetExpanded(true);
-    f->edit->Widget()->setProperty("OpisTekst", u"Nazwa konfiguracji"_qs);
+    // The extended edit's description is its published "OpisTekst".
+    f->edit->SetVisible(false);
+    TQVExtEdit* opis = qv::Create<TQVExtEdit>(f.get(), f.get());
+    opis->SetName(u"edKonfig"_qs);
+    opis->SetBounds(120, 80, 100, 24);
+    opis->SetOpisTekst(u"&Nazwa konfiguracji"_qs);
     ShowActive(f.get());
 
     const QRect nodeRect = tree->visualItemRect(child);
@@ -375,7 +382,7 @@ TEST_F(QVNaglowekTest, TheControlReport)
         const char* Title;
     } cases[] = {
         {QPoint(30, 125), "OknoZNaglowkiem.lbPlik", "Nazwa [pliku]"},
-        {QPoint(40, 90), "OknoZNaglowkiem.edNazwa", "Nazwa konfiguracji"},
+        {QPoint(140, 90), "OknoZNaglowkiem.edKonfig", "Nazwa konfiguracji"},
         {onNode, "OknoZNaglowkiem.tvFoldery", "dane\\przychodzące"},
         {QPoint(200, 10), "OknoZNaglowkiem.Naglowek", "Połączenia"},
         {QPoint(230, 150), "OknoZNaglowkiem", "Połączenia"},
@@ -389,6 +396,19 @@ TEST_F(QVNaglowekTest, TheControlReport)
     EXPECT_EQ(text,
               u"[clBlue]OknoZNaglowkiem.lbPlik\r[clGreen]TOknoZNaglowkiem.TLabel[Size=4]\r[]\r"
               u"o tytule \"[clGreen]Nazwa [[pliku][]\""_qs);
+}
+
+TEST_F(QVNaglowekTest, PreviewDarkensTheBandThroughItsPublishedColours)
+{
+    qv::Owned<TOknoZNaglowkiem> f(qv::Create<TOknoZNaglowkiem>(nullptr));
+    UstawTrybPodgladuKontrolki(f->naglowek, {}, nullptr, false);
+    EXPECT_EQ(f->naglowek->GetColor(), clBlack);
+    EXPECT_EQ(f->naglowek->GetEndColor(), 10526880);
+    // Read and set by name as well.
+    EXPECT_EQ(f->naglowek->property("EndColor").toInt(), 10526880);
+    EXPECT_TRUE(f->naglowek->setProperty("Caption", u"Podgląd"_qs));
+    EXPECT_EQ(f->naglowek->GetCaption(), u"Podgląd"_qs);
+    EXPECT_TRUE(f->naglowek->dynamicPropertyNames().isEmpty());
 }
 
 TEST_F(QVNaglowekTest, AModalWindowClosingStopsItsTimersAndTellsOnce)

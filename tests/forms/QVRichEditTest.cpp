@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextFragment>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -131,24 +133,93 @@ TEST_F(QVRichEditTest, TypingUndoAndRedoByKeys)
 {
     Pokaz();
     re->DopiszTrescDoUndo();  // the initial, empty text
-    QTest::keyClicks(QApplication::focusWidget(), u"abc"_qs);
-    EXPECT_EQ(re->DaneUndo().ListaUndo().Ile(), 4);
+    // A word with the blank after it is one step; the next word another.
+    QTest::keyClicks(QApplication::focusWidget(), u"ala ma"_qs);
+    EXPECT_EQ(re->DaneUndo().ListaUndo().Ile(), 3);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(re->toPlainText(), u"ala "_qs);
     Key(Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(re->toPlainText(), QString());
     EXPECT_FALSE(re->CanUndo());
     Key(Qt::Key_Z, Qt::ControlModifier);  // nothing to undo: no harm
     EXPECT_EQ(re->toPlainText(), QString());
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(re->toPlainText(), u"a"_qs);
-    EXPECT_EQ(re->textCursor().position(), 1);
+    EXPECT_EQ(re->toPlainText(), u"ala "_qs);
+    EXPECT_EQ(re->textCursor().position(), 4);
     // Typing now drops the redo branch; restoring added no snapshot.
-    EXPECT_EQ(re->DaneUndo().ListaUndo().Ile(), 4);
-    QTest::keyClicks(QApplication::focusWidget(), u"z"_qs);
-    EXPECT_EQ(re->toPlainText(), u"az"_qs);
+    EXPECT_EQ(re->DaneUndo().ListaUndo().Ile(), 3);
+    QTest::keyClicks(QApplication::focusWidget(), u"kot"_qs);
+    EXPECT_EQ(re->toPlainText(), u"ala kot"_qs);
     EXPECT_FALSE(re->CanRedo());
     EXPECT_EQ(re->DaneUndo().ListaUndo().Ile(), 3);
+
+    // A caret moved, a line break, a deletion: each a step of its own.
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString after;
+        QString undone;
+    } cases[] = {
+        {"typed elsewhere",
+         [&] {
+             Kursor(0);
+             QTest::keyClicks(QApplication::focusWidget(), u"x"_qs);
+         },
+         u"xala kot"_qs, u"ala kot"_qs},
+        {"line break",
+         [&] {
+             Kursor(re->toPlainText().size());
+             Key(Qt::Key_Return);
+         },
+         u"xala kot\n"_qs, u"xala kot"_qs},
+        {"backspace", [&] { Key(Qt::Key_Backspace); }, u"xala kot"_qs, u"xala kot\n"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(re->toPlainText(), c.after);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(re->toPlainText(), c.undone);
+        Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(re->toPlainText(), c.after);
+    }
+    // A paste is one step.
+    re->SetObsluzSchowek(true);
+    QApplication::clipboard()->setText(u" i pies"_qs);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(re->toPlainText(), u"xala kot i pies"_qs);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(re->toPlainText(), u"xala kot"_qs);
+}
+
+TEST_F(QVRichEditTest, CtrlBIUAndTheAlignmentKeysFormatTheText)
+{
+    Pokaz();
+    QTest::keyClicks(QApplication::focusWidget(), u"ala"_qs);
+    re->selectAll();
+    Key(Qt::Key_B, Qt::ControlModifier);
+    Key(Qt::Key_I, Qt::ControlModifier);
+    Key(Qt::Key_U, Qt::ControlModifier);
+    // The keys' characters (Ctrl+I is a tab) typed nothing.
+    EXPECT_EQ(re->toPlainText(), u"ala"_qs);
+    QTextCursor c = re->textCursor();
+    c.setPosition(1);
+    QTextCharFormat f = c.charFormat();
+    EXPECT_EQ(f.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(f.fontItalic());
+    EXPECT_TRUE(f.fontUnderline());
+    Key(Qt::Key_B, Qt::ControlModifier);  // off again
+    EXPECT_EQ(re->textCursor().charFormat().fontWeight(), QFont::Normal);
+    Key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(re->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    Key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(re->alignment() & Qt::AlignRight);
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(re->alignment() & Qt::AlignLeft);
+    // A read-only field keeps its looks.
+    re->SetReadOnly(true);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(re->textCursor().charFormat().fontWeight(), QFont::Normal);
 }
 
 TEST_F(QVRichEditTest, WhatTheHistoryRecords)

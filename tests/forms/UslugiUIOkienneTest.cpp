@@ -1,11 +1,22 @@
 #include "GuardedConnect.h"
 #include "InsertTipWnd.h"
+#include "QVDialogiPlikow.h"
+#include "QVFunGUI.h"
+#include "QVMemo.h"
 #include "QVOknoPodpowiedzi.h"
+#include "QVRichLabel.h"
+#include "QVStdCtrls.h"
+#include "TypyEdycjiObiektu.h"
 #include "UiTest.h"
 #include "UslugiUIOkienne.h"
 
+#include <QAbstractButton>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <thread>
 
@@ -109,6 +120,77 @@ TEST_F(UslugiUIOkienneTest, TheLibrarysCursorsAreInTheScreensTable)
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor) << c;
     }
     Screen()->SetCursor(crDefault);
+}
+
+TEST_F(UslugiUIOkienneTest, InstallingTwiceChangesNothingAndUninstallingUndoesEveryStep)
+{
+    // Installed by the fixture; once more changes nothing.
+    ASSERT_TRUE(qv::InstallWindowServices());
+    auto installed = [](TForm* f) {
+        EXPECT_NE(&qv::UserInterface(), &qv::HeadlessUserInterface());
+        EXPECT_EQ(TRejestratorKontrolekEdycji::DajKlaseKontrolkiEdycji(tkeQVMemo).NazwaKlasy, u"TQVMemo"_qs);
+        EXPECT_EQ(qv::LinkCursor().shape(), Qt::BitmapCursor);
+        TQVMaskEdit* e = qv::Create<TQVMaskEdit>(f, f);
+        EXPECT_NE(e->DajKontrolkeEdycji(), nullptr);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Anuluj"_qs);
+    };
+    {
+        qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+        installed(f.get());
+    }
+    qv::UninstallWindowServices();
+    qv::InitApplication();
+    {
+        qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+        EXPECT_EQ(&qv::UserInterface(), &qv::HeadlessUserInterface());
+        EXPECT_EQ(&qv::MainThreadDispatcher(), &qv::DefaultQueueDispatcher());
+        EXPECT_THROW(TRejestratorKontrolekEdycji::DajKlaseKontrolkiEdycji(tkeQVMemo), Exception);
+        EXPECT_EQ(qv::LinkCursor().shape(), Qt::PointingHandCursor);
+        TQVMaskEdit* e = qv::Create<TQVMaskEdit>(f.get(), f.get());
+        EXPECT_EQ(e->DajKontrolkeEdycji(), nullptr);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_qs);
+    }
+    // And once more, as the program after its end would (the fixture
+    // uninstalls at the end).
+    ASSERT_TRUE(qv::InstallWindowServices());
+    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+    installed(f.get());
+}
+
+TEST_F(UslugiUIOkienneTest, QtsOwnDialogsAndMenusSpeakPolish)
+{
+    // The save dialog: Qt's own, with its buttons and labels.
+    QStringList texts;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* d = nullptr;
+        (void)QTest::qWaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; });
+        if (!d) return;
+        title = d->windowTitle();
+        for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+            if (b->isVisible() && !b->text().isEmpty()) texts << b->text();
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) texts << l->text();
+        if (auto* box = d->findChild<QDialogButtonBox*>()) box->button(QDialogButtonBox::Cancel)->click();
+    });
+    QString name;
+    EXPECT_FALSE(WybierzPlikDoZapisu(name, u"txt"_qs, QDir::tempPath(), QString(), QString(), true));
+    EXPECT_EQ(title, u"Zachowaj jako"_qs);
+    for (const QString& t : {u"Anuluj"_qs, u"&Zachowaj"_qs, u"Szukaj w:"_qs, u"Nazwa &pliku:"_qs, u"Pliki rodzaju:"_qs})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString() << " in " << texts.join(u", "_qs).toStdString();
+    for (const QString& t : {u"Cancel"_qs, u"&Save"_qs, u"Look in:"_qs, u"File &name:"_qs})
+        EXPECT_FALSE(texts.contains(t)) << t.toStdString();
+
+    // A memo's context menu: Qt's commands in Polish.
+    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+    TQVMemo* memo = qv::Create<TQVMemo>(f.get(), f.get());
+    memo->setPlainText(u"abc"_qs);
+    std::unique_ptr<QMenu> menu(memo->createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text().section(u'\t', 0, 0);
+    EXPECT_EQ(items, QStringList({u"&Cofnij"_qs, u"&Przywróć"_qs, u"W&ytnij"_qs, u"S&kopiuj"_qs, u"&Wklej"_qs,
+                                  u"Usuń"_qs, u"Zaznacz wszystko"_qs}));
 }
 
 TEST(UslugiUIOkienneHeadless, NothingIsInstalledWithoutAUserInterface)

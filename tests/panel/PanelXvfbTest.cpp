@@ -184,6 +184,10 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
     const xcb_window_t window = x.WaitForWindow(QRegularExpression(QStringLiteral("^Dalkom \\d")),
                                                 std::chrono::seconds(60));
     ASSERT_NE(window, 0u) << dalkom.readAllStandardError().toStdString();
+    // The title is the window's own caption: "Dalkom" and the version, with
+    // nothing Qt adds after it (" — Dalkom").
+    const QString title = x.Title(window);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Dalkom [0-9.]+$")).match(title).hasMatch()) << title.toStdString();
     // Painted once the picture stops changing and shows more than a plain
     // background (the header's gradient, the log's text).
     QImage image, last;

@@ -191,6 +191,22 @@ TEST_F(ControlsTest, ColoursLeaveTheFontFaceAlone)
     edit->SetColor(clYellow);
     edit->Font().SetColor(clRed);
     EXPECT_EQ(edit->font(), edit->Font().ToQFont());
+
+    // A font of its own equal to the default: only ParentFont false gives
+    // it; the window's larger font then passes it by, and true inherits it
+    // again.
+    form->Font().SetHeight(-20);
+    auto* box = qv::Create<TCheckBox>(form.get(), form.get());
+    box->Font().SetName(u"Tahoma"_qs);
+    EXPECT_TRUE(box->GetParentFont());
+    EXPECT_EQ(box->font().pixelSize(), 20);
+    box->SetParentFont(false);
+    EXPECT_FALSE(box->GetParentFont());
+    EXPECT_EQ(box->font(), TFont().ToQFont());
+    form->Font().SetHeight(-22);
+    EXPECT_EQ(box->font().pixelSize(), TFont().ToQFont().pixelSize());
+    box->SetParentFont(true);
+    EXPECT_EQ(box->font().pixelSize(), 22);
 }
 
 TEST_F(ControlsTest, ALabelUnderlinesItsAcceleratorAndAltFocusesItsControl)
