@@ -1,0 +1,54 @@
+// The journal of the engine's temporary files ("PlikiWTrakcie.txt" in the
+// data folder): what a run killed in the middle of a file leaves behind, so
+// that the next cycle can settle it. docs/engine.md.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <mutex>
+
+namespace qv {
+
+// The temporary files of transfers, from the moment one is begun until it
+// is settled: a journal, one line an event, and the paths this process has
+// in hand. A download's part file: "+" path when begun, "-" path once it is
+// settled. An upload's local file under its temporary name: ">" temporary
+// path NUL own path before the rename, "<" temporary path once it is
+// settled. A path the journal still holds that no cycle has in hand was left
+// by a run that was killed in the middle of the file. Only one engine works
+// on a data folder (the single-instance lock), so no other process has such
+// a path in hand.
+class TDziennikPlikowWTrakcie {
+public:
+    void Zacznij(const QString& p_Sciezka);
+    // p_Zapisz false: the file is still there against our will (it could not
+    // be removed); a later cycle tries again.
+    void Zakoncz(const QString& p_Sciezka, bool p_Zapisz = true);
+    void ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa);
+    // p_Zapisz false: the file still waits under its temporary name.
+    void ZakonczWysylke(const QString& p_Sciezka, bool p_Zapisz = true);
+
+protected:
+    // Of a path and (an upload's) own path.
+    using TWarunek = std::function<bool(const QString& p_Sciezka, const QString& p_Nazwa)>;
+
+    // Settles the journal's open entries of one kind ('+' or '>') that are in
+    // no cycle's hands and that p_Nasz finds to be the caller's; p_Zalatw
+    // returns true when the entry is settled. The rest of the journal is kept.
+    void Porzadkuj(char p_Rodzaj, const TWarunek& p_Nasz, const TWarunek& p_Zalatw);
+
+private:
+    struct TWpis {
+        int Ile = 0;
+        QString Nazwa;  // an upload's own path
+    };
+    using TWpisy = QHash<QString, TWpis>;
+
+    void Oddaj(const QString& p_Sciezka);
+
+    std::mutex FBlokada;
+    QHash<QString, int> FWRece;  // two configurations may receive one name into one folder
+};
+
+}  // namespace qv
