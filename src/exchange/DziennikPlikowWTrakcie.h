@@ -19,8 +19,19 @@ namespace qv {
 // by a run that was killed in the middle of the file. Only one engine works
 // on a data folder (the single-instance lock), so no other process has such
 // a path in hand.
+//
+// Settled pairs do not outlive their cycle: the journal is rewritten with
+// its open entries alone when its settled lines outweigh the open ones (once
+// it has MinWierszyDoPrzepisania lines), and at the end of a cycle that
+// leaves no file in hand. A rewrite replaces the file as a whole, so a kill
+// leaves the old journal or the new one, each with every open entry. It is
+// read as a stream: memory follows the open entries, not its length.
 class TDziennikPlikowWTrakcie {
 public:
+    // Below this a journal waits for the end of the cycle: a rewrite costs
+    // two flushes to the disk.
+    static constexpr qint64 MinWierszyDoPrzepisania = 256;
+
     void Zacznij(const QString& p_Sciezka);
     // p_Zapisz false: the file is still there against our will (it could not
     // be removed); a later cycle tries again.
@@ -28,6 +39,9 @@ public:
     void ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa);
     // p_Zapisz false: the file still waits under its temporary name.
     void ZakonczWysylke(const QString& p_Sciezka, bool p_Zapisz = true);
+    // The end of a configuration's cycle: with no file in hand in any cycle,
+    // the journal keeps its open entries only (none: it is removed).
+    void KoniecCyklu();
 
 protected:
     // Of a path and (an upload's) own path.
@@ -39,16 +53,23 @@ protected:
     void Porzadkuj(char p_Rodzaj, const TWarunek& p_Nasz, const TWarunek& p_Zalatw);
 
 private:
-    struct TWpis {
-        int Ile = 0;
-        QString Nazwa;  // an upload's own path
-    };
-    using TWpisy = QHash<QString, TWpis>;
-
     void Oddaj(const QString& p_Sciezka);
+    void Dopisz(char p_Znak, const QString& p_Sciezka);
+    // Under the lock: the journal read and, unless it holds its open entries
+    // alone already, rewritten with them (p_Rodzaj 0: none is settled).
+    void Przepisz(char p_Rodzaj, const TWarunek* p_Nasz, const TWarunek* p_Zalatw);
+    // Under the lock: the journal's path; the counts below start again when
+    // it is another than theirs (another data folder).
+    QString Dziennik();
 
     std::mutex FBlokada;
     QHash<QString, int> FWRece;  // two configurations may receive one name into one folder
+    // What this process knows of the journal since it last read it: lines
+    // in it, and closing lines ("-", "<") appended since.
+    QString FSciezka;
+    qint64 FWiersze = 0;
+    qint64 FZamkniete = 0;
+    bool FZwarty = false;  // it holds open entries only (or is not there)
 };
 
 }  // namespace qv

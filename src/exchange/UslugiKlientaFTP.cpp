@@ -448,6 +448,7 @@ void TObslugaFTP::WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf)
     } catch (...) {
         // each part logs its own errors; nothing else may stop the end line
     }
+    GPlikiWTrakcie.KoniecCyklu();
     DodajWpisDoLogu(QStringLiteral("%1: Koniec - Pobrano: %2 / Wysłano: %3").arg(nazwa).arg(pobrano).arg(wyslano));
     if (!p_Watek.Terminated()) {
         const int64_t odstep = std::max<int64_t>(0, p_Konf->GetCoIlePolaczZFTP()) * 1000;
