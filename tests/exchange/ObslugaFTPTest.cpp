@@ -997,7 +997,19 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
     const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
     const QByteArray pozostale =
         ("+" + czesc + "\n>" + w("wys2/y.wtmp") + QChar(u'\0') + w("wys2/y.xml") + "\n").toUtf8();
-    WriteFile(dziennik, pozostale);
+    // They lie amid the long history a killed run of the old kind left (lines
+    // of many lengths, so that blocks of the reading end inside lines; one
+    // line longer than a block), with a part file of K's own at its end.
+    const QString nasza = w("pob/") + u + "n.xml" + u;
+    WriteFile(nasza, "część");
+    QByteArray historia;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray sciezka = QFile::encodeName(w("pob/")) + QByteArray(i % 97, 'h') + QByteArray::number(i);
+        historia += "+" + sciezka + "\n-" + sciezka + "\n";
+        if (i == 9000) historia += pozostale.left(pozostale.indexOf('\n') + 1) + QByteArray(100000, 'x') + "\n";
+        if (i == 12000) historia += pozostale.mid(pozostale.indexOf('\n') + 1);
+    }
+    WriteFile(dziennik, historia + "+" + QFile::encodeName(nasza) + "\n");
 
     qsizetype najwiecej = 0;  // lines, seen before each file
     const auto zajrzyj = [&](const QString&, const QString&) {
@@ -1030,6 +1042,10 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
         Cykl(k);
         ASSERT_EQ("K: Koniec - Pobrano: 250 / Wysłano: 250", Wpisy().last());
         ASSERT_EQ(pozostale, ReadFile(dziennik));
+        if (cykl == 0) {
+            EXPECT_FALSE(QFile::exists(nasza));
+            EXPECT_TRUE(Wpisy().contains("K: Usunięto plik przerwanego pobierania: " + nasza));
+        }
     }
     EXPECT_LE(najwiecej, qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2);
     EXPECT_EQ(250, Pliki(w("pob")).size());
