@@ -12,6 +12,7 @@
 #include "QVFunUzytkoweTekst.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
+#include "UniqueFd.h"
 #include "DostepTestowyObslugiFTP.h"
 #include "DziennikPlikowWTrakcie.h"
 #include "SerwerLokalny.h"
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -970,12 +972,14 @@ QString WzorKataloguWPamieci()
     return baza + QStringLiteral("/dalkom-test-XXXXXX");
 }
 
-QByteArrayList WierszeDziennika()
+// Looked at before every file: a count without a copy.
+qsizetype WierszeDziennika()
 {
-    QFile plik(DajKatalogDanych() + "PlikiWTrakcie.txt");
-    if (!plik.open(QIODevice::ReadOnly)) return {};
-    QByteArrayList wiersze = plik.readAll().split('\n');
-    wiersze.removeAll(QByteArray());
+    const qv::sys::UniqueFd fd(::open(QFile::encodeName(DajKatalogDanych() + "PlikiWTrakcie.txt").constData(),
+                                      O_RDONLY | O_CLOEXEC));
+    qsizetype wiersze = 0;
+    char bufor[65536];
+    for (ssize_t n; fd && (n = ::read(fd.Get(), bufor, sizeof bufor)) > 0;) wiersze += std::count(bufor, bufor + n, '\n');
     return wiersze;
 }
 
@@ -1013,7 +1017,7 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
 
     qsizetype najwiecej = 0;  // lines, seen before each file
     const auto zajrzyj = [&](const QString&, const QString&) {
-        najwiecej = std::max(najwiecej, WierszeDziennika().size());
+        najwiecej = std::max(najwiecej, WierszeDziennika());
     };
     qv::UstawFabrykeSesji([&](bool) {
         auto sesja = std::make_shared<TSerwerLokalny>(w("serwer"));
@@ -1040,13 +1044,12 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
             WriteFile(w("wys/") + QString::asprintf("w%03d.xml", i), "w");
         }
         Cykl(k);
-        ASSERT_EQ("K: Koniec - Pobrano: 250 / Wysłano: 250", Wpisy().last());
         ASSERT_EQ(pozostale, ReadFile(dziennik));
-        if (cykl == 0) {
-            EXPECT_FALSE(QFile::exists(nasza));
-            EXPECT_TRUE(Wpisy().contains("K: Usunięto plik przerwanego pobierania: " + nasza));
-        }
     }
+    const QStringList wpisy = Wpisy();
+    EXPECT_EQ(20, wpisy.count("K: Koniec - Pobrano: 250 / Wysłano: 250"));
+    EXPECT_FALSE(QFile::exists(nasza));
+    EXPECT_EQ(1, wpisy.count("K: Usunięto plik przerwanego pobierania: " + nasza));
     EXPECT_LE(najwiecej, qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2);
     EXPECT_EQ(250, Pliki(w("pob")).size());
 
@@ -1086,7 +1089,7 @@ TEST_F(ObslugaFTPTest, UslugaZabitaPoPrzepisaniuDziennikaZostawiaWpisyKolejnemuS
     if (zatrzymana) ::waitpid(pid, &status, 0);
     ASSERT_TRUE(zatrzymana) << "the probe ended before stop.xml, status " << status;
     ASSERT_EQ(ile + 1, Pliki(w("pob")).size()) << "every small file and the part file of the last";
-    EXPECT_LE(WierszeDziennika().size(), qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2)
+    EXPECT_LE(WierszeDziennika(), qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2)
         << "rewritten in the middle of the cycle";
 
     qv::UstawFabrykeSesji([&](bool) { return std::make_shared<TSerwerLokalny>(w("serwer")); });

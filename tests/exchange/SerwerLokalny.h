@@ -6,11 +6,14 @@
 #include "Exceptions.h"
 #include "InterfejsQVFTP.h"
 #include "StringList.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 class TSerwerLokalny : public IQVFTP {
 public:
@@ -55,12 +58,17 @@ public:
 
 private:
     QString Zdalna(const QString& p_Nazwa) const { return FBiezacy + u'/' + p_Nazwa; }
+    // Small files: one read, one write.
     static void Kopiuj(const QString& p_Z, const QString& p_Do)
     {
-        QFile z(p_Z), na(p_Do);
-        if (!z.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("nie można czytać ") + p_Z);
-        if (!na.open(QIODevice::WriteOnly | QIODevice::Truncate) || na.write(z.readAll()) != z.size())
-            throw Exception(QStringLiteral("nie można zapisać ") + p_Do);
+        const qv::sys::UniqueFd z(::open(QFile::encodeName(p_Z).constData(), O_RDONLY | O_CLOEXEC));
+        if (!z) throw Exception(QStringLiteral("nie można czytać ") + p_Z);
+        const qv::sys::UniqueFd na(
+            ::open(QFile::encodeName(p_Do).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        char bufor[65536];
+        for (ssize_t n; (n = ::read(z.Get(), bufor, sizeof bufor)) != 0;)
+            if (n < 0 || !na || ::write(na.Get(), bufor, size_t(n)) != n)
+                throw Exception(QStringLiteral("nie można zapisać ") + p_Do);
     }
 
     QString FKatalog;
