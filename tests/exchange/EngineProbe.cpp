@@ -6,13 +6,13 @@
 // extension ".tmp"; "lokalny": a download from the folder named in place of
 // the port, through the local stand-in peer, which stops the process
 // (SIGSTOP) half-way through the file "stop.xml".
+#include "DostepTestowyObslugiFTP.h"
 #include "FunkcjeFTP.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
-#include "StaleDalkom.h"
-#include "DostepTestowyObslugiFTP.h"
 #include "SerwerLokalny.h"
+#include "StaleDalkom.h"
 
 #include <QFile>
 

@@ -4,34 +4,34 @@
 // the real TQVFTP, pointed at the test server's port and able to fail on
 // cue; pauses between tries run on the fake clock.
 #include "DostepTestSupport.h"
+#include "DostepTestowyObslugiFTP.h"
+#include "DziennikPlikowWTrakcie.h"
 #include "ExchangeTestEnv.h"
 #include "FunkcjeFTP.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "SerwerLokalny.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
 #include "UniqueFd.h"
-#include "DostepTestowyObslugiFTP.h"
-#include "DziennikPlikowWTrakcie.h"
-#include "SerwerLokalny.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <condition_variable>
-#include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -188,9 +188,13 @@ protected:
     // p_Serwer: the port, or the local peer's folder.
     pid_t Sonda(const QByteArray& serwer, const qv::test::TestAccount& konto, const QString& lokalny, const char* tryb)
     {
-        const QByteArray argumenty[] = {QV_ENGINE_PROBE, serwer, konto.user.toLocal8Bit(),
-                                        konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
-                                        QFile::encodeName(lokalny), tryb};
+        const QByteArray argumenty[] = {QV_ENGINE_PROBE,
+                                        serwer,
+                                        konto.user.toLocal8Bit(),
+                                        konto.password.toLocal8Bit(),
+                                        QFile::encodeName(Path("dane")),
+                                        QFile::encodeName(lokalny),
+                                        tryb};
         std::vector<char*> argv;
         for (const QByteArray& a : argumenty) argv.push_back(const_cast<char*>(a.constData()));
         argv.push_back(nullptr);
@@ -975,11 +979,12 @@ QString WzorKataloguWPamieci()
 // Looked at before every file: a count without a copy.
 qsizetype WierszeDziennika()
 {
-    const qv::sys::UniqueFd fd(::open(QFile::encodeName(DajKatalogDanych() + "PlikiWTrakcie.txt").constData(),
-                                      O_RDONLY | O_CLOEXEC));
+    const qv::sys::UniqueFd fd(
+        ::open(QFile::encodeName(DajKatalogDanych() + "PlikiWTrakcie.txt").constData(), O_RDONLY | O_CLOEXEC));
     qsizetype wiersze = 0;
     char bufor[65536];
-    for (ssize_t n; fd && (n = ::read(fd.Get(), bufor, sizeof bufor)) > 0;) wiersze += std::count(bufor, bufor + n, '\n');
+    for (ssize_t n; fd && (n = ::read(fd.Get(), bufor, sizeof bufor)) > 0;)
+        wiersze += std::count(bufor, bufor + n, '\n');
     return wiersze;
 }
 
@@ -1016,9 +1021,7 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
     WriteFile(dziennik, historia + "+" + QFile::encodeName(nasza) + "\n");
 
     qsizetype najwiecej = 0;  // lines, seen before each file
-    const auto zajrzyj = [&](const QString&, const QString&) {
-        najwiecej = std::max(najwiecej, WierszeDziennika());
-    };
+    const auto zajrzyj = [&](const QString&, const QString&) { najwiecej = std::max(najwiecej, WierszeDziennika()); };
     qv::UstawFabrykeSesji([&](bool) {
         auto sesja = std::make_shared<TSerwerLokalny>(w("serwer"));
         sesja->PrzedPobraniem = zajrzyj;
@@ -1101,8 +1104,8 @@ TEST_F(ObslugaFTPTest, UslugaZabitaPoPrzepisaniuDziennikaZostawiaWpisyKolejnemuS
     Cykl(k);
     const QString wpisy = Wpisy().join(u'\n');
     EXPECT_EQ(1, Wpisy().filter("K: Usunięto plik przerwanego pobierania: " + w("pob/")).size()) << wpisy.toStdString();
-    EXPECT_TRUE(wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + w("wys/y.wtmp") + " na " +
-                               w("wys/y.xml")))
+    EXPECT_TRUE(
+        wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + w("wys/y.wtmp") + " na " + w("wys/y.xml")))
         << wpisy.toStdString();
     EXPECT_EQ(duzy, ReadFile(w("pob/stop.xml")));
     EXPECT_EQ(ile + 1, Pliki(w("pob")).size());
