@@ -23,6 +23,8 @@ function(qv_test folder)
     endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests of a sanitizer build takes seconds on a loaded machine.
+        DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
         PROPERTIES LABELS ${folder} TIMEOUT ${A_TIMEOUT}
         TEST_PREFIX "${folder}.")
