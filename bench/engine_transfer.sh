@@ -136,7 +136,7 @@ export XDG_RUNTIME_DIR=$work/run
 cycles() { cat "$prog"/QVLog/Dalkom/QVLogKlientFTP_*.txt 2>/dev/null | grep -a -c -F ": Koniec - Pobrano" || true; }
 # Started --repeat times; each time read once every configuration's first
 # cycle has ended.
-rss=() hwm=()
+rss=() hwm=() anon=() file=() shmem=()
 for _ in $(seq "$repeat"); do
     rm -rf "$prog/QVLog"
     "$supervisor" --unit-folder "$work/units" --stop-timeout 30 DalkomService.service 2>"$work/supervisor.txt" &
@@ -153,6 +153,9 @@ for _ in $(seq "$repeat"); do
     status=$(cat "/proc/$service_pid/status")
     rss+=("$(awk '/^VmRSS/ {print $2}' <<<"$status")")
     hwm+=("$(awk '/^VmHWM/ {print $2}' <<<"$status")")
+    anon+=("$(awk '/^RssAnon/ {print $2}' <<<"$status")")
+    file+=("$(awk '/^RssFile/ {print $2}' <<<"$status")")
+    shmem+=("$(awk '/^RssShmem/ {print $2}' <<<"$status")")
     threads=$(awk '/^Threads/ {print $2}' <<<"$status")
     kill -TERM "$super_pid"
     wait "$super_pid" 2>/dev/null || true
@@ -160,3 +163,8 @@ done
 echo "== the service with $idle idle configurations (after each one's first cycle; $threads threads)"
 echo "  VmRSS kB: $(spread "${rss[@]}" | sed 's/\.000//g')   (runs: ${rss[*]})"
 echo "  VmHWM kB: $(spread "${hwm[@]}" | sed 's/\.000//g')   (runs: ${hwm[*]})"
+# What the resident pages are: the process's own memory (heap, stacks,
+# written data of the libraries), pages of mapped files (program and
+# libraries, shared with every process that maps them), and the program's
+# pages where its folder is in memory (tmpfs, as here).
+echo "  of which anonymous kB: $(spread "${anon[@]}" | sed 's/\.000//g'), files: $(spread "${file[@]}" | sed 's/\.000//g'), shared memory: $(spread "${shmem[@]}" | sed 's/\.000//g')"
