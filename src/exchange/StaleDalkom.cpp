@@ -6,6 +6,7 @@
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "UniqueFd.h"
 #include "UslugiUI.h"
 
 #include <QDir>
@@ -183,11 +184,13 @@ QString BladSystemu(int blad)
     return QString::fromLocal8Bit(strerror(blad));
 }
 
-// The service's lock lives in a folder that only the service's account
-// (and root) can enter: a lock file that any user can open is a lock that
-// any user can hold, and then the service would never start. The folder is
-// made when missing; one that others can enter is refused, not used.
-bool PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
+// The service's lock lives in a folder that only the service's account can
+// enter: a lock file that any user can open is a lock that any user can
+// hold, and then the service would never start. The folder is made when
+// missing; one that is not the account's own, or that others can enter, is
+// refused, not used, whoever the account is (root included). The folder
+// open, or -1 and the reason.
+int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
 {
     const QByteArray f = QFile::encodeName(p_Folder.endsWith(u'/') ? p_Folder.chopped(1) : p_Folder);
     const QString folder = QFile::decodeName(f);
@@ -195,20 +198,24 @@ bool PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
     if (::mkdir(f.constData(), 0700) != 0 && errno != EEXIST) {
         const int blad = errno;
         p_Powod = QStringLiteral("Nie można utworzyć folderu blokady %1: %2").arg(folder, BladSystemu(blad));
-        return false;
+        return -1;
     }
+    // Judged by the folder opened (a link in its place is not followed), and
+    // the lock file then opened in that very folder.
+    qv::sys::UniqueFd fd(::open(f.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
-    if (::lstat(f.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         p_Powod = QStringLiteral("Folder blokady %1 nie jest folderem").arg(folder);
-        return false;
+        return -1;
     }
     const uid_t ja = ::geteuid();
-    if (st.st_uid == ja && (st.st_mode & 077) != 0) ::chmod(f.constData(), 0700);  // ours, made wider earlier
-    else if ((st.st_uid != ja && ja != 0) || (st.st_mode & 077) != 0) {
+    if (st.st_uid == ja && (st.st_mode & 077) != 0)
+        ::fchmod(fd.Get(), 0700);  // ours, made wider earlier
+    else if (st.st_uid != ja || (st.st_mode & 077) != 0) {
         p_Powod = QStringLiteral("Folder blokady %1 jest dostępny dla innych kont").arg(folder);
-        return false;
+        return -1;
     }
-    return true;
+    return fd.Release();
 }
 
 }  // namespace
@@ -224,17 +231,34 @@ bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
     };
     const QString plikBlokady = qv::LockFileOf(p_Nazwa);
     const bool prywatny = qv::LockFolderIsPrivate();
-    if (prywatny && !PrzygotujFolderPrywatny(qv::LockFolder(), powod)) return odmowa();
+    qv::sys::UniqueFd folder;
+    if (prywatny) {
+        folder.Reset(PrzygotujFolderPrywatny(qv::LockFolder(), powod));
+        if (!folder) return odmowa();
+    }
     // The desktop's shared lock is opened for reading only, so that every
-    // desktop user can lock the same file; the service's is its own.
-    const QByteArray plik = QFile::encodeName(plikBlokady);
-    p_Uchwyt = ::open(plik.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, prywatny ? 0600 : 0644);
-    if (p_Uchwyt < 0) {
+    // desktop user can lock the same file; the service's is its own. No link
+    // is followed, and a FIFO planted under the name does not hold the open.
+    const QByteArray plik = QFile::encodeName(prywatny ? plikBlokady.mid(plikBlokady.lastIndexOf(u'/') + 1)
+                                                       : plikBlokady);
+    qv::sys::UniqueFd fd(::openat(prywatny ? folder.Get() : AT_FDCWD, plik.constData(),
+                                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                                  prywatny ? 0600 : 0644));
+    if (!fd) {
         const int blad = errno;
-        p_Uchwyt = BrakUchwytuMutexu;
         powod = QStringLiteral("Nie można otworzyć pliku blokady %1: %2").arg(plikBlokady, BladSystemu(blad));
         return odmowa();
     }
+    struct stat st;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        powod = QStringLiteral("Plik blokady %1 nie jest zwykłym plikiem").arg(plikBlokady);
+        return odmowa();
+    }
+    if (prywatny && st.st_uid != ::geteuid()) {
+        powod = QStringLiteral("Plik blokady %1 należy do innego konta").arg(plikBlokady);
+        return odmowa();
+    }
+    p_Uchwyt = fd.Release();
     int r;
     do r = ::flock(p_Uchwyt, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,11 +49,6 @@ QString ZmienRozszerzenie(const QString& p_Sciezka, const QString& p_Rozszerzeni
     const qsizetype kropka = p_Sciezka.lastIndexOf(u'.');
     const qsizetype koniec = kropka > ukosnik ? kropka : p_Sciezka.size();
     return p_Sciezka.left(koniec) + p_Rozszerzenie;
-}
-
-QString NazwaPliku(const QString& p_Sciezka)
-{
-    return p_Sciezka.mid(p_Sciezka.lastIndexOf(u'/') + 1);
 }
 
 // A listed name that can be joined to the local folder: what the access
@@ -105,31 +101,150 @@ bool WKatalogu(const QString& p_Sciezka, const QString& p_Katalog)
     return !nazwa.isEmpty() && nazwa != u"." && nazwa != u"..";
 }
 
+// A configured local folder, opened once for a part of a cycle (with links
+// followed only where they are trusted: qv::sys::OpenTrustedFolder). Every
+// operation of the part goes through its descriptor, and the access layers,
+// which take paths, get paths through it (qv::sys::PathInFolder): a folder
+// swapped for a link meanwhile changes nothing of what the part does.
+struct TFolderLokalny {
+    QString Sciezka;  // as configured, ending with "/": for the log and the journal
+    qv::sys::UniqueFd Fd;
+    QString Przez;  // the path through the descriptor, ending with "/"
+
+    int Get() const { return Fd.Get(); }
+    // The path through the descriptor of a name in the folder.
+    QString Dla(const QString& p_Nazwa) const { return Przez + p_Nazwa; }
+    // A text of a layer with the folder's own path in place of the one
+    // through the descriptor.
+    QString Jawnie(QString p_Tekst) const { return Przez.isEmpty() ? p_Tekst : p_Tekst.replace(Przez, Sciezka); }
+};
+
 // Removes a file of ours: false only when a regular file of ours stays.
 // Anything else under the name (a link, another user's file) is not ours
 // to remove, nor ours to wait for.
-bool UsunSwoj(const QString& p_Sciezka)
+bool UsunSwoj(const TFolderLokalny& p_Folder, const QString& p_Nazwa)
 {
-    const int wynik = qv::sys::RemoveOwnRegular(Sciezka8(p_Sciezka));
+    const int wynik = qv::sys::RemoveOwnRegular(p_Folder.Get(), Sciezka8(p_Nazwa));
     return wynik == 0 || wynik == ENOENT || wynik == qv::sys::NotRegular;
 }
 
-// The file's content on the disk before anything depends on it.
-void UtrwalPlik(const QString& p_Sciezka)
+// The account's name for the log, else its number.
+QString NazwaKonta(uid_t p_Uid)
 {
-    qv::sys::UniqueFd fd;
-    if (qv::sys::OpenRegularForReading(Sciezka8(p_Sciezka), fd) == 0) ::fsync(fd.Get());
+    struct passwd konto {};
+    struct passwd* wynik = nullptr;
+    char bufor[4096];
+    if (::getpwuid_r(p_Uid, &konto, bufor, sizeof bufor, &wynik) == 0 && wynik) return QFile::decodeName(konto.pw_name);
+    return QString::number(p_Uid);
 }
 
-// The files of the folder whose names match the mask, one after another in
-// the order the file system gives them, folders left out; empty when none is
-// left. One reading of the folder serves many files (reading it whole again
-// for every file made a cycle over many files quadratic); when the names run
-// out the folder is read again, so that files that came meanwhile go in the
-// same cycle, and a name that has left the folder since is passed over.
+// Opens the configured folder; empty when it opened, else why not.
+QString OtworzFolderLokalny(const QString& p_Katalog, TFolderLokalny& p_Folder)
+{
+    p_Folder.Sciezka = ZFolderem(p_Katalog);
+    qv::sys::UntrustedLink dowiazanie;
+    const int wynik = qv::sys::OpenTrustedFolder(Sciezka8(p_Folder.Sciezka), p_Folder.Fd, dowiazanie);
+    if (wynik == qv::sys::NotTrusted)
+        return (dowiazanie.folderOwner ? QStringLiteral("dowiązanie %1 leży w folderze innego konta (%2)")
+                                       : QStringLiteral("dowiązanie %1 należy do innego konta (%2)"))
+            .arg(QFile::decodeName(dowiazanie.path.c_str()), NazwaKonta(dowiazanie.owner));
+    if (wynik != 0) return SysErrorMessage(wynik);
+    p_Folder.Przez = QFile::decodeName(qv::sys::PathInFolder(p_Folder.Get()).c_str());
+    // The layers reach the folder through /proc/self/fd: where that does not
+    // lead to it, the folder is not used rather than reached by its path.
+    struct stat przez {};
+    struct stat wprost {};
+    if (::stat(Sciezka8(p_Folder.Przez).c_str(), &przez) != 0 || ::fstat(p_Folder.Get(), &wprost) != 0 ||
+        przez.st_dev != wprost.st_dev || przez.st_ino != wprost.st_ino) {
+        p_Folder.Fd.Reset();
+        return QStringLiteral("folder nie jest osiągalny przez /proc/self/fd");
+    }
+    return QString();
+}
+
+// The longest start of the text whose file-name form has at most p_Bajty
+// bytes; a character is never cut in two.
+QString PoczatekWBajtach(const QString& p_Tekst, qsizetype p_Bajty)
+{
+    QString wynik = p_Tekst;
+    while (!wynik.isEmpty() && QFile::encodeName(wynik).size() > p_Bajty) {
+        const qsizetype n = wynik.size();
+        wynik.chop(n >= 2 && wynik[n - 1].isLowSurrogate() && wynik[n - 2].isHighSurrogate() ? 2 : 1);
+    }
+    return wynik;
+}
+
+// A download's temporary file name: the name with its extension replaced by
+// p_Rozszerzenie (when one is given), between two copies of a unique text
+// (when p_Unikalna). The part taken from the name is cut short where the
+// whole would have more than p_Maks bytes (the file system's limit): the
+// unique text, or the temporary extension, stays whole.
+QString NazwaTymczasowa(const QString& p_Nazwa, const QString& p_Rozszerzenie, bool p_Unikalna, size_t p_Maks)
+{
+    const bool zRozszerzeniem = !TekstPusty(p_Rozszerzenie);
+    const QString nazwa = zRozszerzeniem ? ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) : p_Nazwa;
+    const QString u = p_Unikalna ? PoprawNazwePliku(DajKrotkiGUID()) : QString();
+    if (size_t(QFile::encodeName(u + nazwa + u).size()) <= p_Maks) return u + nazwa + u;
+    const QString koncowka = zRozszerzeniem ? p_Rozszerzenie : QString();
+    const qsizetype stale = 2 * QFile::encodeName(u).size() + QFile::encodeName(koncowka).size();
+    const QString poczatek = PoczatekWBajtach(nazwa.left(nazwa.size() - koncowka.size()),
+                                              std::max<qsizetype>(1, qsizetype(p_Maks) - stale));
+    return u + poczatek + koncowka + u;
+}
+
+// Whether the open file is a regular file of this process's account: what
+// the access layer has just written.
+bool PlikNasz(int p_Fd)
+{
+    struct stat st {};
+    return ::fstat(p_Fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Moves the sent file into the archive folder under its own name, as a
+// rename: an older entry of that name gives way (a link there is replaced,
+// never followed), the file keeps its owner and mode. Across file systems
+// it is copied (its mode kept) through a new file of its own in the archive
+// folder, then removed. 0 or the errno.
+int Archiwizuj(int p_Z, const QString& p_Nazwa, const TFolderLokalny& p_Archiwum, const QString& p_Cel)
+{
+    const std::string z = Sciezka8(p_Nazwa), cel = Sciezka8(p_Cel);
+    if (::renameat(p_Z, z.c_str(), p_Archiwum.Get(), cel.c_str()) == 0) return 0;
+    if (errno != EXDEV) return errno;
+    qv::sys::UniqueFd zrodlo;
+    if (const int kod = qv::sys::OpenRegularForReading(p_Z, z, zrodlo))
+        return kod == qv::sys::NotRegular ? EINVAL : kod;
+    struct stat st {};
+    if (::fstat(zrodlo.Get(), &st) != 0) return errno;
+    qv::sys::AtomicFile kopia;
+    if (const int kod = kopia.Create(qv::sys::PathInFolder(p_Archiwum.Get(), cel))) return kod;
+    char bufor[65536];
+    for (;;) {
+        const ssize_t n = ::read(zrodlo.Get(), bufor, sizeof bufor);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        for (ssize_t zapisano = 0; zapisano < n;) {
+            const ssize_t w = ::write(kopia.Fd(), bufor + zapisano, size_t(n - zapisano));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return errno;
+            zapisano += w;
+        }
+    }
+    if (const int kod = kopia.CommitWithMode(st.st_mode & 0777)) return kod;
+    ::unlinkat(p_Z, z.c_str(), 0);
+    return 0;
+}
+
+// The files of the folder (open on a descriptor) whose names match the
+// mask, one after another in the order the file system gives them, folders
+// left out; empty when none is left. One reading of the folder serves many
+// files (reading it whole again for every file made a cycle over many files
+// quadratic); when the names run out the folder is read again, so that files
+// that came meanwhile go in the same cycle, and a name that has left the
+// folder since is passed over.
 class TPlikiWgMaski {
 public:
-    TPlikiWgMaski(const QString& p_Katalog, const QString& p_Maska) : FKatalog(p_Katalog), FMaska(p_Maska) {}
+    TPlikiWgMaski(int p_Folder, const QString& p_Maska) : FFolder(p_Folder), FMaska(p_Maska) {}
     QString Nastepny()
     {
         for (bool przeczytany = false;; przeczytany = true) {
@@ -137,7 +252,8 @@ public:
                 const QString& nazwa = FNazwy[FNr++];
                 if (FPominiete.contains(nazwa)) continue;
                 struct stat st {};
-                if (::lstat(QFile::encodeName(FKatalog + nazwa).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+                if (::fstatat(FFolder, QFile::encodeName(nazwa).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    !S_ISDIR(st.st_mode))
                     return nazwa;
             }
             if (przeczytany) return {};
@@ -152,8 +268,13 @@ private:
     {
         FNazwy.clear();
         FNr = 0;
-        DIR* katalog = ::opendir(QFile::encodeName(FKatalog).constData());
-        if (!katalog) return;
+        const int fd = ::openat(FFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        DIR* katalog = ::fdopendir(fd);
+        if (!katalog) {
+            ::close(fd);
+            return;
+        }
         while (const dirent* wpis = ::readdir(katalog)) {
             const QString nazwa = QFile::decodeName(wpis->d_name);
             if (nazwa == u"." || nazwa == u"..") continue;
@@ -168,7 +289,7 @@ private:
         ::closedir(katalog);
     }
 
-    QString FKatalog;
+    int FFolder;
     QString FMaska;
     QStringList FNazwy;
     qsizetype FNr = 0;
@@ -191,9 +312,9 @@ public:
     };
 
     // Removes the download part files killed runs left in the folder (ending
-    // with "/"), p_Rozszerzenie being the part's temporary extension; the
-    // paths removed.
-    QStringList UsunPorzucone(const QString& p_Katalog, const QString& p_Rozszerzenie)
+    // with "/", open on p_Folder), p_Rozszerzenie being the part's temporary
+    // extension; the paths removed.
+    QStringList UsunPorzucone(const QString& p_Katalog, int p_Folder, const QString& p_Rozszerzenie)
     {
         QStringList usuniete;
         const auto nasz = [&](const QString& p_Sciezka, const QString&) {
@@ -201,7 +322,7 @@ public:
                    CzyNazwaTymczasowaPobierania(p_Sciezka.mid(p_Katalog.size()), p_Rozszerzenie);
         };
         Porzadkuj('+', nasz, [&](const QString& p_Sciezka, const QString&) {
-            const int wynik = qv::sys::RemoveOwnRegular(Sciezka8(p_Sciezka));
+            const int wynik = qv::sys::RemoveOwnRegular(p_Folder, Sciezka8(p_Sciezka.mid(p_Katalog.size())));
             if (wynik == 0) usuniete << p_Sciezka;
             return wynik == 0 || wynik == ENOENT || wynik == qv::sys::NotRegular;
         });
@@ -214,7 +335,7 @@ public:
     // path be the own one with that extension. A taken name is never
     // overwritten: that file stays under its temporary name, reported once
     // and then left to the user.
-    QList<TPrzywrocony> PrzywrocPorzucone(const QString& p_Katalog, const QString& p_Rozszerzenie)
+    QList<TPrzywrocony> PrzywrocPorzucone(const QString& p_Katalog, int p_Folder, const QString& p_Rozszerzenie)
     {
         QList<TPrzywrocony> wynik;
         const auto nasz = [&](const QString& p_Sciezka, const QString& p_Nazwa) {
@@ -222,30 +343,15 @@ public:
                    p_Nazwa != p_Sciezka && ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
         };
         Porzadkuj('>', nasz, [&](const QString& p_Sciezka, const QString& p_Nazwa) {
-            if (PrzemianujBezZastepowania(p_Sciezka, p_Nazwa)) {
-                wynik << TPrzywrocony{p_Sciezka, p_Nazwa, false};
+            const int blad = qv::sys::RenameNoReplace(p_Folder, Sciezka8(p_Sciezka.mid(p_Katalog.size())), p_Folder,
+                                                      Sciezka8(p_Nazwa.mid(p_Katalog.size())));
+            if (blad == 0 || blad == EEXIST) {
+                wynik << TPrzywrocony{p_Sciezka, p_Nazwa, blad == EEXIST};
                 return true;
             }
-            if (errno == EEXIST) {
-                wynik << TPrzywrocony{p_Sciezka, p_Nazwa, true};
-                return true;
-            }
-            return errno == ENOENT;
+            return blad == ENOENT;
         });
         return wynik;
-    }
-
-private:
-    // A rename that fails with EEXIST when the target exists, even when it
-    // appears meanwhile; a file system without that gets a link and unlink.
-    static bool PrzemianujBezZastepowania(const QString& p_Z, const QString& p_Na)
-    {
-        const QByteArray z = QFile::encodeName(p_Z), na = QFile::encodeName(p_Na);
-        if (::renameat2(AT_FDCWD, z.constData(), AT_FDCWD, na.constData(), RENAME_NOREPLACE) == 0) return true;
-        if (errno != EINVAL && errno != ENOSYS) return false;
-        if (::link(z.constData(), na.constData()) != 0) return false;
-        ::unlink(z.constData());
-        return true;
     }
 };
 
@@ -288,9 +394,17 @@ TObslugaFTP::TPominiete& TObslugaFTP::Pominiete(const TKonfigDalkom* p_Konf, boo
 
 namespace {
 
-[[noreturn]] void BladZmianyNazwy(const QString& p_Konf, const QString& p_Z, const QString& p_Na)
+QString TekstZmianyNazwy(const QString& p_Konf, const QString& p_Z, const QString& p_Na)
 {
-    throw Exception(QStringLiteral("%1: Nie udało się zmienić nazwy pliku z %2 na %3").arg(p_Konf, p_Z, p_Na));
+    return QStringLiteral("%1: Nie udało się zmienić nazwy pliku z %2 na %3").arg(p_Konf, p_Z, p_Na);
+}
+
+// Why a name could not be had: a name taken (by anything: a dangling link
+// counts) said as such, anything else in the system's words.
+QString Przyczyna(int p_Blad)
+{
+    return p_Blad == EEXIST || p_Blad == qv::sys::NotRegular ? QStringLiteral("nazwa jest zajęta")
+                                                             : SysErrorMessage(p_Blad);
 }
 
 [[noreturn]] void BladUsuniecia(const QString& p_Konf, const QString& p_Plik)
@@ -315,10 +429,24 @@ void SprawdzKatalogLokalny(const QString& p_Konf, const QString& p_Katalog)
     if (TekstPusty(p_Katalog)) throw Exception(p_Konf + QStringLiteral(": brak ścieżki do katalogu lokalnego"));
 }
 
-void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const std::exception& p_E)
+// The error line of a part: the part's text, the server, the error and the
+// call stack. A file the part cannot take is logged the same way, and the
+// part goes on with the others.
+void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const QString& p_Blad)
 {
     DodajWpisDoLogu(p_Konf.GetNazwaKonf() + p_Tekst + p_Konf.GetOpcjeLogowFTP()->GetAdresBazy() + u'\r' +
-                    QStringLiteral("Błąd: ") + qv::ExceptionMessage(p_E) + u'\r' + qv::CurrentCallStackText());
+                    QStringLiteral("Błąd: ") + p_Blad + u'\r' + qv::CurrentCallStackText());
+}
+
+const QString TekstBleduPobierania = QStringLiteral(": Błąd pobiernia plików z FTP: ");
+const QString TekstBleduWysylania = QStringLiteral(": Błąd wysyłania plików na FTP: ");
+
+// The name no longer holds the file the layer wrote: what stands there now
+// is not ours, and the server keeps its copy.
+QString TekstPodmiany(const QString& p_Konf, const QString& p_Sciezka)
+{
+    return QStringLiteral("%1: Pod nazwą %2 nie ma już pobranego pliku: plik zostaje na serwerze")
+        .arg(p_Konf, p_Sciezka);
 }
 
 }  // namespace
@@ -456,15 +584,39 @@ void TObslugaFTP::WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf)
     }
 }
 
+bool TObslugaFTP::OdmowaFolderu(TKonfigDalkom& p_Konf, const QString& p_Katalog, const QString& p_Powod)
+{
+    bool nowa;
+    {
+        std::lock_guard g(FBlokadaPominietych);
+        const std::pair<const TKonfigDalkom*, QString> klucz{&p_Konf, ZFolderem(p_Katalog)};
+        if (p_Powod.isEmpty()) {
+            FOdmowyFolderow.erase(klucz);
+            return false;
+        }
+        const auto [miejsce, dodano] = FOdmowyFolderow.try_emplace(klucz, p_Powod);
+        nowa = dodano || miejsce->second != p_Powod;
+        miejsce->second = p_Powod;
+    }
+    if (nowa)
+        DodajWpisDoLogu(QStringLiteral("%1: Nie można otworzyć folderu lokalnego %2: %3")
+                            .arg(p_Konf.GetNazwaKonf(), p_Katalog, p_Powod));
+    return true;
+}
+
 void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano)
 {
     const QString konf = p_Konf.GetNazwaKonf();
-    QString sciezkaL;  // the file being received, removed when that fails
+    TFolderLokalny folder;
+    QString tymczasowa, sciezkaL;  // the file being received, removed when that fails
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
-        const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoPob());
+        if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoPob(),
+                          OtworzFolderLokalny(p_Konf.GetKatalogLokDoPob(), folder)))
+            return;
+        const QString& katalog = folder.Sciezka;
         const QString rozszerzenie = p_Konf.GetRozszPlikuTymczPob();
-        for (const QString& porzucony : GPlikiWTrakcie.UsunPorzucone(katalog, rozszerzenie))
+        for (const QString& porzucony : GPlikiWTrakcie.UsunPorzucone(katalog, folder.Get(), rozszerzenie))
             DodajWpisDoLogu(konf + QStringLiteral(": Usunięto plik przerwanego pobierania: ") + porzucony);
         IQVFTPPtr sesja = OtworzSesje(p_Konf);
         if (p_Watek.Terminated()) return;
@@ -472,20 +624,31 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         TStringList nazwy;
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoPobr();
         for (int i = 0; i < maski.Count(); ++i) sesja->DajListePlikowFTP(nazwy, maski[i], false);
-        // Names that cannot be joined to the local folder stay on the server,
-        // logged once while the server keeps listing them.
+        // Names that cannot be joined to the local folder, or are longer
+        // than its file system allows, stay on the server, logged once while
+        // the server keeps listing them.
+        const size_t maks = qv::sys::NameMax(folder.Get());
         TPominiete& pominiete = Pominiete(&p_Konf, false);
         for (int i = nazwy.Count() - 1; i >= 0; --i) {
-            if (CzyBezpiecznaNazwa(nazwy[i])) continue;
-            if (pominiete.Nowa(nazwy[i]))
-                DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik o niedozwolonej nazwie: ") +
-                                NazwaDoLogu(nazwy[i]));
+            const QString& nazwa = nazwy[i];
+            QString tekst;
+            if (!CzyBezpiecznaNazwa(nazwa))
+                tekst = QStringLiteral(": Pominięto plik o niedozwolonej nazwie: ") + NazwaDoLogu(nazwa);
+            else if (size_t(QFile::encodeName(nazwa).size()) > maks)
+                tekst = QStringLiteral(": Nie można odebrać pliku %1: %2").arg(nazwa, SysErrorMessage(ENAMETOOLONG));
+            else
+                continue;
+            if (pominiete.Nowa(nazwa)) DodajWpisDoLogu(konf + tekst);
             nazwy.Delete(i);
         }
         pominiete.Zakoncz(true);
 
         const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
         const bool unikalna = p_Konf.GetZmienNazwePlikPrzyPobieraniu();
+        // Received under a unique name even when none is configured, so that
+        // a broken transfer never stands under the final name; the final
+        // rename then replaces an older file, as the download did.
+        const bool zastap = !zRozszerzeniem && !unikalna;
         QSet<QString> odebrane;  // two masks may list one name twice
         for (int i = nazwy.Count() - 1; i >= 0; --i) {
             if (p_Watek.Terminated()) break;
@@ -494,52 +657,91 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             if (odebrane.contains(nazwa)) continue;
             odebrane.insert(nazwa);
             const QString docelowa = katalog + nazwa;
-            QString lokalna = zRozszerzeniem ? ZmienRozszerzenie(docelowa, rozszerzenie) : docelowa;
-            // Received under a unique name even when none is configured, so
-            // that a broken transfer never stands under the final name; the
-            // final rename then replaces an older file, as the download did.
-            const bool zastap = !zRozszerzeniem && !unikalna;
-            if (unikalna || zastap) {
-                const QString u = PoprawNazwePliku(DajKrotkiGUID());
-                lokalna = katalog + u + NazwaPliku(lokalna) + u;
-            }
+            const QString nazwaL = NazwaTymczasowa(nazwa, rozszerzenie, unikalna || zastap, maks);
+            const QString lokalna = katalog + nazwaL;
             // A predictable temporary name may have been taken meanwhile: a
-            // leftover of ours goes, anything else (a planted link, another
-            // user's file) is left alone and stops the part.
-            const int zajeta = qv::sys::RemoveOwnRegular(Sciezka8(lokalna));
+            // leftover of ours goes; anything else (a planted link, another
+            // user's file) is left alone, and the file waits on the server.
+            const int zajeta = qv::sys::RemoveOwnRegular(folder.Get(), Sciezka8(nazwaL));
+            if (zajeta == qv::sys::NotRegular || zajeta == ENAMETOOLONG) {
+                LogujBladCzesci(p_Konf, TekstBleduPobierania,
+                                QStringLiteral("%1: Nie można utworzyć pliku tymczasowego %2: %3")
+                                    .arg(konf, lokalna, Przyczyna(zajeta)));
+                continue;
+            }
             if (zajeta != 0 && zajeta != ENOENT)
-                throw Exception(QStringLiteral("%1: Nie można utworzyć pliku tymczasowego %2: nazwa jest zajęta")
-                                    .arg(konf, lokalna));
+                throw Exception(QStringLiteral("%1: Nie można utworzyć pliku tymczasowego %2: %3")
+                                    .arg(konf, lokalna, Przyczyna(zajeta)));
+            tymczasowa = nazwaL;
             sciezkaL = lokalna;
             GPlikiWTrakcie.Zacznij(lokalna);
-            sesja->PobierzZFTP(nazwa, lokalna, ftASCII);
+            sesja->PobierzZFTP(nazwa, folder.Dla(nazwaL), ftASCII);
             DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
-            UtrwalPlik(lokalna);
-            const bool przemianowano =
-                zastap ? ::rename(QFile::encodeName(lokalna).constData(), QFile::encodeName(docelowa).constData()) == 0
-                       : QFile::rename(lokalna, docelowa);
+            // From here on the file is the one open on this descriptor: the
+            // rename that gives it its name, and the deletion of the server's
+            // copy, happen only while the name holds that very file.
+            qv::sys::UniqueFd plik;
+            const bool nasz = qv::sys::OpenRegularForReading(folder.Get(), Sciezka8(nazwaL), plik) == 0 &&
+                              PlikNasz(plik.Get());
+            tymczasowa.clear();
+            sciezkaL.clear();
+            if (!nasz) {
+                GPlikiWTrakcie.Zakoncz(lokalna);
+                LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, lokalna));
+                continue;
+            }
+            ::fsync(plik.Get());  // the content on the disk before anything depends on it
+            int blad = qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwaL), plik.Get());
+            if (blad == 0)
+                blad = zastap ? (::renameat(folder.Get(), Sciezka8(nazwaL).c_str(), folder.Get(),
+                                            Sciezka8(nazwa).c_str()) == 0
+                                     ? 0
+                                     : errno)
+                              : qv::sys::RenameNoReplace(folder.Get(), Sciezka8(nazwaL), folder.Get(), Sciezka8(nazwa));
+            else
+                blad = -1;
             // A file that cannot take its final name stays under the temporary
             // one, and the server keeps its copy.
-            sciezkaL.clear();
             GPlikiWTrakcie.Zakoncz(lokalna);
-            if (!przemianowano) BladZmianyNazwy(konf, lokalna, docelowa);
+            if (blad == -1) {
+                LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, lokalna));
+                continue;
+            }
+            if (blad != 0) {
+                LogujBladCzesci(p_Konf, TekstBleduPobierania,
+                                TekstZmianyNazwy(konf, lokalna, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
+                continue;
+            }
+            if (qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwa), plik.Get()) != 0) {
+                LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, docelowa));
+                continue;
+            }
             ++p_Pobrano;
             sesja->UsunPlikNaFTP(nazwa);
         }
     } catch (const std::exception& e) {
-        if (!sciezkaL.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(sciezkaL));
-        LogujBladCzesci(p_Konf, QStringLiteral(": Błąd pobiernia plików z FTP: "), e);
+        if (!tymczasowa.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(folder, tymczasowa));
+        LogujBladCzesci(p_Konf, TekstBleduPobierania, folder.Jawnie(qv::ExceptionMessage(e)));
     }
 }
 
 void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano)
 {
     const QString konf = p_Konf.GetNazwaKonf();
-    QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent
+    TFolderLokalny folder, archiwum;
+    QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent (names in the folder)
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
-        for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(ZFolderem(p_Konf.GetKatalogLokDoWys()),
-                                                              p_Konf.GetRozszPlikuTymczWys())) {
+        if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoWys(),
+                          OtworzFolderLokalny(p_Konf.GetKatalogLokDoWys(), folder)))
+            return;
+        // A file sent must have its archive: without it, nothing is sent.
+        const bool zArchiwum = !TekstPusty(p_Konf.GetKatalogArchWys());
+        if (zArchiwum && OdmowaFolderu(p_Konf, p_Konf.GetKatalogArchWys(),
+                                       OtworzFolderLokalny(p_Konf.GetKatalogArchWys(), archiwum)))
+            return;
+        const QString& katalog = folder.Sciezka;
+        for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(katalog, folder.Get(), p_Konf.GetRozszPlikuTymczWys())) {
             const QString tekst = p.Zajeta ? QStringLiteral(": Nie przywrócono nazwy pliku przerwanej wysyłki "
                                                             "z %1 na %2: nazwa jest zajęta")
                                            : QStringLiteral(": Przywrócono nazwę pliku przerwanej wysyłki z %1 na %2");
@@ -555,10 +757,8 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
         } pominiete{Pominiete(&p_Konf, true)};
         const TStringList& maski = *p_Konf.GetMaskaPlikowDoWys();
         for (int i = 0; i < maski.Count(); ++i) {
-            TPlikiWgMaski pliki(ZFolderem(p_Konf.GetKatalogLokDoWys()), maski[i]);
+            TPlikiWgMaski pliki(folder.Get(), maski[i]);
             for (;;) {
-                const QString katalog = ZFolderem(p_Konf.GetKatalogLokDoWys());
-                const QString archiwum = p_Konf.GetKatalogArchWys();
                 const QString rozszerzenie = p_Konf.GetRozszPlikuTymczWys();
                 const bool zRozszerzeniem = !TekstPusty(rozszerzenie);
                 const QString nazwa = pliki.Nastepny();
@@ -566,7 +766,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 const QString sciezkaP = katalog + nazwa;
                 {
                     qv::sys::UniqueFd fd;
-                    const int otwarcie = qv::sys::OpenRegularForReading(Sciezka8(sciezkaP), fd);
+                    const int otwarcie = qv::sys::OpenRegularForReading(folder.Get(), Sciezka8(nazwa), fd);
                     if (otwarcie == qv::sys::NotRegular) {
                         pliki.Pomin(nazwa);
                         if (pominiete.Pominiete.Nowa(nazwa))
@@ -583,36 +783,42 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 }
                 if (p_Watek.Terminated()) return;
 
-                QString sciezkaS = sciezkaP;
-                QString zdalnaR = nazwa;
+                QString nazwaS = nazwa;
                 if (zRozszerzeniem) {
-                    sciezkaS = ZmienRozszerzenie(sciezkaP, rozszerzenie);
-                    zdalnaR = NazwaPliku(sciezkaS);
+                    nazwaS = ZmienRozszerzenie(nazwa, rozszerzenie);
+                    const QString sciezkaS = katalog + nazwaS;
                     // journaled before the rename: a kill right after it must
                     // not leave the file where no mask finds it
                     GPlikiWTrakcie.ZacznijWysylke(sciezkaS, sciezkaP);
-                    if (!QFile::rename(sciezkaP, sciezkaS)) {
+                    const int blad = qv::sys::RenameNoReplace(folder.Get(), Sciezka8(nazwa), folder.Get(),
+                                                              Sciezka8(nazwaS));
+                    if (blad != 0) {
                         GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
-                        BladZmianyNazwy(konf, sciezkaP, sciezkaS);
+                        if (blad == ENOENT) continue;  // gone meanwhile
+                        const QString tekst = TekstZmianyNazwy(konf, sciezkaP, sciezkaS);
+                        if (blad != EEXIST && blad != ENAMETOOLONG) throw Exception(tekst);
+                        // The temporary name is taken (by a link too) or too
+                        // long: this file waits, the others go.
+                        pliki.Pomin(nazwa);
+                        LogujBladCzesci(p_Konf, TekstBleduWysylania, tekst + QStringLiteral(": ") + Przyczyna(blad));
+                        continue;
                     }
-                    przywrocZ = sciezkaS;
-                    przywrocNa = sciezkaP;
+                    przywrocZ = nazwaS;
+                    przywrocNa = nazwa;
                 }
-                sesja->WyslijNaFTP(sciezkaS, zdalnaR, ftASCII);
+                const QString sciezkaS = katalog + nazwaS;
+                sesja->WyslijNaFTP(folder.Dla(nazwaS), nazwaS, ftASCII);
                 DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
-                if (zRozszerzeniem) sesja->ZmienNazweNaFTP(zdalnaR, nazwa);
+                if (zRozszerzeniem) sesja->ZmienNazweNaFTP(nazwaS, nazwa);
                 // sent and in place on the server: the local file may go (a
                 // kill from here on must not send it a second time)
                 if (zRozszerzeniem) GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
                 przywrocZ.clear();
-                if (!TekstPusty(archiwum)) {
-                    const QString zarchiwizowany = ZFolderem(archiwum) + nazwa;
-                    if (QFileInfo::exists(zarchiwizowany) && !QFile::remove(zarchiwizowany))
-                        BladUsuniecia(konf, zarchiwizowany);
-                    if (!QFile::rename(sciezkaS, zarchiwizowany))
+                if (zArchiwum) {
+                    if (Archiwizuj(folder.Get(), nazwaS, archiwum, nazwa) != 0)
                         throw Exception(QStringLiteral("%1: Nie udało się przenieść pliku z %2 do %3")
-                                            .arg(konf, sciezkaS, zarchiwizowany));
-                } else if (!QFile::remove(sciezkaS)) {
+                                            .arg(konf, sciezkaS, archiwum.Sciezka + nazwa));
+                } else if (::unlinkat(folder.Get(), Sciezka8(nazwaS).c_str(), 0) != 0) {
                     BladUsuniecia(konf, sciezkaS);
                 }
                 ++p_Wyslano;
@@ -623,10 +829,13 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
         // Not sent: the file gets its name back, so the next cycle's masks
         // find it again.
         if (!przywrocZ.isEmpty()) {
-            const bool przywrocono = QFile::rename(przywrocZ, przywrocNa);
-            GPlikiWTrakcie.ZakonczWysylke(przywrocZ, przywrocono || !QFileInfo::exists(przywrocZ));
+            const std::string z = Sciezka8(przywrocZ);
+            const bool przywrocono = qv::sys::RenameNoReplace(folder.Get(), z, folder.Get(), Sciezka8(przywrocNa)) == 0;
+            struct stat st {};
+            const bool zniknal = !przywrocono && ::fstatat(folder.Get(), z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+            GPlikiWTrakcie.ZakonczWysylke(folder.Sciezka + przywrocZ, przywrocono || zniknal);
         }
-        LogujBladCzesci(p_Konf, QStringLiteral(": Błąd wysyłania plików na FTP: "), e);
+        LogujBladCzesci(p_Konf, TekstBleduWysylania, archiwum.Jawnie(folder.Jawnie(qv::ExceptionMessage(e))));
     }
 }
 

@@ -66,12 +66,16 @@ private:
     class TPominiete;
     // The names a part of the configuration leaves alone (download or upload).
     TPominiete& Pominiete(const TKonfigDalkom* p_Konf, bool p_Wysylka);
+    // A local folder of the configuration refused (p_Powod, the reason) or
+    // opened (empty): true when refused, logged once while the reason stays.
+    bool OdmowaFolderu(TKonfigDalkom& p_Konf, const QString& p_Katalog, const QString& p_Powod);
 
     qv::Wlasny<TOpcjeGlowneDalkom> FOpcje;
     std::vector<std::unique_ptr<TWatekZadan>> FWatki;
     QString FPlikKonfig;
     std::mutex FBlokadaPominietych;
     std::map<std::pair<const TKonfigDalkom*, bool>, std::unique_ptr<TPominiete>> FPominiete;
+    std::map<std::pair<const TKonfigDalkom*, QString>, QString> FOdmowyFolderow;  // under FBlokadaPominietych
 };
 
 // The running engine; none while it is stopped.

@@ -257,7 +257,7 @@ void ListGridBehaviour::KopiujDaneDoSchowka(bool p_BiezCelka)
     }
     podpisy << QStringLiteral("Wszystkie wiersze tej tabeli");
     wyniki.push_back(12);
-    switch (CommandDialog(QStringLiteral("Kopiowanie do schowka"), QStringLiteral("Skopiuj do schowka Windows:"),
+    switch (CommandDialog(QStringLiteral("Kopiowanie do schowka"), QStringLiteral("Skopiuj do schowka systemowego:"),
                           podpisy, wyniki)) {
     case 6: DaneDoSchowka(1); break;
     case 1: DaneDoSchowka(2); break;

@@ -12,6 +12,7 @@
 #include "OknoKontaIHasla.h"
 #include "OknoPostepuPrzesylania.h"
 #include "PomocZdalna.h"
+#include "ProgramPomocniczy.h"
 #include "PrzesylaczPliku.h"
 #include "QVDymek.h"
 #include "QVFunGUI.h"
@@ -35,13 +36,17 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
+#include <QPainter>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace qv {
 
@@ -54,14 +59,14 @@ public:
     explicit TTrayWarstwy(TComponent* p_Wlasciciel) : FIkona(qv::Create<TTrayIcon>(p_Wlasciciel))
     {
         FIkona->SetName(u"Ikona"_qs);
-        FIkona->SetIcon(QApplication::windowIcon().isNull()
-                            ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon)
-                            : QApplication::windowIcon());
+        FIkona->SetIcon(IkonaProgramu());
         FIkona->OnClick = [this](TObject*) {
             if (OnKlik) OnKlik();
         };
         FIkona->OnDblClick = FIkona->OnClick;
+        QCoreApplication::instance()->installNativeEventFilter(&FPodModalnym);
     }
+    ~TTrayWarstwy() override { QCoreApplication::instance()->removeNativeEventFilter(&FPodModalnym); }
     bool JestTray() override { return QSystemTrayIcon::isSystemTrayAvailable(); }
     void Pokaz() override { FIkona->SetVisible(true); }
     void Ukryj() override { FIkona->SetVisible(false); }
@@ -69,10 +74,90 @@ public:
     void UstawPodpowiedz(const QString& p_Tekst) override { FIkona->SetHint(p_Tekst); }
 
 private:
+    // The X window of Qt's tray icon (the XEmbed kind; a tray over D-Bus
+    // reports its clicks without a window).
+    static bool JestOknemIkony(uint32_t p_Okno)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0 && w->internalWinId() == p_Okno)
+                return true;
+        return false;
+    }
+
     TTrayIcon* FIkona;  // owned by the window
+    TKlikIkonyPodOknemModalnym FPodModalnym{JestOknemIkony, [this] {
+                                                if (OnKlik) OnKlik();
+                                            }};
 };
 
 }  // namespace
+
+TKlikIkonyPodOknemModalnym::TKlikIkonyPodOknemModalnym(std::function<bool(uint32_t)> p_JestIkona,
+                                                       std::function<void()> p_Klik)
+    : FJestIkona(std::move(p_JestIkona)), FKlik(std::move(p_Klik))
+{
+}
+
+std::optional<uint32_t> OknoLewegoPrzycisku(const void* p_Zdarzenie)
+{
+    const auto* zdarzenie = static_cast<const xcb_generic_event_t*>(p_Zdarzenie);
+    const uint8_t typ = zdarzenie->response_type & 0x7f;
+    if (typ == XCB_BUTTON_PRESS) {
+        const auto* przycisk = static_cast<const xcb_button_press_event_t*>(p_Zdarzenie);
+        if (przycisk->detail == XCB_BUTTON_INDEX_1) return przycisk->event;
+        return std::nullopt;
+    }
+    // XInput 2, through which Qt takes the pointer where the server has it:
+    // a device event whose type is ButtonPress (4), the button at byte 16,
+    // the window at byte 24.
+    if (typ == XCB_GE_GENERIC) {
+        const auto* bajty = static_cast<const uint8_t*>(p_Zdarzenie);
+        uint16_t rodzaj;
+        uint32_t przycisk, okno;
+        std::memcpy(&rodzaj, bajty + 8, sizeof rodzaj);
+        std::memcpy(&przycisk, bajty + 16, sizeof przycisk);
+        std::memcpy(&okno, bajty + 24, sizeof okno);
+        if (rodzaj == 4 && przycisk == 1) return okno;
+    }
+    return std::nullopt;
+}
+
+bool TKlikIkonyPodOknemModalnym::nativeEventFilter(const QByteArray& p_Typ, void* p_Wiadomosc, qintptr*)
+{
+    if (p_Typ != "xcb_generic_event_t" || !QApplication::activeModalWidget()) return false;
+    const std::optional<uint32_t> okno = OknoLewegoPrzycisku(p_Wiadomosc);
+    if (!okno || !FJestIkona(*okno)) return false;
+    // After the event: the click restores windows, which is no work for
+    // the middle of the X server's event.
+    if (FKlik) QTimer::singleShot(0, QCoreApplication::instance(), FKlik);
+    return false;
+}
+
+QIcon IkonaProgramu()
+{
+    // The maker's mark in white on the header's navy-to-blue, in the sizes
+    // trays and window lists ask for.
+    QIcon ikona;
+    const QImage znak = LogoFirmy(true);
+    for (const int rozmiar : {16, 22, 24, 32, 48, 64}) {
+        QImage obraz(rozmiar, rozmiar, QImage::Format_ARGB32_Premultiplied);
+        obraz.fill(Qt::transparent);
+        QPainter p(&obraz);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QLinearGradient tlo(0, 0, rozmiar, rozmiar);
+        tlo.setColorAt(0, QColor(0, 0, 128));
+        tlo.setColorAt(1, QColor(16, 132, 208));
+        p.setPen(Qt::NoPen);
+        p.setBrush(tlo);
+        p.drawRoundedRect(QRectF(0, 0, rozmiar, rozmiar), rozmiar / 6.0, rozmiar / 6.0);
+        const int margines = std::max(1, rozmiar / 10);
+        p.drawImage(QRect(margines, margines, rozmiar - 2 * margines, rozmiar - 2 * margines), znak);
+        p.end();
+        ikona.addPixmap(QPixmap::fromImage(obraz));
+    }
+    return ikona;
+}
 
 std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel)
 {
@@ -286,7 +371,31 @@ void TfrmKlientFTP::IkonaClick()
     FIkona->Ukryj();
     showNormal();
     raise();
-    activateWindow();
+    // A modal window (a message, a dialog) went into the tray with the main
+    // window: it comes back above it and takes the input, else nothing
+    // could be clicked.
+    QWidget* modalne = QApplication::activeModalWidget();
+    if (modalne && modalne != this && modalne->isWindow()) {
+        modalne->showNormal();
+        modalne->raise();
+        modalne->activateWindow();
+    } else {
+        activateWindow();
+    }
+}
+
+bool TfrmKlientFTP::CloseQuery()
+{
+    // Closed while it waits for a transfer or a program: the transfer stops,
+    // nothing it fetched is run, and the window closes once the wait is over.
+    if (qv::OknoCzeka()) {
+        QPointer<TfrmKlientFTP> okno(this);
+        qv::ZamknijPoOczekiwaniu([okno] {
+            if (okno) okno->Close();
+        });
+        return false;
+    }
+    return TQVForm::CloseQuery();
 }
 
 void TfrmKlientFTP::opcTrybPracyClick()
@@ -380,6 +489,9 @@ bool TProgramPanelu::Przygotuj()
     // Every model class without an editing window of its own is edited in
     // the generic one.
     InicjujDefOknoEdycji();
+    QApplication::setWindowIcon(IkonaProgramu());
+    // What the programs the panel runs say goes to the day's log.
+    SetPanelLog([](const QString& tekst) { DodajWpisDoLogu(tekst); });
     // The panel's downloads: the offline switch, the time-outs, and their windows.
     InicjujUslugiInternetu();
     InicjujPrzesylaczPliku();

@@ -6,7 +6,11 @@
 #include "StanPanelu.h"
 #include "SterowanieUsluga.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QIcon>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TDymek;
 class TMenuItem;
@@ -38,8 +42,31 @@ public:
     std::function<void()> OnKlik;
 };
 
-// The tray icon of the window layer.
+// Clicks on the tray icon while a modal window is open: Qt drops them (the
+// icon's window is blocked like any other), so that a window minimised
+// into the tray with a message open could never come back. This filter of
+// the X server's events sees the left button pressed on the icon's window
+// and reports it; with no modal window Qt reports the click itself.
+class TKlikIkonyPodOknemModalnym : public QAbstractNativeEventFilter {
+public:
+    // p_JestIkona: whether an X window is the tray icon's.
+    TKlikIkonyPodOknemModalnym(std::function<bool(uint32_t)> p_JestIkona, std::function<void()> p_Klik);
+    bool nativeEventFilter(const QByteArray& p_Typ, void* p_Wiadomosc, qintptr* p_Wynik) override;
+
+private:
+    std::function<bool(uint32_t)> FJestIkona;
+    std::function<void()> FKlik;
+};
+
+// The window a press of the left button went to, from an event of the X
+// server: the core event, or XInput 2's (Qt's xcb takes the pointer that
+// way where the server offers it); nothing for any other event.
+std::optional<uint32_t> OknoLewegoPrzycisku(const void* p_Zdarzenie);
+
+// The tray icon of the window layer, with the program's icon.
 std::unique_ptr<ITrayPanelu> UtworzTrayPanelu(TComponent* p_Wlasciciel);
+// The program's own icon (windows and the tray).
+QIcon IkonaProgramu();
 
 }  // namespace qv
 
@@ -96,6 +123,9 @@ public:
     void IkonaClick();
 
     bool HandleEvent(QEvent* e) override;
+    // During a wait (a transfer, the mail program, pkexec) the close stops
+    // the transfer and comes when the wait is over.
+    bool CloseQuery() override;
 
 protected:
     void DoShow() override;

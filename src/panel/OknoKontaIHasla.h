@@ -35,6 +35,8 @@ public:
     TQVButton* butAnuluj = nullptr;
 
     void rbLocalSystemClick(TObject* Sender);
+    // The explanation under the group, wholly shown.
+    void UstawOpis(const QString& p_Tekst);
 };
 
 // The dialog shown modally: true with the account and password on OK.

@@ -1,9 +1,9 @@
 #include "SterowanieUsluga.h"
 
+#include "ProgramPomocniczy.h"
 #include "QVFunIO.h"
 #include "StaleDalkom.h"
 
-#include <QProcess>
 #include <unistd.h>
 
 namespace qv {
@@ -20,6 +20,13 @@ const QString BladUsuniecia = QStringLiteral("Błąd usunięcia usługi: ");
 const QString TekstZablokowana = QStringLiteral(
     "UWAGA!\rNie można uruchomić usługi, ponieważ jest ona zablokowana.\rJeśli masz otwarte systemowe okno podglądu "
     "usług, zamknij je\ri spróbuj jeszcze raz. Jeśli to nie pomoże - zrestartuj komputer.");
+
+const QString TekstUsuwanaPoStarcie =
+    QStringLiteral("Usługa zainstalowana przed chwilą nie uruchomiła się, więc zostanie teraz usunięta.\r");
+const QString TekstUsuwanaPoInstalacji =
+    QStringLiteral("Usługa została zainstalowana tylko w części, więc zostanie teraz usunięta.\r");
+const QString TekstPonowneUprawnienia = QStringLiteral(
+    "Usunięcie wymaga znowu uprawnień administratora: system może jeszcze raz zapytać o hasło.");
 
 QString TekstNieudaneLogowanie(const QString& p_Blad)
 {
@@ -89,7 +96,7 @@ TKrokiPkexec::TKrokiPkexec(const QString& p_Program)
 QStringList TKrokiPkexec::Polecenie(const QStringList& p_Przelaczniki) const
 {
     QStringList polecenie;
-    if (!FJestRoot) polecenie << QStringLiteral("pkexec");
+    if (!FJestRoot) polecenie << FPkexec;
     polecenie << FProgram << p_Przelaczniki;
     return polecenie;
 }
@@ -107,21 +114,16 @@ bool TKrokiPkexec::Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad)
 {
     QStringList polecenie = Polecenie(p_Przelaczniki);
     const QString program = polecenie.takeFirst();
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(polecenie);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start();
-    // The password prompt is polkit's own window: the wait may be long.
-    if (!p.waitForStarted(-1)) {
-        p_Blad = QStringLiteral("nie można uruchomić %1: %2").arg(program, p.errorString());
+    // The password prompt is polkit's own window: the wait may be long, and
+    // the panel keeps repainting meanwhile.
+    const TWynikProgramu w = UruchomProgramPomocniczy(program, polecenie);
+    if (!w.Uruchomiony) {
+        p_Blad = QStringLiteral("nie można uruchomić %1: %2").arg(program, w.BladUruchomienia);
         return false;
     }
-    p.waitForFinished(-1);
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    p_Blad = p.exitStatus() == QProcess::NormalExit ? OpisWynikuPkexec(p.exitCode(), err)
-                                                    : QStringLiteral("%1 przerwany: %2").arg(program, p.errorString());
+    if (w.Zakonczony && w.Kod == 0) return true;
+    p_Blad = w.Zakonczony ? OpisWynikuPkexec(w.Kod, QString::fromLocal8Bit(w.Stderr))
+                          : QStringLiteral("%1 przerwany sygnałem").arg(program);
     return false;
 }
 
@@ -157,8 +159,12 @@ TSterowanieUsluga::Stan TSterowanieUsluga::StanUslugi(QString& p_Blad)
     return stan == QLatin1String("not-found") ? Stan::Brak : Stan::Jest;
 }
 
-void TSterowanieUsluga::UsunZainstalowana()
+void TSterowanieUsluga::UsunZainstalowana(bool p_PoStarcie)
 {
+    // The removal asks for root again (a second password prompt): the user
+    // is told why before it comes.
+    FOkno.Komunikat((p_PoStarcie ? TekstUsuwanaPoStarcie : TekstUsuwanaPoInstalacji) + TekstPonowneUprawnienia,
+                    mtInformation);
     QString blad;
     // Not enabled when enabling was what failed: only the file is left.
     FMenedzer.DisableUnit(NazwaJednostki(), blad);
@@ -202,7 +208,7 @@ void TSterowanieUsluga::opcUruchomUslugeClick()
         if (!E.isEmpty()) {
             Ostrzezenie(E);
             // Installed but not enabled is half an installation.
-            if (zainstalowana) UsunZainstalowana();
+            if (zainstalowana) UsunZainstalowana(false);
         }
     }
     if (E.isEmpty()) {
@@ -225,12 +231,12 @@ void TSterowanieUsluga::opcUruchomUslugeClick()
             FOkno.Komunikat(TekstNieudaneLogowanie(E), mtWarning);
             // Only a unit this command installed: one that was there before
             // belongs to whoever installed it.
-            if (zainstalowana) UsunZainstalowana();
+            if (zainstalowana) UsunZainstalowana(true);
             break;
         case IServiceManager::StartOutcome::Failed:
             E = BladStartu + blad;
             Ostrzezenie(E);
-            if (zainstalowana) UsunZainstalowana();
+            if (zainstalowana) UsunZainstalowana(true);
             break;
         }
     }

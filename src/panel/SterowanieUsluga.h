@@ -55,10 +55,13 @@ public:
     // alone for root.
     QStringList Polecenie(const QStringList& p_Przelaczniki) const;
     void SetJestRoot(bool v) { FJestRoot = v; }
+    // The pkexec program (tests put a stand-in in its place).
+    void SetPkexec(const QString& p_Program) { FPkexec = p_Program; }
 
 private:
     bool Uruchom(const QStringList& p_Przelaczniki, QString& p_Blad);
     QString FProgram;
+    QString FPkexec = QStringLiteral("pkexec");
     bool FJestRoot;
 };
 
@@ -98,8 +101,10 @@ private:
     Stan StanUslugi(QString& p_Blad);
     void Ostrzezenie(const QString& p_Tekst);
     // Removes a unit this command installed: not started at boot, file
-    // removed. A failure is reported: the user must know it stayed.
-    void UsunZainstalowana();
+    // removed. The user is told first why (a start or the installation
+    // failed), since the removal asks for root again; a failure is
+    // reported: the user must know it stayed.
+    void UsunZainstalowana(bool p_PoStarcie);
 
     IServiceManager& FMenedzer;
     IKrokiAdministratora& FKroki;

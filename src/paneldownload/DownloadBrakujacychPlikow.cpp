@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <mutex>
 
 const QString BrakZgodyUzytkownika = QStringLiteral("brak zgody użytkownika");
@@ -121,8 +122,10 @@ uint8_t PobierzBrakujacyPlik(const QString& p_Plik, QString& p_Blad, const QStri
     const QString paczka = p_NazwaPaczki.isEmpty() ? ZmienRozszerzenie(nazwa, QStringLiteral(".qvz")).toLower()
                                                    : p_NazwaPaczki;
     const QString tymczasowy = katalog + QStringLiteral("Download ") + ZmienRozszerzenie(nazwa, QStringLiteral(".tmp"));
-    // A query no cache on the way has seen.
-    const QString adres = p_AdresBazowy + paczka + QStringLiteral("?") + DajKrotkiGUID();
+    // A query no cache on the way has seen; encoded, since the identifier's
+    // alphabet holds "#", which would start the address's fragment.
+    const QString adres = p_AdresBazowy + paczka + QStringLiteral("?") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(DajKrotkiGUID()));
 
     uint8_t wynik = pbpBrak;
     for (int proba = 1; proba <= 2; ++proba) {

@@ -4,15 +4,20 @@
 #include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "OknoPobraniaZInternetu.h"
+#include "ProgramPomocniczy.h"
 #include "QVButtons.h"
 #include "QVFunGUI.h"
 #include "QVNaglowek.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUrl>
+#include <QWindow>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,6 +31,16 @@ uint64_t ZegarSystemowy()
 
 const QString Domyslny = QStringLiteral("błąd pobierania");
 
+// The name of the file moved: an upload's source; a download's name on the
+// server, since its target may be a temporary file of another name.
+QString NazwaPliku(const TDaneStatusu& s, bool pobieranie)
+{
+    if (!pobieranie) return QFileInfo(s.Zrodlo).fileName();
+    const QUrl adres(s.Zrodlo);
+    const QString naSerwerze = adres.scheme().isEmpty() ? QString() : adres.fileName();
+    return naSerwerze.isEmpty() ? QFileInfo(s.Cel).fileName() : naSerwerze;
+}
+
 }  // namespace
 
 TLogikaPostepuPrzesylania::TLogikaPostepuPrzesylania(bool pobieranie, int opoznienieMs, TZegarMs zegar)
@@ -36,7 +51,7 @@ TLogikaPostepuPrzesylania::TLogikaPostepuPrzesylania(bool pobieranie, int opozni
 void TLogikaPostepuPrzesylania::Postep(const TDaneStatusu& s)
 {
     FWidok.StatusText = s.StatusText;
-    const QString plik = QFileInfo(FPobieranie ? s.Cel : s.Zrodlo).fileName();
+    const QString plik = NazwaPliku(s, FPobieranie);
     switch (s.StatusPrzesylacza) {
     case swInicjowany:
         // Each file starts the delay again.
@@ -95,7 +110,7 @@ void TfrmPostepPrzesylania::Build()
         l->SetBounds(12, top, 336, 16);
         return l;
     };
-    etykieta("labPrzesylanie", QStringLiteral("Przesyłanie pliku:"), 48);
+    labPrzesylanie = etykieta("labPrzesylanie", QStringLiteral("Przesyłanie pliku:"), 48);
     labPliki = etykieta("labPliki", QString(), 66);
     labPliki->setWordWrap(true);
     labPliki->SetBounds(12, 66, 336, 30);
@@ -122,7 +137,26 @@ void TfrmPostepPrzesylania::Build()
     };
 }
 
-void TfrmPostepPrzesylania::UstawNaglowek(const QString& tekst) { Naglowek->SetCaption(tekst); }
+void TfrmPostepPrzesylania::UstawNaglowek(const QString& tekst)
+{
+    Naglowek->SetCaption(tekst);
+    // As wide as the header's text needs, never below the design's width.
+    SetWidth(std::max(366, qv::TextMeasurer().TextWidth(Naglowek->Font(), tekst) + 40));
+    // The labels and the bar span the window, the button stays in the middle.
+    const int szerokosc = GetClientWidth() - 24;
+    for (TControl* c : std::initializer_list<TControl*>{labPrzesylanie, labPliki, gaPasek, labOnWork, labCzas,
+                                                        labTransfer})
+        c->SetWidth(szerokosc);
+    butPrzerwij->SetLeft((GetClientWidth() - butPrzerwij->GetWidth()) / 2);
+}
+
+bool TfrmPostepPrzesylania::CloseQuery()
+{
+    // The frame's close button is "Przerwij": the window goes when the
+    // transfer has ended.
+    FLogika.Przerwij();
+    return false;
+}
 
 void TfrmPostepPrzesylania::Odswiez()
 {
@@ -140,6 +174,7 @@ void TfrmPostepPrzesylania::Odswiez()
         Timer->SetEnabled(false);
         Show();
         FBylPokazany = true;
+        PomalujOdRazu();
         Screen()->PopCursor();
         Screen()->PushCursor(crDefault);
     } else if (!isVisible()) {
@@ -147,18 +182,34 @@ void TfrmPostepPrzesylania::Odswiez()
     }
 }
 
+void TfrmPostepPrzesylania::PomalujOdRazu()
+{
+    // The transfer's wait lets the loop run once a second: a window left to
+    // the next turn would stay blank until then.
+    if (QWindow* w = windowHandle()) {
+        QDeadlineTimer termin(500);
+        while (!w->isExposed() && !termin.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    repaint();
+}
+
 void TfrmPostepPrzesylania::PostepPrzesylania(const TDaneStatusu& status, bool& Przerwij)
 {
     FLogika.Postep(status);
     Odswiez();
     Application()->ProcessMessages();
-    Przerwij = FLogika.Przerwano();
+    // A panel closing meanwhile stops its transfers.
+    Przerwij = FLogika.Przerwano() || qv::ZamykanieZamowione();
 }
 
 QString PrzeslijZOknemPostepu(const QString& naglowek, bool pobieranie, int opoznienieMs,
                               const TZadaniePrzesylania& zadanie, const TZegarMs& zegar,
                               const std::function<void(TfrmPostepPrzesylania&)>& poUtworzeniu)
 {
+    // Counted as a wait of the window thread before the window exists, so
+    // that only the other windows are disabled.
+    qv::TOczekiwanieOkna czekanie;
     qv::Owned<TfrmPostepPrzesylania> okno(
         qv::Create<TfrmPostepPrzesylania>(Application(), pobieranie, opoznienieMs, zegar));
     okno->UstawNaglowek(!naglowek.isEmpty() ? naglowek
@@ -166,31 +217,24 @@ QString PrzeslijZOknemPostepu(const QString& naglowek, bool pobieranie, int opoz
                                             : QStringLiteral("Wysyłanie pliku do Internetu"));
     okno->Timer->SetInterval(std::max(opoznienieMs, 1));
     if (poUtworzeniu) poUtworzeniu(*okno);
-    // Modal by hand: the transfer runs on this thread's loop, the other
-    // windows take no input meanwhile.
-    std::vector<QPointer<TForm>> wylaczone;
-    for (int i = 0; i < Screen()->FormCount(); ++i) {
-        TForm* f = Screen()->Forms(i);
-        if (f != okno.get() && f->isEnabled()) {
-            f->setEnabled(false);
-            wylaczone.emplace_back(f);
-        }
-    }
-    QPointer<QWidget> aktywne = QApplication::activeWindow();
-    Screen()->PushCursor(crHourGlass);
     QString wynik = Domyslny;
-    try {
-        wynik = zadanie([&okno](const TDaneStatusu& s, bool& przerwij) { okno->PostepPrzesylania(s, przerwij); });
-    } catch (const Exception& e) {
-        wynik = e.Message();
+    {
+        // Modal by hand: the transfer runs on this thread's loop, the other
+        // windows take no input meanwhile.
+        qv::TWylaczenieOkien wylaczenie(okno.get());
+        try {
+            wynik =
+                zadanie([&okno](const TDaneStatusu& s, bool& przerwij) { okno->PostepPrzesylania(s, przerwij); });
+        } catch (const Exception& e) {
+            wynik = e.Message();
+        }
+        okno->Timer->SetEnabled(false);
+        okno->Hide();
+        OdswiezWszystkieOkna();
     }
-    okno->Timer->SetEnabled(false);
-    okno->Hide();
-    OdswiezWszystkieOkna();
-    for (const QPointer<TForm>& f : wylaczone)
-        if (f) f->setEnabled(true);
-    Screen()->PopCursor();
-    if (aktywne) aktywne->activateWindow();
+    // Nothing fetched for a panel that is closing is used.
+    if (wynik.isEmpty() && (okno->Logika().Przerwano() || qv::ZamykanieZamowione()))
+        wynik = QStringLiteral("przerwano pobieranie");
     return wynik;
 }
 
@@ -212,4 +256,32 @@ void InicjujOknaPrzesylania()
     static TOknoPobierania pobieranie;
     qv::SetProgressWindow(&postep);
     qv::SetDownloadWindow(&pobieranie);
+    // While the panel waits for a program it runs, its windows take no input.
+    static std::unique_ptr<qv::TWylaczenieOkien> wylaczenie;
+    qv::SetWindowWaitHandlers([] { wylaczenie = std::make_unique<qv::TWylaczenieOkien>(nullptr); },
+                              [] { wylaczenie.reset(); });
 }
+
+namespace qv {
+
+TWylaczenieOkien::TWylaczenieOkien(TForm* p_Pozostaw) : FAktywne(QApplication::activeWindow())
+{
+    for (int i = 0; i < Screen()->FormCount(); ++i) {
+        TForm* f = Screen()->Forms(i);
+        if (f != p_Pozostaw && f->isEnabled()) {
+            f->setEnabled(false);
+            FWylaczone.emplace_back(f);
+        }
+    }
+    Screen()->PushCursor(crHourGlass);
+}
+
+TWylaczenieOkien::~TWylaczenieOkien()
+{
+    for (const QPointer<TForm>& f : FWylaczone)
+        if (f) f->setEnabled(true);
+    Screen()->PopCursor();
+    if (FAktywne && FAktywne->isVisible()) FAktywne->activateWindow();
+}
+
+}  // namespace qv

@@ -8,9 +8,11 @@
 #include "PrzesylaczPliku.h"
 #include "QVForm.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TLabel;
 class TProgressBar;
@@ -65,8 +67,11 @@ public:
     TLogikaPostepuPrzesylania& Logika() { return FLogika; }
     // Shown at least once during the run.
     bool BylPokazany() const { return FBylPokazany; }
+    // The close button asks for the abort; the window stays until the end.
+    bool CloseQuery() override;
 
     TQVNaglowek* Naglowek = nullptr;
+    TLabel* labPrzesylanie = nullptr;
     TLabel* labPliki = nullptr;
     TProgressBar* gaPasek = nullptr;
     TLabel* labOnWork = nullptr;
@@ -78,6 +83,7 @@ public:
 
 private:
     void Odswiez();
+    void PomalujOdRazu();
     TLogikaPostepuPrzesylania FLogika;
     bool FBylPokazany = false;
 };
@@ -98,6 +104,24 @@ public:
                                   bool tylkoGdyNowszy, int opoznienieMs, const QString& charset) override;
 };
 
+namespace qv {
+// The application's other windows disabled and the hourglass shown for the
+// object's life; afterwards the windows it disabled take input again and
+// the window active before is active again.
+class TWylaczenieOkien {
+public:
+    explicit TWylaczenieOkien(TForm* p_Pozostaw);
+    ~TWylaczenieOkien();
+    TWylaczenieOkien(const TWylaczenieOkien&) = delete;
+    TWylaczenieOkien& operator=(const TWylaczenieOkien&) = delete;
+
+private:
+    std::vector<QPointer<TForm>> FWylaczone;
+    QPointer<QWidget> FAktywne;
+};
+}  // namespace qv
+
 // Installs the progress window and the download window (OknoPobraniaZInternetu)
-// for the transfers of a desktop process; the start-up calls it once.
+// for the transfers of a desktop process, and the disabled windows during
+// the waits for a program the panel runs; the start-up calls it once.
 void InicjujOknaPrzesylania();

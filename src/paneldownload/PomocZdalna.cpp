@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DownloadBrakujacychPlikow.h"
 #include "Exceptions.h"
+#include "ProgramPomocniczy.h"
 #include "QVFunIO.h"
 #include "QVFunStale.h"
 #include "UniqueFd.h"
@@ -305,13 +306,38 @@ bool ZapewnijProgramPomocyZdalnej(QString& p_Katalog, const QString& p_Plik, con
     throw blad(tekst);
 }
 
+bool PomocZdalnaPrzygotowana(const TUstawieniaPomocyZdalnej& u, QString& powod)
+{
+    const QString ini = QFileInfo(DajPlikIni()).fileName();
+    const QString naglowek = QStringLiteral("pomoc zdalna nie jest przygotowana na tym komputerze: ");
+    if (u.Podpisujacy.trimmed().isEmpty()) {
+        powod = naglowek + QStringLiteral("nie ustawiono, kto podpisuje jej program (klucz PomocZdalnaPodpisujacy w "
+                                          "sekcji [Params] pliku %1).")
+                               .arg(ini);
+        return false;
+    }
+    if (u.CertyfikatCA.isEmpty() || !QFileInfo(u.CertyfikatCA).isFile() || !QFileInfo(u.CertyfikatCA).isReadable()) {
+        powod = naglowek +
+                QStringLiteral("brak certyfikatu urzędu certyfikacji, który poświadcza podpis jej programu.\r"
+                               "Certyfikat powinien być w pliku %1 (klucz PomocZdalnaCertyfikatCA w sekcji [Params] "
+                               "pliku %2).")
+                    .arg(u.CertyfikatCA.isEmpty() ? QStringLiteral("(nie ustawiono)") : u.CertyfikatCA, ini);
+        return false;
+    }
+    return true;
+}
+
 void UruchomPomocZdalna(const QString& p_Katalog)
 {
     try {
         const TUstawieniaPomocyZdalnej u = DajUstawieniaPomocyZdalnej();
+        QString powod;
+        // Nothing is fetched that could not be checked afterwards.
+        if (!PomocZdalnaPrzygotowana(u, powod)) throw Exception(powod);
         QString katalog = p_Katalog;
         if (!ZapewnijProgramPomocyZdalnej(katalog, u.Program, CelPomocy)) return;
-        QString powod;
+        // A panel closed during the download starts nothing it fetched.
+        if (qv::ZamykanieZamowione()) return;
         const QString prywatny = qv::RemoteHelpDownloadFolder(powod);
         if (prywatny.isEmpty()) throw Exception(powod);
         QByteArray dane;

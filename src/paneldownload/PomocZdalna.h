@@ -30,9 +30,14 @@ TUstawieniaPomocyZdalnej DajUstawieniaPomocyZdalnej();
 // uruchomienia <purpose>:\r<error>".
 bool ZapewnijProgramPomocyZdalnej(QString& p_Katalog, const QString& p_Plik, const QString& p_Cel);
 
-// Makes sure the program is present, checks its signature and starts it
-// without waiting; any error is shown as "Nie udało się uruchomić zdalnej
-// pomocy:\r<reason>".
+// Whether the settings allow a check at all: a signer and a readable
+// authority file. False with what is missing and where it belongs.
+bool PomocZdalnaPrzygotowana(const TUstawieniaPomocyZdalnej& u, QString& powod);
+
+// Refuses before anything is fetched when the settings do not allow the
+// check; then makes sure the program is present, checks its signature and
+// starts it without waiting; any error is shown as "Nie udało się uruchomić
+// zdalnej pomocy:\r<reason>".
 void UruchomPomocZdalna(const QString& p_Katalog = QString());
 
 // The detached CMS signature (DER or PEM) of the bytes: it must verify

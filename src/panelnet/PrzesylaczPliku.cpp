@@ -31,6 +31,8 @@ namespace {
 
 constexpr char UserAgent[] = "Mozilla/5.0 (compatible; TobraSoftware Library)";
 const QString PrzerwanoPobieranie = QStringLiteral("przerwano pobieranie");
+// The period the speed is measured over: the caller's reporting period.
+constexpr uint64_t OkresPredkosciMs = 1000;
 
 std::atomic<int32_t> g_connectTimeout{10000};
 std::atomic<int32_t> g_readTimeout{20000};
@@ -167,14 +169,18 @@ struct WatekZwrotne {
         if (!z->pracaRozpoczeta) {
             z->pracaRozpoczeta = true;
             w->FCzasStart = w->FOstatniCzas = teraz;
+            w->FIloscOkresu = 0;
             s.WorkCount = 0;
             s.WorkCountMax = razem;
             s.StatusPrzesylacza = swPrzesyla;
         }
         if (razem > 0) s.WorkCountMax = razem;
-        if (teraz > w->FOstatniCzas) {
-            s.Transfer = double(juz - s.WorkCount) / 1024.0 / (double(teraz - w->FOstatniCzas) / 1000.0);
+        // The speed over the reporting period: callbacks come many times a
+        // second, most of them between two blocks of data.
+        if (teraz - w->FOstatniCzas >= OkresPredkosciMs) {
+            s.Transfer = double(juz - w->FIloscOkresu) / 1024.0 / (double(teraz - w->FOstatniCzas) / 1000.0);
             w->FOstatniCzas = teraz;
+            w->FIloscOkresu = juz;
         }
         if (juz > 0)
             s.CzasDoKonca = double(s.WorkCountMax - juz) * (double(teraz - w->FCzasStart) / 86400000.0) / double(juz);

@@ -96,6 +96,7 @@ private:
     TSemaforPrzesylania* FSemafor;
     QString FZrodlo, FCel;
     uint64_t FCzasStart = 0, FOstatniCzas = 0;  // ticks
+    int64_t FIloscOkresu = 0;                   // bytes moved when the speed's period began
     TStream* FStrumien = nullptr;
     bool FPobierzTylkoGdyNowszy = false;
     bool FObslugaKompresji = false;

@@ -170,7 +170,7 @@ void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IS
                 return;
             }
         } else {
-            bledy += (bledy.isEmpty() ? QStringLiteral("błąd pobierania URLDownloadToCacheFile: ") : QStringLiteral(", ")) +
+            bledy += (bledy.isEmpty() ? QStringLiteral("błąd pobierania (libcurl): ") : QStringLiteral(", ")) +
                      QString::number(int(kod));
         }
         QFile::remove(cache);

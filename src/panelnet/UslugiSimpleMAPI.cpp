@@ -1,9 +1,9 @@
 #include "UslugiSimpleMAPI.h"
 
 #include "Exceptions.h"
+#include "ProgramPomocniczy.h"
 #include "QVFunUzytkowe.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <atomic>
 
@@ -93,19 +93,18 @@ int TNadawcaXdgEmail::WyslijList(const TDaneListu& list, bool, QString& powod)
         powod = QStringLiteral("nie znaleziono programu xdg-email");
         return BrakProgramuPoczty;
     }
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(Argumenty(list));
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start();
-    if (!p.waitForStarted(-1)) {
-        powod = p.errorString();
+    // The panel keeps repainting while the mail program runs (it may wait
+    // for its user); its noise on standard error goes to the day's log.
+    const qv::TWynikProgramu w = qv::UruchomProgramPomocniczy(program, Argumenty(list));
+    if (!w.Uruchomiony) {
+        powod = w.BladUruchomienia;
         return BrakProgramuPoczty;
     }
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit) return MAPI_E_FAILURE;
-    const int kod = KodWyniku(p.exitCode());
-    if (kod == BrakProgramuPoczty) powod = QStringLiteral("xdg-email: brak programu pocztowego");
+    const QString stderrProgramu = qv::JednaLinia(w.Stderr);
+    if (!stderrProgramu.isEmpty()) qv::DodajDoLoguPanelu(QStringLiteral("xdg-email: ") + stderrProgramu);
+    if (!w.Zakonczony) return MAPI_E_FAILURE;
+    const int kod = KodWyniku(w.Kod);
+    if (kod == BrakProgramuPoczty) powod = QStringLiteral("brak programu pocztowego użytkownika");
     return kod;
 }
 
@@ -119,7 +118,7 @@ bool WyslijListPrzezMAPI(const TDaneListu& list, QString& blad, bool dialog, qui
     const int kod = (nadawca ? *nadawca : static_cast<INadawcaListu&>(xdg)).WyslijList(list, dialog, powod);
     if (kodWyniku) *kodWyniku = kod;
     if (kod == BrakProgramuPoczty) {
-        blad = QStringLiteral("Nie udało się załadować biblioteki MAPI32.DLL: %1").arg(powod);
+        blad = QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): %1").arg(powod);
         return false;
     }
     if (kod == SUCCESS_SUCCESS) return true;

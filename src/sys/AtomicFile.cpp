@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace qv::sys {
 
@@ -18,7 +19,20 @@ int AtomicFile::Create(const std::string& target, const std::string& infix, cons
     FTarget = target;
     const size_t slash = target.rfind('/');
     FFolder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A target whose name is near the file system's limit still gets a
+    // temporary name: its part of the target's name is cut (never inside a
+    // UTF-8 character), the random part keeps it unique.
+    struct statfs fs;
+    const size_t limit = ::statfs(FFolder.empty() ? "." : FFolder.c_str(), &fs) == 0 && fs.f_namelen > 0
+                             ? size_t(fs.f_namelen)
+                             : 255;
+    const size_t decoration = 1 + infix.size() + 6 + suffix.size();
+    if (decoration + name.size() > limit && limit > decoration) {
+        size_t keep = limit - decoration;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+        name.resize(keep);
+    }
     std::string pattern = FFolder + "." + name + infix + "XXXXXX" + suffix;
     const int fd = ::mkostemps(pattern.data(), int(suffix.size()), O_CLOEXEC);
     if (fd < 0) return errno;

@@ -17,8 +17,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates ".<name><infix>XXXXXX<suffix>" beside target, open for writing.
-    // 0 or the errno.
+    // Creates ".<name><infix>XXXXXX<suffix>" beside target, open for writing,
+    // <name> cut short where the whole would be longer than the file system
+    // allows. 0 or the errno.
     int Create(const std::string& target, const std::string& infix = ".", const std::string& suffix = std::string());
 
     int Fd() const { return FFd.Get(); }

@@ -70,6 +70,7 @@ struct Scenariusz {
     uint16_t port = 0;
     QStringList dodatkoweNazwy;            // appended to every listing
     std::function<void(const QString&)> przedPobraniem;  // the local target
+    std::function<void(const QString&)> poPobraniu;      // the local target, once the layer wrote it
     std::function<void(const QString&)> przedWyslaniem;  // the local file
     bool bladWysylania = false;
     bool zerwaniePobierania = false;       // half the file arrives, then the error
@@ -99,6 +100,7 @@ public:
         }
         if (FS.przedPobraniem) FS.przedPobraniem(p_Do);
         FFtp->PobierzZFTP(p_Z, p_Do, p_Tryb);
+        if (FS.poPobraniu) FS.poPobraniu(p_Do);
         if (FS.zerwaniePobierania) {
             QFile plik(p_Do);
             plik.resize(plik.size() / 2);
@@ -285,7 +287,8 @@ TEST_F(ObslugaFTPTest, PlikPrzychodziPodNazwaTymczasowaIDostajeSwojaNaKoncu)
         EXPECT_EQ(QByteArray("zdalny A.XML"), ReadFile(Path("pob/A.XML")));
         EXPECT_TRUE(QDir(zdalny).entryList(QDir::Files).isEmpty());
         ASSERT_EQ(1, FScen.celePobrania.size());
-        const QString cel = FScen.celePobrania[0].mid(Path("pob/").size());
+        // the layer writes through the local folder opened for the part
+        const QString cel = FScen.celePobrania[0].mid(FScen.celePobrania[0].lastIndexOf(u'/') + 1);
         const QString wzor = QString::fromLatin1(p.wzor);
         if (wzor.startsWith(u'U')) {
             const QString srodek = wzor.mid(2, wzor.size() - 4);
@@ -320,7 +323,7 @@ TEST_F(ObslugaFTPTest, IstniejacyPlikLokalnyZatrzymujeZmianeNazwyAleBezNazwyTymc
             const QStringList wpisy = Wpisy();
             EXPECT_TRUE(wpisy.join(u'\n').contains(
                 "K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: K: Nie udało się zmienić nazwy pliku z " +
-                Path("pob/A.tmp") + " na " + Path("pob/A.xml") + "\r"))
+                Path("pob/A.tmp") + " na " + Path("pob/A.xml") + ": nazwa jest zajęta\r"))
                 << wpisy.join(u'\n').toStdString();
             EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
             QFile::remove(Path("pob/A.tmp"));
@@ -869,7 +872,7 @@ TEST_F(ObslugaFTPTest, WysylaTylkoZwyklePlikiAInneZglaszaRazPokiSaWKatalogu)
 // A predictable temporary name (a temporary extension) may be taken in a
 // folder others can write to: only a leftover file of the engine's own is
 // replaced; a link or another user's file is left as it is, and the file
-// stays on the server.
+// stays on the server, while the other files arrive.
 TEST_F(ObslugaFTPTest, ZajetaNazwaTymczasowaNieJestNadpisywanaAniUsuwana)
 {
     URUCHOM_SERWER(serwer, konto);
@@ -893,7 +896,7 @@ TEST_F(ObslugaFTPTest, ZajetaNazwaTymczasowaNieJestNadpisywanaAniUsuwana)
         QDir(Path("pob")).removeRecursively();
         QDir().mkpath(Path("pob"));
         WriteFile(Path("tajny.txt"), "tajne");
-        const QString zdalny = Zdalny(serwer, konto, {"A.xml"});
+        const QString zdalny = Zdalny(serwer, konto, {"A.xml", "B.xml"});
         p.podstaw();
         const bool dowiazanie = QFileInfo(Path("pob/A.tmp")).isSymLink();
         FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
@@ -904,6 +907,8 @@ TEST_F(ObslugaFTPTest, ZajetaNazwaTymczasowaNieJestNadpisywanaAniUsuwana)
 
         EXPECT_EQ(QByteArray("tajne"), ReadFile(Path("tajny.txt")));
         EXPECT_FALSE(QFileInfo::exists(Path("nowy.txt")));
+        EXPECT_EQ(QByteArray("zdalny B.xml"), ReadFile(Path("pob/B.xml")));
+        EXPECT_EQ(QStringLiteral("K: Koniec - Pobrano: %1 / Wysłano: 0").arg(p.pobrany ? 2 : 1), Wpisy().last());
         if (p.pobrany) {
             EXPECT_EQ(QByteArray("zdalny A.xml"), ReadFile(Path("pob/A.xml")));
             EXPECT_TRUE(Pliki(zdalny).isEmpty());
@@ -921,6 +926,361 @@ TEST_F(ObslugaFTPTest, ZajetaNazwaTymczasowaNieJestNadpisywanaAniUsuwana)
                 << wpisy.toStdString();
         }
     }
+}
+
+// A root-only folder (0700) holding a root-only file: what another account
+// would like the service to write into, or to send.
+QString FolderTajny(const QString& p_Katalog)
+{
+    QDir().mkpath(p_Katalog);
+    EXPECT_EQ(0, ::chmod(QFile::encodeName(p_Katalog).constData(), 0700));
+    WriteFile(p_Katalog + "/sekret.xml", "sekret");
+    EXPECT_EQ(0, ::chmod(QFile::encodeName(p_Katalog + "/sekret.xml").constData(), 0600));
+    return p_Katalog;
+}
+
+// A symbolic link made by the account (by root, given to it).
+void DowiazanieKonta(const QString& p_Cel, const QString& p_Dowiazanie, const qv::test::TestAccount& p_Konto)
+{
+    ASSERT_TRUE(QFile::link(p_Cel, p_Dowiazanie));
+    ASSERT_EQ(0, ::lchown(QFile::encodeName(p_Dowiazanie).constData(), p_Konto.uid, p_Konto.gid));
+}
+
+// A folder of the account.
+void FolderKonta(const QString& p_Katalog, const qv::test::TestAccount& p_Konto)
+{
+    QDir().mkpath(p_Katalog);
+    ASSERT_EQ(0, ::chown(QFile::encodeName(p_Katalog).constData(), p_Konto.uid, p_Konto.gid));
+}
+
+// Another account plants, under a name the service is about to create, a
+// link to a file that does not exist yet in a root-only folder. Nothing is
+// ever created through it, whichever name it is: a link is a name taken
+// (the file waits, the others go on), and where a name is replaced (the
+// final name without a temporary name, the archived name) the link itself
+// is replaced, never followed.
+TEST_F(ObslugaFTPTest, DowiazanieWMiejscuTworzonegoPlikuNieJestPrzechodzone)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString tajne = FolderTajny(Path("tajne"));
+    const QString cel = tajne + "/nowy";
+    // The file's error line: its temporary or final name was taken.
+    const auto zajeta = [&](const char* z, const char* na) {
+        return Wpisy().join(u'\n').contains("Błąd: K: Nie udało się zmienić nazwy pliku z " + Path(z) + " na " +
+                                            Path(na) + ": nazwa jest zajęta\r");
+    };
+    const struct {
+        const char* przypadek;
+        const char* dowiazanie;
+        const char* rozszPob;
+        bool unikalna;
+        const char* rozszWys;
+        bool archiwum;
+        std::function<void(const QString& zdalny)> sprawdz;
+    } przypadki[] = {
+        {"upload, temporary name", "wys/a.tmp", "", false, ".tmp", false,
+         [&](const QString& zdalny) {
+             EXPECT_EQ(QStringList{"b.xml"}, Pliki(zdalny)) << "the other file goes";
+             EXPECT_EQ((QStringList{"a.tmp", "a.xml"}), WpisyKatalogu(Path("wys")));
+             EXPECT_TRUE(zajeta("wys/a.xml", "wys/a.tmp"));
+             EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
+         }},
+        {"download, final name after a temporary extension", "pob/A.xml", ".tmp", false, "", false,
+         [&](const QString& zdalny) {
+             EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny)) << "the server keeps the file";
+             EXPECT_EQ((QStringList{"A.tmp", "A.xml", "B.xml"}), WpisyKatalogu(Path("pob")));
+             EXPECT_EQ("zdalny A.xml", ReadFile(Path("pob/A.tmp")));
+             EXPECT_TRUE(zajeta("pob/A.tmp", "pob/A.xml"));
+             EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
+         }},
+        {"download, final name after a unique name", "pob/A.xml", "", true, "", false,
+         [&](const QString& zdalny) {
+             EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny));
+             EXPECT_EQ(3, WpisyKatalogu(Path("pob")).size()) << "the unique temporary file waits";
+             EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
+         }},
+        {"download without a temporary name, which replaces", "pob/A.xml", "", false, "", false,
+         [&](const QString& zdalny) {
+             EXPECT_EQ(QStringList(), Pliki(zdalny));
+             EXPECT_FALSE(QFileInfo(Path("pob/A.xml")).isSymLink());
+             EXPECT_EQ("zdalny A.xml", ReadFile(Path("pob/A.xml")));
+             EXPECT_EQ("K: Koniec - Pobrano: 2 / Wysłano: 0", Wpisy().last());
+         }},
+        {"archived name", "arch/a.xml", "", false, "", true,
+         [&](const QString& zdalny) {
+             EXPECT_EQ((QStringList{"a.xml", "b.xml"}), Pliki(zdalny));
+             EXPECT_FALSE(QFileInfo(Path("arch/a.xml")).isSymLink());
+             EXPECT_EQ("lokalny a", ReadFile(Path("arch/a.xml")));
+             EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 2", Wpisy().last());
+         }},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        for (const char* k : {"pob", "wys", "arch"}) {
+            QDir(Path(k)).removeRecursively();
+            QDir().mkpath(Path(k));
+        }
+        const QString zdalny = Zdalny(serwer, konto);
+        for (const QString& plik : Pliki(zdalny)) QFile::remove(zdalny + u'/' + plik);
+        const bool pobieranie = QByteArray(p.dowiazanie).startsWith("pob/");
+        if (pobieranie) {
+            Zdalny(serwer, konto, {"A.xml", "B.xml"});
+        } else {
+            WriteFile(Path("wys/a.xml"), "lokalny a");
+            WriteFile(Path("wys/b.xml"), "lokalny b");
+        }
+        DowiazanieKonta(cel, Path(p.dowiazanie), konto);
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, pobieranie, !pobieranie);
+        k->SetRozszPlikuTymczPob(QString::fromLatin1(p.rozszPob));
+        k->SetZmienNazwePlikPrzyPobieraniu(p.unikalna);
+        k->SetRozszPlikuTymczWys(QString::fromLatin1(p.rozszWys));
+        if (p.archiwum) k->SetKatalogArchWys(Path("arch"));
+        Cykl(k);
+
+        EXPECT_FALSE(QFileInfo::exists(cel)) << "nothing created through the link";
+        EXPECT_EQ(QStringList{"sekret.xml"}, WpisyKatalogu(tajne));
+        if (pobieranie) {
+            EXPECT_EQ("zdalny B.xml", ReadFile(Path("pob/B.xml")));
+        }
+        p.sprawdz(zdalny);
+    }
+}
+
+// Once the layer has written the file, the engine holds it open: the rename
+// that gives it its final name and the deletion of the server's copy happen
+// only while the name still holds that file. Another account that swaps the
+// temporary file for a link, or for a file of its own, keeps the server's
+// copy where it is.
+TEST_F(ObslugaFTPTest, PlikTymczasowyPodmienionyPoPobraniuZostawiaPlikNaSerwerze)
+{
+    URUCHOM_SERWER(serwer, konto);
+    WriteFile(Path("inny.txt"), "inny");
+    const struct {
+        const char* przypadek;
+        std::function<void(const QString& tymczasowy)> podmien;
+    } przypadki[] = {
+        {"a link",
+         [&](const QString& t) {
+             ASSERT_TRUE(QFile::remove(t));
+             DowiazanieKonta(Path("inny.txt"), t, konto);
+         }},
+        {"a file of the other account",
+         [&](const QString& t) {
+             ASSERT_TRUE(QFile::remove(t));
+             WriteFile(t, "podrzucony");
+             ASSERT_EQ(0, ::chown(QFile::encodeName(t).constData(), konto.uid, konto.gid));
+         }},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        QDir(Path("pob")).removeRecursively();
+        QDir().mkpath(Path("pob"));
+        const QString zdalny = Zdalny(serwer, konto, {"A.xml", "B.xml"});
+        QString podmieniony;
+        FScen.poPobraniu = [&](const QString& t) {
+            if (!t.contains("A.xml")) return;
+            podmieniony = Path("pob/") + t.mid(t.lastIndexOf(u'/') + 1);
+            p.podmien(podmieniony);
+        };
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetZmienNazwePlikPrzyPobieraniu(true);
+        Cykl(k);
+
+        EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny)) << "the server keeps the file";
+        EXPECT_FALSE(QFileInfo::exists(Path("pob/A.xml")));
+        EXPECT_EQ("zdalny B.xml", ReadFile(Path("pob/B.xml"))) << "the other file goes on";
+        EXPECT_EQ("inny", ReadFile(Path("inny.txt")));
+        EXPECT_TRUE(QFileInfo(podmieniony).exists() || QFileInfo(podmieniony).isSymLink()) << "left alone";
+        const QString wpisy = Wpisy().join(u'\n');
+        EXPECT_TRUE(wpisy.contains("Błąd: K: Pod nazwą " + podmieniony +
+                                   " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
+            << wpisy.toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
+    }
+    FScen.poPobraniu = nullptr;
+}
+
+// A configured folder inside a folder of another account (its home, say)
+// can be replaced by a link to a root-only folder. A link is followed only
+// where it and its folder belong to root or to the service's account; a
+// refused folder is logged once while it stays refused, with its reason,
+// and nothing of the root-only folder is received into or sent.
+TEST_F(ObslugaFTPTest, FolderLokalnyZaDowiazaniemInnegoKontaJestOdrzucanyRaz)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString tajne = FolderTajny(Path("tajne"));
+    FolderKonta(Path("dom"), konto);
+    const QString drugie = konto.user;
+    const struct {
+        const char* przypadek;
+        std::function<void(const QString& folder)> przygotuj;
+        QString powod;  // empty: the folder is used
+    } przypadki[] = {
+        {"a link of the other account", [&](const QString& f) { DowiazanieKonta(tajne, f, konto); },
+         "dowiązanie %1 należy do innego konta (" + drugie + ")"},
+        {"root's link in the other account's folder", [&](const QString& f) { ASSERT_TRUE(QFile::link(tajne, f)); },
+         "dowiązanie %1 leży w folderze innego konta (" + drugie + ")"},
+        {"the other account's own folder", [&](const QString& f) { FolderKonta(f, konto); }, QString()},
+    };
+    int nr = 0;
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        const QString pob = Path("dom/pob%1").arg(nr), wys = Path("dom/wys%1").arg(nr);
+        ++nr;
+        p.przygotuj(pob);
+        p.przygotuj(wys);
+        if (p.powod.isEmpty()) WriteFile(wys + "/w.xml", "w");
+        const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+        k->SetKatalogLokDoPob(pob);
+        k->SetKatalogLokDoWys(wys);
+        k->GetMaskaPlikowDoPobr()->Clear();
+        k->GetMaskaPlikowDoPobr()->Add("a.xml");  // the server's folder gets what is sent
+        for (int cykl = 0; cykl < 3; ++cykl) Cykl(k);
+
+        EXPECT_EQ(QStringList{"sekret.xml"}, WpisyKatalogu(tajne)) << "nothing received into the root-only folder";
+        EXPECT_EQ("sekret", ReadFile(tajne + "/sekret.xml"));
+        const QStringList wpisy = Wpisy();
+        if (p.powod.isEmpty()) {
+            EXPECT_EQ("zdalny a.xml", ReadFile(pob + "/a.xml"));
+            EXPECT_EQ(QStringList{"w.xml"}, Pliki(zdalny));
+            EXPECT_TRUE(wpisy.filter("Nie można otworzyć folderu lokalnego " + pob).isEmpty());
+            EXPECT_TRUE(wpisy.filter("Nie można otworzyć folderu lokalnego " + wys).isEmpty());
+            QFile::remove(zdalny + "/w.xml");
+        } else {
+            EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny)) << "the server keeps its file, and gets nothing";
+            for (const QString& f : {pob, wys})
+                EXPECT_EQ(1, wpisy.count("K: Nie można otworzyć folderu lokalnego " + f + ": " + p.powod.arg(f)))
+                    << wpisy.join(u'\n').toStdString();
+            EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        }
+    }
+}
+
+// The part opens its folder once: a folder swapped for a link in the middle
+// of the cycle changes nothing, every file goes on to and from the folder
+// that was opened, and the archive is the archive folder that was opened.
+TEST_F(ObslugaFTPTest, FolderPodmienionyWTrakcieCykluNieZmieniaMiejscaPlikow)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString tajne = FolderTajny(Path("tajne"));
+    FolderKonta(Path("dom"), konto);
+    for (const char* f : {"dom/pob", "dom/wys", "dom/arch"}) FolderKonta(Path(f), konto);
+    const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+    WriteFile(Path("dom/wys/w.xml"), "w");
+    const auto podmien = [&](const char* folder) {
+        ASSERT_TRUE(QDir().rename(Path(folder), Path(folder) + "-stary"));
+        DowiazanieKonta(tajne, Path(folder), konto);
+    };
+    FScen.przedPobraniem = [&](const QString&) { podmien("dom/pob"); };
+    FScen.przedWyslaniem = [&](const QString&) {
+        podmien("dom/wys");
+        podmien("dom/arch");
+    };
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    k->SetKatalogLokDoPob(Path("dom/pob"));
+    k->SetKatalogLokDoWys(Path("dom/wys"));
+    k->SetKatalogArchWys(Path("dom/arch"));
+    k->SetZmienNazwePlikPrzyPobieraniu(true);
+    Cykl(k);
+
+    EXPECT_EQ(QStringList{"sekret.xml"}, WpisyKatalogu(tajne));
+    EXPECT_EQ("zdalny a.xml", ReadFile(Path("dom/pob-stary/a.xml")));
+    EXPECT_EQ(QStringList{"w.xml"}, Pliki(zdalny));
+    EXPECT_EQ(QStringList(), Pliki(Path("dom/wys-stary")));
+    EXPECT_EQ("w", ReadFile(Path("dom/arch-stary/w.xml")));
+    EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 1", Wpisy().last()) << Wpisy().join(u'\n').toStdString();
+    FScen.przedPobraniem = nullptr;
+    FScen.przedWyslaniem = nullptr;
+}
+
+// A name the server holds may be close to the local file system's limit of
+// 255 bytes: its temporary name is cut to fit (and stays unique), so the
+// file arrives. A name the local folder cannot hold at all waits on the
+// server, said once with the system's reason, and the other files go on.
+TEST_F(ObslugaFTPTest, DlugaNazwaPrzychodziAZbytDlugaNieZatrzymujeInnych)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString dluga = QString(236, u'd') + ".xml";
+    const QString zaDluga = QString(300, u'e') + ".xml";
+    const QString linia = "K: Nie można odebrać pliku " + zaDluga + ": " + SysErrorMessage(ENAMETOOLONG);
+    const struct {
+        const char* rozszerzenie;
+        bool unikalna;
+    } przypadki[] = {{"", true}, {".tmp", true}, {"", false}, {".tymczasowe-rozszerzenie-dluzsze", false}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.rozszerzenie);
+        SCOPED_TRACE(p.unikalna);
+        const QString zdalny = Zdalny(serwer, konto, {dluga, "b.xml"});
+        FScen.dodatkoweNazwy = {zaDluga};
+        const qsizetype przed = Wpisy().count(linia);
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetRozszPlikuTymczPob(QString::fromLatin1(p.rozszerzenie));
+        k->SetZmienNazwePlikPrzyPobieraniu(p.unikalna);
+        Cykl(k);
+        Cykl(k);
+
+        EXPECT_EQ("zdalny " + dluga.toUtf8(), ReadFile(Path("pob/") + dluga));
+        EXPECT_EQ("zdalny b.xml", ReadFile(Path("pob/b.xml")));
+        EXPECT_EQ(QStringList(), Pliki(zdalny));
+        EXPECT_EQ((QStringList{"b.xml", dluga}), Pliki(Path("pob"))) << "no temporary file left";
+        const QStringList wpisy = Wpisy();
+        EXPECT_EQ(1, wpisy.count(linia) - przed) << wpisy.join(u'\n').toStdString();
+        EXPECT_FALSE(wpisy.join(u'\n').contains("Błąd")) << wpisy.join(u'\n').toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        for (const QString& plik : Pliki(Path("pob"))) QFile::remove(Path("pob/") + plik);
+    }
+    FScen.dodatkoweNazwy.clear();
+}
+
+// Archiving moves the file: it keeps its owner and mode (the archive is the
+// operator's folder, and who may read there is the operator's choice). On
+// another file system it is copied, its mode kept, and nothing stays behind.
+TEST_F(ObslugaFTPTest, ZarchiwizowanyPlikZachowujeWlascicielaITryb)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    const auto tryb = [](const QString& plik) {
+        struct stat st {};
+        ::stat(QFile::encodeName(plik).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    const auto wlasciciel = [](const QString& plik) {
+        struct stat st {};
+        ::stat(QFile::encodeName(plik).constData(), &st);
+        return st.st_uid;
+    };
+    WriteFile(Path("wys/a.xml"), "a");
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(Path("wys/a.xml")).constData(), 0644));
+    ASSERT_EQ(0, ::chown(QFile::encodeName(Path("wys/a.xml")).constData(), konto.uid, konto.gid));
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    k->SetKatalogArchWys(Path("arch"));
+    Cykl(k);
+    EXPECT_EQ("a", ReadFile(Path("arch/a.xml")));
+    EXPECT_EQ(0644u, tryb(Path("arch/a.xml")));
+    EXPECT_EQ(konto.uid, wlasciciel(Path("arch/a.xml")));
+
+    if (::geteuid() != 0) GTEST_SKIP() << "an archive on another file system needs a tmpfs, mounted as root";
+    Tmpfs inny(Path("arch-tmpfs"), 0, "size=1m");
+    if (!inny) GTEST_SKIP() << "cannot mount a tmpfs here: " << inny.Powod.toStdString();
+    WriteFile(Path("wys/b.xml"), "b");
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(Path("wys/b.xml")).constData(), 0640));
+    WriteFile(Path("arch-tmpfs/b.xml"), "starszy");
+    k->SetKatalogArchWys(Path("arch-tmpfs"));
+    Cykl(k);
+    EXPECT_EQ("b", ReadFile(Path("arch-tmpfs/b.xml")));
+    EXPECT_EQ(0640u, tryb(Path("arch-tmpfs/b.xml")));
+    EXPECT_EQ(QStringList{"b.xml"}, Pliki(Path("arch-tmpfs"))) << "no temporary copy left";
+    EXPECT_EQ(QStringList(), Pliki(Path("wys")));
+    EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", Wpisy().last());
 }
 
 // The journal of files in progress lies in the data folder, but an entry is

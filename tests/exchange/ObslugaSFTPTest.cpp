@@ -272,6 +272,23 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
     }
 }
 
+// A name close to the file system's limit of 255 bytes: the unique
+// temporary name, and the component's own partial file beside it, are cut
+// to fit, and the file arrives.
+TEST_F(ObslugaSFTPTest, PlikODlugiejNazwiePrzychodzi)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    const QString dluga = QString(236, u'd') + QStringLiteral(".xml");
+    TKonfigDalkom* k = Konfiguracja(serwer, konto, true, false);
+    serwer.UtworzPlik(QStringLiteral("out/") + dluga, "długa");
+    serwer.UtworzPlik(QStringLiteral("out/b.xml"), "b");
+    Cycle(k);
+    EXPECT_EQ((QStringList{"b.xml", dluga}), FilesIn(Path("pob")));
+    EXPECT_EQ("długa", ReadFile(Path("pob/") + dluga));
+    EXPECT_EQ(QStringList(), FilesIn(serwer.Folder() + QStringLiteral("/out")));
+    EXPECT_EQ("K: Koniec - Pobrano: 2 / Wysłano: 0", NoweWpisy().last()) << NoweWpisy().join(u'\n').toStdString();
+}
+
 // A task that only wakes a thread to look at its queue again.
 void Obudz(IWatekZadan&, const Variant&) {}
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,60 @@ TEST_F(TrybPracyTest, TheServiceLockLivesInAFolderOnlyItsAccountCanEnter)
     TrybPracy = tppAplikacja;
     EXPECT_FALSE(qv::LockFolderIsPrivate());
     EXPECT_NE(qv::LockFolder(), run + u'/');
+}
+
+// A root service is no exception: a lock folder or lock file of another
+// account is refused as it would be for any account, and anything but a
+// regular file under the lock's name (a FIFO would hold the start for good)
+// is refused at once, with its reason; the desktop's shared lock too.
+TEST_F(TrybPracyTest, TheLockIsARegularFileOfTheServicesOwnAccountInItsOwnFolder)
+{
+    const QString run = Path(QStringLiteral("run/dalkom"));
+    const QString lock = run + QStringLiteral("/Dalkom.lock");
+    const QByteArray folder = QFile::encodeName(run), file = QFile::encodeName(lock);
+    const bool root = ::geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    struct Case {
+        const char* what;
+        bool service;
+        bool needsRoot;
+        std::function<void()> plant;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"a FIFO under the service's lock", true, false, [&] { ASSERT_EQ(0, ::mkfifo(file.constData(), 0600)); },
+         QStringLiteral("Plik blokady %1 nie jest zwykłym plikiem").arg(lock)},
+        {"a lock file of another account", true, true,
+         [&] {
+             WriteFile(lock, QByteArray());
+             ASSERT_EQ(0, ::chown(file.constData(), other, other));
+         },
+         QStringLiteral("Plik blokady %1 należy do innego konta").arg(lock)},
+        {"a lock folder of another account", true, true,
+         [&] { ASSERT_EQ(0, ::chown(folder.constData(), other, other)); },
+         QStringLiteral("Folder blokady %1 jest dostępny dla innych kont").arg(run)},
+        {"a FIFO under the desktop's shared lock", false, false,
+         [&] { ASSERT_EQ(0, ::mkfifo(QFile::encodeName(Path(QStringLiteral("lock/Dalkom.lock"))).constData(), 0644)); },
+         QStringLiteral("Plik blokady %1 nie jest zwykłym plikiem").arg(Path(QStringLiteral("lock/Dalkom.lock")))},
+    };
+    SetEnv("RUNTIME_DIRECTORY", run.toUtf8().constData());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;
+        QDir(Path(QStringLiteral("run"))).removeRecursively();
+        QFile::remove(Path(QStringLiteral("lock/Dalkom.lock")));
+        QDir().mkpath(run);
+        ASSERT_EQ(0, ::chmod(folder.constData(), 0700));
+        qv::SetLockFolder(c.service ? QString() : Path(QStringLiteral("lock")));
+        TrybPracy = c.service ? tppUsluga : tppAplikacja;
+        c.plant();
+        StrazFIFO guard(c.service ? lock : Path(QStringLiteral("lock/Dalkom.lock")));
+        TUchwytMutexu h = 42;
+        EXPECT_TRUE(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), h));
+        EXPECT_EQ(h, BrakUchwytuMutexu);
+        EXPECT_EQ(qv::LockRefusal(), c.refusal);
+    }
+    if (!root) GTEST_SKIP() << "another account's lock folder and file need root to make";
 }
 
 }  // namespace

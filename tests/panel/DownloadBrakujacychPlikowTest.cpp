@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace qv::test;
@@ -151,11 +152,24 @@ TEST_F(BrakujacyPlik, AddressAndQuestionNameThePackageAndTheFolder)
     ASSERT_EQ(adresy.size(), 1);
     // A fresh query each time, so that no cache on the way answers.
     EXPECT_TRUE(adresy[0].startsWith(u"https://host/instr/wertan.qvz?"_qs)) << adresy[0].toStdString();
-    EXPECT_EQ(adresy[0].size(), QStringLiteral("https://host/instr/wertan.qvz?").size() + 22);
     EXPECT_EQ(cele, QStringList{Path(u"Download Wertan.tmp"_qs)});
     // The whole package is unpacked; the package itself is kept for the next HEAD.
     EXPECT_EQ(ReadFile(Path(u"Wertan.dat"_qs)), "dane");
     EXPECT_TRUE(QFileInfo::exists(Path(u"Download Wertan.tmp"_qs)));
+    // The identifier's alphabet holds "#" and "@": the query is encoded, so
+    // that all of it reaches the server.
+    for (int i = 0; i < 50; ++i) {
+        const QString adres = i == 0 ? adresy[0] : [&] {
+            adresy.clear();
+            QString b;
+            PobierzBrakujacyPlik(Plik(), b, QString(), u"https://host/instr/"_qs, true, false, false);
+            return adresy.value(0);
+        }();
+        const QUrl url(adres, QUrl::StrictMode);
+        ASSERT_TRUE(url.isValid()) << adres.toStdString();
+        EXPECT_FALSE(url.hasFragment()) << adres.toStdString();
+        EXPECT_EQ(url.query(QUrl::FullyDecoded).size(), 22) << adres.toStdString();
+    }
 }
 
 }  // namespace

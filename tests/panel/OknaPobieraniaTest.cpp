@@ -78,6 +78,14 @@ TEST(LogikaPostepu, LabelsNameTheFileAndTheCounts)
         l.Postep(Stan(swPrzesyla, 100, 0));
         EXPECT_EQ(l.Widok().Pasek, 25);
     }
+    // A download into a temporary file shows the file's own name, as the
+    // address gives it.
+    TLogikaPostepuPrzesylania l(true, 0, [] { return uint64_t(0); });
+    TDaneStatusu s = Stan(swInicjowany);
+    s.Zrodlo = u"https://127.0.0.1:8443/instr/wertan.qvz?a%23b"_qs;
+    s.Cel = u"/tmp/folder/Download Wertan.tmp"_qs;
+    l.Postep(s);
+    EXPECT_EQ(l.Widok().Pliki, u"wertan.qvz"_qs);
 }
 
 class OknaPobierania : public UiTest {
@@ -119,6 +127,39 @@ TEST_F(OknaPobierania, ProgressWindowStaysHiddenUnderItsDelay)
     }
 }
 
+// The header's text decides the window's width; the window is painted as
+// it appears, not a second later at the transfer's next report.
+TEST_F(OknaPobierania, ProgressWindowFitsItsHeaderAndIsPaintedAtOnce)
+{
+    qv::FixedTextMeasurer szeroki(20, 13, 10);
+    qv::SetTextMeasurer(&szeroki);
+    uint64_t teraz = 0;
+    PaintCounter paints;
+    int szerokosc = 0;
+    PrzeslijZOknemPostepu(
+        QString(), true, 1000,
+        [&](const TPostepPrzesylacza& postep) {
+            bool przerwij = false;
+            postep(Stan(swInicjowany), przerwij);
+            teraz += 1000;
+            postep(Stan(swPrzesyla, 10, 20), przerwij);
+            return QString();
+        },
+        [&] { return teraz; },
+        [&](TfrmPostepPrzesylania& o) {
+            szerokosc = o.GetWidth();
+            paints.Watch(&o);
+            paints.Watch(o.labOnWork);
+        });
+    qv::SetTextMeasurer(nullptr);
+    EXPECT_EQ(szerokosc, 28 * 20 + 40);  // "Pobieranie pliku z Internetu"
+    EXPECT_GT(paints.count, 0);
+    // A short header keeps the window's own width.
+    PrzeslijZOknemPostepu(u"Krótki"_qs, false, 0, [](const TPostepPrzesylacza&) { return QString(); }, {},
+                          [&](TfrmPostepPrzesylania& o) { szerokosc = o.GetWidth(); });
+    EXPECT_EQ(szerokosc, 366);
+}
+
 TEST_F(OknaPobierania, ProgressWindowKeepsOtherWindowsDisabledWhileItRuns)
 {
     qv::Owned<TForm> glowne(qv::Create<TForm>(nullptr));
@@ -142,23 +183,33 @@ TEST_F(OknaPobierania, PrzerwijAbortsARealTransfer)
     qv::SetSharedProxySettings(bezProxy);
     QTemporaryDir dir;
     const QString cel = dir.filePath(u"duzy.bin"_qs);
-    TfrmPostepPrzesylania* okno = nullptr;
-    // Once the window is up the user presses "Przerwij".
-    QTimer klik;
-    QObject::connect(&klik, &QTimer::timeout, [&] {
-        if (okno && okno->isVisible()) okno->butPrzerwij->click();
-    });
-    klik.start(20);
-    const QString wynik = PrzeslijZOknemPostepu(
-        QString(), true, 0,
-        [&](const TPostepPrzesylacza& postep) {
-            TPrzesylaczPlikow p;
-            return p.PobierzPlik(serwer.Url(u"stall"_qs), cel, postep);
-        },
-        {}, [&](TfrmPostepPrzesylania& o) { okno = &o; });
+    // Once the window is up the user presses "Przerwij", or the frame's
+    // close button, which does the same.
+    for (const bool przycisk : {true, false}) {
+        SCOPED_TRACE(przycisk);
+        TfrmPostepPrzesylania* okno = nullptr;
+        QTimer klik;
+        QObject::connect(&klik, &QTimer::timeout, [&] {
+            if (!okno || !okno->isVisible()) return;
+            if (przycisk)
+                okno->butPrzerwij->click();
+            else
+                okno->Close();
+            // The window stays until the transfer has ended.
+            EXPECT_TRUE(okno->isVisible());
+        });
+        klik.start(20);
+        const QString wynik = PrzeslijZOknemPostepu(
+            QString(), true, 0,
+            [&](const TPostepPrzesylacza& postep) {
+                TPrzesylaczPlikow p;
+                return p.PobierzPlik(serwer.Url(u"stall"_qs), cel, postep);
+            },
+            {}, [&](TfrmPostepPrzesylania& o) { okno = &o; });
+        EXPECT_EQ(wynik, u"przerwano pobieranie"_qs);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
     qv::SetHttpsCaFile(QString());
-    EXPECT_EQ(wynik, u"przerwano pobieranie"_qs);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 // A download that reports progress until it is told to stop.
@@ -203,7 +254,7 @@ TEST_F(OknaPobierania, DownloadWindowEndsWithTheDownload)
     EXPECT_EQ(ReadFile(cel), QByteArray(100000, 'd'));
     // A failed download ends the window with the error and no target.
     EXPECT_FALSE(PobierzZInternetuZOknem(serwer.Url(u"brak.bin"_qs), dir.filePath(u"brak.bin"_qs), blad));
-    EXPECT_TRUE(blad.startsWith(u"błąd pobierania URLDownloadToCacheFile: "_qs)) << blad.toStdString();
+    EXPECT_TRUE(blad.startsWith(u"błąd pobierania (libcurl): "_qs)) << blad.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"brak.bin"_qs)));
     qv::SetHttpsCaFile(QString());
 }

@@ -11,10 +11,16 @@
 #include "Menus.h"
 #include "OknaEdycjiListyKonfig.h"
 #include "OknoKontaIHasla.h"
+#include "OknoPobraniaZInternetu.h"
+#include "OknoPostepuPrzesylania.h"
+#include "PolaczenieHTTP.h"
 #include "PomocZdalna.h"
+#include "ProgramPomocniczy.h"
+#include "PrzesylaczPliku.h"
 #include "QVButtons.h"
 #include "QVExtEdit.h"
 #include "QVFunGUI.h"
+#include "QVFunInternet.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVMemo.h"
@@ -22,9 +28,13 @@
 #include "QVPageControl.h"
 #include "QVStdCtrls.h"
 #include "RamkaEdycjiListyKonfig.h"
+#include "SerwerHTTP.h"
 #include "SrodowiskoTestowe.h"
 #include "StdCtrls.h"
+#include "SterowanieUsluga.h"
 #include "SysUtils.h"
+#include "TestServers.h"
+#include "TestSupport.h"
 #include "TypyKonfigDalkom.h"
 #include "UiTest.h"
 #include "UslugiSimpleMAPI.h"
@@ -33,9 +43,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
+
+using qv::test::ReadFile;
+using qv::test::WriteFile;
 
 struct StateManager : qv::IServiceManager {
     QString load = QStringLiteral("not-found"), active = QStringLiteral("inactive"), file = QStringLiteral("disabled");
@@ -48,6 +65,7 @@ struct StateManager : qv::IServiceManager {
     bool UnitFileState(const QString&, QString& s, QString&) override { return s = file, true; }
     QString UnitFolder() override { return QStringLiteral("/nowhere/"); }
     bool Reload(QString&) override { return true; }
+    bool DisableUnit(const QString&, QString&) override { return true; }
 };
 
 struct FakeTray : qv::ITrayPanelu {
@@ -89,6 +107,8 @@ protected:
         qv::SetServiceManager(&manager);
         qv::SetSwitchArguments({});
         TrybPracy = tppAplikacja;
+        // The panel's transfers and waits as the program installs them.
+        InicjujOknaPrzesylania();
         window.reset(qv::Create<TfrmKlientFTP>(nullptr));
         auto t = std::make_unique<FakeTray>();
         tray = t.get();
@@ -97,6 +117,10 @@ protected:
     void TearDown() override
     {
         window.reset();
+        qv::SetWindowWaitHandlers({}, {});
+        qv::SetProgressWindow(nullptr);
+        qv::SetDownloadWindow(nullptr);
+        qv::AnulujZamykanie();
         qv::SetServiceManager(nullptr);
         SetDomyslnyPlikLogu(savedLog);
         WersjaProgramu = savedVersion;
@@ -223,6 +247,39 @@ TEST_F(OknoKlientFTPTest, MinimisedToTheTrayOnlyWhereOneExists)
     EXPECT_FALSE(tray->shown);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+// Minimised while a message is open: the message goes into the tray with
+// the window, and a click or a double click on the icon brings both back,
+// the message above and active (it alone takes input).
+TEST_F(OknoKlientFTPTest, TheTrayBringsBackAModalWindowWithTheMainOne)
+{
+    ShowActive(window.get());
+    for (const int klikniecia : {1, 2}) {
+        SCOPED_TRACE(klikniecia);
+        bool sprawdzone = false;
+        WithModal([&](TForm* komunikat) {
+            window->showMinimized();
+            komunikat->showMinimized();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible() && tray->shown; }));
+            for (int i = 0; i < klikniecia; ++i) tray->OnKlik();
+            EXPECT_FALSE(tray->shown);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(komunikat->isVisible());
+            EXPECT_FALSE(komunikat->isMinimized());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(komunikat));
+            sprawdzone = true;
+            static_cast<TForm*>(komunikat)->SetModalResult(mrOk);
+        });
+        qv::Owned<TForm> komunikat(qv::Create<TForm>(nullptr));
+        komunikat->SetCaption(u"Komunikat"_qs);
+        komunikat->SetBounds(0, 0, 200, 100);
+        komunikat->ShowModal();
+        EXPECT_TRUE(sprawdzone);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
 }
 
 TEST_F(OknoKlientFTPTest, ConfigurationRefusedWhileTheServiceWorks)
@@ -334,6 +391,7 @@ TEST_F(OknoKlientFTPTest, RemoteHelpFromTheMenu)
     // Nothing is fetched: the question about the missing program is answered no.
     qv::test::ScopedEnv env;
     env.Set("XDG_CACHE_HOME", dir.filePath(u"cache"_qs));
+    WriteFile(dir.filePath(u"ca.pem"_qs), "an authority");
     qv::SetRemoteHelpSettings(TUstawieniaPomocyZdalnej{u"https://127.0.0.1:9/instr/"_qs, u"Wertan.exe"_qs,
                                                        u"CN=Signer"_qs, dir.filePath(u"ca.pem"_qs)});
     QStringList questions;
@@ -361,6 +419,192 @@ TEST_F(OknoKlientFTPTest, RemoteHelpFromTheMenu)
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith(u"Brak pliku Wertan.exe"_qs)) << questions[0].toStdString();
     EXPECT_TRUE(questions[0].contains(u"zdalnej pomocy"_qs)) << questions[0].toStdString();
+}
+
+// Under a modal window Qt drops the clicks on the tray icon's window: the
+// filter of the X server's events hears a left press on it, and only then.
+TEST_F(OknoKlientFTPTest, AClickOnTheIconUnderAModalWindowIsStillHeard)
+{
+    int kliki = 0;
+    qv::TKlikIkonyPodOknemModalnym filtr([](uint32_t okno) { return okno == 42; }, [&] { ++kliki; });
+    const auto nacisnij = [&](uint8_t typ, uint8_t przycisk, uint32_t okno) {
+        xcb_button_press_event_t e{};
+        e.response_type = typ;
+        e.detail = przycisk;
+        e.event = okno;
+        filtr.nativeEventFilter("xcb_generic_event_t", &e, nullptr);
+        QCoreApplication::processEvents();
+    };
+    // The same press through XInput 2: a generic event of type 4, the
+    // button at byte 16, the window at byte 24; its release (5) is nothing.
+    for (const uint16_t rodzaj : {4, 5}) {
+        uint8_t xi2[64] = {};
+        xi2[0] = XCB_GE_GENERIC;
+        const uint32_t przycisk = 1, okno = 42;
+        std::memcpy(xi2 + 8, &rodzaj, 2);
+        std::memcpy(xi2 + 16, &przycisk, 4);
+        std::memcpy(xi2 + 24, &okno, 4);
+        EXPECT_EQ(qv::OknoLewegoPrzycisku(xi2), rodzaj == 4 ? std::optional<uint32_t>(42) : std::nullopt);
+    }
+    nacisnij(XCB_BUTTON_PRESS, 1, 42);
+    EXPECT_EQ(kliki, 0);  // no modal window: Qt reports it itself
+    bool sprawdzone = false;
+    WithModal([&](TForm* f) {
+        nacisnij(XCB_BUTTON_PRESS, 1, 41);
+        nacisnij(XCB_BUTTON_PRESS, 3, 42);
+        nacisnij(XCB_BUTTON_RELEASE, 1, 42);
+        EXPECT_EQ(kliki, 0);
+        nacisnij(XCB_BUTTON_PRESS | 0x80, 1, 42);  // sent by another client
+        EXPECT_EQ(kliki, 1);
+        sprawdzone = true;
+        f->SetModalResult(mrOk);
+    });
+    qv::Owned<TForm> komunikat(qv::Create<TForm>(nullptr));
+    komunikat->ShowModal();
+    EXPECT_TRUE(sprawdzone);
+}
+
+// The mail program and pkexec as stand-ins that record their arguments,
+// wait until the test lets them go and end with the code it chose. While
+// one runs the window repaints and takes no input (its menu bar
+// included); afterwards the outcome is acted on as before.
+TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
+{
+    const QString bin = dir.filePath(u"bin"_qs), args = dir.filePath(u"args"_qs), go = dir.filePath(u"go"_qs);
+    QDir().mkpath(bin);
+    for (const char* nazwa : {"xdg-email", "pkexec"}) {
+        QFile f(bin + u'/' + QString::fromLatin1(nazwa));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STANDIN_ARGS\"\n"
+                "while [ ! -e \"$STANDIN_GO\" ]; do sleep 0.02; done\n"
+                "echo 'stand-in noise' >&2\nexit \"$STANDIN_EXIT\"\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qv::test::ScopedEnv env;
+    env.Set("PATH", bin + u":/usr/bin:/bin"_qs);
+    env.Set("STANDIN_ARGS", args);
+    env.Set("STANDIN_GO", go);
+    auto kroki = std::make_unique<qv::TKrokiPkexec>(u"/opt/dalkom/Dalkom"_qs);
+    kroki->SetJestRoot(false);
+    kroki->SetPkexec(bin + u"/pkexec"_qs);
+    window->UstawKrokiAdministratora(std::move(kroki));
+    manager.load = QStringLiteral("loaded");
+    WriteLog("-> line\r\n");
+    QStringList logLines;
+    qv::SetPanelLog([&](const QString& t) { logLines << t; });
+    ShowActive(window.get());
+
+    const QString mailArgs = u"--utf8\n--subject\nPlik logów programu Dalkom 1.12 z dnia %1\n--attach\n%2\n%3\n"_qs.arg(
+        DateToStr(Now()), logFile, QString::fromUtf8(AdresSkrzynkiPomocy));
+    const struct {
+        const char* what;
+        TMenuItem* TfrmKlientFTP::*item;
+        int exit;
+        QString args;
+        QStringList messages;
+    } cases[] = {
+        {"the mail program sends", &TfrmKlientFTP::opcLogi, 0, mailArgs, {}},
+        {"the mail program fails", &TfrmKlientFTP::opcLogi, 1, mailArgs,
+         {u"%1|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo message was sent."_qs.arg(
+             int(mtWarning))}},
+        {"pkexec removes the service", &TfrmKlientFTP::opcOdinstalujUslug, 0, u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
+         {u"%1|Usługa została usunieta."_qs.arg(int(mtInformation))}},
+        {"pkexec refused", &TfrmKlientFTP::opcOdinstalujUslug, 126, u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
+         {u"%1|UWAGA!\rBłąd usunięcia usługi: odmówiono uprawnień administratora albo przerwano pytanie o hasło"_qs.arg(
+             int(mtWarning))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(go);
+        QFile::remove(args);
+        logLines.clear();
+        env.Set("STANDIN_EXIT", QString::number(c.exit));
+        QStringList messages;
+        qv::SetMessageDlgHandler([&](const TMessageDlgRequest& r) {
+            messages << QString::number(int(r.Type)) + u'|' + r.Text;
+            return mrOk;
+        });
+        qv::test::CapturedMessages shown;
+        // While the program waits: the window is painted again and again,
+        // and neither it nor its menu bar takes input.
+        int ticks = 0;
+        bool inputOff = true;
+        qv::test::PaintCounter paints;
+        paints.Watch(window->memRejZdarzen->viewport());
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!QFile::exists(args)) return;  // not started yet
+            ++ticks;
+            inputOff = inputOff && !window->isEnabled() && !window->PasekMenu->isEnabled();
+            window->memRejZdarzen->viewport()->update();
+            if (ticks >= 10) WriteFile(go, "");
+        });
+        tick.start(10);
+        (window.get()->*c.item)->Action()->trigger();
+        tick.stop();
+        paints.Unwatch(window->memRejZdarzen->viewport());
+        qv::SetMessageDlgHandler({});
+        EXPECT_GE(ticks, 10);
+        EXPECT_GE(paints.count, 5);
+        EXPECT_TRUE(inputOff);
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(QString::fromUtf8(ReadFile(args)), c.args);
+        EXPECT_EQ(messages + shown.lines, c.messages);
+        // The mail program's noise is in the day's log, on one line.
+        if (c.item == &TfrmKlientFTP::opcLogi) {
+            EXPECT_EQ(logLines, QStringList{u"xdg-email: stand-in noise"_qs});
+        }
+    }
+    qv::SetPanelLog({});
+}
+
+// Closed while remote help downloads its program (a throttled server): the
+// transfer stops, nothing fetched is kept or started, no message comes, and
+// the window closes once the download has ended.
+TEST_F(OknoKlientFTPTest, ClosedDuringADownloadStopsItAndStartsNothing)
+{
+    QString why;
+    qv::test::SerwerHTTP serwer;
+    if (!serwer.Start(true, &why)) GTEST_SKIP() << why.toStdString();
+    qv::test::ScopedEnv env;
+    env.Set("XDG_CACHE_HOME", dir.filePath(u"cache"_qs));
+    for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+        env.Set(z, std::nullopt);
+    qv::SetHttpsCaFile(qv::test::TestCertificatesOnce()->caCert);
+    qv::SetSharedProxySettings(TUstawieniaProxy());
+    qv::ClearFetchedFiles();
+    QDir().mkpath(serwer.Root() + u"/instr"_qs);
+    WriteFile(serwer.Root() + u"/instr/wertan.qvz"_qs, QByteArray(1000000, 'p'));
+    qv::SetRemoteHelpSettings(TUstawieniaPomocyZdalnej{serwer.Url(u"throttled/instr/"_qs), u"Wertan.exe"_qs,
+                                                       u"CN=Signer"_qs, qv::test::TestCertificatesOnce()->caCert});
+    qv::TUslugiPobieraniaPliku services;
+    services.Zapytaj = [](const QString&) { return true; };
+    qv::SetMissingFileServices(services);
+    ShowActive(window.get());
+
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !qv::OknoCzeka() || !serwer.Requests().join(u'|').contains(u"GET /throttled/"_qs)) return;
+        closed = true;
+        window->Close();
+        // Not yet: the download is still being stopped.
+        EXPECT_TRUE(window->isVisible());
+    });
+    closer.start(20);
+    qv::test::CapturedMessages messages;
+    window->opcPomocZdalna->Action()->trigger();
+    closer.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(messages.lines, QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }));
+    // Stopped, not finished: no package, no program.
+    const QString prywatny = dir.filePath(u"cache/TobraSoftware/PomocZdalna"_qs);
+    EXPECT_FALSE(QFileInfo::exists(prywatny + u"/Download Wertan.tmp"_qs));
+    EXPECT_FALSE(QFileInfo::exists(prywatny + u"/Wertan.exe"_qs));
+    qv::SetMissingFileServices({});
+    qv::SetRemoteHelpSettings(std::nullopt);
+    qv::SetHttpsCaFile(QString());
 }
 
 class OknoKontaIHaslaTest : public qv::test::UiTest {
@@ -404,6 +648,9 @@ TEST_F(OknoKontaIHaslaTest, ChoiceAndAccount)
         (okno.get()->*c.button)->SetChecked(true);
         EXPECT_EQ(okno->edKonto->GetEnabled(), c.edits) << c.account;
         EXPECT_EQ(okno->edHaslo->GetEnabled(), c.edits) << c.account;
+        // Disabled fields look it: not the white of a field to type in.
+        EXPECT_EQ(okno->edKonto->GetColor(), c.edits ? clWindow : clBtnFace) << c.account;
+        EXPECT_EQ(okno->edHaslo->GetColor(), c.edits ? clWindow : clBtnFace) << c.account;
         QString konto, haslo;
         okno->DajKonto(konto, haslo);
         EXPECT_EQ(konto, QString::fromUtf8(c.account));
@@ -442,6 +689,26 @@ TEST_F(OknoKontaIHaslaTest, FieldsByKeys)
     okno->DajKonto(konto, haslo);
     EXPECT_EQ(konto, u"jan"_qs);
     EXPECT_EQ(haslo, u"tajne"_qs);
+}
+
+// The header and the explanation show whole: the window is as wide as the
+// header's text needs, the explanation's label as high as its lines.
+TEST_F(OknoKontaIHaslaTest, HeaderAndExplanationAreNotCut)
+{
+    EXPECT_FALSE(okno->rbInneKonto->GetChecked());
+    EXPECT_EQ(okno->edKonto->GetColor(), clBtnFace);
+    okno->UstawOpis(OpisKontaUslugi.arg(u"Dalkom"_qs));
+    EXPECT_GE(okno->labOpis1->GetHeight(), okno->labOpis1->heightForWidth(okno->labOpis1->GetWidth()));
+    EXPECT_GE(okno->butOk->GetTop(), okno->labOpis1->GetTop() + okno->labOpis1->GetHeight());
+    EXPECT_LE(okno->butOk->GetTop() + okno->butOk->GetHeight(), okno->GetClientHeight());
+
+    qv::FixedTextMeasurer szeroki(20, 13, 10);
+    qv::SetTextMeasurer(&szeroki);
+    qv::Owned<TOknoEdycjiKontaIHasla> szerokie(qv::Create<TOknoEdycjiKontaIHasla>(nullptr));
+    qv::SetTextMeasurer(nullptr);
+    EXPECT_EQ(szerokie->GetClientWidth(), 27 * 20 + 40);  // "Edycja konta i hasła usługi"
+    EXPECT_EQ(szerokie->Naglowek->GetWidth(), szerokie->GetClientWidth());
+    EXPECT_EQ(szerokie->butAnuluj->GetLeft() + szerokie->butAnuluj->GetWidth(), szerokie->GetClientWidth() - 8);
 }
 
 TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)

@@ -4,6 +4,7 @@
 #include "PakietTestowy.h"
 #include "PolaczenieHTTP.h"
 #include "PrzesylaczPliku.h"
+#include "QVFunIO.h"
 #include "SerwerHTTP.h"
 #include "SrodowiskoTestowe.h"
 #include "TestServers.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QUrl>
 #include <memory>
 
 using namespace qv::test;
@@ -166,6 +168,15 @@ TEST_F(PomocZdalnaTest, AGoodSignatureStartsTheProgram)
     // The checked program is kept in the data folder, nothing else of the package.
     EXPECT_EQ(ReadFile(Path(u"dane/Wertan.exe"_qs)), program);
     EXPECT_EQ(QDir(Path(u"dane"_qs)).entryList(QDir::Files), QStringList{u"Wertan.exe"_qs});
+    // The cache-busting query reached the server whole.
+    bool get = false;
+    for (const QString& r : s_serwer->Requests()) {
+        if (!r.startsWith(u"GET /instr/wertan.qvz?"_qs)) continue;
+        get = true;
+        const QUrl url(u"https://h"_qs + r.section(u' ', 1, 1));
+        EXPECT_EQ(url.query(QUrl::FullyDecoded).size(), 22) << r.toStdString();
+    }
+    EXPECT_TRUE(get);
 }
 
 TEST_F(PomocZdalnaTest, ContentWithoutAGoodSignatureIsNeitherKeptNorStarted)
@@ -227,6 +238,44 @@ TEST_F(PomocZdalnaTest, RefusalAndFailedDownloads)
                                        u"wymaganego do uruchomienia zdalnej pomocy:\r"_qs.arg(int(mtWarning))))
         << komunikaty.lines[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(u"znacznik"_qs)));
+}
+
+// Without the authority's certificate (or a signer) nothing could be
+// checked: refused before anything is asked or fetched, saying what is
+// missing and where it belongs.
+TEST_F(PomocZdalnaTest, WithoutTheAuthorityNothingIsFetched)
+{
+    const QByteArray program = Skrypt();
+    Opublikuj(program, Podpis(program, s_p.dobryCert, s_p.dobryKlucz));
+    const QString ini = QFileInfo(DajPlikIni()).fileName();
+    const struct {
+        const char* Nazwa;
+        QString Podpisujacy;
+        QString CA;
+        QString Powod;
+    } przypadki[] = {
+        {"no authority file", Podpisujacy, Path(u"brak-ca.pem"_qs),
+         u"pomoc zdalna nie jest przygotowana na tym komputerze: brak certyfikatu urzędu certyfikacji, który "
+         u"poświadcza podpis jej programu.\rCertyfikat powinien być w pliku %1 (klucz PomocZdalnaCertyfikatCA w "
+         u"sekcji [Params] pliku %2)."_qs.arg(Path(u"brak-ca.pem"_qs), ini)},
+        {"no signer", QString(), TestCertificatesOnce()->caCert,
+         u"pomoc zdalna nie jest przygotowana na tym komputerze: nie ustawiono, kto podpisuje jej program (klucz "
+         u"PomocZdalnaPodpisujacy w sekcji [Params] pliku %1)."_qs.arg(ini)},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        qv::SetRemoteHelpSettings(
+            TUstawieniaPomocyZdalnej{s_serwer->Url(u"instr/"_qs), u"Wertan.exe"_qs, p.Podpisujacy, p.CA});
+        s_serwer->ClearRequests();
+        pytania = 0;
+        CapturedMessages komunikaty;
+        UruchomPomocZdalna(Path(u"dane"_qs));
+        EXPECT_EQ(komunikaty.lines,
+                  QStringList{u"%1|Nie udało się uruchomić zdalnej pomocy:\r"_qs.arg(int(mtWarning)) + p.Powod});
+        EXPECT_EQ(s_serwer->Requests(), QStringList());
+        EXPECT_EQ(pytania, 0);
+        EXPECT_FALSE(QFileInfo::exists(Path(u"znacznik"_qs)));
+    }
 }
 
 TEST(PodpisCMS, NothingConfiguredIsNothingTrusted)

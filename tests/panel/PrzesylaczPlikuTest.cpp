@@ -119,6 +119,26 @@ TEST_F(Przesylanie, DownloadsEveryLineAndReportsProgress)
     EXPECT_EQ(strumien.ReadBytes(), QByteArray("abc"));
 }
 
+// A steady 200 KB/s: every report after the first second shows data
+// flowing, measured over the period between reports, not between two of
+// the client's callbacks (most of which come between blocks of data).
+TEST_F(Przesylanie, SpeedIsMeasuredOverTheReportingPeriod)
+{
+    NaSerwerze(QStringLiteral("wolny.bin"), QByteArray(500000, 'w'));
+    TPrzesylaczPlikow p;
+    std::vector<TDaneStatusu> widziane;
+    EXPECT_EQ(p.PobierzPlik(s_https->Url(QStringLiteral("throttled/wolny.bin")), Path(QStringLiteral("wolny.bin")),
+                            [&](const TDaneStatusu& s, bool&) { widziane.push_back(s); }),
+              QString());
+    int wTrakcie = 0;
+    for (const TDaneStatusu& s : widziane) {
+        if (s.StatusPrzesylacza != swPrzesyla || s.WorkCount < 200000 || s.WorkCount >= s.WorkCountMax) continue;
+        ++wTrakcie;
+        EXPECT_NE(FormatujPredkoscTransferu(s.Transfer), QStringLiteral("0,0 KB/s")) << s.WorkCount;
+    }
+    EXPECT_GT(wTrakcie, 0);
+}
+
 TEST_F(Przesylanie, UploadPutsTheFile)
 {
     WriteFile(Path(QStringLiteral("out.txt")), "uploaded");
@@ -261,7 +281,7 @@ TEST_F(Przesylanie, ADripTimesOut)
     QString blad;
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("drip")), Path(QStringLiteral("c.bin")), nullptr, blad);
     qv::SetDefaultTimeouts(polaczenie, odczyt);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: %1").arg(int(CURLE_OPERATION_TIMEDOUT)));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): %1").arg(int(CURLE_OPERATION_TIMEDOUT)));
     EXPECT_EQ(Pozostale(), QStringList());
 }
 
@@ -370,7 +390,7 @@ TEST_F(Przesylanie, CacheDownload)
     EXPECT_EQ(blad, QString());
     EXPECT_EQ(ReadFile(Path(QStringLiteral("a.txt"))), QByteArray("abc"));
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("missing")), Path(QStringLiteral("b.txt")), nullptr, blad);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: 22"));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): 22"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("b.txt"))));
 
     // A listener that answers false aborts the download.
@@ -378,7 +398,7 @@ TEST_F(Przesylanie, CacheDownload)
         bool OnProgress(int64_t postep, int64_t) override { return postep == 0; }
     } przerwij;
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("stall")), Path(QStringLiteral("c.bin")), &przerwij, blad);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania URLDownloadToCacheFile: 42"));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): 42"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("c.bin"))));
     EXPECT_EQ(QDir(Path(QStringLiteral("cache/TobraSoftware"))).entryList(QDir::Files), QStringList());
 }

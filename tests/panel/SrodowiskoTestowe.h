@@ -4,6 +4,9 @@
 
 #include "UslugiUI.h"
 
+#include <QEvent>
+#include <QObject>
+
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -41,6 +44,21 @@ public:
     ~CapturedReports() override;
     void ZapiszWyjatek(const QString& tekst, bool pokaz, const QString& tytul, bool stosWywolan) override;
     QStringList lines;
+};
+
+// Counts the paint events of the objects it watches.
+class PaintCounter : public QObject {
+public:
+    void Watch(QObject* o) { o->installEventFilter(this); }
+    void Unwatch(QObject* o) { o->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
 };
 
 }  // namespace qv::test

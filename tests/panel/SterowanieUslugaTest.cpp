@@ -176,6 +176,14 @@ const QString LogonFailed = QStringLiteral(
     "administracyjne\\\rZasady zabezpieczeń lokalnych\\Zasady lokalne\\\rPrzypisywanie praw użytkownika\\logowanie w "
     "trybie usługi)");
 
+// Said before the removal's second password prompt.
+const QString RemovedAfterStart = QStringLiteral(
+    "Usługa zainstalowana przed chwilą nie uruchomiła się, więc zostanie teraz usunięta.\rUsunięcie wymaga znowu "
+    "uprawnień administratora: system może jeszcze raz zapytać o hasło.");
+const QString RemovedHalfInstalled = QStringLiteral(
+    "Usługa została zainstalowana tylko w części, więc zostanie teraz usunięta.\rUsunięcie wymaga znowu uprawnień "
+    "administratora: system może jeszcze raz zapytać o hasło.");
+
 TEST_F(SterowanieUslugaTest, StartOutcomes)
 {
     const struct {
@@ -198,11 +206,11 @@ TEST_F(SterowanieUslugaTest, StartOutcomes)
         {"a masked service stays installed", "masked", Outcome::Masked, "", "",
          {"Błąd startu usługi: usługa zablokowana"}, {"W|" + Disabled}, tppAplikacja, {}, true},
         {"the account it just got cannot log on: removed again", "not-found", Outcome::LogonFailed, "", "",
-         {"Błąd startu usługi: nieudane logowanie"}, {"W|" + LogonFailed}, tppAplikacja,
+         {"Błąd startu usługi: nieudane logowanie"}, {"W|" + LogonFailed, "I|" + RemovedAfterStart}, tppAplikacja,
          {"INSTALL root", "UNINSTALL"}, false},
         {"a start that fails removes the service it installed", "not-found", Outcome::Failed, "", "",
-         {"Błąd startu usługi: exit 1"}, {"W|UWAGA!\rBłąd startu usługi: exit 1"}, tppAplikacja,
-         {"INSTALL root", "UNINSTALL"}, false},
+         {"Błąd startu usługi: exit 1"}, {"W|UWAGA!\rBłąd startu usługi: exit 1", "I|" + RemovedAfterStart},
+         tppAplikacja, {"INSTALL root", "UNINSTALL"}, false},
         {"a service that was there before is never removed", "loaded", Outcome::Failed, "", "",
          {"Błąd startu usługi: exit 1"}, {"W|UWAGA!\rBłąd startu usługi: exit 1"}, tppAplikacja, {}, true},
         {"...nor after a failed logon", "loaded", Outcome::LogonFailed, "", "",
@@ -212,7 +220,8 @@ TEST_F(SterowanieUslugaTest, StartOutcomes)
          {"INSTALL root"}, false},
         {"enabling refused: the unit file goes again, nothing half installed", "not-found", Outcome::Started, "",
          "Access denied", {"Błąd instalacji usługi: Access denied"},
-         {"W|UWAGA!\rBłąd instalacji usługi: Access denied"}, tppAplikacja, {"INSTALL root", "UNINSTALL"}, false},
+         {"W|UWAGA!\rBłąd instalacji usługi: Access denied", "I|" + RemovedHalfInstalled}, tppAplikacja,
+         {"INSTALL root", "UNINSTALL"}, false},
         // clang-format on
     };
     for (const auto& c : cases) {
@@ -310,7 +319,7 @@ TEST_F(SterowanieUslugaTest, LockTakenMeanwhileEndsTheApplication)
     grab.manager = &manager;
     grab.other = &other;
     qv::TSterowanieUsluga(manager, grab, window, [this](const QString& t) { log << t; }).opcUruchomUslugeClick();
-    EXPECT_EQ(window.messages.value(1), QStringLiteral("I|Dalkom już pracuje"));
+    EXPECT_EQ(window.messages.value(2), QStringLiteral("I|Dalkom już pracuje"));
     EXPECT_TRUE(window.ended);
     qv::CloseMutexHandle(other);
 }

@@ -1,3 +1,4 @@
+#include "ProgramPomocniczy.h"
 #include "QVFunInternet.h"
 #include "SrodowiskoTestowe.h"
 #include "TestSupport.h"
@@ -27,6 +28,7 @@ protected:
         QDir().mkpath(bin);
         WriteFile(bin + QStringLiteral("/xdg-email"),
                   "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$FAKE_XDG_ARGS\"\n"
+                  "[ -n \"$FAKE_XDG_NOISE\" ] && printf \"$FAKE_XDG_NOISE\" >&2\n"
                   "exit \"$FAKE_XDG_EXIT\"\n");
         QFile::setPermissions(bin + QStringLiteral("/xdg-email"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         FEnv.Set("PATH", bin + QStringLiteral(":/usr/bin:/bin"));
@@ -72,7 +74,7 @@ TEST_F(FakeXdgEmail, ExitCodesMapOntoTheMailCodes)
     } przypadki[] = {
         {1, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
         {2, nieWyslano + "The specified attachment was not found.\rNo message was sent."},
-        {3, "Nie udało się załadować biblioteki MAPI32.DLL: xdg-email: brak programu pocztowego"},
+        {3, "Nie udało się uruchomić programu pocztowego (xdg-email): brak programu pocztowego użytkownika"},
         {4, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
         {5, nieWyslano + "The specified attachment could not be opened.\rNo message was sent."},
         {77, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
@@ -84,6 +86,22 @@ TEST_F(FakeXdgEmail, ExitCodesMapOntoTheMailCodes)
         EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
         EXPECT_EQ(blad, p.blad);
     }
+}
+
+// The helper's noise goes to the day's log as one line, never to the
+// terminal the panel was started from.
+TEST_F(FakeXdgEmail, HelpersStandardErrorGoesToTheLogInOneLine)
+{
+    QStringList log;
+    qv::SetPanelLog([&](const QString& t) { log << t; });
+    FEnv.Set("FAKE_XDG_NOISE", QStringLiteral("gio: brak programu\n\n  xdg-open: nie ma mailto  \nkoniec\n"));
+    Exit(3);
+    QString blad;
+    EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
+    qv::SetPanelLog({});
+    EXPECT_EQ(log, QStringList{"xdg-email: gio: brak programu | xdg-open: nie ma mailto | koniec"});
+    EXPECT_EQ(blad, QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): brak programu pocztowego "
+                                   "użytkownika"));
 }
 
 TEST_F(FakeXdgEmail, RefusedBeforeTheProgramRuns)
@@ -105,7 +123,7 @@ TEST_F(FakeXdgEmail, RefusedBeforeTheProgramRuns)
     // No sender installed at all.
     FEnv.Set("PATH", Path(QStringLiteral("empty")));
     EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
-    EXPECT_EQ(blad, QStringLiteral("Nie udało się załadować biblioteki MAPI32.DLL: nie znaleziono programu xdg-email"));
+    EXPECT_EQ(blad, QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): nie znaleziono programu xdg-email"));
 }
 
 TEST(KodyMAPI, UnknownCode) { EXPECT_EQ(TekstKoduMAPI(99), QStringLiteral("Nieznany błąd MAPI: 99")); }

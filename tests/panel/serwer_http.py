@@ -3,7 +3,7 @@
 
 Serves the files of a folder over HTTP or HTTPS (GET, HEAD with
 Last-Modified and Content-Length, PUT into the folder), plus a few paths that
-misbehave on purpose (stall, drip, endless, redirects). Every request is appended to a log file as
+misbehave on purpose (stall, drip, endless, a throttled file, redirects). Every request is appended to a log file as
 "METHOD PATH auth=<Authorization or ->". The chosen port is printed first.
 """
 import argparse
@@ -76,6 +76,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             for _ in range(1024):
                 self.wfile.write(b"%x\r\n" % len(chunk) + chunk + b"\r\n")
             self.wfile.write(b"0\r\n\r\n")
+            return True
+        if self.path.startswith("/throttled/"):
+            # A file of the folder at about 200 KB/s: 8 KiB every 40 ms.
+            name = os.path.join(args.root, self.path[len("/throttled/"):].split("?")[0])
+            try:
+                with open(name, "rb") as f:
+                    data = f.read()
+            except OSError:
+                self.send_error(404)
+                return True
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            for i in range(0, len(data), 8192):
+                self.wfile.write(data[i:i + 8192])
+                self.wfile.flush()
+                time.sleep(0.04)
             return True
         if self.path == "/redirect-http":
             self.redirect("http://127.0.0.1:%d/a.txt" % args.plain_port)

@@ -97,4 +97,24 @@ TEST_F(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(missing.Create(FFolder + "/no/such/file"), ENOENT);
 }
 
+// A target whose name is close to the file system's limit of 255 bytes
+// still gets its temporary file: the target's part of that name is cut.
+TEST_F(AtomicFileTest, ATargetWithALongNameStillGetsATemporaryFile)
+{
+    // 2-byte letters, so that a cut in the middle of one would show
+    std::string name;
+    while (name.size() < 250) name += "\xc5\xbc";  // ż
+    const std::string target = FFolder + "/" + name;
+    AtomicFile f;
+    ASSERT_EQ(0, f.Create(target, ".", ".part"));
+    const std::string temp = f.TempPath().substr(FFolder.size() + 1);
+    EXPECT_LE(temp.size(), 255u);
+    EXPECT_EQ(0, name.compare(0, temp.size() - 13, temp, 1, temp.size() - 13)) << temp;
+    EXPECT_EQ(0u, (temp.size() - 13) % 2) << "no letter cut in two";
+    Put(f, "long");
+    ASSERT_EQ(0, f.Commit());
+    EXPECT_EQ("long", Read(target));
+    EXPECT_EQ(1u, Entries());
+}
+
 }  // namespace

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -133,6 +134,106 @@ TEST_F(NoFollowTest, LeavesAnotherUsersFileAlone)
     EXPECT_EQ(NotRegular, qv::sys::RemoveOwnRegular(P("file")));
     EXPECT_EQ(EEXIST, qv::sys::CreateNew(P("file"), 0600, fd));
     EXPECT_EQ("file", Read(P("file")));
+}
+
+TEST_F(NoFollowTest, RenamesOnlyOntoAFreeNameAndNeverCopies)
+{
+    const struct {
+        const char* target;
+        int result;
+    } cases[] = {
+        {"free", 0},      {"secret", EEXIST},
+        {"link", EEXIST}, {"dangling", EEXIST},  // a copy through it would create the file it points at
+        {"fifo", EEXIST}, {"folder", EEXIST},
+    };
+    const UniqueFd dir(::open(FFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Write(P("source"), "source");
+        EXPECT_EQ(c.result, qv::sys::RenameNoReplace(dir.Get(), "source", dir.Get(), c.target));
+        EXPECT_EQ(c.result == 0, !fs::exists(P("source")));
+    }
+    EXPECT_EQ("source", Read(P("free")));
+    EXPECT_EQ("secret", Read(P("secret")));
+    EXPECT_FALSE(fs::exists(P("nothing")));
+    EXPECT_TRUE(fs::is_symlink(P("dangling")));
+}
+
+TEST_F(NoFollowTest, TellsWhetherANameStillHoldsTheOpenFile)
+{
+    const UniqueFd dir(::open(FFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd;
+    ASSERT_EQ(0, qv::sys::OpenRegularForReading(dir.Get(), "file", fd));
+    EXPECT_EQ(0, qv::sys::HoldsFile(dir.Get(), "file", fd.Get()));
+    fs::rename(P("file"), P("moved"));
+    EXPECT_EQ(ENOENT, qv::sys::HoldsFile(dir.Get(), "file", fd.Get()));
+    EXPECT_EQ(0, qv::sys::HoldsFile(dir.Get(), "moved", fd.Get()));
+    // A link to the very file is not the file.
+    fs::create_symlink(P("moved"), P("file"));
+    EXPECT_EQ(NotRegular, qv::sys::HoldsFile(dir.Get(), "file", fd.Get()));
+    EXPECT_EQ(NotRegular, qv::sys::HoldsFile(dir.Get(), "secret", fd.Get()));
+    // A path through the descriptor reaches the folder after it has moved.
+    fs::rename(FFolder, FFolder + "-moved");
+    FFolder += "-moved";
+    EXPECT_EQ("secret", Read(qv::sys::PathInFolder(dir.Get(), "secret")));
+}
+
+// A path is walked a name at a time; a link is followed only when it and
+// the folder that holds it belong to root or to the caller. Another account
+// that can write a folder on the way could otherwise point the path anywhere.
+TEST_F(NoFollowTest, OpensAFolderFollowingOnlyTrustedLinks)
+{
+    const bool root = ::geteuid() == 0;
+    const uid_t other = 65534;  // nobody
+    fs::create_directories(P("real/inner"));
+    Write(P("real/inner/mark"), "inner");
+    fs::create_symlink(P("real"), P("own"));          // ours, absolute
+    fs::create_symlink("real/inner", P("relative"));  // ours, relative
+    fs::create_symlink("own", P("chain"));            // a link to a link
+    fs::create_symlink(P("real"), P("foreign"));      // given to another account below
+    fs::create_directory(P("theirs"));                // a folder of another account ...
+    fs::create_symlink(P("real"), P("theirs/ours"));  // ... holding a link of ours
+    fs::create_symlink("loop2", P("loop1"));
+    fs::create_symlink("loop1", P("loop2"));
+    if (root) {
+        ASSERT_EQ(0, ::lchown(P("foreign").c_str(), other, other));
+        ASSERT_EQ(0, ::chown(P("theirs").c_str(), other, other));
+    }
+    const struct {
+        const char* path;
+        int result;
+        bool needsRoot;
+        const char* refusedLink;
+    } cases[] = {
+        {"real/inner", 0, false, ""},
+        {"own/inner", 0, false, ""},
+        {"relative", 0, false, ""},
+        {"chain/inner", 0, false, ""},
+        {"real/../real/inner", 0, false, ""},
+        {"foreign/inner", qv::sys::NotTrusted, true, "foreign"},
+        {"theirs/ours/inner", qv::sys::NotTrusted, true, "theirs/ours"},
+        {"file", ENOTDIR, false, ""},
+        {"link", ENOTDIR, false, ""},
+        {"missing", ENOENT, false, ""},
+        {"loop1", ELOOP, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.needsRoot && !root) continue;
+        UniqueFd fd;
+        qv::sys::UntrustedLink refused;
+        EXPECT_EQ(c.result, qv::sys::OpenTrustedFolder(P(c.path), fd, refused));
+        EXPECT_EQ(c.result == 0, bool(fd));
+        if (fd) {
+            EXPECT_EQ("inner", Read(qv::sys::PathInFolder(fd.Get(), "mark")));
+        }
+        if (c.result == qv::sys::NotTrusted) {
+            EXPECT_EQ(P(c.refusedLink), refused.path);
+            EXPECT_EQ(other, refused.owner);
+            EXPECT_EQ(std::string(c.refusedLink) == "theirs/ours", refused.folderOwner);
+        }
+    }
+    if (!root) GTEST_SKIP() << "the links of another account need root to make";
 }
 
 }  // namespace
