@@ -1,5 +1,6 @@
 #include "UslugiKlientaFTP.h"
 
+#include "AtomicFile.h"
 #include "CrashReport.h"
 #include "DziennikPlikowWTrakcie.h"
 #include "Exceptions.h"
