@@ -156,6 +156,8 @@ summary() {  # mode...: medians, big files in MiB/s, small ones in ms per file; 
             for who in "${peers[@]}"; do
                 s=${medians[$who/$mode/$what]:-}
                 c=${cpus[$who/$mode/$what]:-}
+                # The bare receiver runs beside plain downloads only.
+                if [ -z "$s" ] && [ "$who" = bare ]; then continue; fi
                 if [ -z "$s" ]; then line+=$(printf ' %5s=%-18s' "$who" "failed"); continue; fi
                 if [ "${what%%-*}" = big ]; then
                     v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
