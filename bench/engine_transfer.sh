@@ -3,9 +3,10 @@
 # cycle that receives and removes 1,000 files of 4 KiB, one that sends and
 # archives 1,000 files (lftp: mirror --Remove-source-files, and mirror -R
 # --Remove-source-files), plain and with protected data connections
-# (explicit TLS). The clients take turns, best of --repeat runs (3). Then the
-# real service's resident memory with 100 idle configurations, under
-# dalkom-supervise.
+# (explicit TLS). The clients take turns, --repeat runs each (3): each run's
+# time, their spread and medians, and the ratios turn by turn. Then the real
+# service's resident memory with 100 idle configurations, under
+# dalkom-supervise, started --repeat times.
 #   BUILD_DIR=build-bench bench/engine_transfer.sh [--small N] [--repeat N] [--ours-only]
 # ENGINE_WRAP runs the engine under a tool (e.g. "perf record -g -o FILE --").
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
@@ -106,18 +107,19 @@ for mode in plain tls; do
     for what in down up; do measure "$mode" "$what"; done
 done
 
-echo "== summary (ms per file; ratio: engine / lftp time, below 1 is faster)"
+echo "== summary (ms per file, medians; ratio: engine / lftp time, below 1 is faster: the median of the"
+echo "   turns' ratios, each run of the engine over lftp's run of the same turn, and their spread)"
 for mode in plain tls; do
     for what in down up; do
         line=$(printf '%-5s %-5s' "$mode" "$what")
         for who in "${peers[@]}"; do
-            s=${seconds[$who/$mode/$what]:-}
+            s=${medians[$who/$mode/$what]:-}
             if [ -z "$s" ]; then line+=$(printf ' %5s=%-8s' "$who" failed); continue; fi
             line+=$(printf ' %5s=%-8s' "$who" "$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")")
         done
-        o=${seconds[ours/$mode/$what]:-}
-        l=${seconds[lftp/$mode/$what]:-}
-        if [ -n "$o" ] && [ -n "$l" ]; then line+=$(python3 -c "print(f'  ratio {$o/$l:.2f}')"); fi
+        o=${runs[ours/$mode/$what]:-}
+        l=${runs[lftp/$mode/$what]:-}
+        if [ -n "$o" ] && [ -n "$l" ]; then line+="  ratio $(paired_ratio "$o" "$l")"; fi
         echo "$line"
     done
 done
@@ -131,19 +133,38 @@ cp "$program" "$prog/"
 [ -d "$(dirname "$program")/NET" ] && cp -r "$(dirname "$program")/NET" "$prog/"
 "$client" idle "$prog/KonfigDalkom.xml" "$idle" "$work/units" "$prog/Dalkom"
 export XDG_RUNTIME_DIR=$work/run
-"$supervisor" --unit-folder "$work/units" --stop-timeout 30 DalkomService.service 2>"$work/supervisor.txt" &
-super_pid=$!
-pids+=("$super_pid")
 cycles() { cat "$prog"/QVLog/Dalkom/QVLogKlientFTP_*.txt 2>/dev/null | grep -a -c -F ": Koniec - Pobrano" || true; }
-deadline=$((SECONDS + 60))
-while [ "$(cycles)" -lt $idle ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-service_pid=$(pgrep -P "$super_pid" | head -n1 || true)
-if [ -z "$service_pid" ] || [ "$(cycles)" -lt $idle ]; then
-    echo "$label: the service did not run its $idle first cycles" >&2
-    cat "$work/supervisor.txt" >&2
-    exit 1
-fi
-echo "== the service with $idle idle configurations (after each one's first cycle)"
-grep -E '^(VmRSS|VmHWM|Threads)' "/proc/$service_pid/status" | sed 's/^/  /'
-kill -TERM "$super_pid"
-wait "$super_pid" 2>/dev/null || true
+# Started --repeat times; each time read once every configuration's first
+# cycle has ended.
+rss=() hwm=() anon=() file=() shmem=()
+for _ in $(seq "$repeat"); do
+    rm -rf "$prog/QVLog"
+    "$supervisor" --unit-folder "$work/units" --stop-timeout 30 DalkomService.service 2>"$work/supervisor.txt" &
+    super_pid=$!
+    pids+=("$super_pid")
+    deadline=$((SECONDS + 60))
+    while [ "$(cycles)" -lt $idle ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+    service_pid=$(pgrep -P "$super_pid" | head -n1 || true)
+    if [ -z "$service_pid" ] || [ "$(cycles)" -lt $idle ]; then
+        echo "$label: the service did not run its $idle first cycles" >&2
+        cat "$work/supervisor.txt" >&2
+        exit 1
+    fi
+    status=$(cat "/proc/$service_pid/status")
+    rss+=("$(awk '/^VmRSS/ {print $2}' <<<"$status")")
+    hwm+=("$(awk '/^VmHWM/ {print $2}' <<<"$status")")
+    anon+=("$(awk '/^RssAnon/ {print $2}' <<<"$status")")
+    file+=("$(awk '/^RssFile/ {print $2}' <<<"$status")")
+    shmem+=("$(awk '/^RssShmem/ {print $2}' <<<"$status")")
+    threads=$(awk '/^Threads/ {print $2}' <<<"$status")
+    kill -TERM "$super_pid"
+    wait "$super_pid" 2>/dev/null || true
+done
+echo "== the service with $idle idle configurations (after each one's first cycle; $threads threads)"
+echo "  VmRSS kB: $(spread "${rss[@]}" | sed 's/\.000//g')   (runs: ${rss[*]})"
+echo "  VmHWM kB: $(spread "${hwm[@]}" | sed 's/\.000//g')   (runs: ${hwm[*]})"
+# What the resident pages are: the process's own memory (heap, stacks,
+# written data of the libraries), pages of mapped files (program and
+# libraries, shared with every process that maps them), and the program's
+# pages where its folder is in memory (tmpfs, as here).
+echo "  of which anonymous kB: $(spread "${anon[@]}" | sed 's/\.000//g'), files: $(spread "${file[@]}" | sed 's/\.000//g'), shared memory: $(spread "${shmem[@]}" | sed 's/\.000//g')"

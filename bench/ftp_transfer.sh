@@ -7,15 +7,20 @@
 # clients take turns, every transfer runs --repeat times (5), as the
 # machine's other work makes single runs noisy; a run that took more than
 # 30 s is not repeated (its client is far off anyway).
+# Beside each plain download, its ceiling: the same login and RETR from the
+# same server read by a bare receiver ("bare": ftpbench bare-get, a socket
+# whose bytes go into the file and nothing else), and ours as a share of its
+# speed, for the whole run and for the transfer alone (after the login).
 # The servers run on a CPU of their own, the clients on the others.
 #   BUILD_DIR=build-bench bench/ftp_transfer.sh [--big-mib N] [--small N] [--repeat N] [--ours-only]
 #       [--only big-get,big-put,small-get,small-put] [--modes plain,tls] [--before OTHER-FTPBENCH]
+# CLIENT_WRAP runs ours and the bare receiver under a tool (e.g. "perf record -g -o FILE --").
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 big_mib=1024
 small_count=1000
-peers=(ours curl lftp)
+peers=(ours curl lftp bare)
 repeat=5
 label=ftp_transfer.sh
 . "$root/bench/transfer_common.sh"
@@ -83,20 +88,25 @@ lftp_cmd() { lftp -u "$user,$password" -e "set ftp:passive-mode yes; $lftp_set $
 
 job() {  # who what: one transfer in the current mode
     case "$1/$2" in
-    ours/big-get)   "$client" "${ours[@]}" get out/big.bin "$work/got/big.bin" ;;
+    ours/big-get)   ${CLIENT_WRAP:-} "$client" "${ours[@]}" get out/big.bin "$work/got/big.bin" ;;
     curl/big-get)   curl "${curls[@]}" -o "$work/got/big.bin" "ftp://127.0.0.1:$port/out/big.bin" ;;
     lftp/big-get)   lftp_cmd "get out/big.bin -o $work/got/big.bin" ;;
-    ours/big-put)   "$client" "${ours[@]}" put "$work/local/big.bin" in/big.bin ;;
+    ours/big-put)   ${CLIENT_WRAP:-} "$client" "${ours[@]}" put "$work/local/big.bin" in/big.bin ;;
     curl/big-put)   curl "${curls[@]}" -T "$work/local/big.bin" "ftp://127.0.0.1:$port/in/big.bin" ;;
     lftp/big-put)   lftp_cmd "put $work/local/big.bin -o in/big.bin" ;;
-    ours/small-get) "$client" "${ours[@]}" get-dir out/small "$work/got" ;;
+    ours/small-get) ${CLIENT_WRAP:-} "$client" "${ours[@]}" get-dir out/small "$work/got" ;;
     curl/small-get) curl "${curls[@]}" -K "$curl_down" ;;
     lftp/small-get) lftp_cmd "mirror --parallel=1 out/small $work/got/small" ;;
-    ours/small-put) "$client" "${ours[@]}" put-dir "$work/local/small" in ;;
+    bare/big-get)   ${CLIENT_WRAP:-} "$client" "${bares[@]}" bare-get out/big.bin "$work/got/big.bin" ;;
+    bare/small-get) ${CLIENT_WRAP:-} "$client" "${bares[@]}" bare-get-dir out/small "$work/got" ;;
+    ours/small-put) ${CLIENT_WRAP:-} "$client" "${ours[@]}" put-dir "$work/local/small" in ;;
     curl/small-put) curl "${curls[@]}" -K "$curl_up" ;;
     lftp/small-put) lftp_cmd "mirror -R --parallel=1 $work/local/small in/small" ;;
     esac
 }
+
+# The bare receiver reads plain downloads only.
+applies() { [ "$1" != bare ] || { [ "$mode" = plain ] && [[ "$2" == *-get ]]; }; }
 
 before_run() {
     rm -rf "$work/got" "$work/root/in"/*
@@ -118,6 +128,7 @@ for mode in ${modes:-plain tls}; do
         lftp_set="set ftp:ssl-force yes; set ftp:ssl-protect-data yes; set ssl:ca-file $work/ca.pem;"
         lftp_set+=" set ssl:priority NORMAL:-VERS-TLS1.3;"
     fi
+    bares=(--host 127.0.0.1 --user "$user" --password-file "$password_file" --port "$port")
     ours=(--host 127.0.0.1 --user "$user" --password-file "$password_file" "${ours[@]}")
     curls=(-s -S --user "$user:$password" "${curls[@]}")
     curl_down=$(curl_list down $mode)

@@ -6,6 +6,9 @@
 #   job WHO WHAT      one transfer (with the caller's mode in globals)
 #   before_run        clears what the last run left
 #   check WHAT        the result is right (optional: true when not defined)
+#   applies WHO WHAT  the peer takes part in this transfer (optional: all do)
+# A peer "bare" (the plain download's ceiling) is not a client to beat: the
+# summary gives ours as a share of its speed, not a ratio to the best peer.
 
 transfer_options() {  # "$@" of the script
     while [ $# -gt 0 ]; do
@@ -71,7 +74,7 @@ t = sum(int(a) * 60 + float(b) for a, b in re.findall(r"(\d+)m([\d.]+)s", sys.ar
 print(f"{t:.3f}")
 PY
 }
-declare -A seconds medians cpus
+declare -A seconds medians cpus runs xfers
 
 # "min–max, median" of the numbers given.
 spread() { python3 -c 'import statistics, sys; v = sorted(map(float, sys.argv[1:])); print(f"{v[0]:.3f}-{v[-1]:.3f}, median {statistics.median(v):.3f}")' "$@"; }
@@ -86,11 +89,12 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
              # CPU time (user + system of the client's processes); a run longer
              # than 30 s is not repeated (its client is far off anyway)
     local mode=$1 what=$2 who t0 t1 c0 c1 s c key
-    local -A all=() cpu=() stop=()
+    local -A all=() cpu=() stop=() xfer=()
     selected "$what" || return 0
     for _ in $(seq "$repeat"); do
         for who in "${peers[@]}"; do
             [ -n "${stop[$who]:-}" ] && continue
+            if declare -F applies >/dev/null && ! applies "$who" "$what"; then continue; fi
             before_run
             times > "$work/times0.txt"
             t0=$EPOCHREALTIME
@@ -113,6 +117,8 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
             python3 -c "import sys; sys.exit(0 if $s > 30 else 1)" && stop[$who]=1
             all[$who]+=" $s"
             cpu[$who]+=" $c"
+            # the transfer alone, after the login, where the client says it
+            xfer[$who]+=" $(sed -n 's/^transfer-seconds //p' "$work/run.log" | tail -n1)"
         done
     done
     for who in "${peers[@]}"; do
@@ -124,9 +130,15 @@ measure() {  # mode what: the clients take turns, so that a busy moment of the
         medians[$key]=$(median ${all[$who]})
         # shellcheck disable=SC2086
         cpus[$key]=$(median ${cpu[$who]})
+        runs[$key]=${all[$who]}
+        xfers[$key]=$(tr -s ' ' <<<"${xfer[$who]}")
         # shellcheck disable=SC2086
         printf '  %-22s wall %s s   CPU %s s\n' "$key" "$(spread ${all[$who]})" "$(spread ${cpu[$who]})"
         printf '  %-22s   runs:%s; CPU:%s\n' "" "${all[$who]}" "${cpu[$who]}"
+        if [ -n "${xfers[$key]// /}" ]; then
+            # shellcheck disable=SC2086
+            printf '  %-22s   transfer alone (after the login): %s s\n' "" "$(spread ${xfers[$key]})"
+        fi
     done
 }
 
@@ -144,6 +156,8 @@ summary() {  # mode...: medians, big files in MiB/s, small ones in ms per file; 
             for who in "${peers[@]}"; do
                 s=${medians[$who/$mode/$what]:-}
                 c=${cpus[$who/$mode/$what]:-}
+                # The bare receiver runs beside plain downloads only.
+                if [ -z "$s" ] && [ "$who" = bare ]; then continue; fi
                 if [ -z "$s" ]; then line+=$(printf ' %5s=%-18s' "$who" "failed"); continue; fi
                 if [ "${what%%-*}" = big ]; then
                     v=$(python3 -c "print(f'{$big_mib/$s:.0f}MiB/s')")
@@ -151,7 +165,7 @@ summary() {  # mode...: medians, big files in MiB/s, small ones in ms per file; 
                     v=$(python3 -c "print(f'{$s*1000/$small_count:.2f}ms')")
                 fi
                 line+=$(printf ' %5s=%-18s' "$who" "$v/${c}s")
-                if [ "$who" != ours ] && [ "$who" != before ]; then
+                if [ "$who" != ours ] && [ "$who" != before ] && [ "$who" != bare ]; then
                     if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $s < $best else 1)"; then best=$s; fi
                     if [ -z "$bestcpu" ] || python3 -c "import sys; sys.exit(0 if $c < $bestcpu else 1)"; then bestcpu=$c; fi
                 fi
@@ -167,8 +181,32 @@ summary() {  # mode...: medians, big files in MiB/s, small ones in ms per file; 
                 line+=$(python3 -c "print(f'  against before: wall {$o/$s:.2f} CPU {$oc/$c:.2f}')")
             fi
             echo "$line"
+            ceiling "$mode" "$what"
         done
     done
+}
+
+# "median (min-max)" of the runs' ratios A/B, each run of A paired with the
+# run of B in the same turn.
+paired_ratio() {  # "runs of A" "runs of B"
+    python3 - "$1" "$2" <<'PY'
+import statistics, sys
+a, b = sys.argv[1].split(), sys.argv[2].split()
+r = sorted(float(a[i]) / float(b[i]) for i in range(min(len(a), len(b))) if float(b[i]) > 0)
+print(f"{statistics.median(r):.2f} ({r[0]:.2f}-{r[-1]:.2f})" if r else "-")
+PY
+}
+
+# Ours as a share of the bare receiver's speed (its time over ours, turn by
+# turn), for the whole run (start and login included) and the transfer
+# alone. Goal: at least 0.9.
+ceiling() {  # mode what
+    local o=${runs[ours/$1/$2]:-} b=${runs[bare/$1/$2]:-}
+    [ -n "$o" ] && [ -n "$b" ] || return 0
+    echo "      ours at $(paired_ratio "$b" "$o") of the bare receiver's speed, whole run (goal 0.9)"
+    o=${xfers[ours/$1/$2]:-} b=${xfers[bare/$1/$2]:-}
+    [ -n "${o// /}" ] && [ -n "${b// /}" ] || return 0
+    echo "      ours at $(paired_ratio "$b" "$o") of the bare receiver's speed, the transfer alone"
 }
 
 # A CA and a server certificate for 127.0.0.1 in $work: ca.pem, server.pem,

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Clock.h"
 #include "CrashReport.h"
+#include "DziennikPlikowWTrakcie.h"
 #include "Exceptions.h"
 #include "FunkcjeFTP.h"
 #include "FunkcjeSFTP.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -292,57 +292,20 @@ private:
     QSet<QString> FPominiete;
 };
 
-// The temporary files of transfers, from the moment one is begun until it
-// is settled: a journal in the data folder, one line an event, and the paths
-// this process has in hand. A download's part file: "+" path when begun, "-"
-// path once it has its final name, is removed, or is kept on purpose (a final
-// name that was taken). An upload's local file under its temporary name:
-// ">" temporary path NUL own path before the rename, "<" temporary path once
-// the file is on the server under its name or has its own name back. A path
-// the journal still holds that no cycle has in hand was left by a run that
-// was killed in the middle of the file: the next download part into that
-// folder removes a part file, the next upload part gives an upload's file its
-// own name back so that the masks find it again. Only one engine works on a
-// data folder (the single-instance lock), so no other process has such a
-// path in hand. The journal is not trusted further than that: an entry is
-// acted on only when its paths lie in the part's own folder and have the
-// shape of the temporary names the part makes, and only a regular file of
-// ours is ever removed.
-class TPlikiWTrakcie {
+// The engine's side of the journal of files in transit: what the part does
+// with an entry a killed run left in its folder. The next download part into
+// that folder removes a part file, the next upload part gives an upload's
+// file its own name back so that the masks find it again. The journal is not
+// trusted further than that: an entry is acted on only when its paths lie in
+// the part's own folder and have the shape of the temporary names the part
+// makes, and only a regular file of ours is ever removed.
+class TPlikiWTrakcie : public qv::TDziennikPlikowWTrakcie {
 public:
     struct TPrzywrocony {
         QString Sciezka;  // the temporary path
         QString Nazwa;    // its own path
         bool Zajeta;      // its own name was taken: the file stays as it is
     };
-
-    void Zacznij(const QString& p_Sciezka)
-    {
-        std::lock_guard g(FBlokada);
-        ++FWRece[p_Sciezka];
-        Dopisz('+', p_Sciezka);
-    }
-    // p_Zapisz false: the file is still there against our will (it could not
-    // be removed); a later cycle tries again.
-    void Zakoncz(const QString& p_Sciezka, bool p_Zapisz = true)
-    {
-        std::lock_guard g(FBlokada);
-        Oddaj(p_Sciezka);
-        if (p_Zapisz) Dopisz('-', p_Sciezka);
-    }
-    void ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa)
-    {
-        std::lock_guard g(FBlokada);
-        ++FWRece[p_Sciezka];
-        if (!p_Nazwa.contains(u'\n')) Dopisz('>', p_Sciezka + QChar(u'\0') + p_Nazwa);
-    }
-    // p_Zapisz false: the file still waits under its temporary name.
-    void ZakonczWysylke(const QString& p_Sciezka, bool p_Zapisz = true)
-    {
-        std::lock_guard g(FBlokada);
-        Oddaj(p_Sciezka);
-        if (p_Zapisz) Dopisz('<', p_Sciezka);
-    }
 
     // Removes the download part files killed runs left in the folder (ending
     // with "/", open on p_Folder), p_Rozszerzenie being the part's temporary
@@ -351,9 +314,10 @@ public:
     {
         QStringList usuniete;
         const auto nasz = [&](const QString& p_Sciezka, const QString&) {
-            return CzyNazwaTymczasowaPobierania(p_Sciezka.mid(p_Katalog.size()), p_Rozszerzenie);
+            return WKatalogu(p_Sciezka, p_Katalog) &&
+                   CzyNazwaTymczasowaPobierania(p_Sciezka.mid(p_Katalog.size()), p_Rozszerzenie);
         };
-        Porzadkuj(p_Katalog, '+', nasz, [&](const QString& p_Sciezka, const QString&) {
+        Porzadkuj('+', nasz, [&](const QString& p_Sciezka, const QString&) {
             const int wynik = qv::sys::RemoveOwnRegular(p_Folder, Sciezka8(p_Sciezka.mid(p_Katalog.size())));
             if (wynik == 0) usuniete << p_Sciezka;
             return wynik == 0 || wynik == ENOENT || wynik == qv::sys::NotRegular;
@@ -371,10 +335,10 @@ public:
     {
         QList<TPrzywrocony> wynik;
         const auto nasz = [&](const QString& p_Sciezka, const QString& p_Nazwa) {
-            return !TekstPusty(p_Rozszerzenie) && WKatalogu(p_Nazwa, p_Katalog) && p_Nazwa != p_Sciezka &&
-                   qv::ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
+            return !TekstPusty(p_Rozszerzenie) && WKatalogu(p_Sciezka, p_Katalog) && WKatalogu(p_Nazwa, p_Katalog) &&
+                   p_Nazwa != p_Sciezka && qv::ZmienRozszerzenie(p_Nazwa, p_Rozszerzenie) == p_Sciezka;
         };
-        Porzadkuj(p_Katalog, '>', nasz, [&](const QString& p_Sciezka, const QString& p_Nazwa) {
+        Porzadkuj('>', nasz, [&](const QString& p_Sciezka, const QString& p_Nazwa) {
             const int blad = qv::sys::RenameNoReplace(p_Folder, Sciezka8(p_Sciezka.mid(p_Katalog.size())), p_Folder,
                                                       Sciezka8(p_Nazwa.mid(p_Katalog.size())));
             if (blad == 0 || blad == EEXIST) {
@@ -385,117 +349,6 @@ public:
         });
         return wynik;
     }
-
-private:
-    struct TWpis {
-        int Ile = 0;
-        QString Nazwa;  // an upload's own path
-    };
-    using TWpisy = QHash<QString, TWpis>;
-
-    void Oddaj(const QString& p_Sciezka)
-    {
-        if (--FWRece[p_Sciezka] <= 0) FWRece.remove(p_Sciezka);
-    }
-
-    // The journal's content; empty when there is none, or when its name is
-    // anything but a regular file (a link is not followed).
-    static QByteArray CzytajDziennik(const QString& p_Dziennik)
-    {
-        qv::sys::UniqueFd fd;
-        QByteArray tresc;
-        if (qv::sys::OpenRegularForReading(Sciezka8(p_Dziennik), fd) != 0) return tresc;
-        char bufor[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd.Get(), bufor, sizeof bufor);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            tresc.append(bufor, n);
-        }
-        return tresc;
-    }
-
-    // Settles the journal's open entries of one kind ('+' or '>') that lie
-    // directly in the folder, are in no cycle's hands and that p_Nasz finds
-    // to be the part's own temporary files; p_Zalatw returns true when the
-    // entry is settled. The rest of the journal is kept.
-    template <typename N, typename F>
-    void Porzadkuj(const QString& p_Katalog, char p_Rodzaj, N p_Nasz, F p_Zalatw)
-    {
-        std::lock_guard g(FBlokada);
-        const QString dziennik = Dziennik();
-        if (dziennik.isEmpty()) return;
-        const QByteArray tresc = CzytajDziennik(dziennik);
-        if (tresc.isEmpty()) return;
-        TWpisy pobierane, wysylane;
-        QStringList kolejnosc;  // ('+' or '>') + path, in order of first appearance
-        for (const QByteArray& wiersz : tresc.split('\n')) {
-            if (wiersz.size() < 2) continue;
-            const char znak = wiersz[0];
-            const bool wysylka = znak == '>' || znak == '<';
-            TWpisy& wpisy = wysylka ? wysylane : pobierane;
-            QString sciezka = QString::fromUtf8(wiersz.mid(1));
-            if (znak == '+' || znak == '>') {
-                QString nazwa;
-                if (wysylka) {
-                    const qsizetype nul = sciezka.indexOf(QChar(u'\0'));
-                    if (nul <= 0) continue;
-                    nazwa = sciezka.mid(nul + 1);
-                    sciezka.truncate(nul);
-                }
-                TWpis& w = wpisy[sciezka];
-                if (w.Ile++ == 0) kolejnosc << QChar::fromLatin1(znak) + sciezka;
-                w.Nazwa = nazwa;
-            } else if ((znak == '-' || znak == '<') && wpisy.contains(sciezka) && --wpisy[sciezka].Ile <= 0) {
-                wpisy.remove(sciezka);
-            }
-        }
-        QByteArray zostaje;
-        for (const QString& klucz : kolejnosc) {
-            const char znak = klucz[0].toLatin1();
-            const QString sciezka = klucz.mid(1);
-            TWpisy& wpisy = znak == '>' ? wysylane : pobierane;
-            if (!wpisy.contains(sciezka)) continue;
-            const TWpis& w = wpisy[sciezka];
-            const bool tutaj = znak == p_Rodzaj && WKatalogu(sciezka, p_Katalog) && !FWRece.contains(sciezka) &&
-                               p_Nasz(sciezka, w.Nazwa);
-            if (tutaj && p_Zalatw(sciezka, w.Nazwa)) continue;
-            const QString tresc = znak == '>' ? sciezka + QChar(u'\0') + w.Nazwa : sciezka;
-            const QByteArray wiersz = znak + tresc.toUtf8() + '\n';
-            for (int i = 0; i < w.Ile; ++i) zostaje += wiersz;
-        }
-        // Replaced as a whole: a killed run never leaves half a journal. The
-        // new one is a file of its own (no link followed), readable by the
-        // service's account only.
-        if (zostaje.isEmpty()) {
-            QFile::remove(dziennik);
-        } else {
-            qv::sys::AtomicFile nowy;
-            if (nowy.Create(Sciezka8(dziennik)) == 0 &&
-                ::write(nowy.Fd(), zostaje.constData(), static_cast<size_t>(zostaje.size())) == zostaje.size())
-                nowy.CommitWithMode(0600);
-        }
-    }
-
-    static QString Dziennik()
-    {
-        const QString katalog = DajKatalogDanych();
-        return katalog.isEmpty() ? QString() : katalog + QStringLiteral("PlikiWTrakcie.txt");
-    }
-    // One write of one line, appended: lines of two threads never mix. A path
-    // with a line break is not written (its leftover would only stay).
-    static void Dopisz(char p_Znak, const QString& p_Sciezka)
-    {
-        const QString dziennik = Dziennik();
-        if (dziennik.isEmpty() || p_Sciezka.contains(u'\n')) return;
-        const QByteArray wiersz = p_Znak + p_Sciezka.toUtf8() + '\n';
-        const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        qv::sys::UniqueFd fd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
-        if (fd && ::write(fd.Get(), wiersz.constData(), static_cast<size_t>(wiersz.size())) < 0) return;
-    }
-
-    std::mutex FBlokada;
-    QHash<QString, int> FWRece;  // two configurations may receive one name into one folder
 };
 
 TPlikiWTrakcie GPlikiWTrakcie;
@@ -831,6 +684,7 @@ void TObslugaFTP::WymienPliki(IWatekZadan& p_Watek, TKonfigDalkom* p_Konf)
     } catch (...) {
         // each part logs its own errors; nothing else may stop the end line
     }
+    GPlikiWTrakcie.KoniecCyklu();
     DodajWpisDoLogu(QStringLiteral("%1: Koniec - Pobrano: %2 / Wysłano: %3").arg(nazwa).arg(pobrano).arg(wyslano));
     if (!p_Watek.Terminated()) {
         const int64_t odstep = std::max<int64_t>(0, p_Konf->GetCoIlePolaczZFTP()) * 1000;

@@ -27,6 +27,9 @@ namespace {
 // One read or write of file data; large enough to keep system calls few,
 // small enough to stay out of the way.
 constexpr int64_t TransferChunk = 256 * 1024;
+// What a splice moves at once: the pipe holds references to the socket's
+// pages, not copies, so a large one costs no memory of ours.
+constexpr int64_t SpliceChunk = 1024 * 1024;
 constexpr std::chrono::milliseconds WriteInterval{100};
 
 // MODE Z parameters.
@@ -104,13 +107,13 @@ bool SpliceToFile(TIdIOHandlerSocket& channel, int file, int timeoutMs, const st
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
     const qv::sys::UniqueFd pipeOut(pipe[0]), pipeIn(pipe[1]);
-    ::fcntl(pipe[1], F_SETPIPE_SZ, int(TransferChunk));
+    ::fcntl(pipe[1], F_SETPIPE_SZ, int(SpliceChunk));
     bool spliceOut = true;  // a file system without splice takes plain writes
     int64_t total = 0;
     channel.Paced(0);
     for (;;) {
-        const ssize_t in =
-            ::splice(socket, nullptr, pipe[1], nullptr, size_t(TransferChunk), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+        const ssize_t in = ::splice(socket, nullptr, pipe[1], nullptr, size_t(SpliceChunk),
+                                    SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
         if (in == 0) break;
         if (in < 0) {
             AwaitSocket(socket, POLLIN, timeoutMs);

@@ -3,15 +3,22 @@
 // data folder, local folder [, mode]. The remote folder is "in", the mask
 // "*.xml". Without a mode: a download, no temporary extension; "unikalne": a
 // download under unique names; "wysylka": an upload with the temporary
-// extension ".tmp".
+// extension ".tmp"; "lokalny": a download from the folder named in place of
+// the port, through the local stand-in peer, which stops the process
+// (SIGSTOP) half-way through the file "stop.xml".
+#include "DostepTestowyObslugiFTP.h"
+#include "FunkcjeFTP.h"
 #include "SesjaNaPorcie.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
+#include "SerwerLokalny.h"
 #include "StaleDalkom.h"
-#include "DostepTestowyObslugiFTP.h"
+
+#include <QFile>
 
 #include <QStringList>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -23,8 +30,24 @@ int main(int argc, char** argv)
     qv::InitTaskThreads();
     InicjujStaleDalkom();
     qv::RejestrujTypyKonfigDalkom();
-    const auto port = static_cast<uint16_t>(std::atoi(argv[1]));
-    qv::UstawFabrykeSesji([port](bool) -> IQVFTPPtr { return std::make_shared<TQVFTPNaPorcie>(port); });
+    const QByteArray tryb = argc == 7 ? QByteArray(argv[6]) : QByteArray();
+    if (tryb == "lokalny") {
+        const QString serwer = QString::fromLocal8Bit(argv[1]);
+        qv::UstawFabrykeSesji([serwer](bool) -> IQVFTPPtr {
+            auto sesja = std::make_shared<TSerwerLokalny>(serwer);
+            sesja->PrzedPobraniem = [](const QString& p_Nazwa, const QString& p_Cel) {
+                if (p_Nazwa != u"stop.xml") return;
+                QFile cel(p_Cel);
+                if (cel.open(QIODevice::WriteOnly)) cel.write(QByteArray(4096, 's'));
+                cel.close();
+                std::raise(SIGSTOP);
+            };
+            return sesja;
+        });
+    } else {
+        const auto port = static_cast<uint16_t>(std::atoi(argv[1]));
+        qv::UstawFabrykeSesji([port](bool) -> IQVFTPPtr { return std::make_shared<TQVFTPNaPorcie>(port); });
+    }
 
     auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
     TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
@@ -32,7 +55,6 @@ int main(int argc, char** argv)
     k->SetKatalogDoPobZFTP(QStringLiteral("in"));
     k->SetKatalogLokDoPob(QString::fromLocal8Bit(argv[5]));
     k->GetMaskaPlikowDoPobr()->Add(QStringLiteral("*.xml"));
-    const QByteArray tryb = argc == 7 ? QByteArray(argv[6]) : QByteArray();
     if (tryb == "wysylka") {
         k->SetKatalogDoWysNaFTP(QStringLiteral("in"));
         k->SetKatalogLokDoWys(QString::fromLocal8Bit(argv[5]));

@@ -4,29 +4,34 @@
 // the real TQVFTP, pointed at the test server's port and able to fail on
 // cue; pauses between tries run on the fake clock.
 #include "DostepTestSupport.h"
+#include "DostepTestowyObslugiFTP.h"
+#include "DziennikPlikowWTrakcie.h"
 #include "ExchangeTestEnv.h"
 #include "FunkcjeFTP.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "SerwerLokalny.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
-#include "DostepTestowyObslugiFTP.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <condition_variable>
-#include <gtest/gtest.h>
-#include <mutex>
-#include <thread>
+#include <QTemporaryDir>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -180,9 +185,18 @@ protected:
     pid_t Sonda(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto, const QString& lokalny,
                 const char* tryb)
     {
-        const QByteArray argumenty[] = {QV_ENGINE_PROBE, QByteArray::number(s.Port()), konto.user.toLocal8Bit(),
-                                        konto.password.toLocal8Bit(), QFile::encodeName(Path("dane")),
-                                        QFile::encodeName(lokalny), tryb};
+        return Sonda(QByteArray::number(s.Port()), konto, lokalny, tryb);
+    }
+    // p_Serwer: the port, or the local peer's folder.
+    pid_t Sonda(const QByteArray& serwer, const qv::test::TestAccount& konto, const QString& lokalny, const char* tryb)
+    {
+        const QByteArray argumenty[] = {QV_ENGINE_PROBE,
+                                        serwer,
+                                        konto.user.toLocal8Bit(),
+                                        konto.password.toLocal8Bit(),
+                                        QFile::encodeName(Path("dane")),
+                                        QFile::encodeName(lokalny),
+                                        tryb};
         std::vector<char*> argv;
         for (const QByteArray& a : argumenty) argv.push_back(const_cast<char*>(a.constData()));
         argv.push_back(nullptr);
@@ -1311,6 +1325,152 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieDzialaTylkoNaPlikachTymczasowychSwo
     EXPECT_TRUE(wpisy.contains("K: Usunięto plik przerwanego pobierania: " + nasz)) << wpisy.toStdString();
     EXPECT_TRUE(wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + Path("wys/y.wtmp") + " na " +
                                Path("wys/y.xml")));
+}
+
+// A folder for many small files: in memory where the machine has /dev/shm,
+// as the engine flushes every file it receives to the disk.
+QString WzorKataloguWPamieci()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString baza = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return baza + QStringLiteral("/dalkom-test-XXXXXX");
+}
+
+// Looked at before every file: a count without a copy.
+qsizetype WierszeDziennika()
+{
+    const qv::sys::UniqueFd fd(
+        ::open(QFile::encodeName(DajKatalogDanych() + "PlikiWTrakcie.txt").constData(), O_RDONLY | O_CLOEXEC));
+    qsizetype wiersze = 0;
+    char bufor[65536];
+    for (ssize_t n; fd && (n = ::read(fd.Get(), bufor, sizeof bufor)) > 0;)
+        wiersze += std::count(bufor, bufor + n, '\n');
+    return wiersze;
+}
+
+// Settled pairs do not outlive their cycle: cycle after cycle of many files,
+// the journal holds no more than the entries still open (here a killed run's
+// leftovers in another configuration's folders, which must stay), neither at
+// a cycle's end nor in its middle, and the leftovers are still there for the
+// part that settles them.
+TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieTrzymaTylkoOtwarteWpisy)
+{
+    QTemporaryDir pamiec(WzorKataloguWPamieci());
+    ASSERT_TRUE(pamiec.isValid());
+    const auto w = [&](const char* nazwa) { return pamiec.filePath(QString::fromLatin1(nazwa)); };
+    for (const char* k : {"serwer/in", "serwer/out", "pob", "wys", "pob2", "wys2"}) QDir().mkpath(w(k));
+    const QString u = PoprawNazwePliku(DajKrotkiGUID());
+    const QString czesc = w("pob2/") + u + "x.xml" + u;
+    WriteFile(czesc, "część");
+    WriteFile(w("wys2/y.wtmp"), "y");
+    const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
+    const QByteArray pozostale =
+        ("+" + czesc + "\n>" + w("wys2/y.wtmp") + QChar(u'\0') + w("wys2/y.xml") + "\n").toUtf8();
+    // They lie amid the long history a killed run of the old kind left (lines
+    // of many lengths, so that blocks of the reading end inside lines; one
+    // line longer than a block), with a part file of K's own at its end.
+    const QString nasza = w("pob/") + u + "n.xml" + u;
+    WriteFile(nasza, "część");
+    QByteArray historia;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray sciezka = QFile::encodeName(w("pob/")) + QByteArray(i % 97, 'h') + QByteArray::number(i);
+        historia += "+" + sciezka + "\n-" + sciezka + "\n";
+        if (i == 9000) historia += pozostale.left(pozostale.indexOf('\n') + 1) + QByteArray(100000, 'x') + "\n";
+        if (i == 12000) historia += pozostale.mid(pozostale.indexOf('\n') + 1);
+    }
+    WriteFile(dziennik, historia + "+" + QFile::encodeName(nasza) + "\n");
+
+    qsizetype najwiecej = 0;  // lines, seen before each file
+    const auto zajrzyj = [&](const QString&, const QString&) { najwiecej = std::max(najwiecej, WierszeDziennika()); };
+    qv::UstawFabrykeSesji([&](bool) {
+        auto sesja = std::make_shared<TSerwerLokalny>(w("serwer"));
+        sesja->PrzedPobraniem = zajrzyj;
+        sesja->PrzedWyslaniem = zajrzyj;
+        return sesja;
+    });
+    qv::test::TestAccount konto;  // the local peer asks for no login
+    konto.user = QStringLiteral("lokalny");
+    const auto konfiguracja = [&](const char* nazwa, const char* pob, const char* wys) {
+        TKonfigDalkom* k = Konfiguracja(QString::fromLatin1(nazwa), konto, true, true);
+        k->SetKatalogLokDoPob(w(pob));
+        k->SetKatalogLokDoWys(w(wys));
+        k->SetKatalogDoWysNaFTP(QStringLiteral("out"));
+        k->SetRozszPlikuTymczWys(QStringLiteral(".wtmp"));
+        return k;
+    };
+    TKonfigDalkom* k = konfiguracja("K", "pob", "wys");
+    TKonfigDalkom* k2 = konfiguracja("K2", "pob2", "wys2");
+    for (int cykl = 0; cykl < 20; ++cykl) {
+        SCOPED_TRACE(cykl);
+        for (int i = 0; i < 250; ++i) {
+            WriteFile(w("serwer/in/") + QString::asprintf("p%03d.xml", i), "p");
+            WriteFile(w("wys/") + QString::asprintf("w%03d.xml", i), "w");
+        }
+        Cykl(k);
+        ASSERT_EQ(pozostale, ReadFile(dziennik));
+    }
+    const QStringList wpisy = Wpisy();
+    EXPECT_EQ(20, wpisy.count("K: Koniec - Pobrano: 250 / Wysłano: 250"));
+    EXPECT_FALSE(QFile::exists(nasza));
+    EXPECT_EQ(1, wpisy.count("K: Usunięto plik przerwanego pobierania: " + nasza));
+    EXPECT_LE(najwiecej, qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2);
+    EXPECT_EQ(250, Pliki(w("pob")).size());
+
+    Cykl(k2);
+    EXPECT_FALSE(QFile::exists(dziennik)) << "nothing open after a clean cycle";
+    EXPECT_FALSE(QFile::exists(czesc));
+    EXPECT_EQ("y", ReadFile(w("serwer/out/y.xml")));
+    EXPECT_EQ(QStringList(), Pliki(w("wys2")));
+}
+
+// A run killed after the journal was rewritten in the middle of its cycle
+// leaves every entry the next start needs: its own part file's and a killed
+// run's before it.
+TEST_F(ObslugaFTPTest, UslugaZabitaPoPrzepisaniuDziennikaZostawiaWpisyKolejnemuStartowi)
+{
+    QTemporaryDir pamiec(WzorKataloguWPamieci());
+    ASSERT_TRUE(pamiec.isValid());
+    const auto w = [&](const char* nazwa) { return pamiec.filePath(QString::fromLatin1(nazwa)); };
+    for (const char* k : {"serwer/in", "serwer/out", "pob", "wys"}) QDir().mkpath(w(k));
+    // The probe takes the names from the last: "stop.xml" comes after these.
+    const int ile = 2 * qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania;
+    for (int i = 0; i < ile; ++i) WriteFile(w("serwer/in/") + QString::asprintf("z%04d.xml", i), "z");
+    const QByteArray duzy = DuzyPlik(64 * 1024, 's');
+    WriteFile(w("serwer/in/stop.xml"), duzy);
+    WriteFile(w("wys/y.wtmp"), "y");
+    const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
+    WriteFile(dziennik, (">" + w("wys/y.wtmp") + QChar(u'\0') + w("wys/y.xml") + "\n").toUtf8());
+
+    qv::test::TestAccount konto;  // the local peer asks for no login
+    konto.user = QStringLiteral("lokalny");
+    const pid_t pid = Sonda(QFile::encodeName(w("serwer")), konto, w("pob"), "lokalny");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(pid, ::waitpid(pid, &status, WUNTRACED));
+    const bool zatrzymana = WIFSTOPPED(status);
+    ::kill(pid, SIGKILL);
+    if (zatrzymana) ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(zatrzymana) << "the probe ended before stop.xml, status " << status;
+    ASSERT_EQ(ile + 1, Pliki(w("pob")).size()) << "every small file and the part file of the last";
+    EXPECT_LE(WierszeDziennika(), qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2)
+        << "rewritten in the middle of the cycle";
+
+    qv::UstawFabrykeSesji([&](bool) { return std::make_shared<TSerwerLokalny>(w("serwer")); });
+    TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
+    k->SetKatalogLokDoPob(w("pob"));
+    k->SetKatalogLokDoWys(w("wys"));
+    k->SetKatalogDoWysNaFTP(QStringLiteral("out"));
+    k->SetRozszPlikuTymczWys(QStringLiteral(".wtmp"));
+    Cykl(k);
+    const QString wpisy = Wpisy().join(u'\n');
+    EXPECT_EQ(1, Wpisy().filter("K: Usunięto plik przerwanego pobierania: " + w("pob/")).size()) << wpisy.toStdString();
+    EXPECT_TRUE(
+        wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + w("wys/y.wtmp") + " na " + w("wys/y.xml")))
+        << wpisy.toStdString();
+    EXPECT_EQ(duzy, ReadFile(w("pob/stop.xml")));
+    EXPECT_EQ(ile + 1, Pliki(w("pob")).size());
+    EXPECT_EQ("y", ReadFile(w("serwer/out/y.xml")));
+    EXPECT_FALSE(QFile::exists(dziennik));
 }
 
 // A name the engine will not take stays on the server and is logged once
