@@ -9,13 +9,13 @@
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 
-#define TBenchRekord_POLA(P, O)  \
-    P(0, Nazwa, String)          \
-    P(1, Interwal, Integer)      \
-    P(2, Katalog, String)        \
-    P(3, Wlaczony, Boolean)      \
-    P(4, Port, Word)             \
-    P(5, Kwota, Double)          \
+#define TBenchRekord_POLA(P, O) \
+    P(0, Nazwa, String)         \
+    P(1, Interwal, Integer)     \
+    P(2, Katalog, String)       \
+    P(3, Wlaczony, Boolean)     \
+    P(4, Port, Word)            \
+    P(5, Kwota, Double)         \
     P(6, Opis, String)
 
 class TBenchRekord : public TObiekt {

@@ -31,7 +31,10 @@ constexpr int kViewW = 800;
 constexpr int kViewH = 600;
 
 // Points spread over the view, the same for both sides.
-QPoint PointAt(int64_t i) { return {static_cast<int>((i * 37) % (kViewW - 1)), kRowH + static_cast<int>((i * 53) % (kViewH - kRowH - 1))}; }
+QPoint PointAt(int64_t i)
+{
+    return {static_cast<int>((i * 37) % (kViewW - 1)), kRowH + static_cast<int>((i * 53) % (kViewH - kRowH - 1))};
+}
 
 class ModelOnly : public qv::SpecGridModel {
 public:
@@ -154,10 +157,14 @@ void BM_PagePaint_Plain(benchmark::State& state)
 void Register()
 {
     benchmark::RegisterBenchmark("MouseToCell/ours/uniform", BM_MouseToCell_Ours)->Arg(0)->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("MouseToCell/ours/stored_ends", BM_MouseToCell_Ours)->Arg(1)->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("MouseToCell/ours/stored_ends", BM_MouseToCell_Ours)
+        ->Arg(1)
+        ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("MouseToCell/plain_qt_indexAt", BM_MouseToCell_Plain)->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("RangeToDraw/ours/uniform", BM_RangeToDraw_Ours)->Arg(0)->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("RangeToDraw/ours/stored_ends", BM_RangeToDraw_Ours)->Arg(1)->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark("RangeToDraw/ours/stored_ends", BM_RangeToDraw_Ours)
+        ->Arg(1)
+        ->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark("PagePaint/ours", BM_PagePaint_Ours)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PagePaint/plain_qt", BM_PagePaint_Plain)->Unit(benchmark::kMicrosecond);
 }

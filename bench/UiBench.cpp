@@ -7,8 +7,8 @@
 #include "ActnList.h"
 #include "Forms.h"
 #include "MainThread.h"
-#include "StdCtrls.h"
 #include "QtBenchMain.h"
+#include "StdCtrls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,12 +211,28 @@ void Register()
 {
     for (bool ours : {true, false}) {
         const std::string side = ours ? "ours" : "plain_qt";
-        benchmark::RegisterBenchmark(("Create/" + side).c_str(), BM_Create, ours)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Show/" + side).c_str(), BM_Show, ours)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Tab/" + side).c_str(), BM_Tab, ours)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Letter/" + side).c_str(), BM_Letter, ours)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Idle/" + side).c_str(), BM_Idle, ours)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("EllipsisPage/" + side).c_str(), BM_EllipsisPage, ours)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Create/" + side).c_str(), BM_Create, ours)
+            ->Arg(200)
+            ->Arg(1000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Show/" + side).c_str(), BM_Show, ours)
+            ->Arg(200)
+            ->Arg(1000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Tab/" + side).c_str(), BM_Tab, ours)
+            ->Arg(200)
+            ->Arg(1000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Letter/" + side).c_str(), BM_Letter, ours)
+            ->Arg(200)
+            ->Arg(1000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Idle/" + side).c_str(), BM_Idle, ours)
+            ->Arg(200)
+            ->Arg(1000)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("EllipsisPage/" + side).c_str(), BM_EllipsisPage, ours)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

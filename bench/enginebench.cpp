@@ -11,13 +11,13 @@
 //       writes FILE with N configurations whose parts are switched off and
 //       whose interval is a day (after the first cycle nothing runs), and
 //       the service's unit file for PROGRAM into UNITFOLDER (dalkom-supervise).
-#include "ManagerZadan.h"
+#include "DostepTestowyObslugiFTP.h"
 #include "FunkcjeFTP.h"
 #include "KlientFTPService.h"
+#include "ManagerZadan.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
 #include "StaleDalkom.h"
-#include "DostepTestowyObslugiFTP.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,12 +83,18 @@ int Cykl(bool p_Pobieranie, const QStringList& p_Arg)
     for (int i = 0; i < p_Arg.size(); ++i) {
         const QString& a = p_Arg[i];
         auto next = [&]() { return i + 1 < p_Arg.size() ? p_Arg[++i] : QString(); };
-        if (a == u"--port") port = next().toInt();
-        else if (a == u"--user") user = next();
-        else if (a == u"--password-file") passwordFile = next();
-        else if (a == u"--ca") ca = next();
-        else if (a == u"--tls") tls = true;
-        else rest << a;
+        if (a == u"--port")
+            port = next().toInt();
+        else if (a == u"--user")
+            user = next();
+        else if (a == u"--password-file")
+            passwordFile = next();
+        else if (a == u"--ca")
+            ca = next();
+        else if (a == u"--tls")
+            tls = true;
+        else
+            rest << a;
     }
     if (rest.size() != (p_Pobieranie ? 3 : 4)) return Usage();
     QFile pw(passwordFile);

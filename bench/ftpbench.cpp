@@ -256,14 +256,22 @@ int main(int argc, char** argv)
             splice = false;
             continue;
         }
-        if (a == u"--host") host = next();
-        else if (a == u"--port") port = next().toInt();
-        else if (a == u"--user") user = next();
-        else if (a == u"--password-file") passwordFile = next();
-        else if (a == u"--ca") ca = next();
-        else if (a == u"--tls") tls = true;
-        else if (a == u"--active") active = true;
-        else rest << a;
+        if (a == u"--host")
+            host = next();
+        else if (a == u"--port")
+            port = next().toInt();
+        else if (a == u"--user")
+            user = next();
+        else if (a == u"--password-file")
+            passwordFile = next();
+        else if (a == u"--ca")
+            ca = next();
+        else if (a == u"--tls")
+            tls = true;
+        else if (a == u"--active")
+            active = true;
+        else
+            rest << a;
     }
     if (rest.size() != 3) return Usage();
     QFile pw(passwordFile);

@@ -61,12 +61,18 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--host") host = next();
-        else if (a == "--port") port = std::atoi(next().c_str());
-        else if (a == "--user") user = next();
-        else if (a == "--password-file") passwordFile = next();
-        else if (a == "--fingerprint") fingerprint = next();
-        else rest.push_back(a);
+        if (a == "--host")
+            host = next();
+        else if (a == "--port")
+            port = std::atoi(next().c_str());
+        else if (a == "--user")
+            user = next();
+        else if (a == "--password-file")
+            passwordFile = next();
+        else if (a == "--fingerprint")
+            fingerprint = next();
+        else
+            rest.push_back(a);
     }
     if (rest.size() != 3) return Usage();
     std::ifstream pw(passwordFile);

@@ -12,9 +12,8 @@ void TListaSprzedazyDemo::Wypelnij(int p_Ile)
 {
     static const std::array<QString, 6> regiony = {u"Centrum"_qs, u"Południe"_qs, u"Północ"_qs,
                                                    u"Wschód"_qs,  u"Zachód"_qs,   u"Zagranica"_qs};
-    static const std::array<QString, 8> produkty = {u"Kabel FTP"_qs,   u"Serwer"_qs,  u"Dysk 2 TB"_qs,
-                                                    u"Przełącznik"_qs, u"Licencja"_qs, u"Router"_qs,
-                                                    u"Zasilacz"_qs,    u"Szafa rack"_qs};
+    static const std::array<QString, 8> produkty = {u"Kabel FTP"_qs, u"Serwer"_qs, u"Dysk 2 TB"_qs, u"Przełącznik"_qs,
+                                                    u"Licencja"_qs,  u"Router"_qs, u"Zasilacz"_qs,  u"Szafa rack"_qs};
     // The texts are made once and shared by the rows.
     static const std::vector<QString> klienci = [] {
         std::vector<QString> k;
@@ -61,9 +60,9 @@ void TOknoDemoGrida::Build()
         const char16_t* Tytul;
         int Szerokosc;
     };
-    for (const Kolumna& k : {Kolumna{u"*", u"L.p.", 56}, Kolumna{u"Region", u"Region", 90},
-                             Kolumna{u"Klient", u"Klient", 110}, Kolumna{u"Produkt", u"Produkt", 120},
-                             Kolumna{u"Ilosc", u"Ilość", 80}, Kolumna{u"Kwota", u"Kwota", 110}}) {
+    for (const Kolumna& k :
+         {Kolumna{u"*", u"L.p.", 56}, Kolumna{u"Region", u"Region", 90}, Kolumna{u"Klient", u"Klient", 110},
+          Kolumna{u"Produkt", u"Produkt", 120}, Kolumna{u"Ilosc", u"Ilość", 80}, Kolumna{u"Kwota", u"Kwota", 110}}) {
         TQVLGColumn* c = lgrSprzedaz->Columns().Add();
         c->SetFieldName(QString::fromUtf16(k.Pole));
         c->SetColName(QString::fromUtf16(k.Tytul));

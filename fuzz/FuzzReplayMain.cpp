@@ -24,7 +24,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const Bytes* g_Biezace = nullptr;   // the input being run, for the report
+const Bytes* g_Biezace = nullptr;  // the input being run, for the report
 
 void Pisz(const char* p_Tekst, size_t p_Ile)
 {
@@ -84,9 +84,7 @@ Bytes Mutate(const Bytes& seed, std::mt19937& rng)
         case 0:
             if (!out.empty()) out[pos] ^= uint8_t(1u << (rng() % 8));
             break;
-        case 1:
-            out.insert(out.begin() + long(pos), uint8_t(rng()));
-            break;
+        case 1: out.insert(out.begin() + long(pos), uint8_t(rng())); break;
         case 2:
             if (!out.empty()) out.erase(out.begin() + long(pos));
             break;

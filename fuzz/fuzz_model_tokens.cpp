@@ -34,15 +34,11 @@ void Czytaj(TQVParser& p_Parser, int p_Wariant, int64_t p_Rozmiar)
         if (p_Parser.SourcePos() < 0 || koniec > p_Rozmiar) std::abort();
         p_Parser.TokenString();
         switch (p_Parser.Token()) {
-        case toInteger:
-            try {
-                p_Parser.TokenInt();
+        case toInteger: try { p_Parser.TokenInt();
             } catch (const EQVParserError&) {
             }
             break;
-        case toFloat:
-            try {
-                p_Parser.StringToFloat(p_Parser.TokenString());
+        case toFloat: try { p_Parser.StringToFloat(p_Parser.TokenString());
             } catch (const EQVParserError&) {
             }
             break;
@@ -61,8 +57,7 @@ void Czytaj(TQVParser& p_Parser, int p_Wariant, int64_t p_Rozmiar)
         case '!':
             if (p_Wariant == 2) p_Parser.SkipTextUpTo('>');
             break;
-        default:
-            break;
+        default: break;
         }
         p_Parser.NextToken();
     }
@@ -78,9 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TStrumienPorcjami strumien(data + 1, size - 1, porcja);
     try {
         std::unique_ptr<TQVParser> parser;
-        if (wariant == 1) parser = std::make_unique<TQVJSONParser>(strumien);
-        else if (wariant == 2) parser = std::make_unique<TQVXMLParser>(strumien);
-        else parser = std::make_unique<TQVParser>(strumien);
+        if (wariant == 1)
+            parser = std::make_unique<TQVJSONParser>(strumien);
+        else if (wariant == 2)
+            parser = std::make_unique<TQVXMLParser>(strumien);
+        else
+            parser = std::make_unique<TQVParser>(strumien);
         Czytaj(*parser, wariant, int64_t(size - 1));
     } catch (const EQVParserError&) {
     }

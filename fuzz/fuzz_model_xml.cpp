@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::test::RejestrujFormyTestoweRaz();  // the kernel lives for the whole run
     if (size == 0) return 0;
     const auto dialekt = static_cast<TTypZapisuXML>(data[0] % 6);
-    if (data[0] >= 128) Sprawdz<TTestNs>(dialekt, data + 1, size - 1);
-    else Sprawdz<TTestWszystko>(dialekt, data + 1, size - 1);
+    if (data[0] >= 128)
+        Sprawdz<TTestNs>(dialekt, data + 1, size - 1);
+    else
+        Sprawdz<TTestWszystko>(dialekt, data + 1, size - 1);
     return 0;
 }

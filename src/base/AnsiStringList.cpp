@@ -32,8 +32,7 @@ QByteArray TAnsiStringList::LiniaListy(int p_NrLinii) const
 void TAnsiStringList::AddPolishWideStringsTo(TStringList& p_WideStrings) const
 {
     p_WideStrings.BeginUpdate();
-    for (int i = 0; i < Count(); ++i)
-        p_WideStrings.AddObject(qv::DecodeCodePage(Get(i), qv::CP_POLISH), GetObject(i));
+    for (int i = 0; i < Count(); ++i) p_WideStrings.AddObject(qv::DecodeCodePage(Get(i), qv::CP_POLISH), GetObject(i));
     p_WideStrings.EndUpdate();
 }
 

@@ -123,8 +123,7 @@ bool TSzyfrator::UstawKlucz(const QByteArray& p_Klucz)
     // anything changes.
     if (n == 0 || n > 54) BladZakresu();
     const auto* k = reinterpret_cast<const unsigned char*>(p_Klucz.constData());
-    for (int i = 0; i < 4 * (LiczbaRund + 2); ++i)
-        FBoxes.PBox[i / 4] ^= uint32_t(k[i % n]) << (8 * (3 - i % 4));
+    for (int i = 0; i < 4 * (LiczbaRund + 2); ++i) FBoxes.PBox[i / 4] ^= uint32_t(k[i % n]) << (8 * (3 - i % 4));
 
     uint32_t l = 0, r = 0;
     for (int i = 0; i < LiczbaRund + 2; i += 2) {
@@ -317,7 +316,8 @@ void ZwolnijSzyfratory()
     // Busy encryptors are released without the lock, so waiting here is safe.
     for (;;) {
         for (size_t i = p.lista.size(); i-- > 0;)
-            if (p.lista[i].szyfrator->TrwaSzyfrowanie() == 0) p.lista.erase(p.lista.begin() + static_cast<std::ptrdiff_t>(i));
+            if (p.lista[i].szyfrator->TrwaSzyfrowanie() == 0)
+                p.lista.erase(p.lista.begin() + static_cast<std::ptrdiff_t>(i));
         if (p.lista.empty()) break;
         qv::Clock().Sleep(100);
     }

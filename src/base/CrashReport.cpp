@@ -28,10 +28,7 @@ std::mutex GLock;  // the sections, the file name and the appends
 std::vector<std::pair<QString, std::function<QString()>>> GSections;
 QString GReportFile;
 
-QString Hex(uintptr_t value)
-{
-    return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(value), 16);
-}
+QString Hex(uintptr_t value) { return QStringLiteral("0x") + QString::number(static_cast<qulonglong>(value), 16); }
 
 QString ExceptionClassName(const std::exception& e)
 {
@@ -97,7 +94,8 @@ QStringList CallStackLines(const CallStack& stack)
             lines << QStringLiteral("?  ") + Hex(pc);
             continue;
         }
-        const QString module = info.dli_fname ? QFileInfo(QFile::decodeName(info.dli_fname)).fileName() : QStringLiteral("?");
+        const QString module = info.dli_fname ? QFileInfo(QFile::decodeName(info.dli_fname)).fileName()
+                                              : QStringLiteral("?");
         if (info.dli_sname && info.dli_saddr)
             lines << module + QStringLiteral("  ") + Demangle(info.dli_sname) + u'+' +
                          Hex(pc - reinterpret_cast<uintptr_t>(info.dli_saddr));
@@ -107,15 +105,9 @@ QStringList CallStackLines(const CallStack& stack)
     return lines;
 }
 
-QString FormatCallStack(const CallStack& stack)
-{
-    return CallStackLines(stack).join(QStringLiteral("\r\n"));
-}
+QString FormatCallStack(const CallStack& stack) { return CallStackLines(stack).join(QStringLiteral("\r\n")); }
 
-QString CurrentCallStackText(int skip)
-{
-    return FormatCallStack(CaptureCallStack(skip + 1));
-}
+QString CurrentCallStackText(int skip) { return FormatCallStack(CaptureCallStack(skip + 1)); }
 
 void AddCrashReportSection(const QString& name, std::function<QString()> provider)
 {
@@ -191,8 +183,9 @@ QString ComposeCrashReport(const QString& className, const QString& message, con
 bool ReportException(const std::exception& e, const CallStack& stack)
 {
     try {
-        const QByteArray report =
-            (ComposeCrashReport(ExceptionClassName(e), ExceptionMessage(e), stack) + QStringLiteral("\r\n\r\n")).toUtf8();
+        const QByteArray report = (ComposeCrashReport(ExceptionClassName(e), ExceptionMessage(e), stack) +
+                                   QStringLiteral("\r\n\r\n"))
+                                      .toUtf8();
         const QString file = CrashReportFile();
         if (file.isEmpty()) {
             std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stderr);

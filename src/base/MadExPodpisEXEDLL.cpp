@@ -34,10 +34,7 @@ QString TrescPodpisuEXEDLL(const std::optional<QByteArray>& zasob)
     return QString::fromUtf8(rekord.ZapiszTekstowo());
 }
 
-QString TrescPodpisuEXEDLL()
-{
-    return TrescPodpisuEXEDLL(DajZasobProgramu(QStringLiteral("BranchAndRev")));
-}
+QString TrescPodpisuEXEDLL() { return TrescPodpisuEXEDLL(DajZasobProgramu(QStringLiteral("BranchAndRev"))); }
 
 void UstawModulyPodpisuEXEDLL(std::unique_ptr<TListaBranchAndRevModule> lista)
 {

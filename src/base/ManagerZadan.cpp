@@ -86,8 +86,9 @@ int32_t TWatekZadan::WstawZadanieDoListy(std::unique_ptr<TZadanie> zadanie)
     else
         // Tasks due at once (0) stand first, the rest ascend: after every
         // task due at the same time or earlier.
-        miejsce = std::upper_bound(FListaZadan.begin(), FListaZadan.end(), zadanie->KiedyAkcja,
-                                   [](int64_t kiedy, const std::unique_ptr<TZadanie>& z) { return kiedy < z->KiedyAkcja; });
+        miejsce = std::upper_bound(
+            FListaZadan.begin(), FListaZadan.end(), zadanie->KiedyAkcja,
+            [](int64_t kiedy, const std::unique_ptr<TZadanie>& z) { return kiedy < z->KiedyAkcja; });
     const bool naPoczatku = miejsce == FListaZadan.begin();
     FListaZadan.insert(miejsce, std::move(zadanie));
     if (naPoczatku) {
@@ -288,7 +289,8 @@ bool TWatekZadan::WstrzymajPrace(uint32_t Timeout)
         }
         // A task may be waiting in Synchronize for the main thread.
         if (CzyWatekGlowny())
-            if (auto* kolejka = dynamic_cast<qv::QueueDispatcher*>(&qv::MainThreadDispatcher())) kolejka->ProcessPending();
+            if (auto* kolejka = dynamic_cast<qv::QueueDispatcher*>(&qv::MainThreadDispatcher()))
+                kolejka->ProcessPending();
         const uint64_t minelo = DajCzasMs64() - sprawdzenie;
         if (minelo < 300) qv::Clock().Sleep(static_cast<uint32_t>(300 - minelo));
     }
@@ -501,10 +503,7 @@ void TWatekZadan::DoTerminate()
     TQVOLEThread::DoTerminate();
 }
 
-void TWatekZadan::TerminatedSet()
-{
-    ZwolnijSemafor();
-}
+void TWatekZadan::TerminatedSet() { ZwolnijSemafor(); }
 
 void TWatekZadan::CoInitializeFail(bool& p_DoInvoke)
 {
@@ -515,9 +514,6 @@ void TWatekZadan::CoInitializeFail(bool& p_DoInvoke)
 
 namespace qv {
 
-void InitTaskThreads()
-{
-    DiagZadan.store(QFileInfo::exists(DajKatalogDanych() + u"DiagZadan"_qs));
-}
+void InitTaskThreads() { DiagZadan.store(QFileInfo::exists(DajKatalogDanych() + u"DiagZadan"_qs)); }
 
 }  // namespace qv

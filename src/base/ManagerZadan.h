@@ -97,8 +97,8 @@ public:
     virtual int32_t PlanujMetode(const TMetodaObiektu& Metoda, const Variant& Param, int64_t ZaIleMSek,
                                  bool TylkoGdyBrak = false) = 0;
     virtual int32_t PlanujProc(TProceduraModulu Proc, const Variant& Param, int64_t ZaIleMSek) = 0;
-    virtual int32_t Przeplanuj(const TMetodaObiektu& Metoda, const Variant& Param, int64_t ZaIleMSek,
-                               bool DodajGdyBrak, bool IgnorujParam) = 0;
+    virtual int32_t Przeplanuj(const TMetodaObiektu& Metoda, const Variant& Param, int64_t ZaIleMSek, bool DodajGdyBrak,
+                               bool IgnorujParam) = 0;
     virtual bool Zaplanowano(const TMetodaObiektu& p_Metoda, const Variant& p_Param, bool p_IgnorujParam) = 0;
     virtual bool Wykonano(int32_t IDZadania) = 0;
     virtual bool WycofajMetode(const TMetodaObiektu& p_Metoda, int32_t p_IleMsekCzekac) = 0;
@@ -198,7 +198,7 @@ private:
     void ObsluzWyjatekBezpiecznie(const Exception& e) noexcept;
 
     mutable std::mutex FSekcja;  // the queue, the current task, the signals
-    bool FSemafor = false;        // the wake-up signal, at most one pending
+    bool FSemafor = false;       // the wake-up signal, at most one pending
     std::condition_variable FBudzik;
     uint64_t FPokolenie = 0;  // raised by every end of task (the pulse)
     std::condition_variable FKoniecZadania;

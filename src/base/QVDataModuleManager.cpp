@@ -47,15 +47,9 @@ TObject* FindGlobalComponent(const QString& name)
 
 // ---------------------------------------------------------------- TDataModule
 
-TDataModule::TDataModule(const QString& name) : FName(name)
-{
-    qv::CallHook(qv::AddDataModule, this);
-}
+TDataModule::TDataModule(const QString& name) : FName(name) { qv::CallHook(qv::AddDataModule, this); }
 
-TDataModule::~TDataModule()
-{
-    qv::CallHook(qv::RemoveDataModule, this);
-}
+TDataModule::~TDataModule() { qv::CallHook(qv::RemoveDataModule, this); }
 
 QString TDataModule::Name() const
 {
@@ -111,10 +105,7 @@ TDataModule* TQVDataModuleManager::Znajdz(const QString& nazwa) const
 
 namespace {
 
-TObject* ZnajdzKomponentDataModule(const QString& nazwa)
-{
-    return ZnajdzDataModule(nazwa);
-}
+TObject* ZnajdzKomponentDataModule(const QString& nazwa) { return ZnajdzDataModule(nazwa); }
 
 // Made with the other globals of this file, before the program's data
 // modules; gone after them.
@@ -126,12 +117,6 @@ struct RejestrDataModule {
 
 }  // namespace
 
-std::vector<TDataModule*> QVDataModuleList()
-{
-    return GRejestr.manager.QVDataModuleList();
-}
+std::vector<TDataModule*> QVDataModuleList() { return GRejestr.manager.QVDataModuleList(); }
 
-TDataModule* ZnajdzDataModule(const QString& nazwa)
-{
-    return GRejestr.manager.Znajdz(nazwa);
-}
+TDataModule* ZnajdzDataModule(const QString& nazwa) { return GRejestr.manager.Znajdz(nazwa); }

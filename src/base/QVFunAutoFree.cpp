@@ -126,10 +126,7 @@ TMemoryStream* IAutoFree::MemoryStream()
     return strumien.release();
 }
 
-TMemoryStream* IAutoFree::MemoryStream(TMemoryStream*& p_LokalnyStrumien)
-{
-    return p_LokalnyStrumien = MemoryStream();
-}
+TMemoryStream* IAutoFree::MemoryStream(TMemoryStream*& p_LokalnyStrumien) { return p_LokalnyStrumien = MemoryStream(); }
 
 TMemoryStream* IAutoFree::StringStream(const QString& p_Tekst)
 {
@@ -182,15 +179,9 @@ TMemoryStream* IAutoFreePool::AddStringStream(TMemoryStream*& p_Strumien, const 
 
 // ---- unit operations
 
-std::shared_ptr<IAutoFree> UtworzAutoFree()
-{
-    return std::make_shared<TImplemAutoFree>();
-}
+std::shared_ptr<IAutoFree> UtworzAutoFree() { return std::make_shared<TImplemAutoFree>(); }
 
-void UtworzAutoFree(std::shared_ptr<IAutoFree>& p_AutoFree)
-{
-    p_AutoFree = UtworzAutoFree();
-}
+void UtworzAutoFree(std::shared_ptr<IAutoFree>& p_AutoFree) { p_AutoFree = UtworzAutoFree(); }
 
 void ZapewnijPuleAutoFree(std::shared_ptr<IAutoFreePool>& p_Pula)
 {

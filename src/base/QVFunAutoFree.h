@@ -13,8 +13,8 @@
 
 #include "Exceptions.h"
 #include "Object.h"
-#include "StringList.h"
 #include "Streams.h"
+#include "StringList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +26,7 @@ template <class T>
 void ZwolnijObiekt(TObject* p_Obiekt)
 {
     T* obiekt = static_cast<T*>(p_Obiekt);
-    if constexpr (requires(T* t) { t->Free(); })
+    if constexpr (requires(T * t) { t->Free(); })
         obiekt->Free();
     else
         delete obiekt;

@@ -109,7 +109,7 @@ QString NormalizujOdstepy(const QString& p_Tekst, bool p_ZostawOdstepyWewnatrz)
             }
         }
     } else {
-        QString czekajace;        // blanks after a word, kept if a word follows
+        QString czekajace;  // blanks after a word, kept if a word follows
         bool poczatekLinii = true;
         for (qsizetype i = 0; i < p_Tekst.size(); ++i) {
             const QChar c = p_Tekst[i];
@@ -352,7 +352,8 @@ F Zaokraglij(uint8_t miejsca, F wartosc)
     const F m = std::fabs(wartosc);
     // The small addend lifts values that a binary fraction keeps just below a half.
     F a = miejsca <= 2 ? (m + static_cast<F>(0.00000001L)) * p : m * p + static_cast<F>(0.00000001L);
-    if (!(a < static_cast<F>(9223372036854775807.0L))) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    if (!(a < static_cast<F>(9223372036854775807.0L)))
+        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
     if (a - std::trunc(a) >= static_cast<F>(0.5)) a += 1;
     const F r = static_cast<F>(static_cast<int64_t>(a)) / p;
     return wartosc < 0 ? -r : r;
@@ -444,7 +445,8 @@ int64_t RozmiarPamieciVarRec(const TVarRec& p_Wartosc)
     case vtAnsiString: return RozmiarPamieciAnsiString(p_Wartosc.Bytes());
     case vtWideString: return RozmiarPamieciWideString(p_Wartosc.Utf16());
     case vtUnicodeString: return RozmiarPamieciTekstu(p_Wartosc.Utf16());
-    case vtCurrency: case vtInt64: return RozmiarBlokuPamieci(8);
+    case vtCurrency:
+    case vtInt64: return RozmiarBlokuPamieci(8);
     case vtVariant: return RozmiarBlokuPamieci(16) + RozmiarPamieciWariantu(p_Wartosc.AsVariant());
     default: return 0;
     }

@@ -32,8 +32,8 @@ bool CzyPustyZakresTekstu(const QString& p_Tekst, int32_t p_Od, int32_t p_Do);
 bool ZaczynaSieOd(const QString& p_Tekst, const QString& p_Poczatek, bool p_BezWielkosci = false,
                   bool p_PolskieLitery = false, bool p_PomijajOdstepy = false);
 // False for a position below 1 or beyond the length.
-bool ZgodnyNaPozycji(const QString& p_Tekst, int32_t p_Pozycja, const QString& p_Fragment,
-                     bool p_PolskieLitery = false, bool p_BezWielkosci = false);
+bool ZgodnyNaPozycji(const QString& p_Tekst, int32_t p_Pozycja, const QString& p_Fragment, bool p_PolskieLitery = false,
+                     bool p_BezWielkosci = false);
 bool KonczySieNa(const QString& p_Tekst, const QString& p_Koniec, bool p_BezWielkosci = false,
                  bool p_PolskieLitery = false, bool p_PomijajOdstepy = false);
 
@@ -65,8 +65,8 @@ QString PrzytnijTekst(const QString& p_Tekst, int32_t p_Ile = 0);
 // one from start (0 means 1), backward the last one at or before start (0
 // means the end). With them the separator counts only outside a stretch that
 // a quote character opens and the same character closes.
-int32_t ZnajdzZnakPozaCudzyslowem(QChar p_Znak, const QString& p_Tekst, bool p_Wstecz = false,
-                                  int32_t p_Start = 0, const QString& p_Cudzyslowy = QString());
+int32_t ZnajdzZnakPozaCudzyslowem(QChar p_Znak, const QString& p_Tekst, bool p_Wstecz = false, int32_t p_Start = 0,
+                                  const QString& p_Cudzyslowy = QString());
 // The text before the first (backward: the last) separator; empty without one.
 QString TekstPrzedZnakiem(const QString& p_Tekst, QChar p_Znak, bool p_Przytnij = false, bool p_Wstecz = false);
 // The text after it; the whole text without one.
@@ -115,7 +115,8 @@ int64_t RozmiarPamieciObiektu(const T* p_Obiekt)
 template <class L>
 int64_t RozmiarPamieciListy(const L* p_Lista)
 {
-    return p_Lista ? RozmiarPamieciObiektu(p_Lista) + RozmiarBlokuTablicy(4, static_cast<int64_t>(p_Lista->capacity())) : 0;
+    return p_Lista ? RozmiarPamieciObiektu(p_Lista) + RozmiarBlokuTablicy(4, static_cast<int64_t>(p_Lista->capacity()))
+                   : 0;
 }
 int64_t RozmiarPamieciStringList(const TStringList* p_Lista);
 int64_t RozmiarPamieciWideStringList(const TStringList* p_Lista);

@@ -23,8 +23,8 @@
 #include <elf.h>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 // The version block of this program, read from the file like any other
 // program's (see OdczytajVersionInfo).
@@ -61,32 +61,17 @@ bool SameName(const QString& a, const QString& b, bool caseSensitive)
     return caseSensitive ? a == b : qv::SameTextAscii(a, b);
 }
 
-bool IsSwitch(const QString& arg)
-{
-    return !arg.isEmpty() && (arg[0] == u'-' || arg[0] == u'/');
-}
+bool IsSwitch(const QString& arg) { return !arg.isEmpty() && (arg[0] == u'-' || arg[0] == u'/'); }
 
-bool IsBlank(const QString& text)
-{
-    return Trim(text).isEmpty();
-}
+bool IsBlank(const QString& text) { return Trim(text).isEmpty(); }
 
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
+QString WithSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 // A folder of a switch or the registry: blanks trimmed, made absolute
 // (a service's current folder is "/"), a trailing "/".
-QString FolderFromText(const QString& text)
-{
-    return WithSlash(QDir::current().absoluteFilePath(Trim(text)));
-}
+QString FolderFromText(const QString& text) { return WithSlash(QDir::current().absoluteFilePath(Trim(text))); }
 
-QString RegistryKey()
-{
-    return QStringLiteral("Software\\TobraSoftware\\") + NazwaProduktu;
-}
+QString RegistryKey() { return QStringLiteral("Software\\TobraSoftware\\") + NazwaProduktu; }
 
 // ---- version block
 
@@ -207,14 +192,15 @@ void UstalKatalogDanych()
     if (!TrybUslugi && (!created || !SprawdzPrawoZapisuWKatalogu(folder))) {
         const QString common = DajKatalogWspolnyFirmy();
         const QString replacement = QDir().mkpath(common) ? common : DajKatalogProgramu();
-        const QString message = (QFileInfo(folder).isDir() ? noRights : QStringLiteral("Błąd tworzenia katalogu danych: %1"))
-                                    .arg(folder) +
-                                u'\r' + QStringLiteral("Zmieniono katalog danych na katalog: %1").arg(replacement);
+        const QString message =
+            (QFileInfo(folder).isDir() ? noRights : QStringLiteral("Błąd tworzenia katalogu danych: %1")).arg(folder) +
+            u'\r' + QStringLiteral("Zmieniono katalog danych na katalog: %1").arg(replacement);
         folder = replacement;
         PokazBladKrytyczny(message);
         if (ZapiszWartosciRejestru(QStringLiteral("Katalog danych=") + folder, RegistryKey(), HKEY_CURRENT_USER))
-            ZapiszWartosciRejestru(QStringLiteral("Data zapisu=") + DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMddHHmm")),
-                                   RegistryKey(), HKEY_CURRENT_USER);
+            ZapiszWartosciRejestru(
+                QStringLiteral("Data zapisu=") + DateTimeToQDateTime(Now()).toString(QStringLiteral("yyMMddHHmm")),
+                RegistryKey(), HKEY_CURRENT_USER);
     }
     SetDataFolder(folder);
     if (!SprawdzPrawoZapisuWKatalogu(folder)) {
@@ -343,7 +329,8 @@ bool DajWartoscParametru(const QString& nazwa, QString& wartosc, bool wielkoscLi
             }
         } else if (nazwa.size() == 1) {
             for (const QString& letterArg : std::as_const(GArgumenty)) {
-                if (letterArg.size() >= 2 && IsSwitch(letterArg) && qv::AsciiUpper(letterArg[1]) == qv::AsciiUpper(nazwa[0])) {
+                if (letterArg.size() >= 2 && IsSwitch(letterArg) &&
+                    qv::AsciiUpper(letterArg[1]) == qv::AsciiUpper(nazwa[0])) {
                     wartosc = letterArg.mid(2);
                     return true;
                 }
@@ -369,10 +356,7 @@ QString DajPlikIni()
     return DajKatalogProgramu() + NazwaProduktu + QStringLiteral(".ini");
 }
 
-bool CzyTestowySerwerPobierania()
-{
-    return GKorsak;
-}
+bool CzyTestowySerwerPobierania() { return GKorsak; }
 
 // ---- folders and identity
 
@@ -393,10 +377,7 @@ QString DajKatalogWspolnyFirmy()
     return data.isEmpty() ? DajKatalogProgramu() : data + QStringLiteral("/TobraSoftware/");
 }
 
-QString DajSciezkeModulu()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-}
+QString DajSciezkeModulu() { return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(); }
 
 QString DajKatalogDanychZRejestru()
 {
@@ -443,9 +424,9 @@ bool DajWersjePliku(const QString& plik, uint16_t& major, uint16_t& minor, uint1
     uint16_t parts[4];
     if (!ParseFourParts(block.Value(QStringLiteral("FixedFileVersion")), parts)) {
         const QString translation = block.Translation();
-        if (translation.isEmpty() ||
-            !ParseFourParts(block.Value(QStringLiteral("\\StringFileInfo\\") + translation + QStringLiteral("\\FileVersion")),
-                            parts))
+        if (translation.isEmpty() || !ParseFourParts(block.Value(QStringLiteral("\\StringFileInfo\\") + translation +
+                                                                 QStringLiteral("\\FileVersion")),
+                                                     parts))
             return false;
     }
     major = parts[0];
@@ -545,9 +526,6 @@ QString ZmienRozszerzenie(const QString& sciezka, const QString& rozszerzenie)
     return sciezka.left(kropka > ukosnik ? kropka : sciezka.size()) + rozszerzenie;
 }
 
-void SetFatalMessageHandler(std::function<void(const QString&)> handler)
-{
-    GFatalMessageHandler = std::move(handler);
-}
+void SetFatalMessageHandler(std::function<void(const QString&)> handler) { GFatalMessageHandler = std::move(handler); }
 
 }  // namespace qv

@@ -82,10 +82,10 @@ bool DajWersjePliku(const QString& plik, uint16_t& major, uint16_t& minor, uint1
 // ---- registry
 class TRegDefaults : public TRegistry {
 public:
-    using TRegistry::TRegistry;
     using TRegistry::ReadBool;
     using TRegistry::ReadInteger;
     using TRegistry::ReadString;
+    using TRegistry::TRegistry;
     bool ReadBool(const QString& nazwa, bool domyslna);
     // The default also for an empty value.
     QString ReadString(const QString& nazwa, const QString& domyslna);

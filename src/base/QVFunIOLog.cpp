@@ -206,7 +206,8 @@ bool PoczatekLiniiOd(int fd, int64_t poczatek, int64_t od, int64_t rozmiar, std:
     int64_t poz = std::max(poczatek, od - 2);
     bool poCR = false;
     while (poz < rozmiar) {
-        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)), poz);
+        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)),
+                                   poz);
         if (n <= 0) return false;
         for (ssize_t i = 0; i < n; ++i) {
             const char b = bufor[size_t(i)];
@@ -236,11 +237,10 @@ bool PoczatekLiniiOd(int fd, int64_t poczatek, int64_t od, int64_t rozmiar, std:
 bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel)
 {
     std::vector<char> bufor(BlokPrzycinania);
-    const int64_t poczatek =
-        rozmiar >= Bom.size() && CzytajOd(fd, bufor.data(), size_t(Bom.size()), 0) == Bom.size() &&
-                QByteArray::fromRawData(bufor.data(), Bom.size()) == Bom
-            ? Bom.size()
-            : 0;
+    const int64_t poczatek = rozmiar >= Bom.size() && CzytajOd(fd, bufor.data(), size_t(Bom.size()), 0) == Bom.size() &&
+                                     QByteArray::fromRawData(bufor.data(), Bom.size()) == Bom
+                                 ? Bom.size()
+                                 : 0;
     const int64_t miejsce = std::max<int64_t>(0, int64_t(cel) - Bom.size());
     int64_t start = rozmiar;
     if (!PoczatekLiniiOd(fd, poczatek, rozmiar - miejsce, rozmiar, bufor, start)) return false;
@@ -260,7 +260,8 @@ bool PrzytnijLog(int fd, const QByteArray& sciezka, int64_t rozmiar, int32_t cel
     };
     bool poCR = false;
     for (int64_t poz = start; poz < rozmiar;) {
-        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)), poz);
+        const ssize_t n = CzytajOd(fd, bufor.data(), size_t(std::min<int64_t>(int64_t(bufor.size()), rozmiar - poz)),
+                                   poz);
         if (n <= 0) return false;
         const char* dane = bufor.data();
         ssize_t i = 0;
@@ -310,10 +311,7 @@ void OddajWlascicielowiFolderu(int fd, const QByteArray& sciezka)
 // through, and trying again will not change it: the fallback file then.
 enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto, NieZwykly };
 
-TWynik WynikBledu(int blad)
-{
-    return blad == ENOSPC || blad == EDQUOT ? TWynik::BrakMiejsca : TWynik::Ponow;
-}
+TWynik WynikBledu(int blad) { return blad == ENOSPC || blad == EDQUOT ? TWynik::BrakMiejsca : TWynik::Ponow; }
 
 // The file ends at a whole line: it is empty, holds only the byte-order
 // mark, or its last byte ends a line.
@@ -435,8 +433,7 @@ void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
     static const QString Wzor = u"Błąd zapisu wyjątku w logu %1:\r%2"_qs;
     if (w.MoznaPokazac) {
         const QString tekst = Wzor.arg(plik, w.Tekst.left(1000));
-        qv::PostToMainThread(
-            [tekst] { qv::UserInterface().PokazOknoKomunikatu(tekst, NazwaProduktu, mtError); });
+        qv::PostToMainThread([tekst] { qv::UserInterface().PokazOknoKomunikatu(tekst, NazwaProduktu, mtError); });
     } else {
         // Nothing may be shown here and the caller must not get the
         // writer's failure: standard error (the system journal of a service).
@@ -467,8 +464,8 @@ void Wykonaj(const TWywolanie& w)
     }
     if (wynik != TWynik::BrakMiejsca) {
         const QFileInfo fi(plik);
-        const QString zapasowy =
-            fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' + fi.fileName();
+        const QString zapasowy = fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' +
+                                 fi.fileName();
         if (Dopisz(zapasowy, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS) == TWynik::Zapisano) return;
     }
     ZglosBladZapisu(w, plik);

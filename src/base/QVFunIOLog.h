@@ -35,8 +35,8 @@ void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku = 
 // The text made by Format, then ZapiszWyjatekWLogu. A format that does not
 // fit its arguments is written with the formatting error after it.
 void ZapiszWyjatekWLoguFmt(const QString& p_Format, const TArrayOfConst& p_Argumenty,
-                           const QString& p_NazwaPliku = QString(), TDateTime p_DataCzas = 0,
-                           int32_t p_MaxRozmLogu = 0, bool p_ZapiszInfoOS = true);
+                           const QString& p_NazwaPliku = QString(), TDateTime p_DataCzas = 0, int32_t p_MaxRozmLogu = 0,
+                           bool p_ZapiszInfoOS = true);
 // One attempt to append one line to the file; false on any failure.
 bool DopiszDoLogu(const QString& p_Plik, const QString& p_Tekst, int32_t p_Cel, TDateTime p_CzasLokalny,
                   TDateTime p_CzasUTC, int32_t p_Maks, bool p_ZapiszInfoOS);

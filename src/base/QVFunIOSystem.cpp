@@ -49,10 +49,7 @@ QString GFallbackTempBase;  // made once when the user has no folder of their ow
 std::mutex GRegisterLock;
 std::map<QString, int> GRegister;
 
-QByteArray Path8(const QString& path)
-{
-    return QFile::encodeName(path);
-}
+QByteArray Path8(const QString& path) { return QFile::encodeName(path); }
 
 // Makes each missing folder of the path below the base with mode 0700; an
 // existing one must be a real folder of this user.
@@ -106,10 +103,7 @@ bool TryCreateTemporaryFile(const QString& path)
     return true;
 }
 
-QString PrefixKey(const QString& prefix)
-{
-    return prefix.toCaseFolded();
-}
+QString PrefixKey(const QString& prefix) { return prefix.toCaseFolded(); }
 
 void StoreCounter(const QString& prefix, int counter)
 {
@@ -259,7 +253,8 @@ QString DajKatalogTymczasowyProcesu()
 
 QString UtworzPlikTymczasowy(const QString& prefiks, const QString& rozszerzenie, bool zwyklaNazwaNajpierw)
 {
-    if (!CzyPoprawnaNazwaPliku(prefiks)) throw Exception(QStringLiteral("nieprawidłowy prefiks pliku = %1").arg(prefiks));
+    if (!CzyPoprawnaNazwaPliku(prefiks))
+        throw Exception(QStringLiteral("nieprawidłowy prefiks pliku = %1").arg(prefiks));
     const QString folder = DajKatalogTymczasowyProcesu();
     if (folder.isEmpty()) return QString();
     const QString prefix = prefiks + u'_';
@@ -355,10 +350,11 @@ bool SprawdzPrawoZapisuWKatalogu(const QString& katalog)
 
 // ---- system
 
-bool ZapiszZdarzenieSystemowe(const QString& tekst, uint16_t typZdarzenia, const QString& zrodlo,
-                              const QString& serwer, uint16_t /*kategoria*/, uint32_t /*identyfikator*/)
+bool ZapiszZdarzenieSystemowe(const QString& tekst, uint16_t typZdarzenia, const QString& zrodlo, const QString& serwer,
+                              uint16_t /*kategoria*/, uint32_t /*identyfikator*/)
 {
-    if (!serwer.isEmpty() && serwer != QLatin1String(".") && serwer.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
+    if (!serwer.isEmpty() && serwer != QLatin1String(".") &&
+        serwer.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0 &&
         serwer.compare(DajNazweKomputera(), Qt::CaseInsensitive) != 0)
         return false;
     int severity;
@@ -401,10 +397,7 @@ bool ZapiszZdarzenieSystemowe(const QString& tekst, uint16_t typZdarzenia, const
     return sent == message.size();
 }
 
-bool CzySesjaZdalna()
-{
-    return qEnvironmentVariableIsSet("SSH_CONNECTION") || qEnvironmentVariableIsSet("SSH_CLIENT");
-}
+bool CzySesjaZdalna() { return qEnvironmentVariableIsSet("SSH_CONNECTION") || qEnvironmentVariableIsSet("SSH_CLIENT"); }
 
 QString DajNazweKomputera()
 {
@@ -427,10 +420,7 @@ int32_t IleProcesorow()
     return online > 0 ? static_cast<int32_t>(online) : 1;
 }
 
-bool SprawdzWow64()
-{
-    return false;
-}
+bool SprawdzWow64() { return false; }
 
 // ---- files
 
@@ -518,14 +508,13 @@ bool UruchomProgramICzekaj(const QString& program, const QString& parametry, QSt
         ReapLater(pid);  // left running
         wynik = LaunchError(program, QStringLiteral("Czas minął (TimeOut = %1 sek.)").arg(czasOczekiwania));
         return false;
-    case WaitResult::Failed:
-        wynik = LaunchError(program, SysErrorMessage(error));
-        return false;
-    case WaitResult::Ended:
-        break;
+    case WaitResult::Failed: wynik = LaunchError(program, SysErrorMessage(error)); return false;
+    case WaitResult::Ended: break;
     }
-    if (WIFEXITED(status)) wynik = QString::number(WEXITSTATUS(status));
-    else if (WIFSIGNALED(status)) wynik = QString::number(128 + WTERMSIG(status));
+    if (WIFEXITED(status))
+        wynik = QString::number(WEXITSTATUS(status));
+    else if (WIFSIGNALED(status))
+        wynik = QString::number(128 + WTERMSIG(status));
     return true;
 }
 
@@ -538,8 +527,10 @@ void ZakonczSesje(const QString& tekst, bool raportuj)
         handler = GEndSessionHandler;
     }
     qv::PostToMainThread([handler] {
-        if (handler) handler();
-        else if (QCoreApplication::instance()) QCoreApplication::quit();
+        if (handler)
+            handler();
+        else if (QCoreApplication::instance())
+            QCoreApplication::quit();
     });
 }
 

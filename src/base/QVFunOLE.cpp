@@ -139,8 +139,7 @@ void ZglosBladOLEFmt(const QString& p_Format, const TArrayOfConst& p_Argumenty)
 
 // ---- TQVOLEThread
 
-TQVOLEThread::TQVOLEThread(bool p_Suspended, const QString& p_Nazwa)
-    : FNazwaWatku(p_Nazwa), FNumer(g_nastepnyNumer++)
+TQVOLEThread::TQVOLEThread(bool p_Suspended, const QString& p_Nazwa) : FNazwaWatku(p_Nazwa), FNumer(g_nastepnyNumer++)
 {
     // The base cannot start the thread: the descendant is not built yet.
     // The most derived class starts it at the end of its constructor.
@@ -152,10 +151,7 @@ TQVOLEThread::TQVOLEThread(bool p_Suspended, const QString& p_Nazwa)
     }
 }
 
-TQVOLEThread::~TQVOLEThread()
-{
-    CzekajNaKoniecRunu();
-}
+TQVOLEThread::~TQVOLEThread() { CzekajNaKoniecRunu(); }
 
 void TQVOLEThread::Start()
 {

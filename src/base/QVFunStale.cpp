@@ -5,12 +5,29 @@
 #include <QStringList>
 #include <sys/utsname.h>
 
-const char* const NazwySystemow[LiczbaNazwSystemow] = {
-    "?",           "Windows 95",      "Windows 95 OSR-2", "Windows 98",   "Windows 98 SE",
-    "Windows ME",  "Windows 9x New",  "Windows NT 3",     "Windows NT 4", "Windows 2000",
-    "Windows XP",  "Windows 2003",    "Windows Vista",    "Windows 2008", "Windows 7",
-    "Windows 2008 R2", "Windows 8",   "Windows 2012",     "Windows 8.1",  "Windows 2012 R2",
-    "Windows 10",  "Windows 11",      "Windows NT New"};
+const char* const NazwySystemow[LiczbaNazwSystemow] = {"?",
+                                                       "Windows 95",
+                                                       "Windows 95 OSR-2",
+                                                       "Windows 98",
+                                                       "Windows 98 SE",
+                                                       "Windows ME",
+                                                       "Windows 9x New",
+                                                       "Windows NT 3",
+                                                       "Windows NT 4",
+                                                       "Windows 2000",
+                                                       "Windows XP",
+                                                       "Windows 2003",
+                                                       "Windows Vista",
+                                                       "Windows 2008",
+                                                       "Windows 7",
+                                                       "Windows 2008 R2",
+                                                       "Windows 8",
+                                                       "Windows 2012",
+                                                       "Windows 8.1",
+                                                       "Windows 2012 R2",
+                                                       "Windows 10",
+                                                       "Windows 11",
+                                                       "Windows NT New"};
 
 const char* const NazwyUrzadzenZastrzezonych[LiczbaNazwUrzadzen] = {
     "CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
@@ -107,7 +124,4 @@ QString ZamienNaAdresPobierania(const QString& adres)
                          QLatin1String(HostTestowyPobierania) + QStringLiteral("/download"), Qt::CaseInsensitive);
 }
 
-bool CzyZaladowanoTlumaczenie()
-{
-    return false;
-}
+bool CzyZaladowanoTlumaczenie() { return false; }

@@ -8,12 +8,12 @@ struct TOSVer {
     uint32_t major = 0;  // kernel version: 6.1.0 gives 6, 1, 0
     uint32_t minor = 0;
     uint32_t build = 0;
-    QString spStr;       // "Linux " + the kernel's full release text
+    QString spStr;  // "Linux " + the kernel's full release text
     bool win9x = false;
     uint8_t win9xEnum = 0;
     bool winNt = false;
     uint8_t winNtEnum = 0;
-    uint8_t enum_ = 0;   // index into NazwySystemow; 22 here: newer than every listed system
+    uint8_t enum_ = 0;  // index into NazwySystemow; 22 here: newer than every listed system
     bool x64 = false;
     QString FullOsName;  // OsName, " x64" when x64, a blank and spStr
     QString VersionAll;  // "6.1.0"

@@ -45,8 +45,7 @@ QByteArray KonwertujNaPolskiAnsiZZamiennikiem(const QString& text, QChar substit
     const int subByte = qv::CodePageByte(substitute.unicode(), qv::CP_POLISH);
     const QByteArray sub(1, subByte >= 0 ? static_cast<char>(subByte) : '?');
     QByteArray result = KonwertujUnicodeNaAnsiZKontrola(text, qv::CP_POLISH, sub, substituted);
-    if (result.isEmpty())
-        throw Exception(QStringLiteral("PolskiAnsi: błąd konwersji tekstu (dl=0):\r") + text);
+    if (result.isEmpty()) throw Exception(QStringLiteral("PolskiAnsi: błąd konwersji tekstu (dl=0):\r") + text);
     // The process's default 8-bit code page is 1250 as well, so a second
     // conversion into it would give the same answer; nothing more to do.
     return result;
@@ -56,7 +55,6 @@ QByteArray KonwertujNaPolskiAnsi(const QString& text)
 {
     bool substituted;
     QByteArray result = KonwertujNaPolskiAnsiZZamiennikiem(text, u'?', substituted);
-    if (substituted)
-        throw Exception(QStringLiteral("PolskiAnsi: błąd konwersji tekstu (defused):\r") + text);
+    if (substituted) throw Exception(QStringLiteral("PolskiAnsi: błąd konwersji tekstu (defused):\r") + text);
     return result;
 }

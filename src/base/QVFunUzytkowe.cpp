@@ -4,8 +4,8 @@
 #include "CrashReport.h"
 #include "Exceptions.h"
 #include "MainThread.h"
-#include "QVFunIO.h"
 #include "QVFunBazowe.h"
+#include "QVFunIO.h"
 #include "QVFunStale.h"
 #include "SysUtils.h"
 
@@ -14,10 +14,7 @@
 
 namespace {
 
-[[noreturn]] void RangeError()
-{
-    throw ERangeError(QStringLiteral("Range check error"));
-}
+[[noreturn]] void RangeError() { throw ERangeError(QStringLiteral("Range check error")); }
 
 }  // namespace
 
@@ -42,10 +39,7 @@ bool CzyTekstWTablicy(const QString& tekst, const QStringList& tablica, bool ign
     return false;
 }
 
-bool CzyZawieraTekst(const QString& fragment, const QString& tekst)
-{
-    return tekst.contains(fragment);
-}
+bool CzyZawieraTekst(const QString& fragment, const QString& tekst) { return tekst.contains(fragment); }
 
 bool CzyLiczbaWTablicy(int32_t liczba, const std::vector<int32_t>& tablica)
 {
@@ -57,7 +51,8 @@ int16_t DajIndeksTekstuWTablicy(const QString& tekst, const QStringList& tablica
 {
     if (tablica.size() > 32768 || domyslny < INT16_MIN || domyslny > INT16_MAX) RangeError();
     for (qsizetype i = tablica.size() - 1; i >= 0; --i)
-        if (ignorujWielkosc ? qv::SameTextAscii(tekst, tablica[i]) : tekst == tablica[i]) return static_cast<int16_t>(i);
+        if (ignorujWielkosc ? qv::SameTextAscii(tekst, tablica[i]) : tekst == tablica[i])
+            return static_cast<int16_t>(i);
     return static_cast<int16_t>(domyslny);
 }
 
@@ -95,10 +90,7 @@ bool SprobujTekstNaWord(const QString& tekst, uint16_t& wartosc)
     return true;
 }
 
-bool CzyWatekGlowny()
-{
-    return qv::IsMainThread();
-}
+bool CzyWatekGlowny() { return qv::IsMainThread(); }
 
 QString KonwertujWersjeNaTekst(int32_t n)
 {
@@ -116,20 +108,11 @@ bool CzyKlasaPochodnaONazwie(const std::type_info& klasa, const QString& nazwa)
     return KlasaDziedziczyZNazwy(klasa, nazwa);
 }
 
-QChar ZamienNaWielkaLitere(QChar znak)
-{
-    return znak.toUpper();
-}
+QChar ZamienNaWielkaLitere(QChar znak) { return znak.toUpper(); }
 
-QString ZamienNaWielkieLitery(const QString& tekst)
-{
-    return tekst.toUpper();
-}
+QString ZamienNaWielkieLitery(const QString& tekst) { return tekst.toUpper(); }
 
-QString ZamienNaMaleLitery(const QString& tekst)
-{
-    return tekst.toLower();
-}
+QString ZamienNaMaleLitery(const QString& tekst) { return tekst.toLower(); }
 
 // ---- identifiers
 
@@ -171,15 +154,9 @@ QString DajKrotkiGUID()
 
 // ---- reports
 
-void RaportujWyjatek(const std::exception& wyjatek)
-{
-    qv::ReportException(wyjatek, qv::CaptureCallStack(1));
-}
+void RaportujWyjatek(const std::exception& wyjatek) { qv::ReportException(wyjatek, qv::CaptureCallStack(1)); }
 
-void RaportujBlad(const QString& komunikat)
-{
-    qv::ReportException(Exception(komunikat), qv::CaptureCallStack(1));
-}
+void RaportujBlad(const QString& komunikat) { qv::ReportException(Exception(komunikat), qv::CaptureCallStack(1)); }
 
 bool CzyPasujeDoMaski(const QString& tekst, const QString& maska)
 {
@@ -209,10 +186,7 @@ bool CzyPasujeDoMaski(const QString& tekst, const QString& maska)
 
 namespace {
 
-TObject* CounterAsObject(int32_t n)
-{
-    return reinterpret_cast<TObject*>(static_cast<intptr_t>(n));
-}
+TObject* CounterAsObject(int32_t n) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(n)); }
 
 QString ExtremeCode(const TStringList& lista, bool highest)
 {
@@ -234,7 +208,7 @@ void DodajKodDoListy(const QString& kod, TStringList& lista, int32_t delta, bool
     if (pomijajPuste && Trim(kod).isEmpty()) return;
     const int i = lista.Add(kod);
     lista.PutObject(i, CounterAsObject(static_cast<int32_t>(static_cast<uint32_t>(DajLicznikKodu(lista, i)) +
-                                                             static_cast<uint32_t>(delta))));
+                                                            static_cast<uint32_t>(delta))));
 }
 
 int32_t DajLicznikKodu(const TStringList& lista, int indeks)
@@ -242,15 +216,9 @@ int32_t DajLicznikKodu(const TStringList& lista, int indeks)
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(lista.GetObject(indeks)));
 }
 
-QString DajKodNajczestszy(const TStringList& lista)
-{
-    return ExtremeCode(lista, true);
-}
+QString DajKodNajczestszy(const TStringList& lista) { return ExtremeCode(lista, true); }
 
-QString DajKodNajrzadszy(const TStringList& lista)
-{
-    return ExtremeCode(lista, false);
-}
+QString DajKodNajrzadszy(const TStringList& lista) { return ExtremeCode(lista, false); }
 
 int PorownajLicznikiKodow(TStringList& lista, int indeks1, int indeks2)
 {
@@ -344,10 +312,7 @@ TDateTime DajDateZmianyCzasu(const TSystemTime& regula, int rok)
     return date + time;
 }
 
-TDateTime KonwertujCzasLokalnyNaUTC(TDateTime czas)
-{
-    return LocalToUTC(czas);
-}
+TDateTime KonwertujCzasLokalnyNaUTC(TDateTime czas) { return LocalToUTC(czas); }
 
 TDateTime KonwertujCzasLokalnyNaUTC(TDateTime czas, const TTimeZoneInformation& strefa)
 {

@@ -55,8 +55,7 @@ QString ZamienNaMaleLitery(const QString& tekst);
 
 // ---- identifiers
 // Digits, capitals, small letters, "@" and "#" (indexes 0 to 63).
-inline constexpr char16_t AlfabetKrotkiegoGUID[] =
-    u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz@#";
+inline constexpr char16_t AlfabetKrotkiegoGUID[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz@#";
 // The 16 bytes from the last to the first, each from its most significant
 // bit, cut into groups of the highest index's bit length; the bits left at
 // the end are the high bits of a last group.

@@ -49,9 +49,8 @@ void UsunBezObiektu(TStringList& p_Lista, int p_Indeks)
 
 void SortujLinieListy(TStringList& p_Lista, bool p_WielkoscLiter)
 {
-    p_Lista.CustomSort([p_WielkoscLiter](TStringList& l, int a, int b) {
-        return Porownaj(l[a], l[b], p_WielkoscLiter);
-    });
+    p_Lista.CustomSort(
+        [p_WielkoscLiter](TStringList& l, int a, int b) { return Porownaj(l[a], l[b], p_WielkoscLiter); });
 }
 
 bool ZnajdzWPosortowanej(const TStringList& p_Lista, const QString& p_Tekst, int& p_Indeks, bool p_WielkoscLiter)
@@ -87,10 +86,7 @@ TStringList& UstawSortowanieBezDuplikatow(TStringList& p_Lista, bool p_WielkoscL
     return p_Lista;
 }
 
-bool CzyZawieraLinie(const TStringList& p_Lista, const QString& p_Tekst)
-{
-    return p_Lista.IndexOf(p_Tekst) >= 0;
-}
+bool CzyZawieraLinie(const TStringList& p_Lista, const QString& p_Tekst) { return p_Lista.IndexOf(p_Tekst) >= 0; }
 
 bool CzyZawieraJednaZLinii(const TStringList& p_Lista, const QStringList& p_Teksty)
 {
@@ -142,10 +138,7 @@ void ObetnijListe(TStringList& p_Lista, int p_Ile)
     while (p_Lista.Count() > std::max(p_Ile, 0)) p_Lista.Delete(p_Lista.Count() - 1);
 }
 
-void UsunWszystkieLinie(TStringList& p_Lista)
-{
-    ObetnijListe(p_Lista, 0);
-}
+void UsunWszystkieLinie(TStringList& p_Lista) { ObetnijListe(p_Lista, 0); }
 
 void ZastapLinie(TStringList& p_Lista, const TStringList& p_Inna)
 {

@@ -268,8 +268,10 @@ QString OczyscCzescNazwy(const QString& czesc, QChar zamiennik, bool tylkoLitery
         const QChar c = wynik[i];
         const bool zly = zakazane.contains(c) || (tylkoLiteryICyfry && !qv::IsAsciiLetter(c) && !CzyCyfra(c));
         if (!zly) continue;
-        if (zamiennik.isNull()) wynik.remove(i, 1);
-        else wynik[i] = zamiennik;
+        if (zamiennik.isNull())
+            wynik.remove(i, 1);
+        else
+            wynik[i] = zamiennik;
     }
     return wynik;
 }
@@ -280,8 +282,9 @@ QString PoprawNazwePliku(const QString& p_Nazwa, QChar p_Zamiennik, bool p_Tylko
 {
     const qsizetype kropka = p_Nazwa.lastIndexOf(u'.');
     QString baza = OczyscCzescNazwy(kropka >= 0 ? p_Nazwa.left(kropka) : p_Nazwa, p_Zamiennik, p_TylkoLiteryICyfry);
-    const QString rozszerzenie =
-        kropka >= 0 ? OczyscCzescNazwy(p_Nazwa.mid(kropka + 1), p_Zamiennik, p_TylkoLiteryICyfry) : QString();
+    const QString rozszerzenie = kropka >= 0
+                                     ? OczyscCzescNazwy(p_Nazwa.mid(kropka + 1), p_Zamiennik, p_TylkoLiteryICyfry)
+                                     : QString();
     if (baza.size() > 235) baza = PrzytnijTekst(baza.left(235));
     if (baza.size() + rozszerzenie.size() > 260) baza.truncate(std::max<qsizetype>(260 - rozszerzenie.size(), 0));
     if (qv::IsReservedDeviceName(baza)) baza += u'_';
@@ -290,8 +293,8 @@ QString PoprawNazwePliku(const QString& p_Nazwa, QChar p_Zamiennik, bool p_Tylko
 
 // ---------------------------------------------------------------- delimited lines
 
-bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start, char p_Separator,
-                       bool p_BezNawiasu, int32_t p_M, int32_t& p_Dlugosc)
+bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start, char p_Separator, bool p_BezNawiasu,
+                       int32_t p_M, int32_t& p_Dlugosc)
 {
     p_Start = 0;
     p_Dlugosc = 0;
@@ -305,8 +308,10 @@ bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start
     while (pole < p_N) {
         if (i >= dlugosc) return false;
         const char c = p_Wiersz[i++];
-        if (c == '"') wCudzyslowie = !wCudzyslowie;
-        else if (c == p_Separator && !wCudzyslowie) ++pole;
+        if (c == '"')
+            wCudzyslowie = !wCudzyslowie;
+        else if (c == p_Separator && !wCudzyslowie)
+            ++pole;
     }
     // to the separator that ends field m, or the end of the line
     qsizetype j = i;
@@ -328,8 +333,7 @@ bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start
     return true;
 }
 
-QByteArray DajPolaWierszaAnsi(const QByteArray& p_Wiersz, int32_t p_N, int32_t p_M, char p_Separator,
-                              bool p_BezNawiasu)
+QByteArray DajPolaWierszaAnsi(const QByteArray& p_Wiersz, int32_t p_N, int32_t p_M, char p_Separator, bool p_BezNawiasu)
 {
     int32_t start, dlugosc;
     if (!ZnajdzPolaWiersza(p_Wiersz, p_N, start, p_Separator, p_BezNawiasu, p_M, dlugosc)) return QByteArray();

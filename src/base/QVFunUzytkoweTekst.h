@@ -69,8 +69,7 @@ bool CzyZaczynaSieOd(const QString& p_Tekst, const QString& p_Poczatek, bool p_B
                      bool p_PolskieLitery = false, bool p_PomijajOdstepy = false);
 // The position of the first occurrence, ignoring case when asked (both texts
 // upper-cased); whether found.
-bool ZnajdzFragment(const QString& p_Fragment, const QString& p_Tekst, int32_t& p_Pozycja,
-                    bool p_BezWielkosci = false);
+bool ZnajdzFragment(const QString& p_Fragment, const QString& p_Tekst, int32_t& p_Pozycja, bool p_BezWielkosci = false);
 bool CzyZawieraFragment(const QString& p_Fragment, const QString& p_Tekst, bool p_BezWielkosci = false);
 
 // ---- replacement and padding
@@ -105,8 +104,8 @@ QString PoprawNazwePliku(const QString& p_Nazwa, QChar p_Zamiennik = u'_', bool 
 // Finds fields n to m (m = n or -1: field n alone): their start and length.
 // False when the line has fewer than n fields. With the bracket option a
 // range that ends in a group "[...]" ends before it.
-bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start, char p_Separator,
-                       bool p_BezNawiasu, int32_t p_M, int32_t& p_Dlugosc);
+bool ZnajdzPolaWiersza(const QByteArray& p_Wiersz, int32_t p_N, int32_t& p_Start, char p_Separator, bool p_BezNawiasu,
+                       int32_t p_M, int32_t& p_Dlugosc);
 QByteArray DajPolaWierszaAnsi(const QByteArray& p_Wiersz, int32_t p_N, int32_t p_M, char p_Separator,
                               bool p_BezNawiasu = false);
 // The same, from code page 1250.

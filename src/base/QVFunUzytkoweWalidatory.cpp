@@ -137,8 +137,10 @@ bool SprawdzNumerKonta(const QString& p_Tekst, bool& p_CzyNRB)
     // IBAN standard values it
     int reszta = 0;
     for (QChar c : ulozony) {
-        if (CzyWielkaLitera(c)) reszta = (reszta * 100 + c.unicode() - u'A' + 10) % 97;
-        else reszta = (reszta * 10 + Wartosc(c)) % 97;
+        if (CzyWielkaLitera(c))
+            reszta = (reszta * 100 + c.unicode() - u'A' + 10) % 97;
+        else
+            reszta = (reszta * 10 + Wartosc(c)) % 97;
     }
     return reszta == 1;
 }
@@ -334,8 +336,19 @@ bool CzyNumerWIP(const QString& p_Tekst, TDateTime p_Data)
 namespace {
 
 enum TWzor {
-    wSENT, wSENTZb, wKluczSENT, wKluczNadawcy, wKluczPrzewoznika, wKluczOdbiorcy, wUslugaZSL, wLokalizator,
-    wLokalizatorMobilny, wSzerokosc, wDlugosc, wIPv4, LiczbaWzorow
+    wSENT,
+    wSENTZb,
+    wKluczSENT,
+    wKluczNadawcy,
+    wKluczPrzewoznika,
+    wKluczOdbiorcy,
+    wUslugaZSL,
+    wLokalizator,
+    wLokalizatorMobilny,
+    wSzerokosc,
+    wDlugosc,
+    wIPv4,
+    LiczbaWzorow
 };
 
 // The whole text must match: a valid number inside other text is no valid
@@ -376,10 +389,7 @@ bool CzyKluczSENTNadawcy(const QString& p_Tekst) { return Wzor(wKluczNadawcy).Pa
 bool CzyKluczSENTPrzewoznika(const QString& p_Tekst) { return Wzor(wKluczPrzewoznika).Pasuje(p_Tekst); }
 bool CzyKluczSENTOdbiorcy(const QString& p_Tekst) { return Wzor(wKluczOdbiorcy).Pasuje(p_Tekst); }
 
-bool CzyNumerUslugiZSL(const QString& p_Tekst)
-{
-    return p_Tekst.size() == 10 && Wzor(wUslugaZSL).Pasuje(p_Tekst);
-}
+bool CzyNumerUslugiZSL(const QString& p_Tekst) { return p_Tekst.size() == 10 && Wzor(wUslugaZSL).Pasuje(p_Tekst); }
 
 bool CzyNumerLokalizatoraSENT(const QString& p_Tekst)
 {
@@ -409,8 +419,8 @@ bool CzyPoprawnyAdresEmail(const QString& p_Tekst)
     static constexpr QStringView dozwolone = u"!#$%&'*+-/=?^_`{|}~.@";
     for (QChar c : p_Tekst)
         if (!qv::IsAsciiLetter(c) && !CzyCyfra(c) && !dozwolone.contains(c)) return false;
-    return p_Tekst.count(u'@') == 1 && !p_Tekst.endsWith(u'@') && p_Tekst.contains(u'.') &&
-           !p_Tekst.contains(u"..") && !p_Tekst.endsWith(u'.');
+    return p_Tekst.count(u'@') == 1 && !p_Tekst.endsWith(u'@') && p_Tekst.contains(u'.') && !p_Tekst.contains(u"..") &&
+           !p_Tekst.endsWith(u'.');
 }
 
 bool CzyPoprawneAdresyEmail(const QString& p_Tekst)
@@ -445,7 +455,7 @@ bool SprawdzTekstNazwy(const QString& p_Tekst, int p_MaxDlugosc, QString& p_Komu
     if (p_Tekst.size() > p_MaxDlugosc) {
         const int64_t nadmiar = p_Tekst.size() - p_MaxDlugosc;
         p_Komunikat = u"- "_qs + DajFormeLiczebnika(nadmiar, u"jest za długi o %1 znak"_qs,
-                                                     u"jest za długi o %1 znaki"_qs, u"jest za długi o %1 znaków"_qs)
+                                                    u"jest za długi o %1 znaki"_qs, u"jest za długi o %1 znaków"_qs)
                                      .arg(nadmiar);
         return false;
     }

@@ -55,8 +55,10 @@ int64_t TQVRawByteFromStringStream::Read(void* buffer, int64_t count)
     auto* out = static_cast<unsigned char*>(buffer);
     for (int64_t i = 0; i < n; ++i) {
         const QChar c = FMemory[FPosition + i];
-        if (c.unicode() < 256) out[i] = static_cast<unsigned char>(c.unicode());
-        else out[i] = static_cast<unsigned char>(KonwertujNaPolskiAnsi(QString(c))[0]);
+        if (c.unicode() < 256)
+            out[i] = static_cast<unsigned char>(c.unicode());
+        else
+            out[i] = static_cast<unsigned char>(KonwertujNaPolskiAnsi(QString(c))[0]);
     }
     FPosition += n;
     return n;

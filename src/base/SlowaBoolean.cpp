@@ -12,7 +12,8 @@ QByteArray SlowoNieAnsi() { return QByteArrayLiteral("Nie"); }
 bool SprobujTekstNaBoolean(const QString& p_Tekst, bool& p_Wartosc)
 {
     auto jest = [&p_Tekst](const QString& slowo) { return p_Tekst.compare(slowo, Qt::CaseInsensitive) == 0; };
-    if (p_Tekst.isEmpty()) p_Wartosc = false;
+    if (p_Tekst.isEmpty())
+        p_Wartosc = false;
     else if (p_Tekst == qv::SlowoTak().left(1) || p_Tekst == QLatin1String("1") || p_Tekst == QLatin1String("Y"))
         p_Wartosc = true;
     else if (p_Tekst == qv::SlowoNie().left(1) || p_Tekst == QLatin1String("0") || p_Tekst == QLatin1String("F"))

@@ -6,8 +6,8 @@
 #include <QString>
 
 namespace qv {
-QString SlowoTak();        // "Tak", the True word
-QString SlowoNie();        // "Nie", the False word
+QString SlowoTak();  // "Tak", the True word
+QString SlowoNie();  // "Nie", the False word
 QByteArray SlowoTakAnsi();
 QByteArray SlowoNieAnsi();
 }  // namespace qv

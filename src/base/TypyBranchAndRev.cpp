@@ -274,7 +274,8 @@ private:
 
     [[noreturn]] void Blad(const QString& tresc) const
     {
-        throw EParserError(QStringLiteral("%1 w linii %2 na pozycji %3").arg(tresc).arg(FLiniaTokenu).arg(FPozycjaTokenu));
+        throw EParserError(
+            QStringLiteral("%1 w linii %2 na pozycji %3").arg(tresc).arg(FLiniaTokenu).arg(FPozycjaTokenu));
     }
 
     uchar Bajt(qsizetype i) const { return i < FTekst.size() ? uchar(FTekst[i]) : 0; }
@@ -367,10 +368,7 @@ private:
 TListaBranchAndRevModule::TListaBranchAndRevModule() = default;
 TListaBranchAndRevModule::~TListaBranchAndRevModule() = default;
 
-TListaBranchAndRevModule::TListaBranchAndRevModule(const TListaBranchAndRevModule& other)
-{
-    *this = other;
-}
+TListaBranchAndRevModule::TListaBranchAndRevModule(const TListaBranchAndRevModule& other) { *this = other; }
 
 TListaBranchAndRevModule& TListaBranchAndRevModule::operator=(const TListaBranchAndRevModule& other)
 {
@@ -409,10 +407,7 @@ bool TListaBranchAndRevModule::operator==(const TListaBranchAndRevModule& other)
 TBranchAndRev::TBranchAndRev() = default;
 TBranchAndRev::~TBranchAndRev() = default;
 
-TBranchAndRev::TBranchAndRev(const TBranchAndRev& other)
-{
-    *this = other;
-}
+TBranchAndRev::TBranchAndRev(const TBranchAndRev& other) { *this = other; }
 
 TBranchAndRev& TBranchAndRev::operator=(const TBranchAndRev& other)
 {
@@ -439,10 +434,7 @@ bool TBranchAndRev::MaWartoscNr(int nrPola) const
     return nrPola >= 0 && nrPola < LiczbaPol && FTeksty[nrPola].has_value();
 }
 
-QString TBranchAndRev::NazwaPolaNr(int nrPola)
-{
-    return NazwaNr(NazwyPolRekordu, nrPola);
-}
+QString TBranchAndRev::NazwaPolaNr(int nrPola) { return NazwaNr(NazwyPolRekordu, nrPola); }
 
 QString TBranchAndRev::NazwaEdycjiPolaNr(int nrPola)
 {
@@ -450,10 +442,7 @@ QString TBranchAndRev::NazwaEdycjiPolaNr(int nrPola)
     return NazwaNr(NazwyEdycjiRekordu, nrPola);
 }
 
-int TBranchAndRev::NrPolaONazwie(const QString& nazwa)
-{
-    return NrONazwie(NazwyPolRekordu, nazwa);
-}
+int TBranchAndRev::NrPolaONazwie(const QString& nazwa) { return NrONazwie(NazwyPolRekordu, nazwa); }
 
 void TBranchAndRev::Wyczysc()
 {
@@ -482,10 +471,7 @@ QString TBranchAndRev::JakoString() const
     return MaWartoscNr(-1) ? KonwertujPolskiAnsiNaUnicode(ZapiszTekstowo()) : QString();
 }
 
-void TBranchAndRev::SetJakoString(const QString& tekst)
-{
-    WczytajTekstowo(KonwertujNaPolskiAnsi(tekst));
-}
+void TBranchAndRev::SetJakoString(const QString& tekst) { WczytajTekstowo(KonwertujNaPolskiAnsi(tekst)); }
 
 bool TBranchAndRev::operator==(const TBranchAndRev& other) const
 {
@@ -500,10 +486,7 @@ bool TBranchAndRev::operator==(const TBranchAndRev& other) const
 TBranchAndRevModule::TBranchAndRevModule() = default;
 TBranchAndRevModule::~TBranchAndRevModule() = default;
 
-TBranchAndRevModule::TBranchAndRevModule(const TBranchAndRevModule& other)
-{
-    *this = other;
-}
+TBranchAndRevModule::TBranchAndRevModule(const TBranchAndRevModule& other) { *this = other; }
 
 TBranchAndRevModule& TBranchAndRevModule::operator=(const TBranchAndRevModule& other)
 {
@@ -529,15 +512,9 @@ bool TBranchAndRevModule::MaWartoscNr(int nrPola) const
     }
 }
 
-QString TBranchAndRevModule::NazwaPolaNr(int nrPola)
-{
-    return NazwaNr(NazwyPolModulu, nrPola);
-}
+QString TBranchAndRevModule::NazwaPolaNr(int nrPola) { return NazwaNr(NazwyPolModulu, nrPola); }
 
-int TBranchAndRevModule::NrPolaONazwie(const QString& nazwa)
-{
-    return NrONazwie(NazwyPolModulu, nazwa);
-}
+int TBranchAndRevModule::NrPolaONazwie(const QString& nazwa) { return NrONazwie(NazwyPolModulu, nazwa); }
 
 bool TBranchAndRevModule::operator==(const TBranchAndRevModule& other) const
 {

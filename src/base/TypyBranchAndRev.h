@@ -35,7 +35,11 @@ public:
     public:
         explicit Iterator(std::vector<std::unique_ptr<TBranchAndRevModule>>::const_iterator it) : FIt(it) {}
         TBranchAndRevModule* operator*() const { return FIt->get(); }
-        Iterator& operator++() { ++FIt; return *this; }
+        Iterator& operator++()
+        {
+            ++FIt;
+            return *this;
+        }
         bool operator!=(const Iterator& other) const { return FIt != other.FIt; }
 
     private:

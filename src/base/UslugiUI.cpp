@@ -85,20 +85,11 @@ void SetExceptionSink(IZapisWyjatku* sink) { g_zapisWyjatku.store(sink); }
 
 void SetBalloonHandler(TObslugaPodpowiedzi handler) { g_obslugaPodpowiedzi.store(handler); }
 
-QString WithLineFeeds(QString text)
-{
-    return text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
-}
+QString WithLineFeeds(QString text) { return text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n'); }
 
-void WriteStderrLine(const QString& text)
-{
-    WriteLine(stderr, text);
-}
+void WriteStderrLine(const QString& text) { WriteLine(stderr, text); }
 
-void WriteStdoutLine(const QString& text)
-{
-    WriteLine(stdout, text);
-}
+void WriteStdoutLine(const QString& text) { WriteLine(stdout, text); }
 
 }  // namespace qv
 

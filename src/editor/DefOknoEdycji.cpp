@@ -150,8 +150,8 @@ void TOknoDefEdycjiObiektu::Build()
     lgrTabelka->SetAnchors(akLeft | akTop | akRight | akBottom);
     lgrTabelka->SetLGOptions(lgColumnsOnOff | lgAutoConfig | lgSortingOnOff | lgInternalSorting | lgAutoSearch |
                              lgRowSelecting | lgGroupingOnOff);
-    lgrTabelka->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect |
-                           goThumbTracking | goColSizing | goColMoving);
+    lgrTabelka->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect | goThumbTracking |
+                           goColSizing | goColMoving);
     lgrTabelka->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { lgrTabelkaKeyDown(s, k, sh); };
     lgrTabelka->OnDblClick = [this](TObject* s, int, int) { lgrTabelkaDblClick(s); };
     lgrTabelka->OnRowChanged = [this](TObject*, int, int) { UstawPrzyciskiPrzesuwania(); };
@@ -317,11 +317,9 @@ void TOknoDefEdycjiObiektu::ZbudujStroneObiektu(const QString& p_NazwaPola)
     // One-line controls first, then several lines, then buttons; the field
     // order kept within a kind.
     std::vector<TPoleEdycji*> wiersze;
-    while (ListaPol->GetIleObiektow() > 0)
-        wiersze.push_back(static_cast<TPoleEdycji*>(ListaPol->UsunObiekt(0, false)));
-    std::stable_sort(wiersze.begin(), wiersze.end(), [](TPoleEdycji* a, TPoleEdycji* b) {
-        return a->GetTypKontrolki() < b->GetTypKontrolki();
-    });
+    while (ListaPol->GetIleObiektow() > 0) wiersze.push_back(static_cast<TPoleEdycji*>(ListaPol->UsunObiekt(0, false)));
+    std::stable_sort(wiersze.begin(), wiersze.end(),
+                     [](TPoleEdycji* a, TPoleEdycji* b) { return a->GetTypKontrolki() < b->GetTypKontrolki(); });
     for (TPoleEdycji* w : wiersze) ListaPol->DodajPoleEdycji(w);
 
     for (TPoleEdycji* p : *ListaPol) {
@@ -586,7 +584,7 @@ bool TOknoDefEdycjiObiektu::ZapiszPola()
         int16_t Nr;
         bool Logiczna;  // a check box
         bool Stan;
-        bool Wariant;   // stored as a Variant string
+        bool Wariant;  // stored as a Variant string
         QString Tekst;
     };
     const TObiekt::TKlasa* k = KlasaObiektu(EdytowanyObiekt);
@@ -633,8 +631,7 @@ bool TOknoDefEdycjiObiektu::ZapiszPola()
     const TZapis* zly = kopiaObiektu ? zapisz(kopiaObiektu) : nullptr;
     if (!zly) zly = zapisz(EdytowanyObiekt);
     if (zly) {
-        QVMessageDlg(TekstNiewlasciwaWartosc.arg(NazwaWlasciwosci(EdytowanyObiekt, zly->Nr)), mtWarning, {mbOK},
-                     0);
+        QVMessageDlg(TekstNiewlasciwaWartosc.arg(NazwaWlasciwosci(EdytowanyObiekt, zly->Nr)), mtWarning, {mbOK}, 0);
         if (auto* c = dynamic_cast<TControl*>(KontrolkaPola(zly->Nr)); c && c->CanFocus()) c->SetFocus();
         return false;
     }
@@ -742,10 +739,7 @@ void TOknoDefEdycjiObiektu::butDodajClick(TObject*)
     UstawPrzyciskiPrzesuwania();
 }
 
-void TOknoDefEdycjiObiektu::butEdytujClick(TObject*)
-{
-    lgrTabelka->EdytujBiezacyWiersz(TrybPodgladu);
-}
+void TOknoDefEdycjiObiektu::butEdytujClick(TObject*) { lgrTabelka->EdytujBiezacyWiersz(TrybPodgladu); }
 
 void TOknoDefEdycjiObiektu::butUsunClick(TObject*)
 {
@@ -787,7 +781,8 @@ void TOknoDefEdycjiObiektu::lgrTabelkaDblClick(TObject*)
     bool wynik = false;
     TQVLGColumn* kol = lgrTabelka->GetCurGridColumn();
     if (!MaWlasnaFunEdycji(o) && kol && !CzyPoleSpecjalne(kol->GetFieldName()))
-        wynik = lgrTabelka->EdytujBiezacyWiersz(TQVParam::Create(TArrayOfConst{TVarRec(kol->GetFieldName())}), TrybPodgladu);
+        wynik = lgrTabelka->EdytujBiezacyWiersz(TQVParam::Create(TArrayOfConst{TVarRec(kol->GetFieldName())}),
+                                                TrybPodgladu);
     else
         wynik = lgrTabelka->EdytujBiezacyWiersz(TrybPodgladu);
     if (wynik) lgrTabelka->InvalidateCurRow();
@@ -800,8 +795,7 @@ void TOknoDefEdycjiObiektu::WklejDoKomorki()
     TQVLGColumn* kol = lgrTabelka->GetCurGridColumn();
     if (!o || !kol || MaWlasnaFunEdycji(o)) return;
     int16_t nr = -1;
-    if (CzyPoleSpecjalne(kol->GetFieldName()) || !o->JestPoleWgNazwy(kol->GetFieldName(), nr, false) || nr < 0)
-        return;
+    if (CzyPoleSpecjalne(kol->GetFieldName()) || !o->JestPoleWgNazwy(kol->GetFieldName(), nr, false) || nr < 0) return;
     const QString tekst = Clipboard()->GetAsText();
     // The text is tried on a copy: a text the field cannot read leaves the
     // value as it was, and the user hears why.

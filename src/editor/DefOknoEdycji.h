@@ -25,7 +25,7 @@ class TListaObiektow;
 // One editor row: the edited field's number and the kind of its control
 // (0 one line, 1 several lines, 2 a button), with the label and control
 // made for it (the window owns both).
-#define TPoleEdycji_POLA(P, O)   \
+#define TPoleEdycji_POLA(P, O)     \
     P(0, IndPolaObiektu, Smallint) \
     P(1, TypKontrolki, Byte)
 

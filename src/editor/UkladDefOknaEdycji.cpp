@@ -30,8 +30,7 @@ TOpisPola OpiszPole(const TKlasaPola* p_Klasa, int p_Rozmiar, bool p_Wyliczenie)
     TOpisPola o;
     if (!p_Klasa) return o;
     // Fields that only point at objects held elsewhere are not edited here.
-    if (p_Klasa->InheritsFrom(&TPoleWskObiektu::Klasa) || p_Klasa->InheritsFrom(&TListaWskObiektow::Klasa))
-        return o;
+    if (p_Klasa->InheritsFrom(&TPoleWskObiektu::Klasa) || p_Klasa->InheritsFrom(&TListaWskObiektow::Klasa)) return o;
     const QString nazwa = p_Klasa->ClassName();
     if (p_Klasa->InheritsFrom(&TPoleStrList::Klasa) || nazwa == u"TPoleCDATA") {
         o.Kontrolka = TKontrolkaPola::Memo;
@@ -152,8 +151,7 @@ TAlignment WyrownanieKolumny(const QString& p_NazwaKlasyPola)
     return taLeftJustify;
 }
 
-TStanPrzesuwania StanPrzesuwania(bool p_Podglad, bool p_Posortowana, bool p_Pogrupowana, int p_Wiersz,
-                                 int p_IleWierszy)
+TStanPrzesuwania StanPrzesuwania(bool p_Podglad, bool p_Posortowana, bool p_Pogrupowana, int p_Wiersz, int p_IleWierszy)
 {
     if (p_Podglad || p_Posortowana || p_Pogrupowana || p_IleWierszy <= 0) return {};
     return {p_Wiersz > 1, p_Wiersz < p_IleWierszy};

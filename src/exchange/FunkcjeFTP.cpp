@@ -16,9 +16,11 @@ namespace qv {
 TIdFtpProxyType RodzajProxyFTP(int p_Typ)
 {
     static constexpr TIdFtpProxyType rodzaje[] = {
-        fpcmUserSite,    fpcmSite,          fpcmOpen,
-        fpcmUserPass,    fpcmTransparent,   fpcmUserHostFireWallID,
-        fpcmNovellBorder, fpcmHttpProxyWithFtp, fpcmCustomProxy,
+        fpcmUserSite,     fpcmSite,
+        fpcmOpen,         fpcmUserPass,
+        fpcmTransparent,  fpcmUserHostFireWallID,
+        fpcmNovellBorder, fpcmHttpProxyWithFtp,
+        fpcmCustomProxy,
     };
     return p_Typ >= 1 && p_Typ <= 9 ? rodzaje[p_Typ - 1] : fpcmNone;
 }

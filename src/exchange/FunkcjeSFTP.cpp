@@ -16,7 +16,8 @@ bool RozbierzAdresSFTP(const QString& p_Adres, QString& p_Host, int& p_Port, QSt
         bool liczba = false;
         const int port = p_Adres.mid(dwukropek + 1).toInt(&liczba);
         if (!liczba || port < 1 || port > 65535) {
-            p_Blad = QStringLiteral("Nieprawidłowy port w adresie serwera SFTP \"%1\": oczekiwano liczby od 1 do 65535.")
+            p_Blad = QStringLiteral(
+                         "Nieprawidłowy port w adresie serwera SFTP \"%1\": oczekiwano liczby od 1 do 65535.")
                          .arg(p_Adres);
             return false;
         }

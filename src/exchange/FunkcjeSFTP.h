@@ -5,8 +5,8 @@
 // std::make_shared and held through IQVFTPPtr; the wrapper goes with it.
 #pragma once
 
-#include "InterfejsQVSFTP.h"
 #include "InterfejsQVFTP.h"
+#include "InterfejsQVSFTP.h"
 
 #include <QStringList>
 #include <atomic>

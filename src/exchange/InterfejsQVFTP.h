@@ -75,10 +75,7 @@ bool CzyNazwaPlikuZListy(const QString& p_Nazwa);
 void OtworzPlikDoWyslania(const QString& p_Sciezka, sys::UniqueFd& p_Fd);
 
 // A listed name that is a folder's own entry, or nothing: never a file.
-inline bool CzyWpisKatalogu(const QString& p_Nazwa)
-{
-    return p_Nazwa.isEmpty() || p_Nazwa == u"." || p_Nazwa == u"..";
-}
+inline bool CzyWpisKatalogu(const QString& p_Nazwa) { return p_Nazwa.isEmpty() || p_Nazwa == u"." || p_Nazwa == u".."; }
 
 // The file-name mask of the configurations: "*" any run of characters, "?"
 // one character, letter case ignored.
@@ -93,8 +90,7 @@ public:
     // Never raises: false and a text for the log in p_Wyjatek (emptied first)
     // when the server cannot be reached. With p_Test one attempt only, and
     // the session is closed again; otherwise up to three, 2000 ms apart.
-    virtual bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek,
-                                    bool p_Test) = 0;
+    virtual bool OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, QString& p_Wyjatek, bool p_Test) = 0;
     // The bare names of the files of the current remote folder that match
     // the mask; appended, or replacing the list's lines with p_CzyscListe. No
     // such files is an empty result; other failures raise. Not repeated.

@@ -8,8 +8,8 @@
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "StaleDalkom.h"
-#include "Supervisor.h"
 #include "Streams.h"
+#include "Supervisor.h"
 #include "UniqueFd.h"
 #include "UslugiUI.h"
 
@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <pwd.h>
@@ -50,15 +50,9 @@ QString PowodNieczytelnosci(const QString& p_Plik)
 
 }  // namespace
 
-QString TDalkomService::Name() const
-{
-    return NazwaUslugi;
-}
+QString TDalkomService::Name() const { return NazwaUslugi; }
 
-QString TDalkomService::DisplayName() const
-{
-    return NazwaWyswietlanaUslugi;
-}
+QString TDalkomService::DisplayName() const { return NazwaWyswietlanaUslugi; }
 
 bool TDalkomService::ZmienStatus(bool p_Pobieranie)
 {
@@ -121,10 +115,7 @@ QString EscapeUnitValue(QString text)
 
 // systemd takes no variables in the program's path, and refuses one with a
 // quote or a backslash however it is escaped.
-QString QuoteExecPath(const QString& path)
-{
-    return u'"' + EscapeUnitValue(path) + u'"';
-}
+QString QuoteExecPath(const QString& path) { return u'"' + EscapeUnitValue(path) + u'"'; }
 
 QString ProgramPathProblem(const QString& path)
 {
@@ -138,7 +129,9 @@ QString ProgramPathProblem(const QString& path)
     }
     for (const QChar c : path) {
         if (c == u'"' || c == u'\'' || c == u'\\')
-            return QStringLiteral("systemd nie uruchomi programu, którego ścieżka zawiera znak %1: %2").arg(c).arg(path);
+            return QStringLiteral("systemd nie uruchomi programu, którego ścieżka zawiera znak %1: %2")
+                .arg(c)
+                .arg(path);
     }
     if (!path.startsWith(u'/')) return QStringLiteral("ścieżka programu nie jest bezwzględna: ") + path;
     return QString();
@@ -284,51 +277,54 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
     // only the folders of its configuration, so the system is shut off from
     // it as far as that allows; the system's own folders and the homes stay
     // visible, since a configuration may name any of them.
-    QString text = QStringLiteral("[Unit]\n"
-                                  "Description=%1\n"
-                                  // the first cycle at boot needs the network
-                                  "Wants=network-online.target\n"
-                                  "After=network-online.target\n"
-                                  "\n"
-                                  "[Service]\n"
-                                  "Type=notify\n"
-                                  "NotifyAccess=main\n"
-                                  "ExecStart=%2\n")
+    QString text = QStringLiteral(
+                       "[Unit]\n"
+                       "Description=%1\n"
+                       // the first cycle at boot needs the network
+                       "Wants=network-online.target\n"
+                       "After=network-online.target\n"
+                       "\n"
+                       "[Service]\n"
+                       "Type=notify\n"
+                       "NotifyAccess=main\n"
+                       "ExecStart=%2\n")
                        .arg(EscapeUnitValue(description), QuoteExecPath(programPath));
     if (!account.isEmpty()) text += QStringLiteral("User=%1\n").arg(account);
     // An account of its own needs no capability; root keeps only what lets
     // it reach the folders of other accounts that a configuration names,
     // and give a new day log to the owner of the log folder.
-    const QString capabilities =
-        account.isEmpty() ? QStringLiteral("CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER") : QString();
-    text += QStringLiteral("TimeoutStopSec=%1\n"
-                           "UMask=0077\n"
-                           "RuntimeDirectory=%2\n"
-                           "RuntimeDirectoryMode=0700\n"
-                           "CapabilityBoundingSet=%3\n"
-                           "NoNewPrivileges=yes\n"
-                           "PrivateTmp=yes\n"
-                           "PrivateDevices=yes\n"
-                           "PrivateMounts=yes\n"
-                           "ProtectClock=yes\n"
-                           "ProtectKernelTunables=yes\n"
-                           "ProtectKernelModules=yes\n"
-                           "ProtectKernelLogs=yes\n"
-                           "ProtectControlGroups=yes\n"
-                           "ProtectHostname=yes\n"
-                           "ProtectProc=invisible\n"
-                           "RestrictSUIDSGID=yes\n"
-                           "RestrictRealtime=yes\n"
-                           "RestrictNamespaces=yes\n"
-                           "LockPersonality=yes\n"
-                           "MemoryDenyWriteExecute=yes\n"
-                           "SystemCallArchitectures=native\n"
-                           "SystemCallFilter=@system-service\n"
-                           "SystemCallErrorNumber=EPERM\n"
-                           "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
-                           "\n"
-                           "[Install]\n"
-                           "WantedBy=multi-user.target\n")
+    const QString capabilities = account.isEmpty()
+                                     ? QStringLiteral("CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER")
+                                     : QString();
+    text += QStringLiteral(
+                "TimeoutStopSec=%1\n"
+                "UMask=0077\n"
+                "RuntimeDirectory=%2\n"
+                "RuntimeDirectoryMode=0700\n"
+                "CapabilityBoundingSet=%3\n"
+                "NoNewPrivileges=yes\n"
+                "PrivateTmp=yes\n"
+                "PrivateDevices=yes\n"
+                "PrivateMounts=yes\n"
+                "ProtectClock=yes\n"
+                "ProtectKernelTunables=yes\n"
+                "ProtectKernelModules=yes\n"
+                "ProtectKernelLogs=yes\n"
+                "ProtectControlGroups=yes\n"
+                "ProtectHostname=yes\n"
+                "ProtectProc=invisible\n"
+                "RestrictSUIDSGID=yes\n"
+                "RestrictRealtime=yes\n"
+                "RestrictNamespaces=yes\n"
+                "LockPersonality=yes\n"
+                "MemoryDenyWriteExecute=yes\n"
+                "SystemCallArchitectures=native\n"
+                "SystemCallFilter=@system-service\n"
+                "SystemCallErrorNumber=EPERM\n"
+                "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"
+                "\n"
+                "[Install]\n"
+                "WantedBy=multi-user.target\n")
                 .arg(ServiceStopTimeoutSec)
                 .arg(QLatin1String(FolderUslugiWRun), capabilities);
     return text;
@@ -384,7 +380,8 @@ int ServiceApplication::Install()
     if (error.isEmpty()) {
         QStringList konfiguracja{DajPlikIni()};
         const QString obok = QFileInfo(program).absolutePath() + u'/';
-        for (const QString& plik : {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
+        for (const QString& plik :
+             {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
             if (!konfiguracja.contains(plik)) konfiguracja << plik;
         const QString problem = ProblemFolderuProgramu(program, konfiguracja, zKontem ? &konto : nullptr);
         if (!problem.isEmpty()) error = QStringLiteral("niebezpieczny folder programu: ") + problem;
@@ -404,7 +401,8 @@ int ServiceApplication::Install()
         try {
             if (!QDir().mkpath(folder))
                 throw Exception(QString::fromLocal8Bit(strerror(errno)) + QStringLiteral(": ") + folder);
-            SaveFileAtomically(file, [&](TStream& s) { s.WriteBytes(text.toUtf8()); }, 0644);
+            SaveFileAtomically(
+                file, [&](TStream& s) { s.WriteBytes(text.toUtf8()); }, 0644);
         } catch (const Exception& e) {
             error = e.Message();
         }

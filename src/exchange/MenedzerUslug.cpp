@@ -81,10 +81,7 @@ QString BusErrorText(const sd_bus_error& error, int r)
     return QString::fromLocal8Bit(strerror(-r));
 }
 
-QString WithSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
+QString WithSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 class SystemdServiceManager : public IServiceManager {
 public:
@@ -228,7 +225,8 @@ private:
             if (r == 0) {
                 const uint64_t now = Now();
                 if (now >= deadline) {
-                    error = QStringLiteral("systemd nie zakończył zadania w ciągu %1 s").arg(CommandTimeoutUs / 1000000);
+                    error =
+                        QStringLiteral("systemd nie zakończył zadania w ciągu %1 s").arg(CommandTimeoutUs / 1000000);
                     r = -ETIME;
                     break;
                 }
@@ -385,9 +383,6 @@ IServiceManager& ServiceManager()
     return *g_default;
 }
 
-void SetServiceManager(IServiceManager* manager)
-{
-    g_installed = manager;
-}
+void SetServiceManager(IServiceManager* manager) { g_installed = manager; }
 
 }  // namespace qv

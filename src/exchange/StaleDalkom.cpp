@@ -179,10 +179,7 @@ void UtworzKatalogLogow()
 
 namespace {
 
-QString BladSystemu(int blad)
-{
-    return QString::fromLocal8Bit(strerror(blad));
-}
+QString BladSystemu(int blad) { return QString::fromLocal8Bit(strerror(blad)); }
 
 // The service's lock lives in a folder that only the service's account can
 // enter: a lock file that any user can open is a lock that any user can

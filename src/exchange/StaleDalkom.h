@@ -15,12 +15,12 @@ class IServiceManager;
 }
 
 enum TTrybPracy : uint8_t {
-    tppNieustalony = 0,       // before the program body decides
-    tppUsluga = 1,            // this process is the service, or INSTALL / UNINSTALL
-    tppUslugaDziala = 2,      // the service is installed and running: the window is a viewer
-    tppUslugaZatrzymana = 3,  // installed and stopped (or stopping)
-    tppUslugaZablokowana = 4, // installed and masked
-    tppAplikacja = 5,         // no service manager, or the service is not installed
+    tppNieustalony = 0,        // before the program body decides
+    tppUsluga = 1,             // this process is the service, or INSTALL / UNINSTALL
+    tppUslugaDziala = 2,       // the service is installed and running: the window is a viewer
+    tppUslugaZatrzymana = 3,   // installed and stopped (or stopping)
+    tppUslugaZablokowana = 4,  // installed and masked
+    tppAplikacja = 5,          // no service manager, or the service is not installed
 };
 
 // Read by the log and the service from any thread; the main window changes

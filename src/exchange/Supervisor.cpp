@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
@@ -32,10 +32,7 @@ namespace qv {
 
 namespace {
 
-QString ErrnoText(int e = errno)
-{
-    return QString::fromLocal8Bit(strerror(e));
-}
+QString ErrnoText(int e = errno) { return QString::fromLocal8Bit(strerror(e)); }
 
 void Say(const QString& text)
 {
@@ -140,8 +137,9 @@ public:
     int Run()
     {
         QString error;
-        const QString unitFile =
-            (FOptions.unitFolder.endsWith(u'/') ? FOptions.unitFolder : FOptions.unitFolder + u'/') + FOptions.unit;
+        const QString unitFile = (FOptions.unitFolder.endsWith(u'/') ? FOptions.unitFolder
+                                                                     : FOptions.unitFolder + u'/') +
+                                 FOptions.unit;
         QFile f(unitFile);
         if (!f.open(QIODevice::ReadOnly)) {
             Say(QStringLiteral("cannot read %1: %2").arg(unitFile, f.errorString()));
@@ -152,14 +150,15 @@ public:
             return 2;
         }
         // The unit's own time for the stop, unless the command line gave one.
-        if (FOptions.stopTimeoutSec <= 0) FOptions.stopTimeoutSec = FUnit.stopTimeoutSec > 0 ? FUnit.stopTimeoutSec : 90;
+        if (FOptions.stopTimeoutSec <= 0)
+            FOptions.stopTimeoutSec = FUnit.stopTimeoutSec > 0 ? FUnit.stopTimeoutSec : 90;
         if (!Prepare(error)) {
             Say(error);
             return 2;
         }
         // Other programs of this machine (a viewer) may ask through it too.
-        Say(QStringLiteral("state queries: %1=%2").arg(QString::fromLatin1(SupervisorSocketVariable),
-                                                        QString::fromLocal8Bit(FQueryPath)));
+        Say(QStringLiteral("state queries: %1=%2")
+                .arg(QString::fromLatin1(SupervisorSocketVariable), QString::fromLocal8Bit(FQueryPath)));
         if (!Spawn(FUnit.command, error)) {
             Say(QStringLiteral("cannot start %1: %2").arg(FUnit.command.first(), error));
             return 2;
@@ -254,7 +253,8 @@ private:
             // through our folder and write to them, nobody else may.
             bool handed = ::chmod(FFolder.constData(), 0711) == 0;
             for (const QByteArray& socket : {FNotifyPath, FQueryPath})
-                handed = handed && ::chown(socket.constData(), uid, gid_t(-1)) == 0 && ::chmod(socket.constData(), 0600) == 0;
+                handed = handed && ::chown(socket.constData(), uid, gid_t(-1)) == 0 &&
+                         ::chmod(socket.constData(), 0600) == 0;
             if (!handed) {
                 error = ErrnoText();
                 return false;
@@ -264,7 +264,8 @@ private:
         for (char** e = environ; *e; ++e) {
             const QByteArray entry(*e);
             if (entry.startsWith("NOTIFY_SOCKET=") || entry.startsWith(QByteArray(SupervisorSocketVariable) + '=') ||
-                (switchUser && (entry.startsWith("HOME=") || entry.startsWith("USER=") || entry.startsWith("LOGNAME="))))
+                (switchUser &&
+                 (entry.startsWith("HOME=") || entry.startsWith("USER=") || entry.startsWith("LOGNAME="))))
                 continue;
             envBytes.push_back(entry);
         }
@@ -299,7 +300,8 @@ private:
             dfl.sa_handler = SIG_DFL;
             for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGPIPE}) ::sigaction(sig, &dfl, nullptr);
             int failed = 0;
-            if (switchUser && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            if (switchUser &&
+                (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
                 failed = errno;
             if (umaskValue >= 0) ::umask(static_cast<mode_t>(umaskValue));
             // The service dies with its supervisor, as systemd stops a whole
@@ -500,7 +502,8 @@ private:
         else
             answer = QStringLiteral("ERR unknown question");
         const QByteArray reply = (answer + u'\n').toUtf8();
-        [[maybe_unused]] const ssize_t sent = ::send(fd, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent = ::send(fd, reply.constData(), static_cast<size_t>(reply.size()),
+                                                     MSG_NOSIGNAL);
         ::close(fd);
     }
 

@@ -12,8 +12,8 @@
 namespace qv {
 
 struct SupervisorOptions {
-    QString unitFolder;       // where the unit file lies
-    QString unit;             // "DalkomService.service"
+    QString unitFolder;      // where the unit file lies
+    QString unit;            // "DalkomService.service"
     int stopTimeoutSec = 0;  // then SIGKILL; 0: the unit's TimeoutStopSec=, else 90 (systemd's default)
 };
 

@@ -12,10 +12,7 @@ namespace qv {
 
 namespace {
 
-QString ErrnoText(int e)
-{
-    return QString::fromLocal8Bit(strerror(e));
-}
+QString ErrnoText(int e) { return QString::fromLocal8Bit(strerror(e)); }
 
 }  // namespace
 

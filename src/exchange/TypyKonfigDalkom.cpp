@@ -12,10 +12,7 @@ QV_DEFINICJA_KLASY(TOpcjeGlowneDalkom, "TypyKonfigDalkom", QV_TABELA_POL(TOpcjeG
 
 namespace {
 
-bool TekstPusty(const QString& p_Tekst)
-{
-    return CzyPustyTekst(p_Tekst, 1, MaxInt);
-}
+bool TekstPusty(const QString& p_Tekst) { return CzyPustyTekst(p_Tekst, 1, MaxInt); }
 
 // The problems of one enabled part, under its heading.
 void SprawdzCzesc(const QString& p_KatalogSerwera, const QString& p_KatalogLokalny, const TStringList& p_Maski,
@@ -88,8 +85,9 @@ bool WczytajPlikKonfigDalkom(TOpcjeGlowneDalkom& p_Opcje, const QString& p_Plik,
     const int ile = p_Opcje.GetListaKonfDalkom()->IleKonfigDalkom();
     if (ile > MaksLiczbaKonfiguracji) {
         p_Opcje.GetListaKonfDalkom()->ZerujDane();
-        p_Blad = QStringLiteral("plik zawiera %1 konfiguracji, a program obsługuje najwyżej %2").arg(ile).arg(
-            MaksLiczbaKonfiguracji);
+        p_Blad = QStringLiteral("plik zawiera %1 konfiguracji, a program obsługuje najwyżej %2")
+                     .arg(ile)
+                     .arg(MaksLiczbaKonfiguracji);
         wczytano = false;
     }
     p_Opcje.UstawDomyslne();
@@ -104,8 +102,7 @@ void ZapiszPlikKonfigDalkom(const TOpcjeGlowneDalkom& p_Opcje, const QString& p_
 void RejestrujTypyKonfigDalkom()
 {
     RejestrujTypyOpcjeLogowFTP();
-    DajJadroKlas()->RejestrujKlasy(
-        {&TKonfigDalkom::Klasa, &TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa});
+    DajJadroKlas()->RejestrujKlasy({&TKonfigDalkom::Klasa, &TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa});
 }
 
 }  // namespace qv

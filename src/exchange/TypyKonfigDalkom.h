@@ -5,21 +5,21 @@
 
 #include "TypyOpcjeLogowFTP.h"
 
-#define TKonfigDalkom_POLA(P, O)         \
-    P(0, NazwaKonf, String)              \
-    P(1, CoIlePolaczZFTP, Integer)       \
-    P(2, GUIDKonf, String)               \
-    P(3, KatalogDoPobZFTP, String)       \
-    P(4, KatalogLokDoPob, String)        \
-    P(5, MaskaPlikowDoPobr, StrList)     \
-    P(6, RozszPlikuTymczPob, String)     \
-    P(7, PobUruchom, Boolean)            \
-    P(8, KatalogDoWysNaFTP, String)      \
-    P(9, KatalogLokDoWys, String)        \
-    P(10, KatalogArchWys, String)        \
-    P(11, MaskaPlikowDoWys, StrList)     \
-    P(12, RozszPlikuTymczWys, String)    \
-    P(13, WysUruchom, Boolean)           \
+#define TKonfigDalkom_POLA(P, O)          \
+    P(0, NazwaKonf, String)               \
+    P(1, CoIlePolaczZFTP, Integer)        \
+    P(2, GUIDKonf, String)                \
+    P(3, KatalogDoPobZFTP, String)        \
+    P(4, KatalogLokDoPob, String)         \
+    P(5, MaskaPlikowDoPobr, StrList)      \
+    P(6, RozszPlikuTymczPob, String)      \
+    P(7, PobUruchom, Boolean)             \
+    P(8, KatalogDoWysNaFTP, String)       \
+    P(9, KatalogLokDoWys, String)         \
+    P(10, KatalogArchWys, String)         \
+    P(11, MaskaPlikowDoWys, StrList)      \
+    P(12, RozszPlikuTymczWys, String)     \
+    P(13, WysUruchom, Boolean)            \
     O(14, OpcjeLogowFTP, TOpcjeLogowSFTP) \
     P(15, ZmienNazwePlikPrzyPobieraniu, Boolean)
 

@@ -5,10 +5,10 @@
 #include "Exceptions.h"
 #include "FormaXML.h"
 #include "JadroKlas.h"
+#include "ManagerZadan.h"  // MaxInt
 #include "QVFunIO.h"
 #include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
-#include "ManagerZadan.h"  // MaxInt
 #include "QVFunUzytkoweTekst.h"
 #include "Streams.h"
 
@@ -44,10 +44,7 @@ QByteArray KluczSzyfru(const QString& p_KodSzyfru)
     return KonwertujNaPolskiAnsiZZamiennikiem(PrzesunZnakiWstecz(kod), u'?', zastapiono);
 }
 
-bool TekstPusty(const QString& p_Tekst)
-{
-    return CzyPustyTekst(p_Tekst, 1, MaxInt);
-}
+bool TekstPusty(const QString& p_Tekst) { return CzyPustyTekst(p_Tekst, 1, MaxInt); }
 
 // One secret field enciphered or deciphered in place when it holds a value.
 void SzyfrujPole(TObiekt& p_Obiekt, int16_t p_NrPola)
@@ -104,17 +101,11 @@ QStringList TOpcjeProxyFTP::TKlasa::NazwyWartosciPolaNr(int16_t NrPola) const
             QStringLiteral("FTP: własny")};
 }
 
-bool TOpcjeProxyFTP::TKlasa::PoleTajne(int16_t NrPola) const
-{
-    return NrPola == NrHasloProxy;
-}
+bool TOpcjeProxyFTP::TKlasa::PoleTajne(int16_t NrPola) const { return NrPola == NrHasloProxy; }
 
 // ---- TOpcjeLogowFTP
 
-bool TOpcjeLogowFTP::TKlasa::PoleTajne(int16_t NrPola) const
-{
-    return NrPola == NrLoginBazy || NrPola == NrHasloBazy;
-}
+bool TOpcjeLogowFTP::TKlasa::PoleTajne(int16_t NrPola) const { return NrPola == NrLoginBazy || NrPola == NrHasloBazy; }
 
 bool TOpcjeLogowFTP::OpcjeLogowPoprawne(QString& p_Bledy)
 {
@@ -165,22 +156,16 @@ bool TOpcjeLogowFTP::WczytajOpcjeONazwie(const QString& p_NazwaOpcji, QString& p
     return WczytajOpcjeZPliku(DefNazwaPlikuOpcji(p_NazwaOpcji), p_Blad);
 }
 
-void TOpcjeLogowFTP::SzyfrujHaslaPliku()
-{
-    SzyfrujPole(*this, NrHasloBazy);
-}
+void TOpcjeLogowFTP::SzyfrujHaslaPliku() { SzyfrujPole(*this, NrHasloBazy); }
 
-void TOpcjeLogowFTP::DeszyfrujHaslaPliku()
-{
-    DeszyfrujPole(*this, NrHasloBazy);
-}
+void TOpcjeLogowFTP::DeszyfrujHaslaPliku() { DeszyfrujPole(*this, NrHasloBazy); }
 
 void TOpcjeLogowFTP::ZapiszOpcjeWPliku(const QString& p_NazwaPliku)
 {
     qv::Blokada blokada(this);
     const QString haslo = GetWartString(NrHasloBazy);
-    const QString hasloKlucza =
-        ClassType()->TypPolaNr(NrHasloKluczPrywatny) ? GetWartString(NrHasloKluczPrywatny) : QString();
+    const QString hasloKlucza = ClassType()->TypPolaNr(NrHasloKluczPrywatny) ? GetWartString(NrHasloKluczPrywatny)
+                                                                             : QString();
     const auto przywroc = qScopeGuard([&] {
         SetWartString(NrHasloBazy, haslo);
         if (ClassType()->TypPolaNr(NrHasloKluczPrywatny)) SetWartString(NrHasloKluczPrywatny, hasloKlucza);

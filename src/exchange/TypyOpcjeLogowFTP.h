@@ -81,11 +81,11 @@ protected:
     virtual void DeszyfrujHaslaPliku();
 };
 
-#define TOpcjeLogowSFTP_POLA(P, O) \
-    P(10, SshRsa, String)          \
-    P(11, Sftp, Boolean)           \
+#define TOpcjeLogowSFTP_POLA(P, O)   \
+    P(10, SshRsa, String)            \
+    P(11, Sftp, Boolean)             \
     P(12, CzyKluczPrywatny, Boolean) \
-    P(13, KluczPrywatny, String)   \
+    P(13, KluczPrywatny, String)     \
     P(14, HasloKluczPrywatny, String)
 
 class TOpcjeLogowSFTP : public TOpcjeLogowFTP {

@@ -37,15 +37,9 @@ std::mutex GBlokadaObslugi;  // start and stop of the process's engine
 std::mutex GBlokadaFabryki;
 qv::TFabrykaSesji GFabryka;
 
-QString ZFolderem(const QString& p_Katalog)
-{
-    return p_Katalog.endsWith(u'/') ? p_Katalog : p_Katalog + u'/';
-}
+QString ZFolderem(const QString& p_Katalog) { return p_Katalog.endsWith(u'/') ? p_Katalog : p_Katalog + u'/'; }
 
-bool TekstPusty(const QString& p_Tekst)
-{
-    return CzyPustyTekst(p_Tekst, 1, MaxInt);
-}
+bool TekstPusty(const QString& p_Tekst) { return CzyPustyTekst(p_Tekst, 1, MaxInt); }
 
 // A listed name that can be joined to the local folder: what the access
 // layers let through, and no control character (a CR or LF would split the
@@ -67,10 +61,7 @@ QString NazwaDoLogu(const QString& p_Nazwa)
     return wynik;
 }
 
-std::string Sciezka8(const QString& p_Sciezka)
-{
-    return QFile::encodeName(p_Sciezka).toStdString();
-}
+std::string Sciezka8(const QString& p_Sciezka) { return QFile::encodeName(p_Sciezka).toStdString(); }
 
 // The compact GUID's text length, as the unique temporary names carry it.
 qsizetype DlugoscZnacznika()
@@ -371,8 +362,10 @@ public:
     // did not meet is gone; otherwise the names met before are kept.
     void Zakoncz(bool p_Calosc)
     {
-        if (p_Calosc) FPoprzednie = std::move(FBiezace);
-        else FPoprzednie.unite(FBiezace);
+        if (p_Calosc)
+            FPoprzednie = std::move(FBiezace);
+        else
+            FPoprzednie.unite(FBiezace);
         FBiezace.clear();
     }
 
@@ -464,10 +457,7 @@ std::atomic<int> GCzasDokonczeniaPlikuMs{qv::CzasDokonczeniaPlikuMs};
 
 }  // namespace
 
-void qv::UstawCzasDokonczeniaPliku(int p_Ms)
-{
-    GCzasDokonczeniaPlikuMs = p_Ms > 0 ? p_Ms : qv::CzasDokonczeniaPlikuMs;
-}
+void qv::UstawCzasDokonczeniaPliku(int p_Ms) { GCzasDokonczeniaPlikuMs = p_Ms > 0 ? p_Ms : qv::CzasDokonczeniaPlikuMs; }
 
 // ---- TObslugaFTP
 
@@ -597,7 +587,8 @@ void ZglosFolderyTymczasowe(TListaKonfigDalkom& p_Lista)
 {
     if (qEnvironmentVariableIsEmpty("INVOCATION_ID")) return;  // not started by systemd
     for (TKonfigDalkom* konf : p_Lista)
-        for (const QString& folder : {konf->GetKatalogLokDoPob(), konf->GetKatalogLokDoWys(), konf->GetKatalogArchWys()}) {
+        for (const QString& folder :
+             {konf->GetKatalogLokDoPob(), konf->GetKatalogLokDoWys(), konf->GetKatalogArchWys()}) {
             if (TekstPusty(folder)) continue;
             const QString sciezka = QDir::cleanPath(folder);
             for (const QString& tmp : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
@@ -850,8 +841,9 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
             return;
         const QString& katalog = folder.Sciezka;
         for (const auto& p : GPlikiWTrakcie.PrzywrocPorzucone(katalog, folder.Get(), p_Konf.GetRozszPlikuTymczWys())) {
-            const QString tekst = p.Zajeta ? QStringLiteral(": Nie przywrócono nazwy pliku przerwanej wysyłki "
-                                                            "z %1 na %2: nazwa jest zajęta")
+            const QString tekst = p.Zajeta ? QStringLiteral(
+                                                 ": Nie przywrócono nazwy pliku przerwanej wysyłki "
+                                                 "z %1 na %2: nazwa jest zajęta")
                                            : QStringLiteral(": Przywrócono nazwę pliku przerwanej wysyłki z %1 na %2");
             DodajWpisDoLogu(konf + tekst.arg(p.Sciezka, p.Nazwa));
         }
@@ -878,7 +870,8 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                     if (otwarcie == qv::sys::NotRegular) {
                         pliki.Pomin(nazwa);
                         if (pominiete.Pominiete.Nowa(nazwa))
-                            DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik, który nie jest zwykłym plikiem: ") +
+                            DodajWpisDoLogu(konf +
+                                            QStringLiteral(": Pominięto plik, który nie jest zwykłym plikiem: ") +
                                             NazwaDoLogu(sciezkaP));
                         continue;
                     }

@@ -60,7 +60,8 @@ void TCacheNapisow::PrzytnijCacheDoRozmiaru(int64_t p_Rozmiar)
     for (auto it = FNapisy.begin(); it != FNapisy.end(); ++it) wpisy.push_back({it->second.use_count(), it});
     // Most used first; equal counts keep the sorted order, so the result
     // does not depend on the sort.
-    std::stable_sort(wpisy.begin(), wpisy.end(), [](const Wpis& a, const Wpis& b) { return a.Odwolania > b.Odwolania; });
+    std::stable_sort(wpisy.begin(), wpisy.end(),
+                     [](const Wpis& a, const Wpis& b) { return a.Odwolania > b.Odwolania; });
     do {
         auto it = wpisy.back().It;
         wpisy.pop_back();

@@ -35,21 +35,21 @@ struct TUkladGodzMinDane {
     int SzerokoscOk = 0;       // the OK button
     int WysokoscOk = 0;
     int GoraOk = 0;
-    int WysokoscWiecej = 0;    // "W&ięcej" / "Mn&iej"
+    int WysokoscWiecej = 0;  // "W&ięcej" / "Mn&iej"
     bool WszystkieMinuty = false;
 };
 
 // Where everything goes.
 struct TUkladGodzMin {
-    int Krok = 0;     // S: one column
-    int Rozmiar = 0;  // B: a button's side
-    int Odstep = 0;   // G: between buttons
-    int Wysokosc = 0; // the window's forced height
+    int Krok = 0;      // S: one column
+    int Rozmiar = 0;   // B: a button's side
+    int Odstep = 0;    // G: between buttons
+    int Wysokosc = 0;  // the window's forced height
     std::array<TRect, 24> Godziny{};
     std::array<TRect, 60> Minuty{};  // rows 2-5 are hidden without all minutes
-    int GoraMinut = 0;     // "Minuty:"
-    int GoraPola = 0;      // the close-after-choice box
-    int GoraWiecej = 0;    // "W&ięcej" and "Mn&iej"
+    int GoraMinut = 0;               // "Minuty:"
+    int GoraPola = 0;                // the close-after-choice box
+    int GoraWiecej = 0;              // "W&ięcej" and "Mn&iej"
     int OdstepPrzyciskow = 0;
     int GoraAnuluj = 0;
     int GoraBiezaca = 0;

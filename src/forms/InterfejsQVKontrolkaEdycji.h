@@ -14,16 +14,17 @@ class TControl;
 class IQVKontrolkaEdycji;
 
 // {8E14FE39-67E3-474B-8896-E3B25152435E}
-inline constexpr QUuid IID_IQVKontrolkaEdycji{0x8E14FE39, 0x67E3, 0x474B, 0x88, 0x96, 0xE3, 0xB2, 0x51, 0x52, 0x43, 0x5E};
+inline constexpr QUuid IID_IQVKontrolkaEdycji{0x8E14FE39, 0x67E3, 0x474B, 0x88, 0x96, 0xE3,
+                                              0xB2,       0x51,   0x52,   0x43, 0x5E};
 // {31B64A82-4917-48C3-9FDC-31BA0977E29F}
-inline constexpr QUuid IID_IObserwatorQVKontrolkiEdycji{0x31B64A82, 0x4917, 0x48C3, 0x9F, 0xDC,
-                                                        0x31, 0xBA, 0x09, 0x77, 0xE2, 0x9F};
+inline constexpr QUuid IID_IObserwatorQVKontrolkiEdycji{0x31B64A82, 0x4917, 0x48C3, 0x9F, 0xDC, 0x31,
+                                                        0xBA,       0x09,   0x77,   0xE2, 0x9F};
 // {58B18595-E95E-43A5-ACAE-3EB5A418F771}
-inline constexpr QUuid IID_IQVKontrolkaEdycjiCheckBox{0x58B18595, 0xE95E, 0x43A5, 0xAC, 0xAE,
-                                                      0x3E, 0xB5, 0xA4, 0x18, 0xF7, 0x71};
+inline constexpr QUuid IID_IQVKontrolkaEdycjiCheckBox{0x58B18595, 0xE95E, 0x43A5, 0xAC, 0xAE, 0x3E,
+                                                      0xB5,       0xA4,   0x18,   0xF7, 0x71};
 // {0D1AB133-401D-43B1-A065-F5178CBAEA85}
-inline constexpr QUuid IID_IQVKontrolkaEdycjiRadioButton{0x0D1AB133, 0x401D, 0x43B1, 0xA0, 0x65,
-                                                         0xF5, 0x17, 0x8C, 0xBA, 0xEA, 0x85};
+inline constexpr QUuid IID_IQVKontrolkaEdycjiRadioButton{0x0D1AB133, 0x401D, 0x43B1, 0xA0, 0x65, 0xF5,
+                                                         0x17,       0x8C,   0xBA,   0xEA, 0x85};
 
 // Told when a control's value changed. The adapter holds its observers
 // counted; before the control goes, each one still registered hears

@@ -37,8 +37,8 @@ public:
                                      const QString& p_Ident = QString());
     // DajInterfejs, else "brak interfejsu {GUID}" (or the mask with the
     // identifier in its "%s").
-    virtual void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID, const QString& p_Ident = QString(),
-                                     const QString& p_MaskaBledu = QString());
+    virtual void DajInterfejsLubBlad(std::shared_ptr<void>& p_Obj, const QUuid& p_IID,
+                                     const QString& p_Ident = QString(), const QString& p_MaskaBledu = QString());
     virtual bool JestInterfejs(const QUuid& p_IID, const QString& p_Ident) = 0;
 };
 

@@ -1,10 +1,10 @@
 #include "ObslugaOkienNiemodalnych.h"
 
-#include "Object.h"
 #include "Forms.h"
 #include "GuardedConnect.h"
 #include "Menus.h"
 #include "Messages.h"
+#include "Object.h"
 #include "QVFormBazowe.h"
 
 #include <QApplication>
@@ -123,8 +123,10 @@ void DodajWpisMenu(TForm* p_Okno, TOknoPluginu* p_Plugin)
     const int64_t handle = p_Plugin ? p_Plugin->GetHandle() : 0;
     const QPointer<QWidget> okno = p_Okno;
     wpis->OnClick = [okno, handle](TObject*) {
-        if (okno) TObslugaOkienNiemodalnych::AktywujOkno(Forma(okno));
-        else if (handle) SendMessage(TObslugaOkienNiemodalnych::OknoUchwytu(handle), qv::QVM().ActivateForm);
+        if (okno)
+            TObslugaOkienNiemodalnych::AktywujOkno(Forma(okno));
+        else if (handle)
+            SendMessage(TObslugaOkienNiemodalnych::OknoUchwytu(handle), qv::QVM().ActivateForm);
     };
     pozycja->Add(wpis);
     wpis->SetChecked(true);
@@ -162,7 +164,8 @@ void PilnujOkna(TForm* p_Okno)
         if (jego(st.OstatnioZaznaczone)) st.OstatnioZaznaczone = nullptr;
         for (TWpisMenu& w : st.Menu)
             if (w.Handle == 0 && jego(w.Okno)) w.Okno = nullptr;
-        while (std::any_of(st.Menu.begin(), st.Menu.end(), [](const TWpisMenu& w) { return w.Pozycja && !w.Okno && w.Handle == 0; }))
+        while (std::any_of(st.Menu.begin(), st.Menu.end(),
+                           [](const TWpisMenu& w) { return w.Pozycja && !w.Okno && w.Handle == 0; }))
             UsunWpisMenu([](const TWpisMenu& w) { return w.Pozycja && !w.Okno && w.Handle == 0; });
     });
 }
@@ -202,9 +205,8 @@ bool ZamknijSlownik(std::vector<TWpisKlasy>& p_Wpisy)
     for (const QPointer<QWidget>& okno : okna) {
         if (!okno) continue;
         Forma(okno)->Close();
-        const bool zostalo = okno && std::any_of(p_Wpisy.begin(), p_Wpisy.end(), [&](const TWpisKlasy& w) {
-                                 return w.Okno == okno;
-                             });
+        const bool zostalo = okno && std::any_of(p_Wpisy.begin(), p_Wpisy.end(),
+                                                 [&](const TWpisKlasy& w) { return w.Okno == okno; });
         if (zostalo) return false;
     }
     return true;
@@ -263,7 +265,8 @@ void TObslugaOkienNiemodalnych::WyrejestrujOknoWgKlasy(TForm* p_Okno)
 void TObslugaOkienNiemodalnych::WyrejestrujRamke(const QString& p_KlasaRamki)
 {
     auto& ramki = Stan().Ramki;
-    const auto it = std::find_if(ramki.begin(), ramki.end(), [&](const TWpisKlasy& w) { return w.Klasa == p_KlasaRamki; });
+    const auto it = std::find_if(ramki.begin(), ramki.end(),
+                                 [&](const TWpisKlasy& w) { return w.Klasa == p_KlasaRamki; });
     if (it == ramki.end()) return;
     const QPointer<QWidget> okno = it->Okno;
     ramki.erase(it);
@@ -372,7 +375,8 @@ void TObslugaOkienNiemodalnych::OdblokujOknaNiemodalne()
         if (o) SendMessage(o, msg);
     if (!s.Pluginy) return;
     std::vector<int64_t> uchwyty;
-    for (int32_t i = 0; i < s.Pluginy->GetIleObiektow(); ++i) uchwyty.push_back(s.Pluginy->GetOknaPluginow(i)->GetHandle());
+    for (int32_t i = 0; i < s.Pluginy->GetIleObiektow(); ++i)
+        uchwyty.push_back(s.Pluginy->GetOknaPluginow(i)->GetHandle());
     for (const int64_t h : uchwyty) SendMessage(OknoUchwytu(h), msg);
 }
 

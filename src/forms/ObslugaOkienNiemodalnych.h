@@ -42,10 +42,7 @@ class TListaOknoPluginu : public TListaObiektow {
 public:
     // A new element at p_Gdzie (-1: at the end).
     TOknoPluginu* DodajOknoPluginu(TOknoPluginu* p_NowyElem = nullptr, int32_t p_Gdzie = -1);
-    TOknoPluginu* GetOknaPluginow(int32_t p_NrElem) const
-    {
-        return static_cast<TOknoPluginu*>(GetObiekty(p_NrElem));
-    }
+    TOknoPluginu* GetOknaPluginow(int32_t p_NrElem) const { return static_cast<TOknoPluginu*>(GetObiekty(p_NrElem)); }
 };
 
 // {26AD02FF-99DB-475F-B0C3-EAB97E45ED69}: what a host of plug-in libraries

@@ -328,7 +328,8 @@ void TOknoKomunikat::UstawSzczegoly(bool otwarte)
     const TGranice teraz{GetLeft(), GetTop(), GetWidth(), GetHeight()};
     if (otwarte) {
         const TRect monitor = Screen()->MonitorFromRect(GetBoundsRect()).BoundsRect;
-        const TRozmiarSzczegolow r = OtworzSzczegoly(teraz, monitor, FPoczWysOkna, FReczSzczegolyWys, PoszerzenieSzczegolow());
+        const TRozmiarSzczegolow r = OtworzSzczegoly(teraz, monitor, FPoczWysOkna, FReczSzczegolyWys,
+                                                     PoszerzenieSzczegolow());
         pnlSzczegoly->SetVisible(true);
         setMaximumHeight(QWIDGETSIZE_MAX);
         setMinimumHeight(r.MinWys);
@@ -426,8 +427,7 @@ bool TOknoKomunikat::HandleEvent(QEvent* e)
     case QEvent::Resize:
         if (pnlPrzyciski) Rozmiesc();
         break;
-    default:
-        break;
+    default: break;
     }
     return TForm::HandleEvent(e);
 }
@@ -442,9 +442,9 @@ std::function<void(TOknoKomunikat&)>& TOknoKomunikat::PrzyPokazaniu()
 
 TModalResult PokazOknoKomunikatu(TTypKomunikatu p_Typ, const QString& p_Naglowek, const QString& p_Komunikat,
                                  const QString& p_Podpowiedz, const std::vector<TMsgDlgBtn>& p_Przyciski,
-                                 const QStringList& p_Napisy, TMsgDlgBtn p_DomyslnyPrzycisk,
-                                 const QString& p_Szczegoly, TComponent* p_Owner, int p_MaxSzerPodpowiedzi,
-                                 int p_CzasWSek, bool p_SzczegolyOtwarte, TPosition p_Pozycja, bool p_StalaCzcionka)
+                                 const QStringList& p_Napisy, TMsgDlgBtn p_DomyslnyPrzycisk, const QString& p_Szczegoly,
+                                 TComponent* p_Owner, int p_MaxSzerPodpowiedzi, int p_CzasWSek, bool p_SzczegolyOtwarte,
+                                 TPosition p_Pozycja, bool p_StalaCzcionka)
 {
     if (qv::DialogsAnswerAtOnce()) return WynikPrzycisku(p_DomyslnyPrzycisk);
     if (!qv::IsMainThread()) {
@@ -470,8 +470,8 @@ TModalResult PokazOknoKomunikatu(TTypKomunikatu p_Typ, const QString& p_Naglowek
     std::optional<TStanPrzebudowy> stan;
     TModalResult wynik = mrCancel;
     for (;;) {
-        qv::Owned<TOknoKomunikat> okno(
-            qv::Create<TOknoKomunikat>(p_Owner, p_Pozycja, stan ? stan->Granice.Left : 0, stan ? stan->Granice.Top : 0));
+        qv::Owned<TOknoKomunikat> okno(qv::Create<TOknoKomunikat>(p_Owner, p_Pozycja, stan ? stan->Granice.Left : 0,
+                                                                  stan ? stan->Granice.Top : 0));
         okno->Zbuduj(p, stan ? &*stan : nullptr);
         wynik = okno->ShowModal();
         if (!okno->Przebuduj()) break;
@@ -492,8 +492,7 @@ QString LiniaProduktu()
     const QString plik = DajSciezkeModulu();
     QString linia = DajNazweProduktu(plik);
     uint16_t major = 0, minor = 0, wydanie = 0, kompilacja = 0;
-    if (DajWersjePliku(plik, major, minor, wydanie, kompilacja))
-        linia += u" ver %1.%2"_qs.arg(major).arg(minor);
+    if (DajWersjePliku(plik, major, minor, wydanie, kompilacja)) linia += u" ver %1.%2"_qs.arg(major).arg(minor);
     return linia;
 }
 

@@ -28,7 +28,7 @@ struct TParametryKomunikatu {
     TTypKomunikatu Typ = tkInformacja;
     QString Naglowek;
     QString Komunikat;
-    QString Podpowiedz;  // rich-label mark-up
+    QString Podpowiedz;                 // rich-label mark-up
     std::vector<TMsgDlgBtn> Przyciski;  // left to right
     QStringList Napisy;                 // caption i replaces button i's
     TMsgDlgBtn DomyslnyPrzycisk = mbOK;

@@ -147,10 +147,7 @@ template class TQVPrzyciskBazowy<TBitBtn>;
 
 // ---- TQVGroupBox
 
-TQVGroupBox::TQVGroupBox(TComponent* AOwner, TControl* AParent) : TGroupBox(AOwner, AParent)
-{
-    UstawFont(Font(), 1);
-}
+TQVGroupBox::TQVGroupBox(TComponent* AOwner, TControl* AParent) : TGroupBox(AOwner, AParent) { UstawFont(Font(), 1); }
 
 bool TQVGroupBox::IsFontStored() const { return DajFontID(Font()) != 1; }
 

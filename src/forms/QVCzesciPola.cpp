@@ -109,9 +109,8 @@ QImage Narysuj(void (*rysuj)(QPainter&))
 // The pictures, made on first use; QImage needs no display.
 const std::array<QImage, 7>& Obrazki()
 {
-    static const std::array<QImage, 7> obrazki{QImage(),           Narysuj(Kalendarz), Narysuj(Zegar),
-                                                Narysuj(Katalog),   Narysuj(Ksiazka),   Narysuj(Lupka),
-                                                Narysuj(Gumka)};
+    static const std::array<QImage, 7> obrazki{QImage(),         Narysuj(Kalendarz), Narysuj(Zegar), Narysuj(Katalog),
+                                               Narysuj(Ksiazka), Narysuj(Lupka),     Narysuj(Gumka)};
     return obrazki;
 }
 
@@ -134,13 +133,18 @@ QImage Wyszarzony(const QImage& src)
 bool TypZWlasnaIkonka(TTypDanych t, bool zTinIEori)
 {
     switch (t) {
-    case tdMRN: case tdNrAkcyz: case tdKodKraju: case tdData: case tdGodzina:
-    case tdSlownik: case tdKatalog: case tdUC: case tdPlik:
-        return true;
-    case tdTIN: case tdEORI:
-        return zTinIEori;
-    default:
-        return false;
+    case tdMRN:
+    case tdNrAkcyz:
+    case tdKodKraju:
+    case tdData:
+    case tdGodzina:
+    case tdSlownik:
+    case tdKatalog:
+    case tdUC:
+    case tdPlik: return true;
+    case tdTIN:
+    case tdEORI: return zTinIEori;
+    default: return false;
     }
 }
 
@@ -157,7 +161,10 @@ QImage ObrazekIkonki(TIkonka Ikonka)
 int LiczbaObrazkowIkonki(TIkonka Ikonka)
 {
     switch (Ikonka) {
-    case ikKalendarz: case ikKatalog: case ikKsiazka: case ikGumka: return 2;
+    case ikKalendarz:
+    case ikKatalog:
+    case ikKsiazka:
+    case ikGumka: return 2;
     default: return 1;
     }
 }

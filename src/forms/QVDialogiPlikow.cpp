@@ -127,10 +127,7 @@ std::shared_ptr<ICentrumWiadomosci> TQVDialogPliku::Centrum() const
     return centrum;
 }
 
-QString TQVDialogPliku::Przedrostek() const
-{
-    return FZapis ? u"EksportDanych"_qs : u"ImportDanych"_qs;
-}
+QString TQVDialogPliku::Przedrostek() const { return FZapis ? u"EksportDanych"_qs : u"ImportDanych"_qs; }
 
 bool TQVDialogPliku::ExecutePlatformy()
 {
@@ -155,8 +152,7 @@ bool TQVDialogPliku::ExecutePlatformy()
         if (FFilterIndex >= 1 && FFilterIndex <= filtry.size()) d.selectNameFilter(filtry[FFilterIndex - 1]);
     }
     if (!FFileName.isEmpty()) d.selectFile(FFileName);
-    if (const auto& hak = PrzyOtwarciu())
-        QTimer::singleShot(0, &d, [&d, hak] { hak(d); });
+    if (const auto& hak = PrzyOtwarciu()) QTimer::singleShot(0, &d, [&d, hak] { hak(d); });
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
     FFiles = d.selectedFiles();
     FFileName = FFiles.constFirst();

@@ -20,8 +20,8 @@ class QFileDialog;
 // ---- formats
 
 #define TFormatZapisu_POLA(P, O) \
-    P(0, OpisFormatu, String)     \
-    P(1, MaskaPliku, String)      \
+    P(0, OpisFormatu, String)    \
+    P(1, MaskaPliku, String)     \
     P(2, IDFormatu, String)
 
 // One file format: its description, its masks (separated by ";") and its
@@ -56,7 +56,7 @@ public:
 };
 
 #define TDaneZapisu_POLA(P, O) \
-    P(0, NazwaPliku, String)    \
+    P(0, NazwaPliku, String)   \
     P(1, Dane, String)
 
 // The envelope of an export hand-over.
@@ -69,7 +69,8 @@ public:
 // ---- the message centre (an outside service of the class kernel)
 
 // {26AD02FF-99DB-475F-B0C3-EAB97E45ED69}
-inline constexpr QUuid IID_ICentrumWiadomosci{0x26AD02FF, 0x99DB, 0x475F, 0xB0, 0xC3, 0xEA, 0xB9, 0x7E, 0x45, 0xED, 0x69};
+inline constexpr QUuid IID_ICentrumWiadomosci{0x26AD02FF, 0x99DB, 0x475F, 0xB0, 0xC3, 0xEA,
+                                              0xB9,       0x7E,   0x45,   0xED, 0x69};
 
 // Receives the centre's messages: 1 handled, 2 failed, 0 not for it.
 class IOdbiorcaWiad {

@@ -74,8 +74,10 @@ std::array<TPoint, 3> TrojkatOgonka(TTypeShowHint typ, int W, int H)
 TRect CialoDymku(TTypeShowHint typ, const TRect& client)
 {
     TRect body = client;
-    if (NaGorze(typ)) body.Bottom -= 10;
-    else body.Top += 10;
+    if (NaGorze(typ))
+        body.Bottom -= 10;
+    else
+        body.Top += 10;
     return body;
 }
 
@@ -93,10 +95,7 @@ std::array<TPoint, 4> OgonekDymku(TTypeShowHint typ, const TRect& client, const 
 
 // ---- the bubble
 
-TOknoDymku::TOknoDymku(TComponent* AOwner) : THintWindow(AOwner)
-{
-    setAttribute(Qt::WA_TranslucentBackground, false);
-}
+TOknoDymku::TOknoDymku(TComponent* AOwner) : THintWindow(AOwner) { setAttribute(Qt::WA_TranslucentBackground, false); }
 
 void TOknoDymku::Rozbierz(const QString& AHint)
 {
@@ -141,8 +140,7 @@ void TOknoDymku::ActivateHint(const TRect& Rect, const QString& AHint)
     // side, and the tail.
     const int W = r.Width(), H = r.Height();
     QPainterPath body;
-    body.addRoundedRect(NaGorze(FTypeShowHint) ? QRectF(0, 0, W + 1, H - 9) : QRectF(0, 10, W + 1, H - 9), 10.5,
-                        10.5);
+    body.addRoundedRect(NaGorze(FTypeShowHint) ? QRectF(0, 0, W + 1, H - 9) : QRectF(0, 10, W + 1, H - 9), 10.5, 10.5);
     QPolygon tail;
     for (const TPoint& p : TrojkatOgonka(FTypeShowHint, W, H)) tail << QPoint(p.X, p.Y);
     setMask(QRegion(body.toFillPolygon().toPolygon()).united(QRegion(tail)));

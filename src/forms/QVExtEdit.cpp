@@ -387,9 +387,9 @@ void TQVExtEdit::PrzywrocWygladDomyslny()
 
 void TQVExtEdit::DostosujDoTypuDanych(TTypDanych TypDanych)
 {
-    const qv::DostosowanieTypu d =
-        qv::DostosujDoTypu(TypDanych, Zwiazane(), Projektowanie(this), FOpcjeWalidacji.GetMinWartosc(),
-                           FOpcjeWalidacji.GetMaxWartosc(), qv::MaxDlugoscTypuDanych(TypDanych));
+    const qv::DostosowanieTypu d = qv::DostosujDoTypu(TypDanych, Zwiazane(), Projektowanie(this),
+                                                      FOpcjeWalidacji.GetMinWartosc(), FOpcjeWalidacji.GetMaxWartosc(),
+                                                      qv::MaxDlugoscTypuDanych(TypDanych));
     // The options may have set this length already: setting it again would
     // undo a width set by hand.
     if (d.MaxLength && *d.MaxLength != GetMaxLength()) SetMaxLength(*d.MaxLength);
@@ -455,9 +455,8 @@ void TQVExtEdit::SprawdzPoprawnosc()
         FPoprawneDane = true;
         FGdySprawdzPoprawnosc(FPoprawneDane);
     }
-    const std::optional<TColor> kolor =
-        qv::KolorPoSprawdzeniu(FPoprawneDane, GetText().trimmed().isEmpty(), zwiazane, FWymagalnosc, GetReadOnly(),
-                               FOpcjeWalidacji.GetKolor());
+    const std::optional<TColor> kolor = qv::KolorPoSprawdzeniu(FPoprawneDane, GetText().trimmed().isEmpty(), zwiazane,
+                                                               FWymagalnosc, GetReadOnly(), FOpcjeWalidacji.GetKolor());
     if (kolor) Font().SetColor(*kolor);
 }
 
@@ -522,9 +521,7 @@ bool TQVExtEdit::HandleEvent(QEvent* e)
         break;
     }
     case QEvent::Move:
-    case QEvent::Resize:
-        UlozCzesci();
-        break;
+    case QEvent::Resize: UlozCzesci(); break;
     default: break;
     }
     return TQVMaskEdit::HandleEvent(e);
@@ -575,14 +572,16 @@ void TQVExtEdit::DopiszCzasDoDaty(TDateTime p_Czas)
 void TQVExtEdit::IntUp(int32_t p_OIle)
 {
     const TWalidacja& w = FOpcjeWalidacji;
-    if (auto t = qv::KrokInt(GetText(), p_OIle, true, w.GetMinWartosc(), [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
+    if (auto t = qv::KrokInt(GetText(), p_OIle, true, w.GetMinWartosc(),
+                             [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
         SetText(*t);
 }
 
 void TQVExtEdit::IntDown(int32_t p_OIle)
 {
     const TWalidacja& w = FOpcjeWalidacji;
-    if (auto t = qv::KrokInt(GetText(), p_OIle, false, w.GetMaxWartosc(), [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
+    if (auto t = qv::KrokInt(GetText(), p_OIle, false, w.GetMaxWartosc(),
+                             [&w](int32_t v) { return w.PoprawWgMinMax(v); }))
         SetText(*t);
 }
 
@@ -602,8 +601,8 @@ void TQVExtEdit::KrokDatyLubCzasu(bool Gora)
     if (!hasFocus()) setCursorPosition(10);
     const int kursor = hasSelectedText() ? selectionStart() : cursorPosition();
     const QString tekst = GetEditText();
-    const std::optional<QString> nowy =
-        typ == tdGodzina ? qv::KrokCzasu(tekst, kursor, Gora) : qv::KrokDaty(tekst, kursor, Gora);
+    const std::optional<QString> nowy = typ == tdGodzina ? qv::KrokCzasu(tekst, kursor, Gora)
+                                                         : qv::KrokDaty(tekst, kursor, Gora);
     if (nowy) UstawTekstZachowajKursor(*nowy);
 }
 
@@ -637,7 +636,8 @@ void TQVExtEdit::PrzyciskWyboruDol(TObject* Sender)
 
 bool TQVExtEdit::CzyPrzyciskAkcjiDostepny() const
 {
-    return !(GetComponentState() & csDesigning) && FPrzyciskAK && FPrzyciskAK->GetEnabled() && FPrzyciskAK->GetVisible();
+    return !(GetComponentState() & csDesigning) && FPrzyciskAK && FPrzyciskAK->GetEnabled() &&
+           FPrzyciskAK->GetVisible();
 }
 
 void TQVExtEdit::PrzyciskAKClick(TObject*)
@@ -717,15 +717,23 @@ void TQVExtEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         // The value is written; the edit's own Ctrl+D (delete a character)
         // must not undo it.
         switch (typ) {
-        case tdData: WpiszData(Date()); Key = 0; return;
-        case tdGodzina: WpiszCzas(Now()); Key = 0; return;
-        case tdDataCzas: WpiszDataCzas(Now()); Key = 0; return;
+        case tdData:
+            WpiszData(Date());
+            Key = 0;
+            return;
+        case tdGodzina:
+            WpiszCzas(Now());
+            Key = 0;
+            return;
+        case tdDataCzas:
+            WpiszDataCzas(Now());
+            Key = 0;
+            return;
         default: break;
         }
     }
     TQVMaskEdit::KeyDown(Key, Shift);
-    if ((FKreslZera || !FSugestia.isEmpty()) &&
-        (Key == VK_HOME || Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT))
+    if ((FKreslZera || !FSugestia.isEmpty()) && (Key == VK_HOME || Key == VK_END || Key == VK_LEFT || Key == VK_RIGHT))
         update();
 }
 
@@ -749,8 +757,8 @@ bool TQVExtEdit::PasteText(const QString& text)
     const bool zazn = hasSelectedText();
     const int start = zazn ? selectionStart() : cursorPosition();
     const int dl = zazn ? int(selectedText().size()) : 0;
-    const std::optional<qv::WynikWklejenia> w =
-        qv::WklejWgTypu(DajTypDanych(), GetText(), start, dl, text, OpcjeWpisu(), FKeepTrimmed, GetMaxLength());
+    const std::optional<qv::WynikWklejenia> w = qv::WklejWgTypu(DajTypDanych(), GetText(), start, dl, text,
+                                                                OpcjeWpisu(), FKeepTrimmed, GetMaxLength());
     if (!w) return false;
     SetText(w->Tekst);
     // The change handling may have taken out control characters.
@@ -848,7 +856,7 @@ void TQVExtEdit::RysujNakladki(QPainter& p)
     p.setFont(font());
     for (const qv::KreskaZera& k : kreski) {
         const TColor kolor = k.Rodzaj == qv::RodzajKreski::Zaznaczenie ? clHighlightText
-                             : k.Rodzaj == qv::RodzajKreski::Sugestia ? clSilver
+                             : k.Rodzaj == qv::RodzajKreski::Sugestia  ? clSilver
                                                                        : Font().GetColor();
         p.setPen(ColorToQColor(kolor));
         p.drawText(QRect(k.X, linia.top(), fm.horizontalAdvance(u"/"_qs) + 2, linia.height()),

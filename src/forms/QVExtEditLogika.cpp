@@ -18,10 +18,7 @@ bool Widoczna(const CzescPola& c) { return c.Jest && c.Widoczna; }
 // The part of the buttons right of the field: the spin button's place
 // and the action button's.
 int PrzesuniecieSpin(const WejscieUkladu& we) { return Widoczna(we.Spin) ? we.Spin.Width + we.Spin.Odstep : 0; }
-int PrzesuniecieAkcji(const WejscieUkladu& we)
-{
-    return Widoczna(we.Akcja) ? we.Akcja.Width + we.Akcja.Odstep : 0;
-}
+int PrzesuniecieAkcji(const WejscieUkladu& we) { return Widoczna(we.Akcja) ? we.Akcja.Width + we.Akcja.Odstep : 0; }
 
 TRect Prostokat(int left, int top, const CzescPola& c) { return TRect(left, top, left + c.Width, top + c.Height); }
 
@@ -32,8 +29,7 @@ UkladCzesci UlozCzesciPola(const WejscieUkladu& we)
     const TRect& p = we.Pole;
     const int prawa = p.Left + p.Width();
     UkladCzesci u;
-    if (we.Spin.Jest)
-        u.Spin = Prostokat(prawa + we.Spin.Odstep, p.Top + (p.Height() - we.Spin.Height) / 2, we.Spin);
+    if (we.Spin.Jest) u.Spin = Prostokat(prawa + we.Spin.Odstep, p.Top + (p.Height() - we.Spin.Height) / 2, we.Spin);
     if (we.Akcja.Jest)
         u.Akcja = Prostokat(prawa + we.Akcja.Odstep + PrzesuniecieSpin(we), p.Top + (p.Height() - we.Akcja.Height) / 2,
                             we.Akcja);
@@ -42,8 +38,8 @@ UkladCzesci UlozCzesciPola(const WejscieUkladu& we)
             u.Opis = Prostokat(p.Left, p.Top - we.Opis.Height - we.Opis.Odstep, we.Opis);
         } else {
             const int b = we.Ramka ? 0 : (we.Projektowanie ? 3 : 4);
-            u.Opis = Prostokat(p.Left - we.Opis.Width - we.Opis.Odstep, p.Top + (p.Height() - we.Opis.Height) / 2 - b - 1,
-                               we.Opis);
+            u.Opis = Prostokat(p.Left - we.Opis.Width - we.Opis.Odstep,
+                               p.Top + (p.Height() - we.Opis.Height) / 2 - b - 1, we.Opis);
         }
     }
     if (we.Komentarz.Jest) {
@@ -81,7 +77,8 @@ ObszarExt DajObszarExt(const WejscieUkladu& we)
     const int dH = Widoczna(we.Opis) ? we.Opis.Height + (opisGora ? we.Opis.Odstep : 0) : 0;
     const int eH = Widoczna(we.Komentarz) ? we.Komentarz.Height + (komDol ? we.Komentarz.Odstep : 0) : 0;
     const int H = p.Height() + (opisGora ? dH : 0) + (komDol ? eH : 0);
-    o.Wysokosc = std::max({H, Widoczna(we.Akcja) ? we.Akcja.Height : 0, Widoczna(we.Spin) ? we.Spin.Height : 0, dH, eH});
+    o.Wysokosc = std::max(
+        {H, Widoczna(we.Akcja) ? we.Akcja.Height : 0, Widoczna(we.Spin) ? we.Spin.Height : 0, dH, eH});
     return o;
 }
 
@@ -102,8 +99,10 @@ DostosowanieTypu DostosujDoTypu(TTypDanych p_Typ, bool p_Zwiazane, bool p_Projek
     const TOpcjeQVExtEdit akcja = Opcja(opPrzyciskAkcji);
     const TOpcjeQVExtEdit opis = Opcja(opOpis);
     const bool wiazeLubProjekt = p_Zwiazane || p_Projektowanie;
-    static const QString kPodpData = u"wciśnij przycisk z klawiszem Shift lub użyj Ctrl + D, aby ustawić bieżącą datę"_qs;
-    static const QString kPodpCzas = u"wciśnij przycisk z klawiszem Shift lub użyj Ctrl + D, aby ustawić bieżący czas"_qs;
+    static const QString kPodpData =
+        u"wciśnij przycisk z klawiszem Shift lub użyj Ctrl + D, aby ustawić bieżącą datę"_qs;
+    static const QString kPodpCzas =
+        u"wciśnij przycisk z klawiszem Shift lub użyj Ctrl + D, aby ustawić bieżący czas"_qs;
     DostosowanieTypu d;
     switch (p_Typ) {
     case tdInt:
@@ -160,9 +159,7 @@ DostosowanieTypu DostosujDoTypu(TTypDanych p_Typ, bool p_Zwiazane, bool p_Projek
     case tdSENTZb:
     case tdIPv4:
     case tdSzerGeogr:
-    case tdDlugGeogr:
-        d.MaxLength = p_DomyslnaDlugosc;
-        break;
+    case tdDlugGeogr: d.MaxLength = p_DomyslnaDlugosc; break;
     default:
         if (p_Typ >= tdEAN && p_Typ <= tdSENTKeyRecipient) d.MaxLength = p_DomyslnaDlugosc;
         break;
@@ -228,7 +225,7 @@ int32_t PoprawWgGranic(int32_t p_Wartosc, int32_t p_Min, int32_t p_Max, bool p_U
 namespace {
 
 struct CzescDaty {
-    int Start;   // 0-based
+    int Start;  // 0-based
     int Dlugosc;
 };
 
@@ -249,7 +246,10 @@ QString ZCzescia(const QString& t, CzescDaty c, int v)
 }
 
 // Up: past the top back to the bottom; down: below the bottom to the top.
-int Zawin(int v, bool gora, int dol, int gorny) { return gora ? (v >= gorny ? dol : v + 1) : (v <= dol ? gorny : v - 1); }
+int Zawin(int v, bool gora, int dol, int gorny)
+{
+    return gora ? (v >= gorny ? dol : v + 1) : (v <= dol ? gorny : v - 1);
+}
 
 }  // namespace
 
@@ -344,19 +344,19 @@ QChar FiltrujZnakExtEdit(TTypDanych p_Typ, QChar p_Znak, const TStanEdycji& p_St
 {
     const QChar k = FiltrujZnakWgTypu(p_Typ, p_Znak, p_Stan, p_Opcje.Typ);
     if (k.isNull()) return k;
-    auto poWpisaniu = [&] { return TekstPoWstawieniu(p_Stan.Tekst, p_Stan.SelStart, p_Stan.SelLength, QString(k), p_KeepTrimmed); };
+    auto poWpisaniu = [&] {
+        return TekstPoWstawieniu(p_Stan.Tekst, p_Stan.SelStart, p_Stan.SelLength, QString(k), p_KeepTrimmed);
+    };
     const bool cyfraLubMinus = k.isDigit() || k == u'-';
     switch (p_Typ) {
     case tdFloat:
-        if (cyfraLubMinus || k == u',' || k == u'.')
-            return CzyLiczbaWpisywana(poWpisaniu(), p_Opcje) ? k : QChar();
+        if (cyfraLubMinus || k == u',' || k == u'.') return CzyLiczbaWpisywana(poWpisaniu(), p_Opcje) ? k : QChar();
         return k;
     case tdInt:
     case tdInt64:
         if (cyfraLubMinus) return CzyCalkowitaWpisywana(poWpisaniu(), p_Opcje) ? k : QChar();
         return k;
-    default:
-        return k;
+    default: return k;
     }
 }
 

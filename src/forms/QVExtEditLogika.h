@@ -29,12 +29,12 @@ namespace qv {
 
 // One attached part as the placement sees it.
 struct CzescPola {
-    bool Jest = false;      // the part exists
-    bool Widoczna = true;   // and is visible (at design time: not hidden from the designer)
+    bool Jest = false;     // the part exists
+    bool Widoczna = true;  // and is visible (at design time: not hidden from the designer)
     int Width = 0;
     int Height = 0;
-    int Odstep = 4;         // the gap to the field
-    int Pozycja = 0;        // TOpisPoz / TKomentarzPoz; buttons: ppPrawo
+    int Odstep = 4;   // the gap to the field
+    int Pozycja = 0;  // TOpisPoz / TKomentarzPoz; buttons: ppPrawo
 };
 
 struct WejscieUkladu {
@@ -72,10 +72,10 @@ QString DajTrescEtykiety(const QString& p_Opis);
 
 // What a data type makes of the field.
 struct DostosowanieTypu {
-    std::optional<int> MaxLength;        // none: left as it is
-    TOpcjeQVExtEdit Dodaj = 0;           // options to add
-    TOpcjeQVExtEdit Usun = 0;            // options to remove
-    std::optional<QString> Maska;        // none: left as it is
+    std::optional<int> MaxLength;            // none: left as it is
+    TOpcjeQVExtEdit Dodaj = 0;               // options to add
+    TOpcjeQVExtEdit Usun = 0;                // options to remove
+    std::optional<QString> Maska;            // none: left as it is
     std::optional<QString> PodpowiedzAkcji;  // the action button's hint
     friend bool operator==(const DostosowanieTypu&, const DostosowanieTypu&) = default;
 };

@@ -1,8 +1,8 @@
 #include "QVFunGUI.h"
 
+#include "Clock.h"
 #include "Exceptions.h"
 #include "GuardedConnect.h"
-#include "Clock.h"
 #include "MainThread.h"
 #include "Menus.h"
 #include "QVFunIO.h"
@@ -36,10 +36,7 @@ uint32_t g_lastHalfSecond = 0;
 const QString kPozaWatkiem = u"QVMessageDlg poza głównym wątkiem"_qs;
 
 // Widgets can only be made on the main thread: every dialog routine asks.
-void SprawdzWatek()
-{
-    QV_ASSERT(qv::IsMainThread(), kPozaWatkiem);
-}
+void SprawdzWatek() { QV_ASSERT(qv::IsMainThread(), kPozaWatkiem); }
 
 struct TOpisPrzycisku {
     TMsgDlgBtn button;
@@ -168,8 +165,7 @@ TModalResult OdpowiedzUslugi(TMsgDlgButtons buttons)
 // form's result, with the button's Enter rules.
 class TLinkPolecenia : public QCommandLinkButton, public TControl {
 public:
-    TLinkPolecenia(TComponent* AOwner, QWidget* AParent, const QString& text, const QString& note,
-                   TModalResult result)
+    TLinkPolecenia(TComponent* AOwner, QWidget* AParent, const QString& text, const QString& note, TModalResult result)
         : QCommandLinkButton(text, note, AParent), TControl(AOwner, this), FResult(result)
     {
         setAutoDefault(false);
@@ -400,8 +396,8 @@ TModalResult QVMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons 
     return PokazOkno({text, TytulDialogu(type), type, buttons, std::nullopt, helpContext});
 }
 
-TModalResult QVMessageDlgFmt(const QString& format, const TArrayOfConst& args, TMsgDlgType type,
-                             TMsgDlgButtons buttons, int helpContext)
+TModalResult QVMessageDlgFmt(const QString& format, const TArrayOfConst& args, TMsgDlgType type, TMsgDlgButtons buttons,
+                             int helpContext)
 {
     return QVMessageDlg(Format(format, args), type, buttons, helpContext);
 }
@@ -505,8 +501,8 @@ bool WybierzPlikDoOtwarcia(QString& fileName, const QString& defaultExt, const Q
     return WybierzPlik(*d, fileName, defaultExt, initialDir, filter, title, 1);
 }
 
-bool WybierzPlikDoZapisu(QString& fileName, const QString& defaultExt, const QString& initialDir,
-                         const QString& filter, const QString& title, bool overwritePrompt, int filterIndex)
+bool WybierzPlikDoZapisu(QString& fileName, const QString& defaultExt, const QString& initialDir, const QString& filter,
+                         const QString& title, bool overwritePrompt, int filterIndex)
 {
     SprawdzWatek();
     if (qv::DialogsAnswerAtOnce()) return false;
@@ -573,10 +569,7 @@ bool CzyMinelyPolSekundy()
     return true;
 }
 
-QString NazwaPlikuDiagnostycznego()
-{
-    return DajKatalogDanych() + NazwaProduktu + u"UpdateActions.txt"_qs;
-}
+QString NazwaPlikuDiagnostycznego() { return DajKatalogDanych() + NazwaProduktu + u"UpdateActions.txt"_qs; }
 
 void ZapiszWPlikuDiagnostycznym(const QString& text)
 {
@@ -664,8 +657,10 @@ void PokazMenuPrzycisku(TControl* button, TPopupMenu* menu)
     QWidget* w = button->Widget();
     const QPoint bottomLeft = w->mapToGlobal(QPoint(0, w->height()));
     int x = bottomLeft.x();
-    if (menu->GetAlignment() == paRight) x += w->width();
-    else if (menu->GetAlignment() == paCenter) x += w->width() / 2;
+    if (menu->GetAlignment() == paRight)
+        x += w->width();
+    else if (menu->GetAlignment() == paCenter)
+        x += w->width() / 2;
     menu->SetPopupComponent(button);
     menu->Popup(x, bottomLeft.y());
 }
@@ -744,7 +739,8 @@ void RysujTloSzklane(TCanvas& canvas, const TRect& rect, TColor colorA, TColor c
     GradientLiniami(canvas, rect.Left, rect.Right, rect.Top, split, ZmienJasnoscKoloru(a, 77),
                     ZmienJasnoscKoloru(a, 42));
     GradientLiniami(canvas, rect.Left, rect.Right, split, rect.Bottom - 1, a, b);
-    if (rect.Height() > 0) Wypelnij(canvas, Rect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom), ZmienKolorProcentowo(b, 60));
+    if (rect.Height() > 0)
+        Wypelnij(canvas, Rect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom), ZmienKolorProcentowo(b, 60));
 }
 
 // ---- geometry and the work-area window

@@ -21,7 +21,20 @@ class TPopupMenu;
 
 // ---- message dialogs
 
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose
+};
 
 // A set of dialog buttons: {mbYes, mbNo}.
 class TMsgDlgButtons {
@@ -99,8 +112,8 @@ bool ZapytajOTekst(const QString& caption, const QString& prompt, QString& value
 // filter index counts from 1. A cancelled dialog leaves the name alone.
 bool WybierzPlikDoOtwarcia(QString& fileName, const QString& defaultExt, const QString& initialDir,
                            const QString& filter, const QString& title);
-bool WybierzPlikDoZapisu(QString& fileName, const QString& defaultExt, const QString& initialDir,
-                         const QString& filter, const QString& title, bool overwritePrompt, int filterIndex = 1);
+bool WybierzPlikDoZapisu(QString& fileName, const QString& defaultExt, const QString& initialDir, const QString& filter,
+                         const QString& title, bool overwritePrompt, int filterIndex = 1);
 using TFabrykaDialoguPliku = std::function<std::unique_ptr<QFileDialog>()>;
 namespace qv {
 // The open and save dialog classes of the library (empty: Qt's own).

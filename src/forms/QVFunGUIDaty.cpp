@@ -1,8 +1,8 @@
 #include "QVFunGUIDaty.h"
 
 #include "Controls.h"
-#include "Exceptions.h"
 #include "EdycjaGodzMin.h"
+#include "Exceptions.h"
 #include "OknoKalendarza.h"
 #include "QVFunGUIPodglad.h"
 #include "QVFunGUISasiedzi.h"
@@ -55,10 +55,7 @@ TDateTime DataCzasDoWyboru(const QString& p_Tekst, TDateTime p_Teraz)
     return ComposeDateTime(data, czas);
 }
 
-QString TekstDatyCzasu(TDateTime p_Wartosc)
-{
-    return FormatDateTime(u"yyyy/mm/dd hh:nn:ss"_qs, p_Wartosc);
-}
+QString TekstDatyCzasu(TDateTime p_Wartosc) { return FormatDateTime(u"yyyy/mm/dd hh:nn:ss"_qs, p_Wartosc); }
 
 TDateTime ZmienMiesiac(TDateTime p_Data, int p_Miesiac)
 {
@@ -84,9 +81,9 @@ QString NaruszenieGranicDaty(TDateTime p_Data, TDateTime p_MinData, TDateTime p_
 
 QString NazwaMiesiaca(int p_Miesiac)
 {
-    static const std::array<QString, 12> nazwy = {
-        u"styczeń"_qs, u"luty"_qs,     u"marzec"_qs,   u"kwiecień"_qs,    u"maj"_qs,      u"czerwiec"_qs,
-        u"lipiec"_qs,  u"sierpień"_qs, u"wrzesień"_qs, u"październik"_qs, u"listopad"_qs, u"grudzień"_qs};
+    static const std::array<QString, 12> nazwy = {u"styczeń"_qs,  u"luty"_qs,        u"marzec"_qs,   u"kwiecień"_qs,
+                                                  u"maj"_qs,      u"czerwiec"_qs,    u"lipiec"_qs,   u"sierpień"_qs,
+                                                  u"wrzesień"_qs, u"październik"_qs, u"listopad"_qs, u"grudzień"_qs};
     if (p_Miesiac < 1 || p_Miesiac > 12) return QString();
     return nazwy[size_t(p_Miesiac - 1)];
 }
@@ -163,8 +160,8 @@ bool WybierzDateCzas(QString& p_Tekst, const QString& p_Tytul, TDateTime p_MinDa
 
 namespace {
 
-bool WybierzDlaKontrolki(TControl* p_Kontrolka, TControl* p_KontrolkaFocus, bool (*p_Wybierz)(QString&, const QString&,
-                                                                                                 TDateTime, TDateTime))
+bool WybierzDlaKontrolki(TControl* p_Kontrolka, TControl* p_KontrolkaFocus,
+                         bool (*p_Wybierz)(QString&, const QString&, TDateTime, TDateTime))
 {
     QString tekst = DajTekstKontrolki(p_Kontrolka);
     if (!p_Wybierz(tekst, QString(), 0, 0)) return false;

@@ -2,15 +2,9 @@
 
 #include "SysUtils.h"
 
-void TParameters::SetInteger(const QString& nazwa, int32_t value)
-{
-    SetValues(nazwa, IntToStr(value));
-}
+void TParameters::SetInteger(const QString& nazwa, int32_t value) { SetValues(nazwa, IntToStr(value)); }
 
-void TParameters::SetDouble(const QString& nazwa, double value)
-{
-    SetValues(nazwa, FloatToStr(value));
-}
+void TParameters::SetDouble(const QString& nazwa, double value) { SetValues(nazwa, FloatToStr(value)); }
 
 void TParameters::SetBoolean(const QString& nazwa, bool value)
 {

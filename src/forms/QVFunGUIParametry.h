@@ -89,7 +89,10 @@ public:
         DodajLinieGrupami(*this, p_Strings, p_MaxItemsPerLine, p_Separator);
     }
     // The new index or -1.
-    int AddIfMissing(const QString& p_String, bool p_IfNotEmpty) { return DodajJesliBrak(*this, p_String, p_IfNotEmpty); }
+    int AddIfMissing(const QString& p_String, bool p_IfNotEmpty)
+    {
+        return DodajJesliBrak(*this, p_String, p_IfNotEmpty);
+    }
     int AddIfMissing(const TStringList& p_Strings, bool p_IfNotEmpty)
     {
         return DodajBrakujaceLinie(*this, p_Strings, p_IfNotEmpty);

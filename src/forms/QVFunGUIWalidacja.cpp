@@ -17,27 +17,20 @@ const QString Polskie = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
 const QString ZnakiEmail = QStringLiteral(".@_-,;!#$%&'*+/=?^`{|}~");
 const QString ZnakiNazwy = QStringLiteral("!#$&()*+,-./:;<=>?@[\\]^_`{|}~");
 
-bool Cyfra(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-bool Wielka(QChar c)
-{
-    return c >= u'A' && c <= u'Z';
-}
-bool Mala(QChar c)
-{
-    return c >= u'a' && c <= u'z';
-}
-bool Litera(QChar c)
-{
-    return Wielka(c) || Mala(c);
-}
+bool Cyfra(QChar c) { return c >= u'0' && c <= u'9'; }
+bool Wielka(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool Mala(QChar c) { return c >= u'a' && c <= u'z'; }
+bool Litera(QChar c) { return Wielka(c) || Mala(c); }
 // The control characters that key filters let through.
 bool Sterujacy(QChar c)
 {
     switch (c.unicode()) {
-    case 3: case 8: case 13: case 22: case 24: case 26: return true;
+    case 3:
+    case 8:
+    case 13:
+    case 22:
+    case 24:
+    case 26: return true;
     default: return false;
     }
 }
@@ -88,10 +81,7 @@ TWynikSprawdzenia Ocen(const QString& tekst, bool wymagane, TColor kolor, const 
     return w;
 }
 
-bool OglLubPwd(const QString& t)
-{
-    return CzyNumerOGL(t) || CzyNumerPWD(t);
-}
+bool OglLubPwd(const QString& t) { return CzyNumerOGL(t) || CzyNumerPWD(t); }
 
 bool EoriBezMalych(const QString& t)
 {
@@ -160,13 +150,10 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
     switch (p_Typ) {
     case tdBrak:
     case tdKodKraju:
-    case tdLink:
-        w = Ocen(p_Tekst, wym && p_Typ == tdBrak, kolor, nullptr);
-        break;
+    case tdLink: w = Ocen(p_Tekst, wym && p_Typ == tdBrak, kolor, nullptr); break;
     case tdFloat: {
-        w = Ocen(NormalizujTekstLiczby(p_Tekst), wym, kolor, [&](const QString& t) {
-            return DobryFloat(t, o.MaxLiczbaCyfr, o.Precyzja, o.UjemneTez, !o.ExtEdit);
-        });
+        w = Ocen(NormalizujTekstLiczby(p_Tekst), wym, kolor,
+                 [&](const QString& t) { return DobryFloat(t, o.MaxLiczbaCyfr, o.Precyzja, o.UjemneTez, !o.ExtEdit); });
         break;
     }
     case tdInt:
@@ -190,40 +177,20 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
         w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor,
                  [&](const QString& t) { return CzyMRNLubAwaryjny(t, o.MaxLength == 35); });
         break;
-    case tdNIP:
-        w = Ocen(Zostaw(p_Tekst, kCyfry, u"-"_qs), wym, kolor, CzyPoprawnyNIP);
-        break;
-    case tdNIPBezKresek:
-        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyNIP);
-        break;
-    case tdTIN:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"+* "_qs), wym, kolor, CzyPoprawnyTIN);
-        break;
-    case tdREGON:
-        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyREGON);
-        break;
-    case tdPESEL:
-        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyPESEL);
-        break;
-    case tdEAN:
-        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyEAN);
-        break;
-    case tdNrAkcyz:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyNumerAkcyzowy);
-        break;
-    case tdUC:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyKodUrzeduCelnego);
-        break;
-    case tdEmail:
-        w = Ocen(Zostaw(p_Tekst, kCyfry | kLitery, ZnakiEmail), wym, kolor, CzyPoprawneAdresyEmail);
-        break;
+    case tdNIP: w = Ocen(Zostaw(p_Tekst, kCyfry, u"-"_qs), wym, kolor, CzyPoprawnyNIP); break;
+    case tdNIPBezKresek: w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyNIP); break;
+    case tdTIN: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"+* "_qs), wym, kolor, CzyPoprawnyTIN); break;
+    case tdREGON: w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyREGON); break;
+    case tdPESEL: w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyPESEL); break;
+    case tdEAN: w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, CzyPoprawnyEAN); break;
+    case tdNrAkcyz: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyNumerAkcyzowy); break;
+    case tdUC: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyKodUrzeduCelnego); break;
+    case tdEmail: w = Ocen(Zostaw(p_Tekst, kCyfry | kLitery, ZnakiEmail), wym, kolor, CzyPoprawneAdresyEmail); break;
     case tdData: w = data(TRodzajDaty::Data); break;
     case tdGodzina: w = data(TRodzajDaty::Godzina); break;
     case tdDataCzas: w = data(TRodzajDaty::DataCzas); break;
     case tdSlownik:
-    case tdUNLOCODE:
-        w = Ocen(CzyscSlownik(p_Tekst, o), wym, kolor, nullptr);
-        break;
+    case tdUNLOCODE: w = Ocen(CzyscSlownik(p_Tekst, o), wym, kolor, nullptr); break;
     case tdEORI: {
         // The prefix is upper-cased first: it decides whether the rest is.
         const QString t = p_Tekst.left(2).toUpper() + p_Tekst.mid(2);
@@ -232,24 +199,12 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
         w = Ocen(s, wym, kolor, [](const QString& x) { return !SprawdzEORI(x, false); });
         break;
     }
-    case tdKatalog:
-        w = Ocen(p_Tekst, wym, kolor, CzyPoprawnaSciezka);
-        break;
-    case tdWaluta:
-        w = Ocen(ZostawDuze(p_Tekst, kWielkie), wym, kolor, nullptr);
-        break;
-    case tdNrKonta:
-        w = Ocen(p_Tekst, wym, kolor, CzyPoprawnyNumerKonta);
-        break;
-    case tdOGL:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, CzyNumerOGL);
-        break;
-    case tdPWD:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, CzyNumerPWD);
-        break;
-    case tdOglPwd:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, OglLubPwd);
-        break;
+    case tdKatalog: w = Ocen(p_Tekst, wym, kolor, CzyPoprawnaSciezka); break;
+    case tdWaluta: w = Ocen(ZostawDuze(p_Tekst, kWielkie), wym, kolor, nullptr); break;
+    case tdNrKonta: w = Ocen(p_Tekst, wym, kolor, CzyPoprawnyNumerKonta); break;
+    case tdOGL: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, CzyNumerOGL); break;
+    case tdPWD: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, CzyNumerPWD); break;
+    case tdOglPwd: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"/"_qs), wym, kolor, OglLubPwd); break;
     case tdOglPwdMrn: {
         const QString prefiks = p_Tekst.left(3).toUpper();
         if (prefiks == u"OGL" || prefiks == u"PWD")
@@ -259,9 +214,7 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
                      [](const QString& t) { return CzyPoprawnyMRN(t, false); });
         break;
     }
-    case tdGRN:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyPoprawnyGRN);
-        break;
+    case tdGRN: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery), wym, kolor, CzyPoprawnyGRN); break;
     case tdWIT:
         w = Ocen(ZostawDuze(p_Tekst, kCyfry | kWielkie), wym, kolor,
                  [&](const QString& t) { return CzyNumerWIT(t, o.DataWaznosci); });
@@ -270,15 +223,9 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
         w = Ocen(ZostawDuze(p_Tekst, kCyfry | kWielkie), wym, kolor,
                  [&](const QString& t) { return CzyNumerWIP(t, o.DataWaznosci); });
         break;
-    case tdSENT:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyNumerSENT);
-        break;
-    case tdSENTZb:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyNumerSENTZb);
-        break;
-    case tdSENTKeyGeneric:
-        w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyKluczSENT);
-        break;
+    case tdSENT: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyNumerSENT); break;
+    case tdSENTZb: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyNumerSENTZb); break;
+    case tdSENTKeyGeneric: w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyKluczSENT); break;
     case tdSENTKeySender:
         w = Ocen(ZostawDuze(p_Tekst, kCyfry | kLitery, u"-"_qs), wym, kolor, CzyKluczSENTNadawcy);
         break;
@@ -305,15 +252,14 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
                  });
         break;
     case tdPIN:
-        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor, [&](const QString& t) { return CzyCyfryDlugosci(t, o.MaxLength); });
+        w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor,
+                 [&](const QString& t) { return CzyCyfryDlugosci(t, o.MaxLength); });
         break;
     case tdKodCN:
         w = Ocen(Zostaw(p_Tekst, kCyfry), wym, kolor,
                  [&](const QString& t) { return CzyKodCN(t, o.MinLength, o.MaxLength); });
         break;
-    case tdIPv4:
-        w = Ocen(Zostaw(p_Tekst, kCyfry, u".*"_qs), wym, kolor, CzyAdresIPv4);
-        break;
+    case tdIPv4: w = Ocen(Zostaw(p_Tekst, kCyfry, u".*"_qs), wym, kolor, CzyAdresIPv4); break;
     case tdPlik:
         w.Tekst = p_Tekst;
         w.Poprawny = CzyPoprawnaNazwaPliku(p_Tekst);
@@ -322,12 +268,8 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
     case tdNrKontenera:
         w = Ocen(ZostawDuze(p_Tekst, kCyfry | kWielkie), false, kolor, CzyPoprawnyNumerKontenera);
         break;
-    case tdSzerGeogr:
-        w = Ocen(Zostaw(p_Tekst, kCyfry, u".+-"_qs), wym, kolor, CzySzerokoscGeograficzna);
-        break;
-    case tdDlugGeogr:
-        w = Ocen(Zostaw(p_Tekst, kCyfry, u".+-"_qs), wym, kolor, CzyDlugoscGeograficzna);
-        break;
+    case tdSzerGeogr: w = Ocen(Zostaw(p_Tekst, kCyfry, u".+-"_qs), wym, kolor, CzySzerokoscGeograficzna); break;
+    case tdDlugGeogr: w = Ocen(Zostaw(p_Tekst, kCyfry, u".+-"_qs), wym, kolor, CzyDlugoscGeograficzna); break;
     }
     w.Kursor = std::max(0, p_Kursor + static_cast<int>(w.Tekst.size() - p_Tekst.size()));
     return w;
@@ -359,13 +301,13 @@ QChar FiltrujZnakWgTypu(TTypDanych p_Typ, QChar p_Znak, const TStanEdycji& p_Sta
     case tdBrak:
     case tdLink:
     case tdKatalog:
-    case tdPlik:
-        return c;
+    case tdPlik: return c;
     case tdFloat: {
         if (c == u'-') return minus();
         if (c == u',' || c == u'.') {
             const QChar sep = DefaultFormatSettings().DecimalSeparator;
-            const QString reszta = p_Stan.Tekst.left(p_Stan.SelStart) + p_Stan.Tekst.mid(p_Stan.SelStart + p_Stan.SelLength);
+            const QString reszta = p_Stan.Tekst.left(p_Stan.SelStart) +
+                                   p_Stan.Tekst.mid(p_Stan.SelStart + p_Stan.SelLength);
             return p_Opcje.Precyzja > 0 && !reszta.contains(sep) ? sep : QChar();
         }
         return zbior(kCyfry, QString(), false);
@@ -380,8 +322,7 @@ QChar FiltrujZnakWgTypu(TTypDanych p_Typ, QChar p_Znak, const TStanEdycji& p_Sta
     case tdPESEL:
     case tdEAN:
     case tdPIN:
-    case tdKodCN:
-        return zbior(kCyfry, QString(), false);
+    case tdKodCN: return zbior(kCyfry, QString(), false);
     case tdNIP: return zbior(kCyfry, u"-"_qs, false);
     case tdMRN:
     case tdNrAkcyz:
@@ -392,18 +333,15 @@ QChar FiltrujZnakWgTypu(TTypDanych p_Typ, QChar p_Znak, const TStanEdycji& p_Sta
     case tdSENT:
     case tdSENTZb:
     case tdUNLOCODE:
-    case tdNrKontenera:
-        return zbior(kCyfry | kWielkie, QString(), true);
+    case tdNrKontenera: return zbior(kCyfry | kWielkie, QString(), true);
     case tdMRNlubAwaryjny:
     case tdOGL:
     case tdPWD:
     case tdOglPwd:
-    case tdOglPwdMrn:
-        return zbior(kCyfry | kWielkie, u"/"_qs, true);
+    case tdOglPwdMrn: return zbior(kCyfry | kWielkie, u"/"_qs, true);
     case tdTIN: return zbior(kCyfry | kWielkie, u" *+"_qs, true);
     case tdKodKraju:
-    case tdWaluta:
-        return zbior(kWielkie, QString(), true);
+    case tdWaluta: return zbior(kWielkie, QString(), true);
     case tdEmail: return zbior(kCyfry | kLitery, ZnakiEmail, false);
     case tdData: return FiltrujZnakDatyWgRodzaju(TRodzajDaty::Data, c);
     case tdGodzina: return FiltrujZnakDatyWgRodzaju(TRodzajDaty::Godzina, c);
@@ -416,12 +354,10 @@ QChar FiltrujZnakWgTypu(TTypDanych p_Typ, QChar p_Znak, const TStanEdycji& p_Sta
     case tdSENTKeyRecipient:
     case tdZSLServiceNumber:
     case tdSENTLocatorNumber:
-    case tdSENTMobileLocatorNumber:
-        return zbior(kCyfry | kWielkie, u"-"_qs, true);
+    case tdSENTMobileLocatorNumber: return zbior(kCyfry | kWielkie, u"-"_qs, true);
     case tdIPv4: return zbior(kCyfry, u"*."_qs, false);
     case tdSzerGeogr:
-    case tdDlugGeogr:
-        return zbior(kCyfry, u"+-."_qs, false);
+    case tdDlugGeogr: return zbior(kCyfry, u"+-."_qs, false);
     case tdFirma: {
         const char16_t u = c.unicode();
         if (u < 32) return u == 3 || u == 8 || u == 13 || u == 22 ? c : QChar();
@@ -455,8 +391,8 @@ void UstawKolorTekstu(TEdit* e, TColor kolor)
 bool SprawdzEditWgTypu(TEdit* p_Edit, TTypDanych p_Typ, const TOpcjeTypuDanych& p_Opcje, TColor p_Kolor,
                        bool p_Wymagane)
 {
-    const TWynikSprawdzenia w =
-        SprawdzTekstWgTypu(p_Typ, p_Edit->GetText(), p_Opcje, p_Kolor, p_Wymagane, p_Edit->cursorPosition());
+    const TWynikSprawdzenia w = SprawdzTekstWgTypu(p_Typ, p_Edit->GetText(), p_Opcje, p_Kolor, p_Wymagane,
+                                                   p_Edit->cursorPosition());
     if (w.Tekst != p_Edit->GetText()) {
         const QSignalBlocker cisza(p_Edit);
         p_Edit->SetText(w.Tekst);

@@ -28,7 +28,7 @@ struct TOpcjeTypuDanych {
     int Precyzja = -1;        // real numbers: decimals at most (-1 no limit)
     TDateTime DataWaznosci = 0;
     int MinLength = 0;
-    int MaxLength = 0;        // the control's maximum length
+    int MaxLength = 0;  // the control's maximum length
     // The control is an extended edit: real numbers are checked for their
     // digits and decimals, not only parsed.
     bool ExtEdit = false;
@@ -38,10 +38,10 @@ struct TOpcjeTypuDanych {
 
 struct TWynikSprawdzenia {
     bool Poprawny = false;
-    TColor Kolor = clRed;   // the text colour to show
-    bool ZmienKolor = true; // false: the type leaves the colour alone
-    QString Tekst;          // the text after cleaning (as given when unchanged)
-    int Kursor = 0;         // the caret after cleaning
+    TColor Kolor = clRed;    // the text colour to show
+    bool ZmienKolor = true;  // false: the type leaves the colour alone
+    QString Tekst;           // the text after cleaning (as given when unchanged)
+    int Kursor = 0;          // the caret after cleaning
 };
 
 // The type's check of a text. p_Kursor is the caret in the text; a text
@@ -52,7 +52,7 @@ TWynikSprawdzenia SprawdzTekstWgTypu(TTypDanych p_Typ, const QString& p_Tekst, c
 // The edit as the key filter sees it.
 struct TStanEdycji {
     QString Tekst;
-    int SelStart = 0;   // 0-based caret
+    int SelStart = 0;  // 0-based caret
     int SelLength = 0;
     bool TylkoDoOdczytu = false;
 };

@@ -69,10 +69,7 @@ void TQVKontrolkaEdycjiBazowa::UstawWymagalnosc(TOpcjaWymagalnosci p_Wymagalnosc
     if (FWymagalnosc) FWymagalnosc->SetWymagalnosc(p_Wymagalnosc);
 }
 
-void TQVKontrolkaEdycjiBazowa::UstawMaxLength(int p_Dlugosc)
-{
-    ::UstawMaxLength(FKontrolka, p_Dlugosc);
-}
+void TQVKontrolkaEdycjiBazowa::UstawMaxLength(int p_Dlugosc) { ::UstawMaxLength(FKontrolka, p_Dlugosc); }
 
 void TQVKontrolkaEdycjiBazowa::OdswiezHint()
 {
@@ -101,8 +98,7 @@ void TQVKontrolkaEdycjiBazowa::UstawCeche(const ICechaPola& p_CechaPola)
 {
     const auto typ = static_cast<TTypCechyPola>(p_CechaPola.TypCechy() % 128);
     switch (typ) {
-    case tcpNazwa:
-        break;
+    case tcpNazwa: break;
     case tcpOpis:
         FOpis = VarToStr(p_CechaPola.Wartosc());
         OdswiezHint();
@@ -119,18 +115,13 @@ void TQVKontrolkaEdycjiBazowa::UstawCeche(const ICechaPola& p_CechaPola)
         FTylkoDoOdczytu = tylko;
         break;
     }
-    case tcpNiewidoczne:
-        FKontrolka->SetVisible(!p_CechaPola.Wartosc().AsBoolean());
-        break;
+    case tcpNiewidoczne: FKontrolka->SetVisible(!p_CechaPola.Wartosc().AsBoolean()); break;
     case tcpPoleZmieniaCechyPol:
     case tcpNazwaSlownika:
     case tcpNrPola:
     case tcpPrzyciskAkcjiOnClick:
-    case tcpPrzyciskAkcjiHint:
-        break;
-    case tcpPoleKrytyczne:
-        FPoleKrytyczne = p_CechaPola.Wartosc().AsBoolean();
-        break;
+    case tcpPrzyciskAkcjiHint: break;
+    case tcpPoleKrytyczne: FPoleKrytyczne = p_CechaPola.Wartosc().AsBoolean(); break;
     case tcpWymagalnosc:
         if (FJestWymagalnosc) UstawWymagalnoscWgCechy(p_CechaPola.Wartosc());
         break;
@@ -141,8 +132,7 @@ void TQVKontrolkaEdycjiBazowa::UstawCeche(const ICechaPola& p_CechaPola)
     case tcpPolaUnikalne:
     case tcpOpisFormatu:
     case tcpFormat:
-    case tcpFormatRegEx:
-        break;
+    case tcpFormatRegEx: break;
     default:
         // An unnamed kind raises its own error while the message is built.
         throw Exception(QStringLiteral("nieobsługiwana cecha %1 w kontrolce %2")
@@ -174,10 +164,7 @@ void TQVKontrolkaEdycjiBazowa::UstawWymagalnoscWgCechy(const Variant& p_Wartosc)
     PokazPowodWymagalnosci(w);
 }
 
-void TQVKontrolkaEdycjiBazowa::ResetujCechy()
-{
-    FPoleKrytyczne = false;
-}
+void TQVKontrolkaEdycjiBazowa::ResetujCechy() { FPoleKrytyczne = false; }
 
 void TQVKontrolkaEdycjiBazowa::Resetuj()
 {

@@ -108,8 +108,7 @@ private:
 template <class T>
 class TQVKontrolkaEdycji : public TQVKontrolkaEdycjiBazowa {
 public:
-    explicit TQVKontrolkaEdycji(T* p_QVKontrolka)
-        : TQVKontrolkaEdycjiBazowa(p_QVKontrolka), FQVKontrolka(p_QVKontrolka)
+    explicit TQVKontrolkaEdycji(T* p_QVKontrolka) : TQVKontrolkaEdycjiBazowa(p_QVKontrolka), FQVKontrolka(p_QVKontrolka)
     {
         static_assert(std::is_base_of_v<TControl, T>, "the adapter serves controls");
     }

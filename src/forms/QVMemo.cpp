@@ -176,8 +176,8 @@ void TQVMemo::SetWymagalnosc(TOpcjaWymagalnosci Value)
 
 void TQVMemo::UstawKolorWymagalnosci()
 {
-    const std::optional<qv::KoloryPola> k =
-        qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
+    const std::optional<qv::KoloryPola> k = qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(),
+                                                                   {FDefColor, FDefFontColor});
     if (!k) return;
     TFlaga trwa(FTrwaZmiana);
     SetColor(k->Tlo);

@@ -59,7 +59,6 @@ bool BalloonFading()
 
 void SetBalloonFading(bool on) { g_zanikanie = on ? 1 : 0; }
 
-
 }  // namespace qv
 
 TOknoPodpowiedzi::TOknoPodpowiedzi(TComponent* AOwner) : TQVFormBazowe(AOwner) {}
@@ -124,8 +123,8 @@ void TOknoPodpowiedzi::Build()
         KopiujJakoTekst((CzyWcisnietyShift() ? ssShift : 0) | (CzyWcisnietyCtrl() ? ssCtrl : 0));
     });
     opcDoSchowkaJakoTekst->SetName(u"opcDoSchowkaJakoTekst"_qs);
-    opcDoSchowkaJakoObrazek =
-        NewItem(this, u"kopiuj do schowka jako obrazek"_qs, [this](TObject*) { KopiujJakoObrazek(); });
+    opcDoSchowkaJakoObrazek = NewItem(this, u"kopiuj do schowka jako obrazek"_qs,
+                                      [this](TObject*) { KopiujJakoObrazek(); });
     opcDoSchowkaJakoObrazek->SetName(u"opcDoSchowkaJakoObrazek"_qs);
     pmMenu->Items()->Add(opcDoSchowkaJakoTekst);
     pmMenu->Items()->Add(opcDoSchowkaJakoObrazek);
@@ -221,8 +220,10 @@ void TOknoPodpowiedzi::RozpakujDane(const QString& p_Podpowiedz, int p_MaxSzerOk
     };
     FGeometria = UlozPodpowiedz(d);
     const TUkladPodpowiedzi& u = FGeometria;
-    if (u.Sformatowany) FUklad.Przesun(u.PrzesunX, u.PrzesunY);
-    else FUklad.Wyczysc();
+    if (u.Sformatowany)
+        FUklad.Przesun(u.PrzesunX, u.PrzesunY);
+    else
+        FUklad.Wyczysc();
 
     SetBounds(u.Okno.Left, u.Okno.Top, u.Okno.Width(), u.Okno.Height());
     butOk->SetVisible(u.KlawiszOk);
@@ -306,14 +307,18 @@ void TOknoPodpowiedzi::ZakonczPetleModalna() { SetModalResult(FWynik != mrNone ?
 
 void TOknoPodpowiedzi::Ukryj()
 {
-    if (!IsShownModal()) SetVisible(false);
-    else hide();
+    if (!IsShownModal())
+        SetVisible(false);
+    else
+        hide();
 }
 
 void TOknoPodpowiedzi::Zamknij()
 {
-    if (IsShownModal()) SetModalResult(FWynik != mrNone ? FWynik : mrCancel);
-    else Close();
+    if (IsShownModal())
+        SetModalResult(FWynik != mrNone ? FWynik : mrCancel);
+    else
+        Close();
 }
 
 // A balloon's close waits while a framework window updates its actions.
@@ -336,8 +341,10 @@ void TOknoPodpowiedzi::RestartCzasu()
 
 void TOknoPodpowiedzi::ZamknijOkno()
 {
-    if (FAutomat) FAutomat->ZamknijOkno();
-    else Close();
+    if (FAutomat)
+        FAutomat->ZamknijOkno();
+    else
+        Close();
 }
 
 void TOknoPodpowiedzi::ZamknijZWynikiemOk()
@@ -394,8 +401,7 @@ bool TOknoPodpowiedzi::HandleEvent(QEvent* e)
         pmMenu->Popup(m->globalPos().x(), m->globalPos().y());
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return TQVFormBazowe::HandleEvent(e);
 }
@@ -501,8 +507,8 @@ void TOknoPodpowiedzi::paintEvent(QPaintEvent*)
     try {
         Rysuj(p);
     } catch (const std::exception& e) {
-        const QString blad =
-            dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
+        const QString blad = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                                : QString::fromUtf8(e.what());
         p.setPen(Qt::black);
         p.drawText(10, 10 + p.fontMetrics().ascent(), u"Error: "_qs + blad);
     }

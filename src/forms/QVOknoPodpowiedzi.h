@@ -8,11 +8,11 @@
 #pragma once
 
 #include "ExtCtrls.h"
+#include "QVButtons.h"
 #include "QVFormBazowe.h"
 #include "QVPodpowiedzi.h"
 #include "QVTrescDymku.h"
 #include "QVUnicodeCtrls.h"
-#include "QVButtons.h"
 #include "UkladPodpowiedzi.h"
 
 #include <memory>

@@ -81,9 +81,14 @@ QString ScalTabsConfig(const QString& Zapisany, const UkladZakladek& Strony)
     QStringList wpisy = Wpisy(Zapisany);
     for (size_t i = 0; i < Strony.size(); ++i) {
         const StronaUkladu& s = Strony[i];
-        const bool jest = std::any_of(wpisy.begin(), wpisy.end(), [&](const QString& w) { return NazwaWpisu(w) == s.Nazwa; });
+        const bool jest = std::any_of(wpisy.begin(), wpisy.end(),
+                                      [&](const QString& w) { return NazwaWpisu(w) == s.Nazwa; });
         if (jest) continue;
-        const QString wpis = s.Nazwa + u'=' + (!s.Widoczna ? u"-"_qs : s.Aktywna ? u"+"_qs : QString()) + QString::number(i);
+        const QString wpis = s.Nazwa + u'=' +
+                             (!s.Widoczna ? u"-"_qs
+                              : s.Aktywna ? u"+"_qs
+                                          : QString()) +
+                             QString::number(i);
         if (static_cast<qsizetype>(i) < wpisy.size())
             wpisy.insert(static_cast<qsizetype>(i), wpis);
         else
@@ -173,8 +178,7 @@ void TQVPageControl::SetPCOptions(TQVPCOptions v)
 qv::UkladZakladek TQVPageControl::Uklad() const
 {
     qv::UkladZakladek uklad;
-    for (int i = 0; i < PageCount(); ++i)
-        uklad.push_back({Pages(i)->GetName(), isTabVisible(i), i == currentIndex()});
+    for (int i = 0; i < PageCount(); ++i) uklad.push_back({Pages(i)->GetName(), isTabVisible(i), i == currentIndex()});
     return uklad;
 }
 
@@ -305,8 +309,7 @@ int TQVPageControl::ZakladkaWidoczna(int IndeksTabBar) const
 
 TPopupMenu* TQVPageControl::GetPopupMenu() const
 {
-    if (FKlikNaglowka && (FPCOptions & pcTabOnOff) && FMenuZakladek)
-        return FMenuZakladek;
+    if (FKlikNaglowka && (FPCOptions & pcTabOnOff) && FMenuZakladek) return FMenuZakladek;
     return FPopupMenu;
 }
 
@@ -401,8 +404,8 @@ void TQVPageControl::Notification(TComponent* AComponent, TOperation Operation)
     // The window goes: its pages are freed before this control, so the
     // layout is saved while the first of them is still in place.
     if (auto* strona = dynamic_cast<TTabSheet*>(AComponent); strona && strona->GetPageControl() == this &&
-                                                              IsDestroying() && (FPCOptions & pcAutoConfig) &&
-                                                              !FUkladZapisany) {
+                                                             IsDestroying() && (FPCOptions & pcAutoConfig) &&
+                                                             !FUkladZapisany) {
         FUkladZapisany = true;
         SaveTabConfig();
     }
@@ -441,8 +444,7 @@ void TQVPageControl::KeyDown(uint16_t& Key, TShiftState Shift)
             Key = 0;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -455,7 +457,8 @@ bool TQVPageControl::DialogKey(uint16_t Key, TShiftState Shift)
 void TQVPageControl::keyPressEvent(QKeyEvent* e)
 {
     // The tab widget turns pages on Ctrl+Tab itself.
-    const bool ctrlTab = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier);
+    const bool ctrlTab = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+                         (e->modifiers() & Qt::ControlModifier);
     if (ctrlTab && (FPCOptions & pcDontUseCtrlTab)) {
         e->ignore();
         return;

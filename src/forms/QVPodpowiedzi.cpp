@@ -150,10 +150,7 @@ bool TDanePodpowiedzi::TKlasa::PoleZapisywane(int16_t NrPola) const
     return NrPola != 8 && TObiekt::TKlasa::PoleZapisywane(NrPola);
 }
 
-uint8_t TDanePodpowiedzi::GetTypKomunikatu() const
-{
-    return static_cast<uint8_t>(RodzajPodpowiedzi(GetFlagi()) + 1);
-}
+uint8_t TDanePodpowiedzi::GetTypKomunikatu() const { return static_cast<uint8_t>(RodzajPodpowiedzi(GetFlagi()) + 1); }
 
 void TDanePodpowiedzi::SetTypKomunikatu(uint8_t v)
 {
@@ -264,8 +261,10 @@ void PokazPodpowiedz(const QString& Podpowiedz, int MaxSzerOkna, const QString& 
     const bool glowny = qv::IsMainThread();
     // 2.
     if (f & PP_SYGNAL) {
-        if (glowny) qv::UserInterface().Sygnal(400, 50);
-        else qv::PostToMainThread([] { qv::UserInterface().Sygnal(400, 50); });
+        if (glowny)
+            qv::UserInterface().Sygnal(400, 50);
+        else
+            qv::PostToMainThread([] { qv::UserInterface().Sygnal(400, 50); });
     }
     // 3.
     if (!g_zywy) return;
@@ -332,8 +331,8 @@ void ZglosKomunikatFmt(const QString& Format, const TArrayOfConst& Args, bool p_
     ZglosKomunikat(::Format(Format, Args), p_Pokaz, p_Tytul, p_LogujStos);
 }
 
-void UtworzOknoPodpowiedzi(const QString& Podpowiedz, int MaxSzerOkna, const QString& KodGUIDPodp, int PozX,
-                           int PozY, int MaxCzasWSek, int32_t Flagi, const TProcLinkOnClickRef& ProcLinkOnClick,
+void UtworzOknoPodpowiedzi(const QString& Podpowiedz, int MaxSzerOkna, const QString& KodGUIDPodp, int PozX, int PozY,
+                           int MaxCzasWSek, int32_t Flagi, const TProcLinkOnClickRef& ProcLinkOnClick,
                            bool& LockZwolniony)
 {
     LockZwolniony = false;
@@ -366,8 +365,8 @@ void UtworzOknoPodpowiedzi(const QString& Podpowiedz, int MaxSzerOkna, const QSt
             okno->Zwolnij();
         }
         WyrejestrujPodpowiedz(1, true);
-        const QString blad =
-            dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
+        const QString blad = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                                : QString::fromUtf8(e.what());
         ZglosKomunikatFmt(u"PokazPodpowiedz ('%s',%d,'%s',%d,%d,%d,%d) -> %s"_qs,
                           {Podpowiedz, MaxSzerOkna, KodGUIDPodp, PozX, PozY, MaxCzasWSek, Flagi, blad}, false,
                           QString(), false);
@@ -420,7 +419,8 @@ void ZamknijOknaPodpowiedzi(const QString& KodGUIDPodp, const QString& Podpowied
     for (IOknoPodpowiedzi* o : okna) {
         // A window may close others while it closes: only live ones.
         if (!Otwarte(o)) continue;
-        if ((KodGUIDPodp.isEmpty() || o->KodGUID() == KodGUIDPodp) && (Podpowiedz.isEmpty() || o->Tresc() == Podpowiedz)) {
+        if ((KodGUIDPodp.isEmpty() || o->KodGUID() == KodGUIDPodp) &&
+            (Podpowiedz.isEmpty() || o->Tresc() == Podpowiedz)) {
             o->ZamknijZWynikiemOk();
             zamknieto = true;
         }
@@ -549,9 +549,9 @@ void TOknoPodpowCtrl::AppIdle(TObject* Sender, bool& Done)
                     ZamknijOknaPodpowiedzi(d->GetKodGUIDPodp(), d->GetPodpowiedz());
                 } else {
                     bool zwolniono = false;
-                    UtworzOknoPodpowiedzi(d->GetPodpowiedz(), d->GetMaxSzerOkna(), d->GetKodGUIDPodp(),
-                                          d->GetPozX(), d->GetPozY(), d->GetMaxCzasWSek(), d->GetFlagi(),
-                                          d->DajProcLinkOnClick(), zwolniono);
+                    UtworzOknoPodpowiedzi(d->GetPodpowiedz(), d->GetMaxSzerOkna(), d->GetKodGUIDPodp(), d->GetPozX(),
+                                          d->GetPozY(), d->GetMaxCzasWSek(), d->GetFlagi(), d->DajProcLinkOnClick(),
+                                          zwolniono);
                 }
             } catch (...) {
                 qv::HandleComponentException(nullptr);
@@ -599,8 +599,10 @@ std::vector<IOknoPodpowiedzi*> OpenBalloons() { return g_okna; }
 
 void SetBalloonSuppressed(const QString& guid, bool suppressed)
 {
-    if (suppressed) g_wstrzymane.insert(guid);
-    else g_wstrzymane.erase(guid);
+    if (suppressed)
+        g_wstrzymane.insert(guid);
+    else
+        g_wstrzymane.erase(guid);
 }
 
 void BalloonClosed(IOknoPodpowiedzi* okno)

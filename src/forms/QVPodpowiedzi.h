@@ -10,11 +10,11 @@
 // the queue is tested with windows of its own.
 #pragma once
 
+#include "Listy.h"
 #include "Obiekt.h"
 #include "PolaDatyCzasu.h"
 #include "PolaLiczbowe.h"
 #include "PolaTekstowe.h"
-#include "Listy.h"
 #include "UkladPodpowiedzi.h"
 #include "UslugiUI.h"
 
@@ -74,8 +74,8 @@ public:
     void SetTypKomunikatu(uint8_t v);
 
     // Clears the request and fills fields 1-7 (and the procedure).
-    void WpiszDane(const QString& p_Podpowiedz, int p_MaxSzerOkna, const QString& p_KodGUIDPodp, int p_PozX,
-                   int p_PozY, int p_MaxCzasWSek, int32_t p_Flagi, const TProcLinkOnClickRef& p_Proc);
+    void WpiszDane(const QString& p_Podpowiedz, int p_MaxSzerOkna, const QString& p_KodGUIDPodp, int p_PozX, int p_PozY,
+                   int p_MaxCzasWSek, int32_t p_Flagi, const TProcLinkOnClickRef& p_Proc);
     // A request to close the balloons with that text and GUID.
     void WpiszUkrywana(const QString& p_Podpowiedz, const QString& p_KodGUIDPodp);
     // The text without mark-up.
@@ -94,7 +94,10 @@ private:
 class TListaDanePodpowiedzi : public TListaObiektow {
     QV_KLASA(TListaDanePodpowiedzi, TListaObiektow)
 public:
-    void DodajDanePodpowiedzi(TDanePodpowiedzi* NowyElem, int32_t Gdzie = KONIEC_LISTY) { DodajObiekt(NowyElem, Gdzie); }
+    void DodajDanePodpowiedzi(TDanePodpowiedzi* NowyElem, int32_t Gdzie = KONIEC_LISTY)
+    {
+        DodajObiekt(NowyElem, Gdzie);
+    }
     TDanePodpowiedzi* GetDanePodpowiedzi(int32_t NrElem) const
     {
         return static_cast<TDanePodpowiedzi*>(GetObiekty(NrElem));
@@ -108,9 +111,8 @@ class IOknoPodpowiedzi {
 public:
     virtual ~IOknoPodpowiedzi() = default;
     // Lays the balloon out and places it; may raise.
-    virtual void RozpakujDane(const QString& p_Podpowiedz, int p_MaxSzerOkna, const QString& p_KodGUIDPodp,
-                              int p_PozX, int p_PozY, int p_MaxCzasWSek, int32_t p_Flagi,
-                              const TProcLinkOnClickRef& p_Proc) = 0;
+    virtual void RozpakujDane(const QString& p_Podpowiedz, int p_MaxSzerOkna, const QString& p_KodGUIDPodp, int p_PozX,
+                              int p_PozY, int p_MaxCzasWSek, int32_t p_Flagi, const TProcLinkOnClickRef& p_Proc) = 0;
     // Shows it without taking the activation; naWierzchu: above the other
     // windows.
     virtual void Pokaz(bool naWierzchu) = 0;
@@ -158,8 +160,8 @@ void ZglosKomunikatFmt(const QString& Format, const TArrayOfConst& Args, bool p_
                        bool p_LogujStos);
 
 // Main thread, under the balloon lock: the balloon of a request.
-void UtworzOknoPodpowiedzi(const QString& Podpowiedz, int MaxSzerOkna, const QString& KodGUIDPodp, int PozX,
-                           int PozY, int MaxCzasWSek, int32_t Flagi, const TProcLinkOnClickRef& ProcLinkOnClick,
+void UtworzOknoPodpowiedzi(const QString& Podpowiedz, int MaxSzerOkna, const QString& KodGUIDPodp, int PozX, int PozY,
+                           int MaxCzasWSek, int32_t Flagi, const TProcLinkOnClickRef& ProcLinkOnClick,
                            bool& LockZwolniony);
 // Main thread: closes the matching balloons at once.
 void ZamknijOknaPodpowiedzi(const QString& KodGUIDPodp, const QString& Podpowiedz);

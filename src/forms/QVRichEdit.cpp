@@ -68,10 +68,7 @@ TQVRichEdit::TQVRichEdit(TComponent* AOwner, TControl* AParent) : TRichEdit(AOwn
     }
 }
 
-TQVRichEdit::~TQVRichEdit()
-{
-    FQVKontrolkaEdycji.reset();
-}
+TQVRichEdit::~TQVRichEdit() { FQVKontrolkaEdycji.reset(); }
 
 IQVKontrolkaEdycji* TQVRichEdit::KontrolkaEdycji()
 {
@@ -94,7 +91,10 @@ TMenuItem* TQVRichEdit::DodajPozycje(const QString& Nazwa, const QString& Etykie
     return pozycja;
 }
 
-TControl* TQVRichEdit::GetSasiad(int Index) const { return DajSasiada(const_cast<TQVRichEdit*>(this), FSasiedzi, Index); }
+TControl* TQVRichEdit::GetSasiad(int Index) const
+{
+    return DajSasiada(const_cast<TQVRichEdit*>(this), FSasiedzi, Index);
+}
 
 void TQVRichEdit::SetSasiad(int Index, TControl* Value) { UstawSasiada(this, FSasiedzi, Value, Index); }
 
@@ -233,7 +233,8 @@ void TQVRichEdit::DopiszInformacje(const QString& p_Opis, const QString& p_Tresc
     wiersz.setFontWeight(QFont::Bold);
     wiersz.setForeground(ColorToQColor(p_Zaznacz ? clRed : clBlack));
     const QString wciecie(std::max<int>(0, p_Akapit), u' ');
-    for (qsizetype i = 0; i < linie.size(); ++i) c.insertText((i == 0 ? QString() : wciecie) + linie[i] + u'\n', wiersz);
+    for (qsizetype i = 0; i < linie.size(); ++i)
+        c.insertText((i == 0 ? QString() : wciecie) + linie[i] + u'\n', wiersz);
 }
 
 // ---- history
@@ -372,8 +373,8 @@ void TQVRichEdit::SetWymagalnosc(TOpcjaWymagalnosci v)
 void TQVRichEdit::UstawKolorWymagalnosci()
 {
     if (FTrwaZmiana) return;
-    const std::optional<qv::KoloryPola> k =
-        qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
+    const std::optional<qv::KoloryPola> k = qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(),
+                                                                   {FDefColor, FDefFontColor});
     if (!k) return;
     TFlaga trwa(FTrwaZmiana);
     SetColor(k->Tlo);
@@ -474,7 +475,8 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
         PrzejdzDoSasiada(this, qv::sasDol);
         break;
     case VK_INSERT:
-        if (mods == 0 && FPrzycisk && FPrzycisk->CanFocus() && dynamic_cast<TButton*>(FPrzycisk) && FPrzycisk->OnClick) {
+        if (mods == 0 && FPrzycisk && FPrzycisk->CanFocus() && dynamic_cast<TButton*>(FPrzycisk) &&
+            FPrzycisk->OnClick) {
             FPrzycisk->OnClick(this);
         } else if (mods == ssShift) {
             obsluzony = WklejTekst();
@@ -482,9 +484,7 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
             obsluzony = false;
         }
         break;
-    case 'V':
-        obsluzony = mods == ssCtrl && WklejTekst();
-        break;
+    case 'V': obsluzony = mods == ssCtrl && WklejTekst(); break;
     case 'D':
         if (mods != ssCtrl || GetReadOnly()) {
             obsluzony = false;

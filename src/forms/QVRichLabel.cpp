@@ -137,8 +137,7 @@ bool TQVRichLabel::HandleEvent(QEvent* e)
             update();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return TControl::HandleEvent(e);
 }
@@ -183,8 +182,10 @@ void TQVRichLabel::RozpakujTresc()
     FObszarTresci.Right = rightmost - m.Left;
     FObszarTresci.Bottom = lowest;
 
-    if (FLayout == tlCenter) FUklad.Przesun(0, (height() + topmost - lowest) / 2);
-    else if (FLayout == tlBottom) FUklad.Przesun(0, height() - lowest);
+    if (FLayout == tlCenter)
+        FUklad.Przesun(0, (height() + topmost - lowest) / 2);
+    else if (FLayout == tlBottom)
+        FUklad.Przesun(0, height() - lowest);
 
     if (FAutoRozmiar) {
         FNieRozpakowuj = true;
@@ -236,9 +237,12 @@ void TQVRichLabel::Paint(QPainter& p)
         r.Right = szer > 0 ? r.Left + szer : width() - m.Right + offset;
         r.Bottom = height();
         uint32_t flags = DT_NOPREFIX;
-        if (FLayout == tlTop) flags |= DT_WORDBREAK;
-        else if (FLayout == tlCenter) flags |= DT_VCENTER | DT_SINGLELINE;
-        else flags |= DT_BOTTOM | DT_SINGLELINE;
+        if (FLayout == tlTop)
+            flags |= DT_WORDBREAK;
+        else if (FLayout == tlCenter)
+            flags |= DT_VCENTER | DT_SINGLELINE;
+        else
+            flags |= DT_BOTTOM | DT_SINGLELINE;
         c.DrawText(FTresc, r, flags);
     } catch (const Exception& e) {
         p.setPen(Qt::black);
@@ -267,8 +271,10 @@ void TQVRichLabel::MouseMove(TShiftState Shift, int X, int Y)
 {
     TControl::MouseMove(Shift, X, Y);
     const int piece = LinkPodMysza(X, Y);
-    if (piece >= 0) setCursor(qv::LinkCursor());
-    else unsetCursor();
+    if (piece >= 0)
+        setCursor(qv::LinkCursor());
+    else
+        unsetCursor();
     if (piece == FUklad.AktywnyLink) return;
     const int old = FUklad.AktywnyLink;
     FUklad.AktywnyLink = piece;
@@ -296,11 +302,8 @@ void TQVRichLabel::UruchomLink(int piece)
 {
     const TLink link = RozpoznajLink(FUklad.CelLinku(piece), QStringLiteral("custom"));
     switch (link.Rodzaj) {
-    case TRodzajLinku::Pusty:
-        break;
-    case TRodzajLinku::Strona:
-        qv::OpenUrl(QUrl(link.Cel, QUrl::StrictMode));
-        break;
+    case TRodzajLinku::Pusty: break;
+    case TRodzajLinku::Strona: qv::OpenUrl(QUrl(link.Cel, QUrl::StrictMode)); break;
     case TRodzajLinku::Poczta: {
         if (!OnSendEmail) {
             QApplication::beep();
@@ -318,12 +321,15 @@ void TQVRichLabel::UruchomLink(int piece)
             break;
         }
         const qsizetype bar = link.Reszta.indexOf(u'|');
-        OnCenWiadMsg(this, bar < 0 ? link.Reszta : link.Reszta.left(bar), bar < 0 ? QString() : link.Reszta.mid(bar + 1));
+        OnCenWiadMsg(this, bar < 0 ? link.Reszta : link.Reszta.left(bar),
+                     bar < 0 ? QString() : link.Reszta.mid(bar + 1));
         break;
     }
     case TRodzajLinku::Procedura:
-        if (OnCustomLink) OnCustomLink(this, link.Reszta);
-        else QApplication::beep();
+        if (OnCustomLink)
+            OnCustomLink(this, link.Reszta);
+        else
+            QApplication::beep();
         break;
     case TRodzajLinku::Odrzucony:
         // A file, a program or another scheme from a text is never opened.

@@ -10,7 +10,6 @@ qv::TTworcaAdapteraEdycji& TworcaAdaptera()
     return tworca;
 }
 
-
 constexpr TShiftState kKlawiszeZmiany = ssShift | ssAlt | ssCtrl;
 
 Qt::Alignment QtAlignment(TAlignment a)
@@ -66,7 +65,6 @@ namespace qv {
 
 void SetMaskEditAdapterFactory(TTworcaAdapteraEdycji Tworca) { TworcaAdaptera() = std::move(Tworca); }
 
-
 std::optional<int> KierunekEdycji(uint16_t Key, TShiftState Shift, int Caret, bool Selection, int SelStart,
                                   int TextLength)
 {
@@ -121,7 +119,10 @@ TQVMaskEdit::~TQVMaskEdit()
     FQVKontrolkaEdycji.reset();
 }
 
-TControl* TQVMaskEdit::GetByIndex(int Index) const { return DajSasiada(const_cast<TQVMaskEdit*>(this), Sasiedzi, Index); }
+TControl* TQVMaskEdit::GetByIndex(int Index) const
+{
+    return DajSasiada(const_cast<TQVMaskEdit*>(this), Sasiedzi, Index);
+}
 
 void TQVMaskEdit::SetByIndex(int Index, TControl* Value) { UstawSasiada(this, Sasiedzi, Value, Index); }
 
@@ -184,8 +185,8 @@ void TQVMaskEdit::SetWymagalnosc(TOpcjaWymagalnosci v)
 
 void TQVMaskEdit::UstawKolorWymagalnosci()
 {
-    const std::optional<qv::KoloryPola> k =
-        qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
+    const std::optional<qv::KoloryPola> k = qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(),
+                                                                   {FDefColor, FDefFontColor});
     if (!k) return;
     TControl::SetColor(k->Tlo);
     Font().SetColor(k->Czcionka);
@@ -334,8 +335,8 @@ void TQVEdit::UstawRozmiarPola(int16_t IleZnakow)
 
 void TQVEdit::UstawKolorWymagalnosci()
 {
-    const std::optional<qv::KoloryPola> k =
-        qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(), {FDefColor, FDefFontColor});
+    const std::optional<qv::KoloryPola> k = qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(),
+                                                                   {FDefColor, FDefFontColor});
     if (!k) return;
     TControl::SetColor(k->Tlo);
     Font().SetColor(k->Czcionka);

@@ -46,7 +46,6 @@ public:
 using TTworcaAdapteraEdycji = std::function<std::unique_ptr<IAdapterEdycjiPola>(TQVMaskEdit*)>;
 void SetMaskEditAdapterFactory(TTworcaAdapteraEdycji Tworca);
 
-
 }  // namespace qv
 
 // The mask edit of the library. Neighbours 1..5 (Gora, Lewo, Prawo, Dol,
@@ -104,7 +103,10 @@ public:
     // The field holds no text.
     virtual bool CzyPusto() const;
     QString TrimmedText() const { return GetText().trimmed(); }
-    void DefSetBounds(int ALeft, int ATop, int AWidth, int AHeight) { TMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight); }
+    void DefSetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+    {
+        TMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+    }
 
     void Loaded() override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;

@@ -30,7 +30,7 @@ struct StyleName {
     TFontStylesEx styleEx;
 };
 constexpr StyleName kStyleNames[] = {
-    {u"fsBold", fsBold, 0},          {u"fsItalic", fsItalic, 0}, {u"fsUnderline", fsUnderline, 0},
+    {u"fsBold", fsBold, 0},           {u"fsItalic", fsItalic, 0},   {u"fsUnderline", fsUnderline, 0},
     {u"fsStrikeOut", fsStrikeOut, 0}, {u"fsOutline", 0, fsOutline}, {u"fsShadow", 0, fsShadow},
 };
 
@@ -140,8 +140,10 @@ private:
                 qsizetype lo = 0, hi = w.size() - 1;
                 while (lo < hi) {
                     const qsizetype mid = (lo + hi + 1) / 2;
-                    if (T.SzerokoscTekstu(StyleNow, w.left(mid)) <= L) lo = mid;
-                    else hi = mid - 1;
+                    if (T.SzerokoscTekstu(StyleNow, w.left(mid)) <= L)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
                 }
                 if (lo == 0) {
                     Pending = w;
@@ -241,11 +243,16 @@ TLink RozpoznajLink(const QString& cel, const QString& schematProcedury)
     const qsizetype colon = cel.indexOf(u':');
     const QString scheme = colon < 0 ? QString() : cel.left(colon).toLower();
     link.Reszta = colon < 0 ? QString() : cel.mid(colon + 1);
-    if (scheme == u"http" || scheme == u"https") link.Rodzaj = TRodzajLinku::Strona;
-    else if (scheme == u"mailto") link.Rodzaj = TRodzajLinku::Poczta;
-    else if (scheme == u"cenwiad") link.Rodzaj = TRodzajLinku::CenWiad;
-    else if (!scheme.isEmpty() && scheme == schematProcedury.toLower()) link.Rodzaj = TRodzajLinku::Procedura;
-    else link.Rodzaj = TRodzajLinku::Odrzucony;
+    if (scheme == u"http" || scheme == u"https")
+        link.Rodzaj = TRodzajLinku::Strona;
+    else if (scheme == u"mailto")
+        link.Rodzaj = TRodzajLinku::Poczta;
+    else if (scheme == u"cenwiad")
+        link.Rodzaj = TRodzajLinku::CenWiad;
+    else if (!scheme.isEmpty() && scheme == schematProcedury.toLower())
+        link.Rodzaj = TRodzajLinku::Procedura;
+    else
+        link.Rodzaj = TRodzajLinku::Odrzucony;
     return link;
 }
 
@@ -429,8 +436,10 @@ QString TTrescDymku::TrescBezFormatowania() const
     for (size_t i = 0; i < DispLista.size(); ++i) {
         // A piece further right on the same line had spaces before it,
         // which no piece holds.
-        if (i > 0 && DispLista[i].XPocz < DispLista[i - 1].XKon) out += u'\r';
-        else if (i > 0 && DispLista[i].XPocz > DispLista[i - 1].XKon) out += u' ';
+        if (i > 0 && DispLista[i].XPocz < DispLista[i - 1].XKon)
+            out += u'\r';
+        else if (i > 0 && DispLista[i].XPocz > DispLista[i - 1].XKon)
+            out += u' ';
         out += DispLista[i].Tekst;
     }
     return out;
@@ -514,11 +523,8 @@ void WykonajLinkDymku(const QString& cel, const TAkcjeLinkuDymku& akcje)
 {
     const TLink link = RozpoznajLink(cel, QStringLiteral("proc"));
     switch (link.Rodzaj) {
-    case TRodzajLinku::Pusty:
-        break;
-    case TRodzajLinku::Strona:
-        qv::OpenUrl(QUrl(link.Cel, QUrl::StrictMode));
-        break;
+    case TRodzajLinku::Pusty: break;
+    case TRodzajLinku::Strona: qv::OpenUrl(QUrl(link.Cel, QUrl::StrictMode)); break;
     case TRodzajLinku::Poczta: {
         if (akcje.PrzedListem) akcje.PrzedListem();
         try {
@@ -536,9 +542,7 @@ void WykonajLinkDymku(const QString& cel, const TAkcjeLinkuDymku& akcje)
         akcje.Procedura(link.Reszta);
         break;
     case TRodzajLinku::CenWiad:
-    case TRodzajLinku::Odrzucony:
-        QApplication::beep();
-        break;
+    case TRodzajLinku::Odrzucony: QApplication::beep(); break;
     }
 }
 

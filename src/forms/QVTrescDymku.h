@@ -57,12 +57,12 @@ struct TListZLinku {
 // What a link's target asks for, by its scheme (the text before the first
 // ":", any case).
 enum class TRodzajLinku {
-    Pusty,        // an empty target: nothing happens
-    Strona,       // "http", "https": the desktop's browser
-    Poczta,       // "mailto"
-    CenWiad,      // "cenwiad": the message centre, not part of this system
-    Procedura,    // "proc" (balloons) or "custom" (rich labels): the caller's
-    Odrzucony     // anything else ("ftp", a file, a program): never opened
+    Pusty,      // an empty target: nothing happens
+    Strona,     // "http", "https": the desktop's browser
+    Poczta,     // "mailto"
+    CenWiad,    // "cenwiad": the message centre, not part of this system
+    Procedura,  // "proc" (balloons) or "custom" (rich labels): the caller's
+    Odrzucony   // anything else ("ftp", a file, a program): never opened
 };
 struct TLink {
     TRodzajLinku Rodzaj = TRodzajLinku::Pusty;
@@ -88,14 +88,14 @@ public:
     std::vector<TElemDispListy> DispLista;
     std::vector<int> ListaLinkow;  // indices into DispLista of the link pieces, in order
     TListaStylow ListaStylow;
-    QStringList TresciLinkow;      // target of link n at n - 1
+    QStringList TresciLinkow;  // target of link n at n - 1
     int WysLinii = 0;
     int AscLinii = 0;
-    int AktywnyLink = -1;          // index into DispLista, -1: none
+    int AktywnyLink = -1;  // index into DispLista, -1: none
     int KliknietyLink = -1;
 
     QString FOrygTresc;
-    QString Tresc;                 // the text right-trimmed
+    QString Tresc;  // the text right-trimmed
     int FMaxSzerOkna = 0;
 
     // Lays the text out at the width. formatted: the text has mark-up or

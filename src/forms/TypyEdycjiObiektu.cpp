@@ -48,7 +48,4 @@ void TRejestratorKontrolekEdycji::WyrejestrujKontrolkeEdycji(TTypKontrolkiEdycji
     Rejestr().erase(p_TypKontrolkiEdycji);
 }
 
-void TRejestratorKontrolekEdycji::Wyczysc()
-{
-    Rejestr().clear();
-}
+void TRejestratorKontrolekEdycji::Wyczysc() { Rejestr().clear(); }

@@ -97,8 +97,8 @@ void LinkGeneratorCore::ZnajdzSasiada(size_t s, int d)
             break;
         }
         if (!wKierunku) continue;
-        const std::optional<int> wspolne =
-            pionowo ? NavOverlap(S.Lewa, S.Prawa, C.Lewa, C.Prawa) : NavOverlap(S.Gorna, S.Dolna, C.Gorna, C.Dolna);
+        const std::optional<int> wspolne = pionowo ? NavOverlap(S.Lewa, S.Prawa, C.Lewa, C.Prawa)
+                                                   : NavOverlap(S.Gorna, S.Dolna, C.Gorna, C.Dolna);
         if (!wspolne || *wspolne == 0) continue;
         const int wynik = NavScore(odstep, pionowo ? std::abs(S.Lewa - C.Lewa) : std::abs(S.Gorna - C.Gorna));
 
@@ -151,8 +151,7 @@ public:
     }
     void SetLink(const void* Id, int Direction, const void* Target) override
     {
-        if (IQVKontrolka* k = Interfejs(Id))
-            k->SetSasiad(Direction, static_cast<TControl*>(const_cast<void*>(Target)));
+        if (IQVKontrolka* k = Interfejs(Id)) k->SetSasiad(Direction, static_cast<TControl*>(const_cast<void*>(Target)));
     }
 
 private:

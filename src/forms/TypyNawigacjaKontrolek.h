@@ -24,7 +24,7 @@ namespace qv {
 struct NavControl {
     const void* Id = nullptr;  // the control
     int Lewa = 0, Prawa = 0, Gorna = 0, Dolna = 0;
-    const void* Rodzic = nullptr;  // its parent
+    const void* Rodzic = nullptr;    // its parent
     bool NaUkrytejZakladce = false;  // its parent is a tab sheet not shown
     bool StronaZakladek = false;     // a page control (wins over a control in another container)
 };
@@ -41,9 +41,9 @@ public:
 
 // The best candidate of one direction so far.
 struct NavParam {
-    int MinOdl = INT_MAX;   // its score (smaller is better)
-    int MinWsp = INT_MAX;   // its overlap across the direction
-    int MinCel = -1;        // its index among the controls; -1 none
+    int MinOdl = INT_MAX;  // its score (smaller is better)
+    int MinWsp = INT_MAX;  // its overlap across the direction
+    int MinCel = -1;       // its index among the controls; -1 none
 };
 
 class LinkGeneratorCore {

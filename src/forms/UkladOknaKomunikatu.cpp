@@ -196,8 +196,8 @@ QString TekstRaportuKomunikatu(const QString& Produkt, const QString& Polozenie,
                                const QString& Komunikat, const QString& Podpowiedz, const QString& Szczegoly)
 {
     const std::pair<const char16_t*, const QString*> pozycje[] = {
-        {u"Produkt", &Produkt},       {u"Położenie", &Polozenie},   {u"Nagłówek", &Naglowek},
-        {u"Komunikat", &Komunikat},   {u"Podpowiedź", &Podpowiedz}, {u"Szczegóły", &Szczegoly},
+        {u"Produkt", &Produkt},     {u"Położenie", &Polozenie},   {u"Nagłówek", &Naglowek},
+        {u"Komunikat", &Komunikat}, {u"Podpowiedź", &Podpowiedz}, {u"Szczegóły", &Szczegoly},
     };
     QStringList czesci;
     for (const auto& [etykieta, wartosc] : pozycje) {

@@ -18,11 +18,11 @@ enum TTypKomunikatu { tkBlad, tkOstrzezenie, tkOstrzezenieWybor, tkPytanie, tkIn
 namespace qv::komunikat {
 
 // The window as designed (client coordinates, pixels).
-constexpr int SzerProjektu = 400;        // client width
-constexpr int MinSzerOkna = 100;         // the form's minimum width
-constexpr int LewoEtykiet = 73;          // both labels, beside the icon
-constexpr int PrawyMarginesEtykiet = 16; // anchored right: width = client width - 89
-constexpr int LewoBezIkony = 16;         // tkBezIkony: labels at 16, width = window width - 48
+constexpr int SzerProjektu = 400;         // client width
+constexpr int MinSzerOkna = 100;          // the form's minimum width
+constexpr int LewoEtykiet = 73;           // both labels, beside the icon
+constexpr int PrawyMarginesEtykiet = 16;  // anchored right: width = client width - 89
+constexpr int LewoBezIkony = 16;          // tkBezIkony: labels at 16, width = window width - 48
 constexpr int WysPaneluKomunikatu = 40;
 constexpr int GoraKomunikatu = 14;
 constexpr int WysKomunikatu = 18;
@@ -30,7 +30,7 @@ constexpr int WysPaneluPodpowiedzi = 32;
 constexpr int GoraPodpowiedzi = 8;
 constexpr int WysPodpowiedzi = 16;
 constexpr int WysPaneluPrzyciskow = 42;
-constexpr int BokIkony = 49;   // the icon panel, at (12, 14)
+constexpr int BokIkony = 49;  // the icon panel, at (12, 14)
 constexpr int LewoIkony = 12;
 constexpr int GoraIkony = 14;
 constexpr int SzerPrzycisku = 75;  // designed; a longer caption widens it
@@ -45,10 +45,10 @@ constexpr int ZapasMonitora = 95;  // what a tall window leaves of its monitor's
 // What a build of the window knows.
 struct TDaneOknaKomunikatu {
     TTypKomunikatu Typ = tkInformacja;
-    TRect Monitor;                    // M: the bounds of the window's monitor
-    int SzerPaskaZadan = 0;           // DajSzerokoscPaskaZadan
-    int WysObszaruGlownego = 0;       // the primary monitor's work-area height
-    int MaxSzerPodpowiedzi = -1;      // -1 or INT_MAX: no limit
+    TRect Monitor;                // M: the bounds of the window's monitor
+    int SzerPaskaZadan = 0;       // DajSzerokoscPaskaZadan
+    int WysObszaruGlownego = 0;   // the primary monitor's work-area height
+    int MaxSzerPodpowiedzi = -1;  // -1 or INT_MAX: no limit
     bool JestKomunikat = false;
     bool JestPodpowiedz = false;
     bool JestSzczegoly = false;

@@ -22,9 +22,18 @@ int Pozycja(int kod, int margines, int rozmiar, int obszar, bool jestForma, int 
     int p = 0;
     bool przytnij = true;
     switch (kod) {
-    case -1: p = margines; przytnij = false; break;
-    case -2: p = obszar - margines - rozmiar; przytnij = false; break;
-    case -3: p = (obszar - rozmiar) / 2; przytnij = false; break;
+    case -1:
+        p = margines;
+        przytnij = false;
+        break;
+    case -2:
+        p = obszar - margines - rozmiar;
+        przytnij = false;
+        break;
+    case -3:
+        p = (obszar - rozmiar) / 2;
+        przytnij = false;
+        break;
     case -4:
         // Relative to the work area, as every other position is.
         p = jestForma ? formaPocz + (formaRozm - rozmiar) / 2 - obszarPocz : (obszar - rozmiar) / 2;
@@ -32,8 +41,10 @@ int Pozycja(int kod, int margines, int rozmiar, int obszar, bool jestForma, int 
     default: p = kod; break;
     }
     if (przytnij) {
-        if (p + rozmiar > obszar) p = obszar - rozmiar;
-        else if (p < 0) p = 0;
+        if (p + rozmiar > obszar)
+            p = obszar - rozmiar;
+        else if (p < 0)
+            p = 0;
     }
     return p;
 }
@@ -81,8 +92,10 @@ TUkladPodpowiedzi UlozPodpowiedz(const TDaneUkladu& d)
     if (ikona) u.Obrazek = Bounds(MX, MY, 32, 32);
     // 5. The box.
     u.PoleNiePokazuj = d.MaGUID && !(flagi & PP_BEZ_NIE_POKAZUJ);
-    if (u.PoleNiePokazuj) minSzer += MX + d.SzerPola + d.SzerNapisuNiePokazuj;
-    else if (ikona) minSzer += MX + 32;
+    if (u.PoleNiePokazuj)
+        minSzer += MX + d.SzerPola + d.SzerNapisuNiePokazuj;
+    else if (ikona)
+        minSzer += MX + 32;
     u.MinSzer = minSzer;
     // 6. The width limit and the text's width.
     int limit = std::max(d.MaxSzerOkna == -1 ? 300 : d.MaxSzerOkna, minSzer);
@@ -176,8 +189,10 @@ void DajNowaPozycjeOkna(int& PozX, int& PozY, int w, int h, int szerObszaru, int
         if (!kolizja) break;
         const int gora = std::max(kandydat.Top, kolizja->Top);
         const int lewo = std::max(kandydat.Left, kolizja->Left);
-        if (wGore) y = gora - h;
-        else x = lewo - w;
+        if (wGore)
+            y = gora - h;
+        else
+            x = lewo - w;
         if (y < 0) {
             y = y0;
             wGore = false;
@@ -255,11 +270,8 @@ void TAutomatPodpowiedzi::Zegar()
         else
             FOkno.UstawWarstwe(true, static_cast<int>((FCzasAnimacji - uplynelo) * 255 / FCzasAnimacji));
         break;
-    case sopZamkniete:
-        ZamknijOkno();
-        break;
-    case sopNieustalony:
-        break;
+    case sopZamkniete: ZamknijOkno(); break;
+    case sopNieustalony: break;
     }
 }
 

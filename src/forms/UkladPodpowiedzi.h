@@ -30,10 +30,10 @@ constexpr int RodzajPodpowiedzi(int32_t flagi) { return static_cast<int>((FlagiP
 // ---- looks of the kinds
 struct TWygladPodpowiedzi {
     TColor Tlo;
-    TColor Tekst;       // clDefault: the window font's colour
+    TColor Tekst;  // clDefault: the window font's colour
     TColor Ramka;
-    TColor Napisy;      // the box's captions
-    int Ikona;          // 0 none, else the kind (1 warning, 2 error, 3 information)
+    TColor Napisy;  // the box's captions
+    int Ikona;      // 0 none, else the kind (1 warning, 2 error, 3 information)
 };
 TWygladPodpowiedzi WygladPodpowiedzi(int rodzaj);
 
@@ -51,19 +51,19 @@ struct TTekstPodpowiedzi {
 
 struct TDaneUkladu {
     int32_t Flagi = 0;
-    int MaxSzerOkna = -1;   // -1: 300
+    int MaxSzerOkna = -1;  // -1: 300
     bool MaGUID = false;
     int PozX = -2;
     int PozY = -2;
-    TRect ObszarRoboczy;                 // of the active form's monitor (screen)
+    TRect ObszarRoboczy;  // of the active form's monitor (screen)
     bool JestAktywnaForma = false;
-    TRect AktywnaForma;                  // screen
+    TRect AktywnaForma;  // screen
     int SzerPrzycisku = 60;
     int WysPrzycisku = 20;
-    int SzerPola = 17;                   // the box
+    int SzerPola = 17;  // the box
     int WysPola = 13;
-    int SzerNapisuNiePokazuj = 0;        // "Nie pokazuj więcej "
-    int SzerNapisuTego = 0;              // "tego komunikatu"
+    int SzerNapisuNiePokazuj = 0;  // "Nie pokazuj więcej "
+    int SzerNapisuTego = 0;        // "tego komunikatu"
     // The other balloons on the screen, relative to the work area.
     std::vector<TRect> InneOkna;
     // Lays the text out at the width given.
@@ -74,21 +74,21 @@ struct TUkladPodpowiedzi {
     int MX = 12;
     int MY = 12;
     bool KlawiszOk = true;
-    int Ikona = 0;                       // as TWygladPodpowiedzi::Ikona
-    TRect Obrazek;                       // the icon's place
+    int Ikona = 0;  // as TWygladPodpowiedzi::Ikona
+    TRect Obrazek;  // the icon's place
     bool PoleNiePokazuj = false;
     bool JednaLinia = false;
-    int SzerTekstu = 0;                  // the layout width
+    int SzerTekstu = 0;  // the layout width
     int MinSzer = 0;
     bool Sformatowany = false;
-    int PrzesunX = 0;                    // the pieces move by these (formatted text)
+    int PrzesunX = 0;  // the pieces move by these (formatted text)
     int PrzesunY = 0;
-    TRect Okno;                          // on the screen
-    TRect Przycisk;                      // in the window
+    TRect Okno;      // on the screen
+    TRect Przycisk;  // in the window
     TRect Pole;
     TPoint NapisNiePokazuj;
     TPoint NapisTego;
-    TRect ObszarTekstu;                  // where a plain text is word-wrapped
+    TRect ObszarTekstu;  // where a plain text is word-wrapped
 };
 
 // Lays the balloon out and places it (stacking too for -2/-2).
@@ -140,7 +140,9 @@ public:
 class TAutomatPodpowiedzi {
 public:
     TAutomatPodpowiedzi(IWykonawcaPodpowiedzi& okno, int32_t flagi, int maxCzas, bool zanikanie)
-        : FOkno(okno), FFlagi(FlagiPodpowiedzi(flagi)), FMaxCzas(maxCzas), FZanikanie(zanikanie) {}
+        : FOkno(okno), FFlagi(FlagiPodpowiedzi(flagi)), FMaxCzas(maxCzas), FZanikanie(zanikanie)
+    {
+    }
 
     TStanOknaPodp Stan() const { return FStan; }
     int CzasAnimacji() const { return FCzasAnimacji; }

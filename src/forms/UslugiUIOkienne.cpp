@@ -55,10 +55,7 @@ QString TytulDialogu(TMsgDlgType typ)
     }
 }
 
-int TUslugiUIOkienne::PokazDialog(const QString& tekst, TMsgDlgType typ)
-{
-    return QVMessageDlg(tekst, typ, {mbOK}, 0);
-}
+int TUslugiUIOkienne::PokazDialog(const QString& tekst, TMsgDlgType typ) { return QVMessageDlg(tekst, typ, {mbOK}, 0); }
 
 void TUslugiUIOkienne::PokazOknoKomunikatu(const QString& tekst, const QString& tytul, TMsgDlgType ikona)
 {

@@ -222,8 +222,7 @@ void TIdFTP::GetInternalResponse(TIdTextEncoding encoding)
             first = false;
             firstAt = now;
         } else if (FReadTimeout > 0 && now - firstAt > uint64_t(FReadTimeout)) {
-            throw EIdFTPReplyTimeout(
-                QStringLiteral("The server's reply did not end within %1 ms.").arg(FReadTimeout));
+            throw EIdFTPReplyTimeout(QStringLiteral("The server's reply did not end within %1 ms.").arg(FReadTimeout));
         }
         return line;
     };
@@ -409,10 +408,7 @@ void TIdFTP::NegotiateAuth()
     if (!FSession.UsingSFTP) throw EIdTLSClientTLSNotAvailable(QStringLiteral("SSL is not available on this server."));
 }
 
-QString TIdFTP::Target() const
-{
-    return FPort == DefaultFtpPort ? FHost : FHost + u':' + QString::number(FPort);
-}
+QString TIdFTP::Target() const { return FPort == DefaultFtpPort ? FHost : FHost + u':' + QString::number(FPort); }
 
 QString TIdFTP::LoginPassword() const
 {
@@ -426,7 +422,8 @@ QString TIdFTP::LoginPassword() const
 void TIdFTP::AccountStep()
 {
     const bool needed = FSession.LastCmdResult.GetNumericCode() == 332 ||
-                        (FSession.LastCmdResult.TextJoined().contains(QStringLiteral("ACCOUNT")) && !FAccount.isEmpty());
+                        (FSession.LastCmdResult.TextJoined().contains(QStringLiteral("ACCOUNT")) &&
+                         !FAccount.isEmpty());
     if (!needed) return;
     if (FAccount.isEmpty() && FOnNeedAccount) FOnNeedAccount(*this, FAccount);
     if (FAccount.isEmpty()) FSession.LastCmdResult.RaiseReplyError();
@@ -455,7 +452,9 @@ void TIdFTP::LoginByProxyKind()
     const QString& proxyPassword = FProxySettings.GetPassword();
     switch (FProxySettings.GetProxyType()) {
     case fpcmNone: {
-        const QString xaut = qv::IsFipsMode() ? QString() : ComposeXautCommand(FSession.Greeting.TextJoined(), FUsername, FPassword, 2);
+        const QString xaut = qv::IsFipsMode()
+                                 ? QString()
+                                 : ComposeXautCommand(FSession.Greeting.TextJoined(), FUsername, FPassword, 2);
         if (!xaut.isEmpty()) {
             if (SendCmd(xaut, {230, 232, 331}) == 331) AccountStep();
             return;
@@ -485,22 +484,21 @@ void TIdFTP::LoginByProxyKind()
         }
         AccountStep();
         return;
-    case fpcmTransparent:
-        ProxyLogin({230, 332}, false);
-        break;
+    case fpcmTransparent: ProxyLogin({230, 332}, false); break;
     case fpcmUserHostFireWallID:
-        if (SendCmd(Trim(QStringLiteral("USER ") + FUsername + u'@' + Target() + u' ' + proxyUser), {230, 331}) == 331 &&
+        if (SendCmd(Trim(QStringLiteral("USER ") + FUsername + u'@' + Target() + u' ' + proxyUser), {230, 331}) ==
+                331 &&
             SendCmd(QStringLiteral("PASS ") + LoginPassword(), {230, 232, 202, 332}) == 332)
             SendCmd(QStringLiteral("ACCT ") + proxyPassword, {230, 232, 332});
         AccountStep();
         return;
     case fpcmNovellBorder:
-        if (SendCmd(Trim(QStringLiteral("USER ") + proxyUser + u'$' + FUsername + u'$' + Target()), {230, 331}) == 331 &&
+        if (SendCmd(Trim(QStringLiteral("USER ") + proxyUser + u'$' + FUsername + u'$' + Target()), {230, 331}) ==
+                331 &&
             SendCmd(QStringLiteral("PASS ") + proxyPassword + u'$' + LoginPassword(), {230, 232, 202, 332}) == 332)
             AccountStep();
         return;
-    case fpcmHttpProxyWithFtp:
-        throw EIdFTPException(QStringLiteral("Command not supported."));
+    case fpcmHttpProxyWithFtp: throw EIdFTPException(QStringLiteral("Command not supported."));
     case fpcmCustomProxy:
         if (!FOnCustomFTPProxy) throw EIdFTPException(QStringLiteral("OnCustomFTPProxy required but not assigned"));
         FOnCustomFTPProxy(*this);
@@ -522,7 +520,7 @@ void TIdFTP::ReadServerFeatures()
         for (int i = 1; i + 1 < text.Count(); ++i) FSession.Capabilities.Add(text[i]);
     }
     FSession.UsingExtDataPort = FSession.UsingExtDataPort && IsExtSupported(QStringLiteral("EPRT")) &&
-                        IsExtSupported(QStringLiteral("EPSV"));
+                                IsExtSupported(QStringLiteral("EPSV"));
     FSession.CanUseMLS = IsExtSupported(QStringLiteral("MLSD")) || IsExtSupported(QStringLiteral("MLST"));
     FSession.LangsSupported.Clear();
     for (const QString& lang : CapabilityParams(QStringLiteral("LANG")).split(u';')) {
@@ -538,8 +536,10 @@ void TIdFTP::ReadServerFeatures()
 
 void TIdFTP::SendSystemDesc()
 {
-    if (SendCmd(QStringLiteral("SYST")) == 500) FSession.SystemDesc = QStringLiteral("Unknown");
-    else FSession.SystemDesc = FirstLine(FSession.LastCmdResult);
+    if (SendCmd(QStringLiteral("SYST")) == 500)
+        FSession.SystemDesc = QStringLiteral("Unknown");
+    else
+        FSession.SystemDesc = FirstLine(FSession.LastCmdResult);
 }
 
 bool TIdFTP::IsSiteZoneSupported() const
@@ -618,7 +618,8 @@ int64_t TIdFTP::Size(const QString& name)
     SetTransferType(ftBinary);
     int64_t result = -1;
     try {
-        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 && !TryStrToInt64(ReplyValue(FSession.LastCmdResult), result))
+        if (SendCmd(QStringLiteral("SIZE ") + name) == 213 &&
+            !TryStrToInt64(ReplyValue(FSession.LastCmdResult), result))
             result = -1;
     } catch (...) {
         if (Connected()) SetTransferType(previous);
@@ -645,8 +646,10 @@ void TIdFTP::SetModTimeGMT(const QString& name, TDateTime gmtTime)
     }
     // A server whose MDTM line names a time zone takes local time with the
     // offset; others take UTC.
-    const bool withOffset = CapabilityParams(QStringLiteral("MDTM")).contains(QStringLiteral("TZ"), Qt::CaseInsensitive);
-    const QString time = withOffset ? FormatMDTMDate(false, true, UTCToLocal(gmtTime)) : FormatMDTMDate(false, false, gmtTime);
+    const bool withOffset =
+        CapabilityParams(QStringLiteral("MDTM")).contains(QStringLiteral("TZ"), Qt::CaseInsensitive);
+    const QString time = withOffset ? FormatMDTMDate(false, true, UTCToLocal(gmtTime))
+                                    : FormatMDTMDate(false, false, gmtTime);
     SendCmd(QStringLiteral("MDTM ") + time + u' ' + name, {200, 213, 253});
 }
 
@@ -661,7 +664,8 @@ void TIdFTP::Status(TStringList& out)
 void TIdFTP::Help(TStringList& out, const QString& command)
 {
     out.Clear();
-    if (SendCmd(Trim(QStringLiteral("HELP ") + command), {211, 214, 500}) != 500) out.Assign(FSession.LastCmdResult.Text());
+    if (SendCmd(Trim(QStringLiteral("HELP ") + command), {211, 214, 500}) != 500)
+        out.Assign(FSession.LastCmdResult.Text());
 }
 
 void TIdFTP::StructureMount(const QString& path) { SendCmd(QStringLiteral("SMNT ") + path, {202, 250, 500}); }
@@ -790,8 +794,7 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
     // Owned here, so that a failing local read frees them too.
     const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(
         chosen->digest ? EVP_MD_fetch(nullptr, chosen->digest, nullptr) : nullptr, EVP_MD_free);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(md ? EVP_MD_CTX_new() : nullptr,
-                                                                      EVP_MD_CTX_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(md ? EVP_MD_CTX_new() : nullptr, EVP_MD_CTX_free);
     if (chosen->digest && (!ctx || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1))
         throw EIdFTPException(QStringLiteral("The hash %1 is not available.").arg(QLatin1String(chosen->digest)));
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -799,8 +802,10 @@ bool TIdFTP::VerifyFile(TStream& local, const QString& remote, int64_t start, in
     while (left > 0) {
         const int64_t n = local.Read(buffer, std::min<int64_t>(left, sizeof buffer));
         if (n <= 0) break;
-        if (ctx) EVP_DigestUpdate(ctx.get(), buffer, size_t(n));
-        else crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
+        if (ctx)
+            EVP_DigestUpdate(ctx.get(), buffer, size_t(n));
+        else
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
         left -= n;
     }
     if (ctx) {
@@ -873,7 +878,8 @@ void TIdFTP::RequestExtendedPassiveEndpoint(QString& host, uint16_t& port)
         return;
     }
     QString protocol, address, portText;
-    if (!qv::ParseEPSVReply(FirstLine(FSession.LastCmdResult), protocol, address, portText) || !qv::IsValidPortText(portText, port)) {
+    if (!qv::ParseEPSVReply(FirstLine(FSession.LastCmdResult), protocol, address, portText) ||
+        !qv::IsValidPortText(portText, port)) {
         SendCmd(QStringLiteral("ABOR"));
         throw EIdFTPException(QStringLiteral("Server sent invalid port number (%1)").arg(portText.left(100)));
     }
@@ -883,17 +889,15 @@ void TIdFTP::RequestExtendedPassiveEndpoint(QString& host, uint16_t& port)
 void TIdFTP::AnnouncePortEndpoint(const QString& address, uint16_t port)
 {
     NegotiateDataProtection();
-    SendCmd(QStringLiteral("PORT %1,%2,%3")
-                .arg(QString(address).replace(u'.', u','))
-                .arg(port / 256)
-                .arg(port % 256),
+    SendCmd(QStringLiteral("PORT %1,%2,%3").arg(QString(address).replace(u'.', u',')).arg(port / 256).arg(port % 256),
             {200});
 }
 
 void TIdFTP::AnnounceExtendedPortEndpoint(const QString& address, uint16_t port, TIdIPVersion ipVersion)
 {
     NegotiateDataProtection();
-    const int code = SendCmd(QStringLiteral("EPRT |%1|%2|%3|").arg(ipVersion == Id_IPv6 ? 2 : 1).arg(address).arg(port));
+    const int code = SendCmd(
+        QStringLiteral("EPRT |%1|%2|%3|").arg(ipVersion == Id_IPv6 ? 2 : 1).arg(address).arg(port));
     if (code != 200) {
         FSession.UsingExtDataPort = false;
         AnnouncePortEndpoint(address, port);
@@ -948,9 +952,12 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
     if (tls) {
         cpsv = receiver.IsExtSupported(QStringLiteral("CPSV"));
         if (!cpsv) {
-            if (sender.IsExtSupported(QStringLiteral("SSCN"))) sscn = &sender;
-            else if (receiver.IsExtSupported(QStringLiteral("SSCN"))) sscn = &receiver;
-            else throw EIdFTPSiteToSiteTransfer(QStringLiteral("SSCN is not supported on both servers."));
+            if (sender.IsExtSupported(QStringLiteral("SSCN")))
+                sscn = &sender;
+            else if (receiver.IsExtSupported(QStringLiteral("SSCN")))
+                sscn = &receiver;
+            else
+                throw EIdFTPSiteToSiteTransfer(QStringLiteral("SSCN is not supported on both servers."));
         }
     }
     for (TIdFTP* f : {&sender, &receiver})
@@ -974,8 +981,10 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
     } else {
         receiver.RequestPassiveEndpoint(host, port);
     }
-    if (sender.FSession.UsingExtDataPort) sender.AnnounceExtendedPortEndpoint(host, port, sender.Socket().IPVersion());
-    else sender.AnnouncePortEndpoint(host, port);
+    if (sender.FSession.UsingExtDataPort)
+        sender.AnnounceExtendedPortEndpoint(host, port, sender.Socket().IPVersion());
+    else
+        sender.AnnouncePortEndpoint(host, port);
 
     // RETR goes first: the receiver already listens, so the sender's
     // connection waits in its queue. STOR first would leave the receiver

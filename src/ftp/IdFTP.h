@@ -44,11 +44,11 @@ enum TIdFTPDataPortSecurity { ftpdpsClear, ftpdpsPrivate };
 enum TIdFTPDataStructure { dsFile, dsRecord, dsPage };
 
 QV_DECLARE_EXCEPTION(EIdTLSClientError, EIdException);
-QV_DECLARE_EXCEPTION(EIdTLSClientTLSNegCmdFailed, EIdTLSClientError);    // "Start SSL negotiation command failed."
-QV_DECLARE_EXCEPTION(EIdTLSClientTLSNotAvailable, EIdTLSClientError);    // "SSL is not available on this server."
+QV_DECLARE_EXCEPTION(EIdTLSClientTLSNegCmdFailed, EIdTLSClientError);  // "Start SSL negotiation command failed."
+QV_DECLARE_EXCEPTION(EIdTLSClientTLSNotAvailable, EIdTLSClientError);  // "SSL is not available on this server."
 QV_DECLARE_EXCEPTION(EIdTLSClientCanNotSetWhileConnected, EIdTLSClientError);
 QV_DECLARE_EXCEPTION(EIdFTPSiteToSiteTransfer, EIdFTPException);
-QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);  // a command line with a line break
+QV_DECLARE_EXCEPTION(EIdFTPCommandError, EIdFTPException);               // a command line with a line break
 QV_DECLARE_EXCEPTION(EIdFTPFileAlreadyExists, EIdFTPException);          // "Destination file already exists."
 QV_DECLARE_EXCEPTION(EIdFTPUploadFileNameCantBeEmpty, EIdFTPException);  // "The destination filename can not be empty"
 // Time-outs beyond the connection layer's "Read timed out.": a data
@@ -125,7 +125,7 @@ struct TIdFTPSessionState {
     TStringList LangsSupported;
     bool CanUseMLS = false;
     bool IsCompressionSupported = false;
-    bool UsingSFTP = false;         // TLS on the control connection
+    bool UsingSFTP = false;  // TLS on the control connection
     bool UsingCCC = false;
     bool DataSettingsSent = false;  // PBSZ/PROT in this TLS session
     bool SSCNOn = false;
@@ -415,7 +415,6 @@ protected:
     virtual void DoAfterGet(TStream& stream);
     virtual void DoAfterPut();
 
-
 private:
     void ResetSessionState();
     void ReadGreeting();
@@ -460,8 +459,8 @@ private:
     void RunDataOperation(const std::function<void()>& steps);
     // The destination is opened by `open` once the server has accepted the
     // transfer. 450 ends a listing quietly (no files); any other refusal raises.
-    void DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open,
-                                 int64_t restPosition, bool listing);
+    void DownloadOverDataChannel(const QString& command, const std::function<TStream&()>& open, int64_t restPosition,
+                                 bool listing);
     // RETR with its events around it; REST when restPosition >= 0.
     void Retrieve(const QString& sourceFile, const std::function<TStream&()>& open, int64_t restPosition);
     void UploadOverDataChannel(const QString& command, TStream& source, int64_t restPosition);

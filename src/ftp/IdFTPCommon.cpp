@@ -85,8 +85,10 @@ QString PermissionBitsToText(uint32_t mode)
     for (const Triple& t : triples) {
         out += (mode & t.r) ? u'r' : u'-';
         out += (mode & t.w) ? u'w' : u'-';
-        if (mode & t.special) out += QChar(t.mark);
-        else out += (mode & t.x) ? u'x' : u'-';
+        if (mode & t.special)
+            out += QChar(t.mark);
+        else
+            out += (mode & t.x) ? u'x' : u'-';
     }
     return out;
 }
@@ -100,8 +102,7 @@ QString OctalModeToText(int octalAsDecimal)
     return PermissionBitsToText(mode);
 }
 
-QString ParseFacts(const QString& line, TStringList& facts, const QString& factSeparator,
-                   const QString& nameSeparator)
+QString ParseFacts(const QString& line, TStringList& facts, const QString& factSeparator, const QString& nameSeparator)
 {
     facts.Clear();
     const qsizetype p = nameSeparator.isEmpty() ? -1 : line.indexOf(nameSeparator);

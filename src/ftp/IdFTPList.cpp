@@ -40,17 +40,17 @@ QString MarksOf(uint32_t value, const AttributeMark* marks, int count)
 
 QString TIdDOSAttributes::GetAsString() const
 {
-    static constexpr AttributeMark marks[] = {
-        {Archive, u'A'}, {0, u' '}, {0, u' '}, {System, u'S'}, {Hidden, u'H'}, {ReadOnly, u'R'}};
+    static constexpr AttributeMark marks[] = {{Archive, u'A'}, {0, u' '},      {0, u' '},
+                                              {System, u'S'},  {Hidden, u'H'}, {ReadOnly, u'R'}};
     return MarksOf(FFileAttributes, marks, 6);
 }
 
 QString TIdWin32ea::GetAsString() const
 {
     static constexpr AttributeMark marks[] = {
-        {ReadOnly, u'R'},     {Hidden, u'H'},       {System, u'S'},     {Archive, u'A'},     {Directory, u'D'},
-        {Encrypted, u'E'},    {Normal, u'N'},       {Temporary, u'T'},  {ReparsePoint, u'J'}, {SparseFile, u'P'},
-        {Compressed, u'C'},   {Offline, u'O'},      {NotContentIndexed, u'I'}};
+        {ReadOnly, u'R'},   {Hidden, u'H'},  {System, u'S'},           {Archive, u'A'},      {Directory, u'D'},
+        {Encrypted, u'E'},  {Normal, u'N'},  {Temporary, u'T'},        {ReparsePoint, u'J'}, {SparseFile, u'P'},
+        {Compressed, u'C'}, {Offline, u'O'}, {NotContentIndexed, u'I'}};
     return MarksOf(FFileAttributes, marks, 13);
 }
 

@@ -53,11 +53,15 @@ TIdDirItemType MLSTItemType(const QString& type, QString& linkTarget)
         const char16_t* value;
         TIdDirItemType kind;
     };
-    static constexpr Exact exact[] = {
-        {u"cdir", ditDirectory},          {u"pdir", ditDirectory},         {u"dir", ditDirectory},
-        {u"OS.unix=slink", ditSymbolicLink}, {u"OS.unix=symlink", ditSymbolicLink},  // proftpd
-        {u"OS.unix=socket", ditSocket},   {u"OS.unix=blk", ditBlockDev},
-        {u"OS.unix=chr", ditCharDev},     {u"OS.unix=fifo", ditFIFO}};
+    static constexpr Exact exact[] = {{u"cdir", ditDirectory},
+                                      {u"pdir", ditDirectory},
+                                      {u"dir", ditDirectory},
+                                      {u"OS.unix=slink", ditSymbolicLink},
+                                      {u"OS.unix=symlink", ditSymbolicLink},  // proftpd
+                                      {u"OS.unix=socket", ditSocket},
+                                      {u"OS.unix=blk", ditBlockDev},
+                                      {u"OS.unix=chr", ditCharDev},
+                                      {u"OS.unix=fifo", ditFIFO}};
     for (const Exact& e : exact)
         if (type == QStringView(e.value)) return e.kind;
     if (type.startsWith(u"OS.unix=slink:", Qt::CaseInsensitive)) {

@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -321,10 +321,7 @@ void TIdFTP::BeginTransfer()
     Report(QStringLiteral("Starting FTP transfer"));
 }
 
-void TIdFTP::EndTransfer()
-{
-    FData.End();
-}
+void TIdFTP::EndTransfer() { FData.End(); }
 
 void TIdFTP::PrepareDataChannel()
 {
@@ -341,16 +338,17 @@ void TIdFTP::PrepareDataChannel()
     channel->SetReadTimeout(DataTimeout());
     channel->SetMinimumRate(FMinimumDataRate);
     FData.SetChannel(std::move(channel));
-    if (FNATKeepAlive.UseKeepAlive)
-        control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
+    if (FNATKeepAlive.UseKeepAlive) control.SetKeepAlive(true, FNATKeepAlive.IdleTimeMS, FNATKeepAlive.IntervalMS);
     if (FOnDataChannelCreate) FOnDataChannelCreate(*this, *FData.Channel());
 }
 
 void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t& port)
 {
     SendPret(command);
-    if (FSession.UsingExtDataPort) RequestExtendedPassiveEndpoint(host, port);
-    else RequestPassiveEndpoint(host, port);
+    if (FSession.UsingExtDataPort)
+        RequestExtendedPassiveEndpoint(host, port);
+    else
+        RequestPassiveEndpoint(host, port);
     // By default the data connection goes where the control connection went:
     // an address from the server could send our bytes to a third party or
     // take theirs as the file. Without an address (EPSV) or with "any
@@ -384,8 +382,10 @@ void TIdFTP::ActiveListen()
     listener->BeginListen();
     FData.SetListener(std::move(listener));
     const QString address = FExternalIP.isEmpty() ? FData.Listener()->GetListenIP() : FExternalIP;
-    if (FSession.UsingExtDataPort) AnnounceExtendedPortEndpoint(address, FData.Listener()->GetListenPort(), control.IPVersion());
-    else AnnouncePortEndpoint(address, FData.Listener()->GetListenPort());
+    if (FSession.UsingExtDataPort)
+        AnnounceExtendedPortEndpoint(address, FData.Listener()->GetListenPort(), control.IPVersion());
+    else
+        AnnouncePortEndpoint(address, FData.Listener()->GetListenPort());
 }
 
 bool TIdFTP::StartActiveTransfer(const QString& command, int64_t restPosition, std::initializer_list<int> allowed)
@@ -421,8 +421,8 @@ void TIdFTP::ReadDataChannel(TStream& dest)
         const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FData.Channel()->InputBufferIsEmpty();
         if (FSession.CurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FData.Channel(), target, DeflateWindowBits);
-        } else if (!plainToFile || !SpliceToFile(*FData.Channel(), static_cast<THandleStream&>(dest).Handle(),
-                                                 DataTimeout(), onWork)) {
+        } else if (!plainToFile ||
+                   !SpliceToFile(*FData.Channel(), static_cast<THandleStream&>(dest).Handle(), DataTimeout(), onWork)) {
             ReadGathered(*FData.Channel(), target);
         }
     } catch (const EIdException& e) {
@@ -572,8 +572,10 @@ void TIdFTP::FinalizeDataOperation(bool failed)
             try {
                 if (FData.Aborted()) WriteCommand(QStringLiteral("ABOR"));
                 if (FData.ReplyOwed && GetResponse() / 100 != 1) return;
-                if (FData.Aborted()) ReadAbortReplies(false);
-                else GetResponse();
+                if (FData.Aborted())
+                    ReadAbortReplies(false);
+                else
+                    GetResponse();
             } catch (const std::exception&) {
             }
         }
@@ -653,7 +655,8 @@ void TIdFTP::Get(const QString& sourceFile, const QString& destFile, bool canOve
 
 void TIdFTP::Get(const QString& sourceFile, TStream& dest, bool resume)
 {
-    Retrieve(sourceFile, [&dest]() -> TStream& { return dest; }, resume ? dest.GetPosition() : -1);
+    Retrieve(
+        sourceFile, [&dest]() -> TStream& { return dest; }, resume ? dest.GetPosition() : -1);
     DoAfterGet(dest);
 }
 
@@ -682,8 +685,10 @@ void TIdFTP::Put(TStream& source, const QString& destFile, bool append, int64_t 
     SendSSCNOff();
     if (startPosition >= 0) source.SetPosition(startPosition);
     DoBeforePut(source);
-    if (append) UploadOverDataChannel(QStringLiteral("APPE ") + destFile, source, -1);
-    else UploadOverDataChannel(QStringLiteral("STOR ") + destFile, source, startPosition);
+    if (append)
+        UploadOverDataChannel(QStringLiteral("APPE ") + destFile, source, -1);
+    else
+        UploadOverDataChannel(QStringLiteral("STOR ") + destFile, source, startPosition);
     DoAfterPut();
 }
 
@@ -706,14 +711,14 @@ void TIdFTP::StoreUnique(TStream& source, int64_t startPosition)
 
 // ---------------------------------------------------------------- listings
 
-void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding,
-                          TStringList* dest)
+void TIdFTP::InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding, TStringList* dest)
 {
     TStringList lines;
     TListingLines sink(lines, encoding, mlsd, FMaxListingSize);
     BeginTransfer();
     const ScopeExit running([this] { EndTransfer(); });
-    DownloadOverDataChannel(command, [&sink]() -> TStream& { return sink; }, -1, true);
+    DownloadOverDataChannel(
+        command, [&sink]() -> TStream& { return sink; }, -1, true);
     sink.Finish();
     FDirectoryListing.reset();
     FDirFormat.clear();
@@ -779,7 +784,8 @@ TIdFTPListItems& TIdFTP::DirectoryListing()
     } else {
         QString ident;
         TIdFTPListParseClass parser = nullptr;
-        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSession.SystemDesc, parser, ident);
+        qv::FTPListParsers().CheckListParseCapa(FListResult, *items, FListResultDetails, FSession.SystemDesc, parser,
+                                                ident);
         FDirFormat = ident;
         FListParserClass = parser;
     }

@@ -9,9 +9,9 @@ namespace qv {
 
 void RaiseSocketError(int lastError)
 {
-    throw EIdSocketError(lastError, QStringLiteral("Socket Error # %1\r\n%2")
-                                        .arg(lastError)
-                                        .arg(QString::fromLocal8Bit(std::strerror(lastError))));
+    throw EIdSocketError(
+        lastError,
+        QStringLiteral("Socket Error # %1\r\n%2").arg(lastError).arg(QString::fromLocal8Bit(std::strerror(lastError))));
 }
 
 bool IsConnectionLostError(int lastError)

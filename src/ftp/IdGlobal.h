@@ -15,14 +15,14 @@ enum TIdIPVersion { Id_IPv4, Id_IPv6 };
 enum class TIdTextEncoding { EightBit, Utf8 };
 
 QV_DECLARE_EXCEPTION(EIdException, Exception);
-QV_DECLARE_EXCEPTION(EIdNotConnected, EIdException);            // "Not Connected"
-QV_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdException);    // the peer closed the connection
-QV_DECLARE_EXCEPTION(EIdReadTimeout, EIdException);             // "Read timed out."
-QV_DECLARE_EXCEPTION(EIdTransferTooSlow, EIdReadTimeout);       // below the floor of the pace
-QV_DECLARE_EXCEPTION(EIdConnectTimeout, EIdException);          // "Connect timed out."
+QV_DECLARE_EXCEPTION(EIdNotConnected, EIdException);          // "Not Connected"
+QV_DECLARE_EXCEPTION(EIdConnClosedGracefully, EIdException);  // the peer closed the connection
+QV_DECLARE_EXCEPTION(EIdReadTimeout, EIdException);           // "Read timed out."
+QV_DECLARE_EXCEPTION(EIdTransferTooSlow, EIdReadTimeout);     // below the floor of the pace
+QV_DECLARE_EXCEPTION(EIdConnectTimeout, EIdException);        // "Connect timed out."
 QV_DECLARE_EXCEPTION(EIdReadLnMaxLineLengthExceeded, EIdException);
-QV_DECLARE_EXCEPTION(EIdOSSLError, EIdException);               // TLS set-up and TLS I/O
-QV_DECLARE_EXCEPTION(EIdOSSLConnectError, EIdOSSLError);        // handshake, certificate check included
+QV_DECLARE_EXCEPTION(EIdOSSLError, EIdException);         // TLS set-up and TLS I/O
+QV_DECLARE_EXCEPTION(EIdOSSLConnectError, EIdOSSLError);  // handshake, certificate check included
 QV_DECLARE_EXCEPTION(EIdFIPSAlgorithmNotAllowed, EIdException);
 
 // An error of the socket layer, with its errno value.

@@ -2,11 +2,11 @@
 
 #include "Connect.h"
 
+#include <QFileInfo>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <QFileInfo>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -444,8 +444,10 @@ void TIdSSLIOHandlerSocketOpenSSL::Close()
 
 void TIdSSLIOHandlerSocketOpenSSL::SetPassThrough(bool value)
 {
-    if (value) StopSSL(true);
-    else StartSSL();
+    if (value)
+        StopSSL(true);
+    else
+        StartSSL();
 }
 
 void TIdSSLIOHandlerSocketOpenSSL::WaitForSsl(int result, int64_t deadline, const char* what)
@@ -483,8 +485,10 @@ void TIdSSLIOHandlerSocketOpenSSL::StartSSL()
     const bool ip = IsIPLiteral(name);
     if (!name.isEmpty() && !ip) SSL_set_tlsext_host_name(FSsl, name.constData());
     if (!name.isEmpty() && FOptions.VerifyPeer) {
-        if (ip) X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), name.constData());
-        else SSL_set1_host(FSsl, name.constData());
+        if (ip)
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(FSsl), name.constData());
+        else
+            SSL_set1_host(FSsl, name.constData());
     }
     if (FSessionSource) {
         if (SSL_SESSION* session = FSessionSource->CurrentSession()) {

@@ -158,9 +158,9 @@ QString TIdOTPCalculator::ToSixWordFormat(uint64_t key)
 {
     unsigned checksum = 0;
     for (int i = 0; i < 64; i += 2) checksum += unsigned(key >> i) & 3u;
-    const unsigned index[6] = {unsigned(key >> 53) & 0x7FF, unsigned(key >> 42) & 0x7FF, unsigned(key >> 31) & 0x7FF,
-                               unsigned(key >> 20) & 0x7FF, unsigned(key >> 9) & 0x7FF,
-                               (unsigned(key) & 0x1FF) << 2 | (checksum & 3)};
+    const unsigned index[6] = {unsigned(key >> 53) & 0x7FF, unsigned(key >> 42) & 0x7FF,
+                               unsigned(key >> 31) & 0x7FF, unsigned(key >> 20) & 0x7FF,
+                               unsigned(key >> 9) & 0x7FF,  (unsigned(key) & 0x1FF) << 2 | (checksum & 3)};
     QStringList words;
     for (const unsigned i : index) words.append(QString::fromLatin1(OTP_DICTIONARY[i]));
     return words.join(u' ');

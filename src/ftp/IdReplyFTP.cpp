@@ -83,9 +83,12 @@ TStringList TIdReplyFTP::GetFormattedReply() const
     }
     const int last = FText.Count() - 1;
     for (int i = 0; i <= last; ++i) {
-        if (i == last) out.Add(FCode + u' ' + FText[i]);
-        else if (FReplyFormat == rfIndentMidLines && i > 0) out.Add(u' ' + FText[i]);
-        else out.Add(FCode + u'-' + FText[i]);
+        if (i == last)
+            out.Add(FCode + u' ' + FText[i]);
+        else if (FReplyFormat == rfIndentMidLines && i > 0)
+            out.Add(u' ' + FText[i]);
+        else
+            out.Add(FCode + u'-' + FText[i]);
     }
     return out;
 }

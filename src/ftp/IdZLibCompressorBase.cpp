@@ -10,7 +10,8 @@ constexpr int ChunkSize = 128 * 1024;
 
 [[noreturn]] void RaiseZLib(const z_stream& z, int code)
 {
-    throw EIdCompressionError(QStringLiteral("zlib error %1: %2").arg(code).arg(QString::fromLatin1(z.msg ? z.msg : "")));
+    throw EIdCompressionError(
+        QStringLiteral("zlib error %1: %2").arg(code).arg(QString::fromLatin1(z.msg ? z.msg : "")));
 }
 
 }  // namespace

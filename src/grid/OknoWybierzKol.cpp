@@ -24,7 +24,8 @@ void TOknoWybierzKol::Build()
     fraWybElem = qv::Create<TRamkaWybierzElem>(this, this);
     fraWybElem->SetName(u"fraWybElem"_qs);
     fraWybElem->Stan().OnMoznaPrzeniesc = [this](const qv::ListaElemStan& s, const qv::ListaElemStan& g, int ps,
-                                                 int& pg, bool test) { return MoznaPrzeniescKolumne(s, g, ps, pg, test); };
+                                                 int& pg,
+                                                 bool test) { return MoznaPrzeniescKolumne(s, g, ps, pg, test); };
 
     labInfo = qv::Create<TQVLabel>(this, this);
     labInfo->SetName(u"labInfo"_qs);
@@ -53,8 +54,7 @@ void TOknoWybierzKol::Build()
 }
 
 void TOknoWybierzKol::Przygotuj(const TStrings& p_Wybrane, const TStrings& p_Dostepne, const QString& p_Tytul,
-                                const TStrings* p_DefKolejnosc, TStrings* p_Malejaco, bool p_CosMusiByc,
-                                bool p_Wytlusc)
+                                const TStrings* p_DefKolejnosc, TStrings* p_Malejaco, bool p_CosMusiByc, bool p_Wytlusc)
 {
     if (!p_Tytul.isEmpty()) SetCaption(p_Tytul);
     FCosMusiByc = p_CosMusiByc;
@@ -67,7 +67,8 @@ void TOknoWybierzKol::Przygotuj(const TStrings& p_Wybrane, const TStrings& p_Dos
     if (p_Malejaco) {
         p_Malejaco->Clear();
         for (int i = 0; i < p_Wybrane.Count(); ++i)
-            if (const TQVLGColumn* k = qv::ObjectAsColumn(p_Wybrane.GetObject(i)); k && k->GetSortType() == stDescending)
+            if (const TQVLGColumn* k = qv::ObjectAsColumn(p_Wybrane.GetObject(i));
+                k && k->GetSortType() == stDescending)
                 p_Malejaco->AddObject(p_Wybrane[i], p_Wybrane.GetObject(i));
         labInfoSort->SetVisible(true);
         fraWybElem->fraWybrane->SetMalejaco(p_Malejaco);

@@ -1,9 +1,9 @@
 #include "QVListaGridGrupy.h"
 
-#include "QVException.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
+#include "QVException.h"
 
 QV_DEFINICJA_KLASY(TKolumnaGrupujaca, "QVListaGrid", QV_TABELA_POL(TKolumnaGrupujaca_POLA));
 QV_DEFINICJA_KLASY(TListaKolumnGrupujacych, "QVListaGrid", &TKolumnaGrupujaca::Klasa);
@@ -16,10 +16,7 @@ QV_DEFINICJA_KLASY(TDaneGrupowania, "QVListaGrid", QV_TABELA_POL(TDaneGrupowania
 
 namespace {
 
-bool WProstokacie(const TRect& r, int x, int y)
-{
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-}
+bool WProstokacie(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 // A count field: no value for 0.
 void UstawLicznik(TGrupaWierszy* g, int16_t nr, int32_t n)
@@ -32,10 +29,7 @@ void UstawLicznik(TGrupaWierszy* g, int16_t nr, int32_t n)
 
 }  // namespace
 
-TSekcjaGrupow* TKolumnaGrupujaca::Sekcja() const
-{
-    return static_cast<TSekcjaGrupow*>(GetRefSekcja());
-}
+TSekcjaGrupow* TKolumnaGrupujaca::Sekcja() const { return static_cast<TSekcjaGrupow*>(GetRefSekcja()); }
 
 int32_t TListaKolumnGrupujacych::GdzieWstawicWgPoz(int p_PozX) const
 {
@@ -57,10 +51,7 @@ int16_t TSekcjaGrupow::PorownajObiekty(TObiektBazowy* A, TObiektBazowy* B)
     return 0;
 }
 
-TGrupaWierszy* TListaGrupWierszy::Element(int32_t i) const
-{
-    return static_cast<TGrupaWierszy*>(GetObiekty(i));
-}
+TGrupaWierszy* TListaGrupWierszy::Element(int32_t i) const { return static_cast<TGrupaWierszy*>(GetObiekty(i)); }
 
 // ---- TGrupaWierszy
 
@@ -172,7 +163,8 @@ bool TGrupaWierszy::PosortujWiersze(const TFunPorownania& p_Porownanie)
 {
     bool zmiana = false;
     if (TListaGrupWierszy* p = DajPodgrupy(); p && !p->ListaPusta()) {
-        for (int32_t i = 0; i < p->GetIleObiektow(); ++i) zmiana = p->Element(i)->PosortujWiersze(p_Porownanie) || zmiana;
+        for (int32_t i = 0; i < p->GetIleObiektow(); ++i)
+            zmiana = p->Element(i)->PosortujWiersze(p_Porownanie) || zmiana;
         return zmiana;
     }
     if (TListaRefObiektow* w = DajWiersze()) zmiana = w->PosortujWgFun(p_Porownanie);
@@ -450,8 +442,8 @@ void TGrupaWierszy::DopiszDoDisplisty(TListaBazowa* p_Lista, TPoleIntList* p_Num
             }
             dopisz(s, nr);
             if (otwarta) {
-                s->DopiszDoDisplisty(p_Lista, p_NumWierszy, p_NumCiagla, p_DaneAgregow, p_StopkiGrup,
-                                     p_StopkiZamkGrup, sumy);
+                s->DopiszDoDisplisty(p_Lista, p_NumWierszy, p_NumCiagla, p_DaneAgregow, p_StopkiGrup, p_StopkiZamkGrup,
+                                     sumy);
             } else if (p_DaneAgregow) {
                 s->AgregujBezListy(p_DaneAgregow, sumy);
                 if (p_StopkiZamkGrup && (p->GetIleObiektow() > 1 || korzen)) dopisz(s->GetWierszSum(), 0);
@@ -480,8 +472,7 @@ void TGrupaWierszy::DopiszDoDisplisty(TListaBazowa* p_Lista, TPoleIntList* p_Num
 int32_t TDaneGrupowania::IleKolumnGrupuj() const
 {
     auto* self = const_cast<TDaneGrupowania*>(this);
-    return self->JestPoleNr(7, &TListaKolumnGrupujacych::Klasa, false) ? self->GetKolumnyGrupuj()->GetIleObiektow()
-                                                                          : 0;
+    return self->JestPoleNr(7, &TListaKolumnGrupujacych::Klasa, false) ? self->GetKolumnyGrupuj()->GetIleObiektow() : 0;
 }
 
 void TDaneGrupowania::WyznaczSekcjeGrupow()

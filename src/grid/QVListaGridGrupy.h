@@ -63,13 +63,13 @@ public:
     TGrupaWierszy* Element(int32_t i) const;
 };
 
-#define TGrupaWierszy_POLA(P, O)             \
-    O(0, Podgrupy, TListaGrupWierszy)        \
-    P(1, Otwarta, Boolean)                   \
-    P(2, IleWierszy, Integer)                \
-    P(3, IleWybranych, Integer)              \
-    O(4, Wiersze, TListaRefObiektow)         \
-    P(5, WskSekcjaGrupow, WskObiektu)        \
+#define TGrupaWierszy_POLA(P, O)      \
+    O(0, Podgrupy, TListaGrupWierszy) \
+    P(1, Otwarta, Boolean)            \
+    P(2, IleWierszy, Integer)         \
+    P(3, IleWybranych, Integer)       \
+    O(4, Wiersze, TListaRefObiektow)  \
+    P(5, WskSekcjaGrupow, WskObiektu) \
     O(6, WierszSum, TWierszSum)
 
 // A group, shown as a header line.
@@ -119,10 +119,10 @@ protected:
     bool ZawieraZListy(const TListaBazowa* p_Lista, bool p_Ref) const;
 };
 
-#define TDaneGrupowania_POLA(P, O)                 \
-    O(7, KolumnyGrupuj, TListaKolumnGrupujacych)   \
-    P(8, DanePrzycOk, Boolean)                     \
-    O(9, SekcjeGrupow, TListaSekcjiGrupow)         \
+#define TDaneGrupowania_POLA(P, O)               \
+    O(7, KolumnyGrupuj, TListaKolumnGrupujacych) \
+    P(8, DanePrzycOk, Boolean)                   \
+    O(9, SekcjeGrupow, TListaSekcjiGrupow)       \
     O(10, NumWierszy, TPoleIntList)
 
 // The root of a grid's group tree.
@@ -134,8 +134,8 @@ public:
     void WyznaczSekcjeGrupow();
     void PrzedGrupowaniem();
     void DodajDoGrupowania(TObiektBazowy* p_Obj, bool p_Wybrany);
-    void OdswiezDispListe(TListaBazowa* p_Lista, bool p_NumCiagla, TDaneAgregowania* p_DaneAgregow,
-                          bool p_StopkiGrup, bool p_StopkiZamkGrup);
+    void OdswiezDispListe(TListaBazowa* p_Lista, bool p_NumCiagla, TDaneAgregowania* p_DaneAgregow, bool p_StopkiGrup,
+                          bool p_StopkiZamkGrup);
     bool OtworzGrupyObiektu(TObiektBazowy* p_Obj);
     bool OtworzGrupyObiektow(const TListaBazowa* p_Lista);
     bool DajKolumne(TKolumnaGrupujaca*& p_KolGru, int p_X, int p_Y);

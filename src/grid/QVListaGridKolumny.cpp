@@ -1,11 +1,11 @@
 #include "QVListaGridKolumny.h"
 
+#include "Collation.h"
+#include "PolaTekstowe.h"
 #include "QVException.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
 #include "QVListaGridModel.h"
-#include "Collation.h"
-#include "PolaTekstowe.h"
 #include "SysUtils.h"
 #include "WartosciWgMaski.h"
 
@@ -14,17 +14,11 @@
 QV_DEFINICJA_KLASY(TQVLGLinkDoListy, "QVListaGrid");
 QV_DEFINICJA_KLASY(TQVLGSelectedRows, "QVListaGrid");
 
-bool CzyPoleSpecjalne(const QString& p_NazwaPola)
-{
-    return p_NazwaPola == u"*" || p_NazwaPola == u"#";
-}
+bool CzyPoleSpecjalne(const QString& p_NazwaPola) { return p_NazwaPola == u"*" || p_NazwaPola == u"#"; }
 
 namespace {
 
-bool BrakWartosci(const Variant& v)
-{
-    return v.IsNull() || v.IsEmpty();
-}
+bool BrakWartosci(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
 // The order of kinds that do not compare with each other.
 int RangaRodzaju(const Variant& v)
@@ -76,8 +70,7 @@ int16_t PorownajWarianty(const Variant& A, const Variant& B)
 
 TQVLGColumn::TQVLGColumn(TQVLGColumnList* p_Collection) : FCollection(p_Collection)
 {
-    if (qv::ListGridModel* g = FCollection ? FCollection->GetOwner() : nullptr)
-        FWidth = g->Geometry().GetDefColWidth();
+    if (qv::ListGridModel* g = FCollection ? FCollection->GetOwner() : nullptr) FWidth = g->Geometry().GetDefColWidth();
 }
 
 TQVLGColumn::~TQVLGColumn()
@@ -96,15 +89,9 @@ TQVLGColumn::~TQVLGColumn()
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
 
-qv::ListGridModel* TQVLGColumn::Grid() const
-{
-    return FCollection ? FCollection->GetOwner() : nullptr;
-}
+qv::ListGridModel* TQVLGColumn::Grid() const { return FCollection ? FCollection->GetOwner() : nullptr; }
 
-int TQVLGColumn::Index() const
-{
-    return FCollection ? FCollection->IndexOf(this) : -1;
-}
+int TQVLGColumn::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
 
 bool TQVLGColumn::GetGrid(qv::ListGridModel*& p_Grid) const
 {
@@ -507,10 +494,7 @@ void TQVLGColumnList::Move(int p_From, int p_To)
     Update(nullptr);
 }
 
-void TQVLGColumnList::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TQVLGColumnList::BeginUpdate() { ++FUpdateCount; }
 
 void TQVLGColumnList::EndUpdate()
 {
@@ -564,10 +548,7 @@ qv::Wlasny<TQVLGLinkDoListy> TQVLGLinkDoListy::CreateLink(qv::ListGridModel* p_G
     return l;
 }
 
-TListaBazowa* TQVLGLinkDoListy::GetLista() const
-{
-    return static_cast<TListaBazowa*>(GetWartosc());
-}
+TListaBazowa* TQVLGLinkDoListy::GetLista() const { return static_cast<TListaBazowa*>(GetWartosc()); }
 
 void TQVLGLinkDoListy::SetLista(TListaBazowa* p_Lista)
 {
@@ -627,10 +608,7 @@ TObiektBazowy* TQVLGSelectedRows::InheritedDodajObiekt(TObiektBazowy* p_Obiekt, 
     return inherited::DodajObiekt(p_Obiekt, p_Gdzie);
 }
 
-bool TQVLGSelectedRows::BrakObiektu(const TObiektBazowy* p_Obiekt) const
-{
-    return !WyszukajTenObiekt(p_Obiekt);
-}
+bool TQVLGSelectedRows::BrakObiektu(const TObiektBazowy* p_Obiekt) const { return !WyszukajTenObiekt(p_Obiekt); }
 
 void TQVLGSelectedRows::ZerujDane()
 {

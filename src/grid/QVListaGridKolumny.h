@@ -17,7 +17,7 @@ namespace qv {
 class ListGridModel;
 class ListGridBehaviour;
 class ListGridMouse;
-}
+}  // namespace qv
 class TQVLGColumn;
 class TQVLGColumnList;
 class TQVLGSelectedRows;

@@ -205,8 +205,8 @@ bool ListGridBehaviour::UstawKonfigKolumn(const QString& p_Konfig)
         for (int i = 0; i < FColumns.Count(); ++i) {
             const TQVLGColumn* k = FColumns[i];
             if (nazwana(k->GetFieldName())) continue;
-            const QString linia =
-                k->GetFieldName() + u'=' + QString::number(k->GetVisible() ? k->GetWidth() : -k->GetWidth());
+            const QString linia = k->GetFieldName() + u'=' +
+                                  QString::number(k->GetVisible() ? k->GetWidth() : -k->GetWidth());
             if (i < linie.size())
                 linie.insert(i, linia);
             else

@@ -33,7 +33,8 @@ struct LiniaMenu {
 // (of a run, the first stands).
 std::vector<bool> WidoczneLinieMenu(const std::vector<LiniaMenu>& p_Linie);
 // The item of a state in the menu (by caption in its place), or none.
-TMenuItem* ZnajdzPozycjeMenu(TPopupMenu* p_Menu, const MenuItemState& p_Stan, const std::vector<MenuItemState>& p_Stany);
+TMenuItem* ZnajdzPozycjeMenu(TPopupMenu* p_Menu, const MenuItemState& p_Stan,
+                             const std::vector<MenuItemState>& p_Stany);
 // The grid an item acts on: the grid the item's menu was opened for (its
 // popup component), else the grid that made the item.
 ListGridBehaviour* GridDlaPozycjiMenu(TMenuItem* p_Pozycja, ListGridBehaviour* p_Budujacy);

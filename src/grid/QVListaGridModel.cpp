@@ -38,10 +38,7 @@ ListGridModel::~ListGridModel()
     FLinkDoListy.reset();
 }
 
-TListaBazowa* ListGridModel::GetLista() const
-{
-    return FLinkDoListy ? FLinkDoListy->GetLista() : nullptr;
-}
+TListaBazowa* ListGridModel::GetLista() const { return FLinkDoListy ? FLinkDoListy->GetLista() : nullptr; }
 
 void ListGridModel::SetLista(TListaBazowa* p_Lista)
 {
@@ -59,10 +56,7 @@ TListaRefObiektow& ListGridModel::UtworzIndeksListy()
     return *FIndeksListy;
 }
 
-void ListGridModel::UsunIndeksListy()
-{
-    FIndeksListy.reset();
-}
+void ListGridModel::UsunIndeksListy() { FIndeksListy.reset(); }
 
 TQVLGSelectedRows& ListGridModel::SelectedRows()
 {
@@ -70,10 +64,7 @@ TQVLGSelectedRows& ListGridModel::SelectedRows()
     return *FSelectedRows;
 }
 
-bool ListGridModel::SaZaznaczone() const
-{
-    return FSelectedRows && !FSelectedRows->ListaPusta();
-}
+bool ListGridModel::SaZaznaczone() const { return FSelectedRows && !FSelectedRows->ListaPusta(); }
 
 bool ListGridModel::JestZaznaczony(const TObiektBazowy* p_Obj) const
 {
@@ -95,10 +86,7 @@ TDaneAgregowania& ListGridModel::DaneAgregow()
     return *FDaneAgregow;
 }
 
-bool ListGridModel::Grupuje() const
-{
-    return FDaneGrupow && FDaneGrupow->IleKolumnGrupuj() > 0;
-}
+bool ListGridModel::Grupuje() const { return FDaneGrupow && FDaneGrupow->IleKolumnGrupuj() > 0; }
 
 void ListGridModel::AddGroupingCol(TQVLGColumn* p_Col)
 {
@@ -156,8 +144,7 @@ int16_t ListGridModel::PorownajPoleNr(TObiektBazowy* A, TObiektBazowy* B, int16_
 {
     auto wartosc = [p_NrPola](TObiektBazowy* o) {
         auto* t = dynamic_cast<TObiekt*>(o);
-        return t && p_NrPola >= 0 && t->ClassType()->TypPolaNr(p_NrPola) ? t->GetVariantowo(p_NrPola)
-                                                                           : Variant::Null();
+        return t && p_NrPola >= 0 && t->ClassType()->TypPolaNr(p_NrPola) ? t->GetVariantowo(p_NrPola) : Variant::Null();
     };
     return PorownajWarianty(wartosc(A), wartosc(B));
 }
@@ -197,9 +184,7 @@ TPole* ListGridModel::DefGetPoleObiektu(int p_ColIndex, TObiektBazowy* p_Obiekt)
     if (p_ColIndex < 0 || p_ColIndex >= FColumns.Count()) return nullptr;
     TQVLGColumn* k = FColumns[p_ColIndex];
     switch (k->CheckFieldType(p_Obiekt->ClassType())) {
-    case ftVolatile:
-        try {
-            return p_Obiekt->PoleONazwie(k->GetFieldName(), false);
+    case ftVolatile: try { return p_Obiekt->PoleONazwie(k->GetFieldName(), false);
         } catch (const Exception&) {
             return nullptr;
         }
@@ -425,10 +410,7 @@ std::vector<GroupDescrPiece> ListGridModel::OpisGrupy(int p_Row, TGrupaWierszy* 
     return w;
 }
 
-TObiektBazowy* ListGridModel::TextRowObject(int p_Row) const
-{
-    return p_Row == FTextRow ? FTextObject : nullptr;
-}
+TObiektBazowy* ListGridModel::TextRowObject(int p_Row) const { return p_Row == FTextRow ? FTextObject : nullptr; }
 
 CellColors ListGridModel::BaseCellColors(TCellState p_State) const
 {
@@ -445,7 +427,8 @@ CellColors ListGridModel::BaseCellColors(TCellState p_State) const
 TRect ListGridModel::HighlightRect() const
 {
     if (FGeometry.GetColCount() == 0 || FGeometry.GetRow() >= FGeometry.GetRowCount()) return {};
-    const TRect r = FGeometry.CellRect(std::min(FGeometry.GetFixedCols(), FGeometry.GetColCount() - 1), FGeometry.GetRow());
+    const TRect r = FGeometry.CellRect(std::min(FGeometry.GetFixedCols(), FGeometry.GetColCount() - 1),
+                                       FGeometry.GetRow());
     return {2 - 3, r.Top - 3, FGeometry.GridViewWidth() - 2 + 3, r.Bottom + 1 + 3};
 }
 
@@ -468,10 +451,7 @@ void ListGridModel::EndHighlight()
 
 // ---- texts
 
-QString TekstDoRysowania(const QString& p_Tresc)
-{
-    return ZwinBialeZnaki(p_Tresc.left(1023));
-}
+QString TekstDoRysowania(const QString& p_Tresc) { return ZwinBialeZnaki(p_Tresc.left(1023)); }
 
 QString TekstWideDoRysowania(const QString& p_Tresc)
 {

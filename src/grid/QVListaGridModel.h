@@ -40,7 +40,8 @@ using TQVLGOptions = uint32_t;
 
 enum TIconPosition : uint8_t { icpLeft, icpCenter, icpRight };
 
-using TCompareFieldsEvent = std::function<int16_t(TQVLGColumn* Sender, TObiektBazowy* p_ObiektA, TObiektBazowy* p_ObiektB)>;
+using TCompareFieldsEvent =
+    std::function<int16_t(TQVLGColumn* Sender, TObiektBazowy* p_ObiektA, TObiektBazowy* p_ObiektB)>;
 using TCanAggregObjEvent = std::function<bool(TObject* Sender, TObiektBazowy* p_Obj)>;
 using TGetTextEvent = std::function<QString(TObject* Sender, int p_ColIndex, int p_Row)>;
 using TGetGroupDescrEvent = std::function<void(TObject* Sender, TGrupaWierszy* p_Grupa, QString& p_Descr)>;
@@ -49,8 +50,8 @@ using TDrawTextEvent = std::function<void(TObject* Sender, int p_ColIndex, int p
 using TDrawHeaderEvent =
     std::function<void(TObject* Sender, TQVLGColumn* p_Col, TRect p_Rect, bool p_Transparent, const QString& p_Title)>;
 using TDrawGroupDescrEvent = std::function<void(TObject* Sender, int p_Row, TRect p_Rect, const QString& p_Descr)>;
-using TQVLGColumnGetHint = std::function<void(TObject* Sender, QString& p_HintStr, TObiektBazowy* p_Item,
-                                              int p_ColIndex, int p_Row)>;
+using TQVLGColumnGetHint =
+    std::function<void(TObject* Sender, QString& p_HintStr, TObiektBazowy* p_Item, int p_ColIndex, int p_Row)>;
 
 // The colours of the list grid's cells.
 constexpr TColor clLGOdd = 16777215;        // white

@@ -59,7 +59,10 @@ QImage RysujIkoneAgregatu(TQVLGSummaryType t)
         p.drawEllipse(QPoint(8, 8), 3, 3);
         break;
     case suNotNull: p.drawRect(4, 4, 7, 7); break;
-    case suNull: p.setBrush(Qt::NoBrush); p.drawRect(4, 4, 7, 7); break;
+    case suNull:
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(4, 4, 7, 7);
+        break;
     case suVariety:
         for (int x : {3, 7, 11}) p.drawRect(x, 7, 2, 2);
         break;

@@ -2,8 +2,8 @@
 
 namespace qv {
 
-const QString StatusPanelModel::TekstPodpowiedzi =
-    QStringLiteral("Prawym przyciskiem myszy włączysz tu podsumowania wybranych kolumn");
+const QString StatusPanelModel::TekstPodpowiedzi = QStringLiteral(
+    "Prawym przyciskiem myszy włączysz tu podsumowania wybranych kolumn");
 
 StatusPanelModel::StatusPanelModel(ListGridModel& p_Grid) : FGrid(p_Grid)
 {
@@ -61,10 +61,7 @@ bool StatusPanelModel::StopkaZaznaczonych() const
            FGrid.SaZaznaczone();
 }
 
-bool StatusPanelModel::SaStopki() const
-{
-    return FGrid.Footer || StopkaZaznaczonych();
-}
+bool StatusPanelModel::SaStopki() const { return FGrid.Footer || StopkaZaznaczonych(); }
 
 bool StatusPanelModel::KolumnaPodKursorem(int p_X, int p_Y, int p_PanelHeight, int p_FooterHeight, int& p_Col,
                                           PanelFooter& p_Footer) const

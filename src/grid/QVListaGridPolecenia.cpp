@@ -281,7 +281,8 @@ QString ListGridBehaviour::IkonaZamiastTekstu(int p_ColIndex, int p_Row)
     DefGetObiekt(p_Row, o);
     TQVListGridIconList ikony;
     TIconPosition poz = icpLeft;
-    if (OnGetIcon(Sender(), p_ColIndex, p_Row, o, ikony, poz) && ikony.Count() > 0) return DefGetText(p_ColIndex, p_Row);
+    if (OnGetIcon(Sender(), p_ColIndex, p_Row, o, ikony, poz) && ikony.Count() > 0)
+        return DefGetText(p_ColIndex, p_Row);
     return {};
 }
 

@@ -10,17 +10,13 @@ namespace qv {
 
 namespace {
 
-TRect Zewnetrzny(const TRect& r)
-{
-    return {r.Left, r.Top, r.Right + 1, r.Bottom + 1};
-}
+TRect Zewnetrzny(const TRect& r) { return {r.Left, r.Top, r.Right + 1, r.Bottom + 1}; }
 
 // Restores the canvas's brush and font colour (and font style) at the end
 // of a scope, also when a handler raises.
 class ZachowajPedzel {
 public:
-    explicit ZachowajPedzel(TCanvas& c)
-        : FC(c), FBrush(c.Brush), FColor(c.Font.GetColor()), FStyle(c.Font.GetStyle())
+    explicit ZachowajPedzel(TCanvas& c) : FC(c), FBrush(c.Brush), FColor(c.Font.GetColor()), FStyle(c.Font.GetStyle())
     {
     }
     ~ZachowajPedzel()
@@ -196,8 +192,7 @@ void ListGridPainter::DrawHeader(TQVLGColumn* p_Col, const TRect& p_Rect, bool p
         DefDrawHeader(p_Col, p_Rect, p_Transparent, p_Title);
 }
 
-void ListGridPainter::DefDrawHeader(TQVLGColumn* p_Col, const TRect& p_Rect, bool p_Transparent,
-                                    const QString& p_Title)
+void ListGridPainter::DefDrawHeader(TQVLGColumn* p_Col, const TRect& p_Rect, bool p_Transparent, const QString& p_Title)
 {
     TRect obszar{p_Rect.Left + 1, p_Rect.Top + 1, p_Rect.Right, p_Rect.Bottom};
     ZachowajPedzel zachowaj(FCanvas);

@@ -11,8 +11,8 @@
 
 namespace qv {
 
-using SortMarkerFn = std::function<void(bool p_Malejaco, TRect& p_Obszar, const QString& p_Opis,
-                                        bool p_Transparent, const QString& p_OpisNrSort)>;
+using SortMarkerFn = std::function<void(bool p_Malejaco, TRect& p_Obszar, const QString& p_Opis, bool p_Transparent,
+                                        const QString& p_OpisNrSort)>;
 using BaseDrawCellFn = std::function<void(int p_Col, int p_Row, const TRect& p_Rect, TCellState p_State)>;
 
 class ListGridPainter {
@@ -34,10 +34,10 @@ public:
     // rectangle (outside rule) that the brush fills.
     void DefDrawText(int p_ColIndex, int p_Row, const TRect& p_Rect, TCellState p_State, int p_PosX, int p_PosY,
                      const QString& p_Tresc);
-    void DefDrawTextWide(int p_ColIndex, int p_Row, const TRect& p_Rect, TCellState p_State, int p_PosX,
-                         int p_PosY, const QString& p_Tresc);
-    bool DefDrawSearchedText(int p_ColIndex, int p_Row, const TRect& p_Rect, TCellState p_State, int p_PosX,
-                             int p_PosY, const QString& p_CellText, const QString& p_SearchedText, bool p_Anywhere,
+    void DefDrawTextWide(int p_ColIndex, int p_Row, const TRect& p_Rect, TCellState p_State, int p_PosX, int p_PosY,
+                         const QString& p_Tresc);
+    bool DefDrawSearchedText(int p_ColIndex, int p_Row, const TRect& p_Rect, TCellState p_State, int p_PosX, int p_PosY,
+                             const QString& p_CellText, const QString& p_SearchedText, bool p_Anywhere,
                              bool p_DrawDefault);
     void DefDrawStatus(const TRect& p_Rect, const QString& p_Status, const TQVListGridIconList& p_Icons,
                        TIconPosition p_IconPos);

@@ -43,10 +43,7 @@ QString MedianaWartosci(const TStringList& p_Wartosci)
     return p_Wartosci[kolejnosc[static_cast<std::size_t>(n / 2)]];
 }
 
-bool Pusta(const Variant& v)
-{
-    return v.IsEmpty() || v.IsNull();
-}
+bool Pusta(const Variant& v) { return v.IsEmpty() || v.IsNull(); }
 
 bool JestCalkowita(const Variant& v)
 {
@@ -226,10 +223,7 @@ void TAgregatPola::PoAgregowaniu(TQVLGSummaryType p_SumType, TAgregatPola* p_Sum
 
 // ---- TWierszSum
 
-TAgregatPola* TWierszSum::Agregat(int32_t p_Ktory)
-{
-    return GetAgregaty()->Element(p_Ktory);
-}
+TAgregatPola* TWierszSum::Agregat(int32_t p_Ktory) { return GetAgregaty()->Element(p_Ktory); }
 
 void TWierszSum::PrzedAgregowaniem(TDaneAgregowania* p_Dane)
 {
@@ -486,8 +480,8 @@ QString NazwaAgregatu(TQVLGSummaryType p_Typ)
 
 const char* IkonaAgregatu(TQVLGSummaryType p_Typ)
 {
-    static const char* const nazwy[] = {nullptr,        "LGSUSUM",      "LGSUMIN",       "LGSUMAX",
-                                        "LGSUAVG",      "LGSUNOTNULL",  "LGSUNULL",      "LGSUVARIETY",
+    static const char* const nazwy[] = {nullptr,        "LGSUSUM",       "LGSUMIN",   "LGSUMAX",
+                                        "LGSUAVG",      "LGSUNOTNULL",   "LGSUNULL",  "LGSUVARIETY",
                                         "LGSUMOSTFREQ", "LGSULEASTFREQ", "LGSUMEDIAN"};
     return p_Typ <= suMedian ? nazwy[p_Typ] : nullptr;
 }
@@ -500,8 +494,8 @@ QString TekstAgregatu(const Variant& p_Wartosc, TQVLGSummaryType p_Typ, const QS
     if (Pusta(v)) {
         t.clear();
     } else if (bezMaski) {
-        if ((p_Typ == suSum || p_Typ == suAvg) && (v.VarType() == varDouble || v.VarType() == varSingle ||
-                                                   v.VarType() == varCurrency)) {
+        if ((p_Typ == suSum || p_Typ == suAvg) &&
+            (v.VarType() == varDouble || v.VarType() == varSingle || v.VarType() == varCurrency)) {
             const double d = v.AsDouble();
             if (std::isfinite(d) && d != std::trunc(d))
                 t = FormatFloat(QStringLiteral("0.#####"), d);

@@ -93,10 +93,10 @@ public:
     TAgregatPola* Agregat(int32_t p_Ktory);
 };
 
-#define TDaneAgregowania_POLA(P, O)                   \
-    O(0, KolumnyAgreguj, TListaKolumnAgregujacych)    \
-    O(1, WierszSum, TWierszSum)                       \
-    O(2, SumyZaznacz, TWierszSum)                     \
+#define TDaneAgregowania_POLA(P, O)                \
+    O(0, KolumnyAgreguj, TListaKolumnAgregujacych) \
+    O(1, WierszSum, TWierszSum)                    \
+    O(2, SumyZaznacz, TWierszSum)                  \
     P(3, RefSumyWierszy, RefObiektu)
 
 // The summary state of one grid.

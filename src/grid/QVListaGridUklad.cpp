@@ -3,8 +3,8 @@
 // cell icons and the last column stretched to the right edge.
 #include "QVListaGridZachowanie.h"
 
-#include "QVListaGridObrazki.h"
 #include "PolaTekstowe.h"
+#include "QVListaGridObrazki.h"
 #include "StringList.h"
 
 #include <algorithm>
@@ -37,7 +37,10 @@ void ListGridBehaviour::UkryjKolumne(TQVLGColumn* p_Kol)
     if (pos >= 0 && biezPos == pos && sasiad >= 0) FGeometry.SetCol(sasiad);
 }
 
-void ListGridBehaviour::UkryjKolumnePola(const QString& p_NazwaPola) { UkryjKolumne(FColumns.DajKolONazPola(p_NazwaPola)); }
+void ListGridBehaviour::UkryjKolumnePola(const QString& p_NazwaPola)
+{
+    UkryjKolumne(FColumns.DajKolONazPola(p_NazwaPola));
+}
 
 void ListGridBehaviour::PokazKolumnePola(const QString& p_NazwaPola, int p_NaPozycji)
 {
@@ -212,10 +215,7 @@ bool ListGridBehaviour::WybierzKolGrupowania()
 
 // ---- fitting
 
-int ListGridBehaviour::WciecieGrup() const
-{
-    return Grupuje() ? 15 * FDaneGrupow->IleKolumnGrupuj() : 0;
-}
+int ListGridBehaviour::WciecieGrup() const { return Grupuje() ? 15 * FDaneGrupow->IleKolumnGrupuj() : 0; }
 
 int ListGridBehaviour::DefCalcCellWidth(int p_ColIndex, int p_Row, TObiektBazowy* p_Item)
 {
@@ -250,8 +250,7 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     const int t = m.TextWidth(Font, p_Kolumna->GetDisplayName()) + 6;
     int s = t;
     const QString nazwa = p_Kolumna->GetColName();
-    if (const qsizetype k = nazwa.lastIndexOf(u'|'); k >= 0)
-        s = std::max(25, m.TextWidth(Font, nazwa.mid(k + 1)) + 6);
+    if (const qsizetype k = nazwa.lastIndexOf(u'|'); k >= 0) s = std::max(25, m.TextWidth(Font, nazwa.mid(k + 1)) + 6);
     const TListaBazowa* l = DispLista();
     if (!l || l->ListaPusta()) return t;
     const int idx = p_Kolumna->Index();
@@ -274,7 +273,7 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     }
     if ((LGOptions & lgNoSumaryForSelRows) == 0 && FDaneAgregow && SaZaznaczone())
         if (TWierszSum* sz = FDaneAgregow->JestPoleNr(2, &TWierszSum::Klasa, false) ? FDaneAgregow->GetSumyZaznacz()
-                                                                                     : nullptr)
+                                                                                    : nullptr)
             w = std::max(w, OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, -1, sz) : DefCalcCellWidth(idx, -1, sz));
     if (p_Kolumna->GetSummaryType() != suNone && (Footer || GroupFooters))
         w += ObrazekAgregatu(p_Kolumna->GetSummaryType()).width() + 2;

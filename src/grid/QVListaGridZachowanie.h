@@ -12,8 +12,8 @@
 #pragma once
 
 #include "QVDelegates.h"
-#include "QVListaGridRdzen.h"
 #include "QVFunGUI.h"
+#include "QVListaGridRdzen.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,8 +71,8 @@ struct MenuItemState {
 struct HeaderMenuInput {
     TQVLGOptions LGOptions = 0;
     TQVSpecGridOptions GridOptions = 0;
-    bool ValidColumn = false;   // a column was pressed
-    bool OnHeaderRow = false;   // the press was on the header row
+    bool ValidColumn = false;  // a column was pressed
+    bool OnHeaderRow = false;  // the press was on the header row
     TQVLGSortType SortType = stNotSorted;
     bool SortLocked = false;
     bool ColumnGroups = false;  // the column groups already
@@ -100,7 +100,7 @@ struct GridMenuInput {
     bool SomeGroupClosed = false;
     bool HasDisplayList = false;
     bool DisplayListEmpty = true;
-    int RecordCount = 0;    // IleRekordow
+    int RecordCount = 0;  // IleRekordow
     int SelectedCount = 0;
     bool GroupWhollySelected = false;
     bool GroupHasSelected = false;
@@ -253,9 +253,9 @@ public:
     QString DaneDoSchowkaTekst(uint8_t p_KtoreWiersze, bool p_BezNazwKolumn = false,
                                const std::vector<int16_t>& p_NryKolumn = {}, uint8_t p_KopGdzie = 0,
                                bool p_ZNaglGrup = false, bool p_Jako1Wiersz = false, QString p_Separator = {});
-    void DaneDoSchowka(uint8_t p_KtoreWiersze, bool p_BezNazwKolumn = false, const std::vector<int16_t>& p_NryKolumn = {},
-                       uint8_t p_KopGdzie = 0, bool p_ZNaglGrup = false, bool p_Jako1Wiersz = false,
-                       const QString& p_Separator = {});
+    void DaneDoSchowka(uint8_t p_KtoreWiersze, bool p_BezNazwKolumn = false,
+                       const std::vector<int16_t>& p_NryKolumn = {}, uint8_t p_KopGdzie = 0, bool p_ZNaglGrup = false,
+                       bool p_Jako1Wiersz = false, const QString& p_Separator = {});
     QString OpisGrupyDoSchowka(int p_Row, TGrupaWierszy* p_Grupa, bool p_BezIlosci);
 
     // ================= menus: the states for the grid's present state

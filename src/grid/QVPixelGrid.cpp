@@ -1,6 +1,5 @@
 #include "QVPixelGrid.h"
 
-
 #include "QVFunGUI.h"
 
 #include <QApplication>
@@ -14,8 +13,8 @@
 
 namespace {
 
-static_assert(scLineUp == 0 && scLineDown == 1 && scPageUp == 2 && scPageDown == 3 && scPosition == 4 &&
-              scTrack == 5 && scTop == 6 && scBottom == 7 && scEndScroll == 8,
+static_assert(scLineUp == 0 && scLineDown == 1 && scPageUp == 2 && scPageDown == 3 && scPosition == 4 && scTrack == 5 &&
+                  scTop == 6 && scBottom == 7 && scEndScroll == 8,
               "the model reads the layer's scroll codes by number");
 static_assert(mbLeft == gbLeft && mbRight == gbRight && mbMiddle == gbMiddle);
 
@@ -200,8 +199,10 @@ void TQVSpecGrid::Paint()
     p->setClipping(false);
     if (SizingLineShown()) {
         p->setPen(QPen(Qt::black, 1, Qt::DotLine));
-        if (GetGridState() == gsRowSizing) p->drawLine(0, GetSizingPos(), GridViewWidth(), GetSizingPos());
-        else p->drawLine(GetSizingPos(), GetTopMargin(), GetSizingPos(), GridViewHeight());
+        if (GetGridState() == gsRowSizing)
+            p->drawLine(0, GetSizingPos(), GridViewWidth(), GetSizingPos());
+        else
+            p->drawLine(GetSizingPos(), GetTopMargin(), GetSizingPos(), GridViewHeight());
     }
 }
 
@@ -230,8 +231,10 @@ void TQVSpecGrid::DrawFixed(int PoczX, int PoczY, int KonX, int KonY)
 
 void TQVSpecGrid::DrawCell(int col, int row, const TRect& rect, TCellState state)
 {
-    if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
-    else DefDrawCell(col, row, rect, state, true);
+    if (OnDrawCell)
+        OnDrawCell(this, col, row, rect, state);
+    else
+        DefDrawCell(col, row, rect, state, true);
 }
 
 void TQVSpecGrid::DefCellColors(int, int, TCellState p_State)
@@ -315,7 +318,8 @@ void TQVSpecGrid::RysujSortowanie(bool p_Malejaco, TRect& p_Obszar, const QStrin
     const int labelW = SzerOpisuNrSort(p_OpisNrSort);
     const qv::SortMarkerPlace place = qv::SortMarkerX(p_Obszar, c.TextWidth(p_Opis), arrowW, labelW);
     const int x = place.X;
-    if (!p_Transparent) c.FillRect({x <= p_Obszar.Left + 1 ? p_Obszar.Left + 1 : x - 2, p_Obszar.Top, p_Obszar.Right, p_Obszar.Bottom});
+    if (!p_Transparent)
+        c.FillRect({x <= p_Obszar.Left + 1 ? p_Obszar.Left + 1 : x - 2, p_Obszar.Top, p_Obszar.Right, p_Obszar.Bottom});
     const TRect area = p_Obszar;
     p_Obszar.Right = place.TitleRight;
     if (area.Left < x) c.Draw(x, area.Top + (area.Height() - arrowH + 1) / 2, arrow);
@@ -334,8 +338,10 @@ void TQVSpecGrid::RysujSortowanie(bool p_Malejaco, TRect& p_Obszar, const QStrin
 
 void TQVSpecGrid::InvalidateSizingLine(int pos, bool vertical)
 {
-    if (vertical) InvalidateRect({pos - 1, 0, pos + 2, GridViewHeight()});
-    else InvalidateRect({0, pos - 1, GridViewWidth(), pos + 2});
+    if (vertical)
+        InvalidateRect({pos - 1, 0, pos + 2, GridViewHeight()});
+    else
+        InvalidateRect({0, pos - 1, GridViewWidth(), pos + 2});
 }
 
 void TQVSpecGrid::SizingLineChanged(int oldPos, bool oldShown, bool vertical)
@@ -347,7 +353,8 @@ void TQVSpecGrid::SizingLineChanged(int oldPos, bool oldShown, bool vertical)
 void TQVSpecGrid::StartMovingPicture(const TRect& cell, int offsX, int offsY, bool rounded)
 {
     delete FMovingPicture.data();
-    const QPixmap picture = viewport()->grab(QRect(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top + 1));
+    const QPixmap picture = viewport()->grab(
+        QRect(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top + 1));
     FMovingPicture = new MovingCellPicture(window(), picture, rounded);
     FMovingOfsX = offsX;
     FMovingOfsY = offsY;
@@ -432,6 +439,8 @@ QCursor TQVSpecGrid::GridCursorShape(qv::GridCursor cursor) const
 
 void TQVSpecGrid::SetGridCursor(qv::GridCursor cursor)
 {
-    if (cursor == qv::GridCursor::Default) viewport()->unsetCursor();
-    else viewport()->setCursor(GridCursorShape(cursor));
+    if (cursor == qv::GridCursor::Default)
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(GridCursorShape(cursor));
 }

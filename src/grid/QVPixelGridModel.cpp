@@ -131,7 +131,8 @@ void SpecGridModel::SetStoredRowEnds(std::vector<int> p_Ends)
 
 TRect SpecGridModel::GridRect(int col, int row) const
 {
-    return {GetColEnds(col - 1), GetRowEnds(row - 1) + FTopMargin, GetColEnds(col) - 1, GetRowEnds(row) + FTopMargin - 1};
+    return {GetColEnds(col - 1), GetRowEnds(row - 1) + FTopMargin, GetColEnds(col) - 1,
+            GetRowEnds(row) + FTopMargin - 1};
 }
 
 TRect SpecGridModel::OffsRect(int col, int row, int dx, int dy) const
@@ -159,9 +160,12 @@ void SpecGridModel::MouseToGrid(int x, int y, int& col, int& row) const
     } else {
         // Past the stored ends every row has the default height.
         const int last = stored > 0 ? FRowEnds.back() : 0;
-        if (y < last) row = stored;
-        else if (FDefRowHeight <= 0) row = FRowCount;
-        else row = static_cast<int>(std::min<int64_t>(stored + int64_t(y - last) / FDefRowHeight, FRowCount));
+        if (y < last)
+            row = stored;
+        else if (FDefRowHeight <= 0)
+            row = FRowCount;
+        else
+            row = static_cast<int>(std::min<int64_t>(stored + int64_t(y - last) / FDefRowHeight, FRowCount));
     }
     row = std::min(row, FRowCount);
 }
@@ -304,8 +308,10 @@ void SpecGridModel::SetStartX(int value)
     if (value == FStartX) return;
     const int dx = FStartX - value;
     FStartX = value;
-    if (std::abs(dx) > ClientW()) GridInvalidateAll();
-    else GridScroll(dx, 0, {FixedWidth(), FTopMargin, ClientW(), ClientH()});
+    if (std::abs(dx) > ClientW())
+        GridInvalidateAll();
+    else
+        GridScroll(dx, 0, {FixedWidth(), FTopMargin, ClientW(), ClientH()});
     GridSetScrollPos(false, OffsetToBar(FStartX, GridWidth() - FixedWidth()));
     if (FastUpdate) GridUpdate();
     if (OnStartXYChange) OnStartXYChange(GridSender());
@@ -320,8 +326,10 @@ void SpecGridModel::SetStartY(int value)
     if (value == FStartY) return;
     const int dy = FStartY - value;
     FStartY = value;
-    if (std::abs(dy) > ClientH()) GridInvalidateAll();
-    else GridScroll(0, dy, {0, FixedHeight() + FTopMargin, ClientW(), ClientH()});
+    if (std::abs(dy) > ClientH())
+        GridInvalidateAll();
+    else
+        GridScroll(0, dy, {0, FixedHeight() + FTopMargin, ClientW(), ClientH()});
     GridSetScrollPos(true, OffsetToBar(FStartY, GridHeight() - FixedHeight()));
     if (FastUpdate) GridUpdate();
     if (OnStartXYChange) OnStartXYChange(GridSender());
@@ -341,8 +349,10 @@ void SpecGridModel::UpdateScrollRange()
         } else {
             GridSetScrollBar(vertical, false, 0, 0);
             ValueScope fast(FastUpdate, false);
-            if (vertical) SetStartY(0);
-            else SetStartX(0);
+            if (vertical)
+                SetStartY(0);
+            else
+                SetStartX(0);
         }
         (vertical ? FVertScrBarVisible : FHorzScrBarVisible) = shown;
     };
@@ -373,8 +383,10 @@ void SpecGridModel::ScrollBarAction(bool vertical, int code, int pos)
     case kBottom: to = std::numeric_limits<int>::max() / 2; break;
     default: return;
     }
-    if (vertical) SetStartY(to);
-    else SetStartX(to);
+    if (vertical)
+        SetStartY(to);
+    else
+        SetStartX(to);
 }
 
 // A cell counts as in view when its last pixel (its grid line) is; scrolling
@@ -384,12 +396,16 @@ void SpecGridModel::CellInView(int col, int row)
 {
     const TRect r = CellRect(col, row);
     if ((r.Left < FixedWidth() && col >= FFixedCols) || r.Right >= ClientW()) {
-        if (r.Right < ClientW()) SetStartX(GetColEnds(col - 1) - FixedWidth());
-        else SetStartX(GetColEnds(col) - ClientW());
+        if (r.Right < ClientW())
+            SetStartX(GetColEnds(col - 1) - FixedWidth());
+        else
+            SetStartX(GetColEnds(col) - ClientW());
     }
     if (r.Top >= FixedHeight() + FTopMargin && r.Bottom < ClientH()) return;
-    if (r.Bottom >= ClientH()) SetStartY(GetRowEnds(row) + FTopMargin - ClientH());
-    else SetStartY(GetRowEnds(row - 1) - FixedHeight());
+    if (r.Bottom >= ClientH())
+        SetStartY(GetRowEnds(row) + FTopMargin - ClientH());
+    else
+        SetStartY(GetRowEnds(row - 1) - FixedHeight());
 }
 
 // ---- current cell
@@ -430,8 +446,10 @@ void SpecGridModel::SetRowEx(int r, bool verticalOnly, int offset)
     } else if (offset == NoOffset) {
         const TRect R = CellRect(FCol, r);
         if (R.Top < FixedHeight() + FTopMargin || R.Bottom >= ClientH()) {
-            if (R.Bottom < ClientH()) SetStartY(GetRowEnds(r - 1) - FixedHeight());
-            else SetStartY(GetRowEnds(r) + FTopMargin - ClientH());
+            if (R.Bottom < ClientH())
+                SetStartY(GetRowEnds(r - 1) - FixedHeight());
+            else
+                SetStartY(GetRowEnds(r) + FTopMargin - ClientH());
         }
     }
     if (offset != NoOffset) SetStartY(GetRowEnds(r - 1) + FTopMargin - offset);
@@ -611,8 +629,10 @@ bool SpecGridModel::GridKeyDown(uint16_t key, TShiftState shift)
             if (space <= 0) break;
             --r;
         }
-        if (CanSelect(FCol, r)) SetRow(r);
-        else if (NextSelRow(r, pos) && pos < FRow) SetRow(pos);
+        if (CanSelect(FCol, r))
+            SetRow(r);
+        else if (NextSelRow(r, pos) && pos < FRow)
+            SetRow(pos);
         return true;
     }
     case kNext: {
@@ -623,8 +643,10 @@ bool SpecGridModel::GridKeyDown(uint16_t key, TShiftState shift)
             if (space <= 0) break;
             ++r;
         }
-        if (CanSelect(FCol, r)) SetRow(r);
-        else if (PrevSelRow(r, pos) && pos > FRow) SetRow(pos);
+        if (CanSelect(FCol, r))
+            SetRow(r);
+        else if (PrevSelRow(r, pos) && pos > FRow)
+            SetRow(pos);
         return true;
     }
     case kHome:
@@ -877,8 +899,10 @@ void SpecGridModel::GridMouseUp(TGridButton button, TShiftState shift, int x, in
             int col = 0, row = 0;
             MouseToGrid(x, y, col, row);
             if (y >= FTopMargin && col == FClickedCell.X && row == FClickedCell.Y) {
-                if (FClickedArea == TClickedArea::caFixed) FixedCellClick(col, row, button, shift);
-                else CellClick(col, row, button, shift);
+                if (FClickedArea == TClickedArea::caFixed)
+                    FixedCellClick(col, row, button, shift);
+                else
+                    CellClick(col, row, button, shift);
             }
         }
         break;

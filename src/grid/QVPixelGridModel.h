@@ -174,7 +174,11 @@ public:
     void InvalidateCurRow() { InvalidateRow(FRow); }
     void InvalidateCurCell() { InvalidateCell(FCol, FRow, false); }
     void InvalidateCurCol() { InvalidateCols(FCol, FCol); }
-    void InvalidateCol(int dataCol) { const int p = FindCol(dataCol); InvalidateCols(p, p); }
+    void InvalidateCol(int dataCol)
+    {
+        const int p = FindCol(dataCol);
+        InvalidateCols(p, p);
+    }
     void InvalidateCols(int first, int last);
 
     // ---- keyboard and wheel; true when the key was the grid's
@@ -236,7 +240,11 @@ public:
     // one (tests): a fixed view size, nothing to repaint.
     virtual int GridViewWidth() const { return FViewWidth; }
     virtual int GridViewHeight() const { return FViewHeight; }
-    void SetViewSize(int w, int h) { FViewWidth = w; FViewHeight = h; }
+    void SetViewSize(int w, int h)
+    {
+        FViewWidth = w;
+        FViewHeight = h;
+    }
     virtual bool GridHandleAllocated() const { return true; }
     virtual bool GridLoading() const { return false; }
     virtual bool GridBarAllowed(bool /*vertical*/) const { return true; }

@@ -44,10 +44,10 @@ private:
 const std::array<const char16_t*, qv::IleAkcjiWyboru> NazwyAkcji = {
     u"aWszystkoWLewo", u"aWszystkoWPrawo", u"aWLewo", u"aWPrawo", u"aGora", u"aDol", u"aNaPoczatek", u"aNaKoniec"};
 const std::array<const char16_t*, qv::IleAkcjiWyboru> NazwyPrzyciskow = {
-    u"butWszystkoWLewo", u"butWszystkoWPrawo", u"butWLewo", u"butWPrawo",
+    u"butWszystkoWLewo", u"butWszystkoWPrawo", u"butWLewo",      u"butWPrawo",
     u"butWGore",         u"butWDol",           u"butNaPoczatek", u"butNaKoniec"};
-const std::array<const char16_t*, qv::IleAkcjiWyboru> Napisy = {u"<<", u">>", u"<", u">",
-                                                                 u"\u2191", u"\u2193", u"\u21c8", u"\u21ca"};
+const std::array<const char16_t*, qv::IleAkcjiWyboru> Napisy = {u"<<",     u">>",     u"<",      u">",
+                                                                u"\u2191", u"\u2193", u"\u21c8", u"\u21ca"};
 const std::array<const char16_t*, qv::IleAkcjiWyboru> Podpowiedzi = {
     u"Przenosi wszystkie elementy z \"dostępnych\" do \"wybranych\"",
     u"Przenosi wszystkie elementy z \"wybranych\" do \"dostępnych\"",

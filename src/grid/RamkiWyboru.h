@@ -98,8 +98,8 @@ private:
 
 // The owner's rule for a move between (or within) the frames' lists:
 // positions in the full lists; p_Test: only considered, tell nobody.
-using TMoznaPrzeniescEvent = std::function<bool(TfraListaElem* p_Skad, TfraListaElem* p_Gdzie, int p_PozSkad,
-                                                int& p_PozGdzie, bool p_Test)>;
+using TMoznaPrzeniescEvent =
+    std::function<bool(TfraListaElem* p_Skad, TfraListaElem* p_Gdzie, int p_PozSkad, int& p_PozGdzie, bool p_Test)>;
 
 class TRamkaWybierzElem : public TQVFrame {
     Q_OBJECT

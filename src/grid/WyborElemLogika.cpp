@@ -194,8 +194,8 @@ bool WyborElemStan::PrzeniesWiersz(ListaElemStan& p_Skad, ListaElemStan& p_Gdzie
     return PrzeniesNaPozycje(p_Skad, p_Gdzie, z, na, p_ZglosZmiane, p_OdswiezWidok);
 }
 
-bool WyborElemStan::PrzeniesNaPozycje(ListaElemStan& p_Skad, ListaElemStan& p_Gdzie, int z, int na,
-                                      bool p_ZglosZmiane, bool p_OdswiezWidok)
+bool WyborElemStan::PrzeniesNaPozycje(ListaElemStan& p_Skad, ListaElemStan& p_Gdzie, int z, int na, bool p_ZglosZmiane,
+                                      bool p_OdswiezWidok)
 {
     const QString tekst = p_Skad.Elementy()[z];
     TObject* obiekt = p_Skad.Elementy().GetObject(z);

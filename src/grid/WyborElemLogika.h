@@ -90,7 +90,7 @@ private:
 
 // The eight actions of the chooser frame.
 enum class AkcjaWyboru : uint8_t {
-    WszystkoWLewo,  // every available item to the chosen list
+    WszystkoWLewo,   // every available item to the chosen list
     WszystkoWPrawo,  // every chosen item to the available list
     WLewo,
     WPrawo,
@@ -106,9 +106,8 @@ using StanyAkcjiWyboru = std::array<bool, IleAkcjiWyboru>;
 // (p_Skad == p_Gdzie for a move within the chosen list). p_Test: the move
 // is only being considered, so the rule tells the user nothing. It may
 // change the target position.
-using TMoznaPrzeniescStan =
-    std::function<bool(const ListaElemStan& p_Skad, const ListaElemStan& p_Gdzie, int p_PozSkad, int& p_PozGdzie,
-                       bool p_Test)>;
+using TMoznaPrzeniescStan = std::function<bool(const ListaElemStan& p_Skad, const ListaElemStan& p_Gdzie, int p_PozSkad,
+                                               int& p_PozGdzie, bool p_Test)>;
 
 // The chooser frame: the chosen list (ordered by the user) and the
 // available one (kept sorted when asked).
@@ -199,8 +198,8 @@ struct RegulaKolumn {
     // All columns in their fixed order; empty: the user orders them.
     std::vector<const TQVLGColumn*> DefKolejnosc;
 
-    bool Sprawdz(const WyborElemStan& p_Wybor, const ListaElemStan& p_Skad, const ListaElemStan& p_Gdzie,
-                 int p_PozSkad, int& p_PozGdzie, bool p_Test, QString& p_Komunikat) const;
+    bool Sprawdz(const WyborElemStan& p_Wybor, const ListaElemStan& p_Skad, const ListaElemStan& p_Gdzie, int p_PozSkad,
+                 int& p_PozGdzie, bool p_Test, QString& p_Komunikat) const;
 };
 
 // The refusal texts of the column chooser.

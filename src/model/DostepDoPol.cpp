@@ -60,12 +60,12 @@ void TObiekt::UstawPoleWgDeklaracji(int16_t NrPola, bool p_Pusty, W p_Wpisz)
 
 // The getter of every typed accessor: the stored value, or the zero.
 using TExtended = long double;
-#define QV_GETTER(Rodzaj, Typ)                                                    \
-    Typ TObiekt::GetWart##Rodzaj(int16_t NrPola) const                           \
-    {                                                                             \
-        qv::Blokada b(this);                                                      \
-        const auto* p = PoleTypu<TPole##Rodzaj>(NrPola);                          \
-        return p ? static_cast<Typ>(p->Wartosc) : Typ();                          \
+#define QV_GETTER(Rodzaj, Typ)                           \
+    Typ TObiekt::GetWart##Rodzaj(int16_t NrPola) const   \
+    {                                                    \
+        qv::Blokada b(this);                             \
+        const auto* p = PoleTypu<TPole##Rodzaj>(NrPola); \
+        return p ? static_cast<Typ>(p->Wartosc) : Typ(); \
     }
 
 QV_GETTER(String, QString)
@@ -101,9 +101,9 @@ TObiektBazowy* TObiekt::GetWartRefObiektu(int16_t NrPola) const
 }
 
 // The setter of every typed accessor that always marks its value.
-#define QV_SETTER(Rodzaj, Typ)                                                               \
-    void TObiekt::SetWart##Rodzaj(int16_t NrPola, Typ Wartosc)                              \
-    {                                                                                        \
+#define QV_SETTER(Rodzaj, Typ)                                                                        \
+    void TObiekt::SetWart##Rodzaj(int16_t NrPola, Typ Wartosc)                                        \
+    {                                                                                                 \
         UstawPoleTypu<TPole##Rodzaj>(NrPola, false, [&](TPole##Rodzaj* p) { p->Wartosc = Wartosc; }); \
     }
 
@@ -177,7 +177,6 @@ void TObiekt::SetVariantowo(int16_t NrPola, const Variant& NowaWartosc)
                        ((t == varString || t == varUString || t == varOleStr) && v.AsString().isEmpty());
     UstawPoleWgDeklaracji(NrPola, pusty, [&](TPole* p) { p->SetJakoVariant(v); });
 }
-
 
 QByteArray TObiekt::GetTekstowoAnsi(int16_t p_NrPola) const
 {
@@ -299,10 +298,7 @@ void TObiekt::UstawLinie(int16_t NrPola, int NrLinii, const QString& NowaWartosc
     PoZmianiePola(NrPola);
 }
 
-QString TObiekt::GetLiniaPolaWide(int16_t NrPola, int NrLinii) const
-{
-    return Linia(GetTekstowoWide(NrPola), NrLinii);
-}
+QString TObiekt::GetLiniaPolaWide(int16_t NrPola, int NrLinii) const { return Linia(GetTekstowoWide(NrPola), NrLinii); }
 
 void TObiekt::SetLiniaPolaWide(int16_t NrPola, int NrLinii, const QString& NowaWartosc)
 {
@@ -366,20 +362,12 @@ TObiekt* TObiekt::Inicjuj(const TArrayOfConst& p_KtorePola, const TArrayOfConst&
 void TObiekt::WpiszDaneDoPola(int16_t p_NrPola, const TVarRec& p_Dane)
 {
     switch (p_Dane.Kind()) {
-    case vtInteger:
-        SetVariantowo(p_NrPola, Variant(p_Dane.AsInteger()));
-        return;
-    case vtBoolean:
-        SetVariantowo(p_NrPola, Variant(p_Dane.AsBoolean()));
-        return;
-    case vtExtended:
-        SetVariantowo(p_NrPola, Variant(static_cast<double>(p_Dane.AsExtended())));
-        return;
+    case vtInteger: SetVariantowo(p_NrPola, Variant(p_Dane.AsInteger())); return;
+    case vtBoolean: SetVariantowo(p_NrPola, Variant(p_Dane.AsBoolean())); return;
+    case vtExtended: SetVariantowo(p_NrPola, Variant(static_cast<double>(p_Dane.AsExtended()))); return;
     case vtChar:
     case vtString:
-    case vtPChar:
-        SetVariantowo(p_NrPola, Variant(KonwertujPolskiAnsiNaUnicode(p_Dane.Bytes())));
-        return;
+    case vtPChar: SetVariantowo(p_NrPola, Variant(KonwertujPolskiAnsiNaUnicode(p_Dane.Bytes()))); return;
     case vtPointer:
         if (p_Dane.AsPointer())
             throw QVException(QStringLiteral("Błąd inicjalizacji w %1:\rźródło danych jest typu %2")
@@ -390,9 +378,9 @@ void TObiekt::WpiszDaneDoPola(int16_t p_NrPola, const TVarRec& p_Dane)
         auto* obj = dynamic_cast<TObiektBazowy*>(const_cast<TObject*>(static_cast<const TObject*>(p_Dane.AsPointer())));
         if (!obj) {
             const auto* t = static_cast<const TObject*>(p_Dane.AsPointer());
-            throw QVException(QStringLiteral("Błąd inicjalizacji w %1:\rpróba wpisania wartości typu %2 do pola %3")
-                                  .arg(ClassName(), t ? t->ClassName() : QStringLiteral("nil"),
-                                       ClassType()->NazwaPolaNr(p_NrPola)));
+            throw QVException(
+                QStringLiteral("Błąd inicjalizacji w %1:\rpróba wpisania wartości typu %2 do pola %3")
+                    .arg(ClassName(), t ? t->ClassName() : QStringLiteral("nil"), ClassType()->NazwaPolaNr(p_NrPola)));
         }
         const TKlasaPola* k = ClassType()->TypPolaNr(p_NrPola);
         if (k == &TPoleWskObiektu::Klasa) {
@@ -409,27 +397,16 @@ void TObiekt::WpiszDaneDoPola(int16_t p_NrPola, const TVarRec& p_Dane)
     }
     case vtWideChar:
     case vtPWideChar:
-    case vtUnicodeString:
-        SetVariantowo(p_NrPola, Variant(p_Dane.Utf16()));
-        return;
-    case vtAnsiString:
-        SetVariantowo(p_NrPola, Variant::FromAnsi(p_Dane.Bytes()));
-        return;
-    case vtCurrency:
-        SetVariantowo(p_NrPola, Variant(p_Dane.AsCurrency()));
-        return;
-    case vtVariant:
-        SetVariantowo(p_NrPola, p_Dane.AsVariant());
-        return;
-    case vtWideString:
-        SetVariantowo(p_NrPola, Variant::FromOleStr(p_Dane.Utf16()));
-        return;
-    case vtInt64:
-        SetVariantowo(p_NrPola, Variant(static_cast<int64_t>(p_Dane.AsInt64())));
-        return;
+    case vtUnicodeString: SetVariantowo(p_NrPola, Variant(p_Dane.Utf16())); return;
+    case vtAnsiString: SetVariantowo(p_NrPola, Variant::FromAnsi(p_Dane.Bytes())); return;
+    case vtCurrency: SetVariantowo(p_NrPola, Variant(p_Dane.AsCurrency())); return;
+    case vtVariant: SetVariantowo(p_NrPola, p_Dane.AsVariant()); return;
+    case vtWideString: SetVariantowo(p_NrPola, Variant::FromOleStr(p_Dane.Utf16())); return;
+    case vtInt64: SetVariantowo(p_NrPola, Variant(static_cast<int64_t>(p_Dane.AsInt64()))); return;
     default:
-        throw QVException(
-            QStringLiteral("%1: Błędny typ wartości %2").arg(QStringLiteral("WD")).arg(static_cast<int>(p_Dane.Kind())));
+        throw QVException(QStringLiteral("%1: Błędny typ wartości %2")
+                              .arg(QStringLiteral("WD"))
+                              .arg(static_cast<int>(p_Dane.Kind())));
     }
 }
 

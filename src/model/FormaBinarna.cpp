@@ -26,10 +26,7 @@ using qv::ZapiszSurowo;
 
 // ---- composites: whole trees
 
-void TObiektBazowy::DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const
-{
-    p_Zapisywacz.DodajObiekt(this);
-}
+void TObiektBazowy::DajObiektyDoZapisu(TZapisywaczDanych& p_Zapisywacz) const { p_Zapisywacz.DodajObiekt(this); }
 
 void TObiektBazowy::ZapiszDrzewoWStrumieniu(TStream& p_Strumien, TZapisywaczDanych& p_Zapisywacz) const
 {
@@ -117,7 +114,8 @@ void TObiekt::WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych* p_Odczytywa
         const auto nr = static_cast<int16_t>(i);
         // The form cannot skip a field it does not know: refuse the rest.
         if (!ClassType()->TypPolaNr(nr))
-            qv::BladDanych(QStringLiteral("%1: w danych jest pole nr %2, którego klasa nie ma").arg(ClassName()).arg(i));
+            qv::BladDanych(
+                QStringLiteral("%1: w danych jest pole nr %2, którego klasa nie ma").arg(ClassName()).arg(i));
         DajPoleNr(nr)->WczytajZeStrumienia(p_Strumien, p_Odczytywacz);
         if (!JestZlozony(FPola[std::size_t(i)])) UstawMaWartoscNr(nr, true);
     }
@@ -208,9 +206,12 @@ using qv::RozmiarExtended;
 template <class T>
 constexpr int64_t RozmiarBinarny()
 {
-    if constexpr (std::is_same_v<T, long double>) return RozmiarExtended;
-    else if constexpr (std::is_same_v<T, Currency>) return sizeof(int64_t);
-    else return sizeof(T);
+    if constexpr (std::is_same_v<T, long double>)
+        return RozmiarExtended;
+    else if constexpr (std::is_same_v<T, Currency>)
+        return sizeof(int64_t);
+    else
+        return sizeof(T);
 }
 }  // namespace
 
@@ -232,8 +233,8 @@ void TPoleRzeczywiste<T>::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDan
         Wartosc = CzytajSurowo<T>(Strumien, RozmiarBinarny<T>());
 }
 
-#define QV_BINARNE_SZABLONU(Szablon, T)                                                            \
-    template void Szablon<T>::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const;              \
+#define QV_BINARNE_SZABLONU(Szablon, T)                                              \
+    template void Szablon<T>::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const; \
     template void Szablon<T>::WczytajZeStrumienia(TStream&, TOdczytywaczDanych*);
 QV_SZABLONY_LICZBOWE(QV_BINARNE_SZABLONU)
 
@@ -247,8 +248,10 @@ void TPoleDateTimeBazowe::WczytajZeStrumienia(TStream& Strumien, TOdczytywaczDan
 {
     TPole::WczytajZeStrumienia(Strumien, Odczytywacz);
     TDateTime v = CzytajSurowo<TDateTime>(Strumien);
-    if (InheritsFrom(&TPoleDate::Klasa)) v = std::trunc(v);
-    else if (InheritsFrom(&TPoleTime::Klasa)) v = v - std::trunc(v);
+    if (InheritsFrom(&TPoleDate::Klasa))
+        v = std::trunc(v);
+    else if (InheritsFrom(&TPoleTime::Klasa))
+        v = v - std::trunc(v);
     Wartosc = v;
 }
 

@@ -32,10 +32,7 @@ bool LiczbaDouble(QByteArrayView p_Tekst)
     return r.ec == std::errc() && r.ptr == koniec && std::isfinite(d);
 }
 
-bool JestZlozony(const TPole* p_Pole)
-{
-    return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa);
-}
+bool JestZlozony(const TPole* p_Pole) { return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa); }
 
 TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
 {
@@ -113,10 +110,14 @@ bool TekstJSONWprost(QByteArrayView p_Bajty, bool p_Napis, QString& p_Wynik)
         }
         int dlugosc = 0;
         uint32_t kod = 0;
-        if (c >= 0xC2 && c <= 0xDF) dlugosc = 2, kod = c & 0x1Fu;
-        else if (c >= 0xE0 && c <= 0xEF) dlugosc = 3, kod = c & 0x0Fu;
-        else if (c >= 0xF0 && c <= 0xF4) dlugosc = 4, kod = c & 0x07u;
-        else return false;
+        if (c >= 0xC2 && c <= 0xDF)
+            dlugosc = 2, kod = c & 0x1Fu;
+        else if (c >= 0xE0 && c <= 0xEF)
+            dlugosc = 3, kod = c & 0x0Fu;
+        else if (c >= 0xF0 && c <= 0xF4)
+            dlugosc = 4, kod = c & 0x07u;
+        else
+            return false;
         if (n - i < dlugosc) return false;
         for (int k = 1; k < dlugosc; ++k) {
             if ((b[i + k] & 0xC0) != 0x80) return false;
@@ -196,7 +197,8 @@ bool TZapisywaczJSON::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_O
 
 void TZapisywaczJSON::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen,
+                                      [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
 }
 
 void TZapisywaczJSON::ZapiszPoczTypu(const TObiektBazowy& p_Obiekt)
@@ -261,17 +263,17 @@ void TZapisywaczJSON::ZapiszWartoscObiektu(const TObiekt& p_Obiekt, bool p_Zapis
     for (int16_t n = 0; n <= p_Obiekt.OstUzywanePole(); ++n) {
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = p_Obiekt.MaWartoscNr(n) ? IstniejacePole(p_Obiekt, n) : nullptr;
-        if (const auto* wsk = JakoWskaznikObiektu(pole); wsk && IDObiektu(wsk->GetWartosc()).isEmpty())
-            continue;
+        if (const auto* wsk = JakoWskaznikObiektu(pole); wsk && IDObiektu(wsk->GetWartosc()).isEmpty()) continue;
         if (poprzedni) ZapiszTxt(",");
         poprzedni = true;
         NowaLinia();
-        ZapiszTxt(FNazwy.Nazwa(klasa, n, [&] {
-            return '"' + KodujTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8()) + "\":";
-        }));
+        ZapiszTxt(FNazwy.Nazwa(
+            klasa, n, [&] { return '"' + KodujTekstJSON(klasa->AliasJSONPolaNr(n, &p_Obiekt).toUtf8()) + "\":"; }));
         ZapisPole = n;
-        if (pole) p_Obiekt.ZapiszPoleJSON(*pole, *this);
-        else ZapiszTxt("null");
+        if (pole)
+            p_Obiekt.ZapiszPoleJSON(*pole, *this);
+        else
+            ZapiszTxt("null");
     }
     if (!p_ZapisanoTyp) {
         ZmniejszAkapit();
@@ -322,8 +324,10 @@ void TZapisywaczJSON::ZapiszRef(const TPoleWskObiektu* p_Pole)
 
 void TZapisywaczJSON::ZapiszLiczbe(const QByteArray& p_Tekst)
 {
-    if (LiczbaDouble(p_Tekst)) ZapiszTxt(p_Tekst);
-    else ZapiszTekstJSON(p_Tekst);
+    if (LiczbaDouble(p_Tekst))
+        ZapiszTxt(p_Tekst);
+    else
+        ZapiszTekstJSON(p_Tekst);
 }
 
 void TZapisywaczJSON::ZapiszTekstJSON(const QByteArray& p_Utf8)
@@ -338,20 +342,11 @@ void TZapisywaczJSON::ZapiszTekst(const QByteArray& p_Tekst)
     ZapiszTekstJSON(qv::AnsiWKodowaniuXML(p_Tekst, tkxUTF8));
 }
 
-void TZapisywaczJSON::ZapiszTekst(const QString& p_Tekst)
-{
-    ZapiszTekstJSON(p_Tekst.toUtf8());
-}
+void TZapisywaczJSON::ZapiszTekst(const QString& p_Tekst) { ZapiszTekstJSON(p_Tekst.toUtf8()); }
 
-void TZapisywaczJSON::ZapiszTekstBezCudzyslowu(const QString& p_Tekst)
-{
-    ZapiszTxt(KodujTekstJSON(p_Tekst.toUtf8()));
-}
+void TZapisywaczJSON::ZapiszTekstBezCudzyslowu(const QString& p_Tekst) { ZapiszTxt(KodujTekstJSON(p_Tekst.toUtf8())); }
 
-void TZapisywaczJSON::ZapiszBoolean(bool p_Wartosc)
-{
-    ZapiszTxt(p_Wartosc ? "true" : "false");
-}
+void TZapisywaczJSON::ZapiszBoolean(bool p_Wartosc) { ZapiszTxt(p_Wartosc ? "true" : "false"); }
 
 // ================================================================ reader
 
@@ -362,17 +357,11 @@ TOdczytywaczJSON::TOdczytywaczJSON(TStream& p_Stream, TStringCache* p_StringCach
     TworzParser();
 }
 
-void TOdczytywaczJSON::TworzParser()
-{
-    Parser = std::make_unique<TQVJSONParser>(*Strumien);
-}
+void TOdczytywaczJSON::TworzParser() { Parser = std::make_unique<TQVJSONParser>(*Strumien); }
 
 TOdczytywaczJSON::~TOdczytywaczJSON() = default;
 
-void TOdczytywaczJSON::Blad(const QString& p_Tresc)
-{
-    Parser->Error(p_Tresc);
-}
+void TOdczytywaczJSON::Blad(const QString& p_Tresc) { Parser->Error(p_Tresc); }
 
 QByteArray TOdczytywaczJSON::WczytajTekstAnsi()
 {
@@ -407,15 +396,19 @@ F TOdczytywaczJSON::WczytajLiczbe()
         // text stays refused.
         const QString tekst = WczytajTekst();
         bool ok = !LiczbaDouble(tekst.toLatin1());
-        if constexpr (std::is_same_v<F, double>) ok = ok && SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
-        else ok = ok && SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
+        if constexpr (std::is_same_v<F, double>)
+            ok = ok && SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
+        else
+            ok = ok && SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
         if (!ok) Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
         return v;
     }
     const auto ogolnie = [&] {
         const QString tekst = QString::fromLatin1(Parser->TokenView());
-        if constexpr (std::is_same_v<F, double>) return SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
-        else return SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
+        if constexpr (std::is_same_v<F, double>)
+            return SprobujTekstNaDouble(tekst, v, &FFormatSettingsJSON);
+        else
+            return SprobujTekstNaExtended(tekst, v, &FFormatSettingsJSON);
     };
     if ((Parser->Token() != toInteger && Parser->Token() != toFloat) ||
         !(LiczbaJSONWprost(Parser->TokenView(), FFormatSettingsJSON, v) || ogolnie()))
@@ -448,8 +441,10 @@ void TOdczytywaczJSON::WczytajRef(TPoleWskObiektu* p_Pole)
 {
     const QByteArray id = Parser->TokenString();
     Parser->NextToken();
-    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
-    else RejestrujIDRef(p_Pole, id);
+    if (TObiektBazowy* cel = DodajIDRef(id))
+        p_Pole->UstawWartosc(cel);
+    else
+        RejestrujIDRef(p_Pole, id);
 }
 
 QString TOdczytywaczJSON::OdczytajTypObiektu(bool p_WyjatekGdyBrak)
@@ -510,8 +505,10 @@ void TOdczytywaczJSON::WczytajListeRef(TListaWskObiektow& p_Lista, bool p_Otwart
     Parser->NextToken();
     while (Parser->Token() != ']') {
         if (Parser->Token() == toEOF) Blad(QStringLiteral("Nieoczekiwany koniec pliku"));
-        if (Parser->Token() == toInteger) RejestrujIDRef(&p_Lista, Parser->TokenString());
-        else if (Parser->Token() != toSymbol || Parser->TokenView() != "null") Blad(QStringLiteral("Spodziewana liczba całkowita"));
+        if (Parser->Token() == toInteger)
+            RejestrujIDRef(&p_Lista, Parser->TokenString());
+        else if (Parser->Token() != toSymbol || Parser->TokenView() != "null")
+            Blad(QStringLiteral("Spodziewana liczba całkowita"));
         Parser->NextToken();
         if (Parser->Token() == ',') Parser->NextToken();
     }
@@ -644,18 +641,13 @@ void TObiekt::ZapiszPoleJSON(const TPole& Pole, TZapisywaczJSON& Zapisywacz) con
     const QString tekst = qv::TekstWgMaskiZapisu(*this, Pole, maska);
     if (Pole.InheritsFrom(&TPoleNumeryczne::Klasa) && !Pole.InheritsFrom(&TPoleDateTimeBazowe::Klasa))
         Zapisywacz.ZapiszTekstBezCudzyslowu(tekst);
-    else Zapisywacz.ZapiszTekst(tekst);
+    else
+        Zapisywacz.ZapiszTekst(tekst);
 }
 
-void TObiektBazowy::ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const
-{
-    p_Zapisywacz.ZapiszObiekt(this, {});
-}
+void TObiektBazowy::ZapiszDokumentJSON(TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszObiekt(this, {}); }
 
-bool TObiektBazowy::WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz)
-{
-    return p_Odczytywacz.WczytajObiekt(*this);
-}
+bool TObiektBazowy::WczytajDokumentJSON(TOdczytywaczJSON& p_Odczytywacz) { return p_Odczytywacz.WczytajObiekt(*this); }
 
 // ================================================================ values
 
@@ -680,7 +672,10 @@ bool TPoleString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
     return true;
 }
 
-void TPoleRawByteString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const { p_Zapisywacz.ZapiszTekst(Wartosc); }
+void TPoleRawByteString::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const
+{
+    p_Zapisywacz.ZapiszTekst(Wartosc);
+}
 bool TPoleRawByteString::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
 {
     SetJakoString(p_Odczytywacz.WczytajTekst());
@@ -751,8 +746,8 @@ bool TPoleRzeczywiste<T>::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
     return true;
 }
 
-#define QV_FORMA_JSON_TYPU(Szablon, T)                                           \
-    template void Szablon<T>::ZapiszJSON(TStream&, TZapisywaczJSON&) const;     \
+#define QV_FORMA_JSON_TYPU(Szablon, T)                                      \
+    template void Szablon<T>::ZapiszJSON(TStream&, TZapisywaczJSON&) const; \
     template bool Szablon<T>::WczytajJSON(TStream&, TOdczytywaczJSON&);
 QV_FORMA_JSON_TYPU(TPoleCalkowite, uint8_t)
 QV_FORMA_JSON_TYPU(TPoleCalkowite, int16_t)
@@ -768,9 +763,12 @@ QV_FORMA_JSON_TYPU(TPoleRzeczywiste, Currency)
 void TPoleDateTimeBazowe::ZapiszJSON(TStream&, TZapisywaczJSON& p_Zapisywacz) const
 {
     QString tekst;
-    if (InheritsFrom(&TPoleTime::Klasa)) tekst = CzasWgKernela(Wartosc);
-    else if (InheritsFrom(&TPoleDate::Klasa)) tekst = DateWgKernela(Wartosc);
-    else tekst = DateWgKernela(Wartosc) + u'T' + CzasWgKernela(Wartosc);
+    if (InheritsFrom(&TPoleTime::Klasa))
+        tekst = CzasWgKernela(Wartosc);
+    else if (InheritsFrom(&TPoleDate::Klasa))
+        tekst = DateWgKernela(Wartosc);
+    else
+        tekst = DateWgKernela(Wartosc) + u'T' + CzasWgKernela(Wartosc);
     p_Zapisywacz.ZapiszTekst(tekst);
 }
 
@@ -779,8 +777,10 @@ bool TPoleDateTimeBazowe::WczytajJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz)
     QString tekst = p_Odczytywacz.WczytajTekst();
     // A date or a time alone: the part before (after) the first blank.
     const qsizetype odstep = tekst.indexOf(u' ');
-    if (odstep >= 0 && InheritsFrom(&TPoleDate::Klasa)) tekst = tekst.left(odstep);
-    else if (odstep >= 0 && InheritsFrom(&TPoleTime::Klasa)) tekst = tekst.mid(odstep + 1);
+    if (odstep >= 0 && InheritsFrom(&TPoleDate::Klasa))
+        tekst = tekst.left(odstep);
+    else if (odstep >= 0 && InheritsFrom(&TPoleTime::Klasa))
+        tekst = tekst.mid(odstep + 1);
     WczytajZTekstu(tekst, nullptr);
     return true;
 }
@@ -802,8 +802,10 @@ void TObiektBazowy::ZapiszWPlikuJSON(const QString& p_NazwaPliku, TStream* p_Str
         zapisywacz.CzyZapisacPole = p_CzyZapisacPole;
         ZapiszDokumentJSON(zapisywacz);
     };
-    if (p_Strumien) zapisz(*p_Strumien);
-    else qv::ZapiszPlikDokumentu(p_NazwaPliku, zapisz);
+    if (p_Strumien)
+        zapisz(*p_Strumien);
+    else
+        qv::ZapiszPlikDokumentu(p_NazwaPliku, zapisz);
 }
 
 QByteArray TObiektBazowy::ZapiszWStringuJSON(bool p_ZChwilowymi, bool p_PominZapisTypu,

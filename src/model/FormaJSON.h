@@ -37,11 +37,11 @@ public:
     void ZapiszKonTypu();
 
     // Values
-    void ZapiszRef(const TPoleWskObiektu* p_Pole) override;   // the ID, or null
-    void ZapiszTekstJSON(const QByteArray& p_Utf8);           // quoted and escaped
+    void ZapiszRef(const TPoleWskObiektu* p_Pole) override;  // the ID, or null
+    void ZapiszTekstJSON(const QByteArray& p_Utf8);          // quoted and escaped
     // A float's text: bare, or quoted when a parser would not read it as a double.
     void ZapiszLiczbe(const QByteArray& p_Tekst);
-    void ZapiszTekst(const QByteArray& p_Tekst) override;     // code page 1250 bytes
+    void ZapiszTekst(const QByteArray& p_Tekst) override;  // code page 1250 bytes
     void ZapiszTekst(const QString& p_Tekst) override;
     void ZapiszTekstBezCudzyslowu(const QString& p_Tekst);
     void ZapiszBoolean(bool p_Wartosc) override;
@@ -81,8 +81,8 @@ public:
     void ZamknijKorzen();
 
     // ---- the value at the current token; the reader moves past it
-    QByteArray WczytajTekstAnsi() override;   // the string's raw bytes (escapes kept)
-    QString WczytajTekst() override;          // a string decoded, any other token's text
+    QByteArray WczytajTekstAnsi() override;  // the string's raw bytes (escapes kept)
+    QString WczytajTekst() override;         // a string decoded, any other token's text
     int64_t WczytajLiczbeCalkowita();
     // A double is parsed as a double (rounded once); long double for the rest.
     template <class F>

@@ -61,10 +61,7 @@ TBuforZapisu::~TBuforZapisu()
     }
 }
 
-int64_t TBuforZapisu::Read(void*, int64_t)
-{
-    throw EStreamError(QStringLiteral("Unexpected call to Read method"));
-}
+int64_t TBuforZapisu::Read(void*, int64_t) { throw EStreamError(QStringLiteral("Unexpected call to Read method")); }
 
 int64_t TBuforZapisu::Seek(int64_t, TSeekOrigin)
 {
@@ -132,10 +129,7 @@ void TZapisywaczTekstu::NowaLinia()
     ZapiszAkapit();
 }
 
-void TZapisywaczTekstu::ZapiszTxt(const char* p_Tekst)
-{
-    ZapiszBufor(p_Tekst, int64_t(std::strlen(p_Tekst)));
-}
+void TZapisywaczTekstu::ZapiszTxt(const char* p_Tekst) { ZapiszBufor(p_Tekst, int64_t(std::strlen(p_Tekst))); }
 
 void TZapisywaczTekstu::ZapiszTxt(const QString& p_Maska, const TArrayOfConst& p_Parametry)
 {
@@ -147,15 +141,9 @@ void TZapisywaczTekstu::ZapiszBufor(const void* p_Bufor, int64_t p_Ile)
     if (p_Ile > 0) Strumien->WriteBuffer(p_Bufor, p_Ile);
 }
 
-void TZapisywaczTekstu::ZapiszInt(int32_t p_Wartosc)
-{
-    ZapiszTxt(IntegerNaTekstAnsi(p_Wartosc));
-}
+void TZapisywaczTekstu::ZapiszInt(int32_t p_Wartosc) { ZapiszTxt(IntegerNaTekstAnsi(p_Wartosc)); }
 
-void TZapisywaczTekstu::ZapiszInt64(int64_t p_Wartosc)
-{
-    ZapiszTxt(Int64NaTekstAnsi(p_Wartosc));
-}
+void TZapisywaczTekstu::ZapiszInt64(int64_t p_Wartosc) { ZapiszTxt(Int64NaTekstAnsi(p_Wartosc)); }
 
 void TZapisywaczTekstu::ZapiszLinie(const QByteArray& p_Tekst)
 {
@@ -207,20 +195,11 @@ void TZapisywaczTekstu::ZapiszLiteral(const QByteArray& p_Bajty, char p_Cudzyslo
     ZmniejszAkapit();
 }
 
-void TZapisywaczTekstu::ZapiszTekst(const QByteArray& p_Tekst)
-{
-    ZapiszLiteral(p_Tekst, '\'');
-}
+void TZapisywaczTekstu::ZapiszTekst(const QByteArray& p_Tekst) { ZapiszLiteral(p_Tekst, '\''); }
 
-void TZapisywaczTekstu::ZapiszTekst(const QString& p_Tekst)
-{
-    ZapiszLiteral(p_Tekst.toUtf8(), '"');
-}
+void TZapisywaczTekstu::ZapiszTekst(const QString& p_Tekst) { ZapiszLiteral(p_Tekst.toUtf8(), '"'); }
 
-void TZapisywaczTekstu::ZapiszBoolean(bool p_Wartosc)
-{
-    ZapiszTekst(LiteraBoolean(p_Wartosc));
-}
+void TZapisywaczTekstu::ZapiszBoolean(bool p_Wartosc) { ZapiszTekst(LiteraBoolean(p_Wartosc)); }
 
 void TZapisywaczTekstu::ZapiszObiekt(const TObiektBazowy* p_Obiekt, const QByteArray& p_NazwaPola)
 {
@@ -258,10 +237,7 @@ TOdczytywaczTekstu::TOdczytywaczTekstu(TStream* p_Stream, TStringCache* p_String
 
 TOdczytywaczTekstu::~TOdczytywaczTekstu() = default;
 
-void TOdczytywaczTekstu::TworzParser()
-{
-    Parser = std::make_unique<TQVParser>(*Strumien);
-}
+void TOdczytywaczTekstu::TworzParser() { Parser = std::make_unique<TQVParser>(*Strumien); }
 
 QByteArray TOdczytywaczTekstu::WczytajTekstAnsi()
 {
@@ -276,10 +252,7 @@ QByteArray TOdczytywaczTekstu::WczytajTekstAnsi()
     return wynik;
 }
 
-QString TOdczytywaczTekstu::WczytajTekst()
-{
-    return KonwertujPolskiAnsiNaUnicode(WczytajTekstAnsi());
-}
+QString TOdczytywaczTekstu::WczytajTekst() { return KonwertujPolskiAnsiNaUnicode(WczytajTekstAnsi()); }
 
 void TOdczytywaczTekstu::WczytajRef(TPoleWskObiektu* p_Pole)
 {
@@ -322,7 +295,7 @@ void TOdczytywaczTekstu::PominBlok()
         if (t == toSymbol && Parser->TokenSymbolIs(SlowoObject)) {
             ++glebokosc;
         } else if (t == toSymbol && Parser->TokenSymbolIs(SlowoEnd)) {
-            if (--glebokosc == 0) return;   // the caller expects the "end"
+            if (--glebokosc == 0) return;  // the caller expects the "end"
         }
         Parser->NextToken();
     }
@@ -357,10 +330,7 @@ bool TOdczytywaczTekstu::WczytajDokument(TObiektBazowy& p_Obiekt)
 
 // ---- references by ID
 
-void TOdczytywaczTekstuZRef::RejestrujListeRef(TPole* p_Pole)
-{
-    OdczRefWgID.push_back({p_Pole, {}});
-}
+void TOdczytywaczTekstuZRef::RejestrujListeRef(TPole* p_Pole) { OdczRefWgID.push_back({p_Pole, {}}); }
 
 void TOdczytywaczTekstuZRef::RejestrujIDRef(TPole* p_Pole, const QByteArray& p_ID)
 {
@@ -428,10 +398,7 @@ QString TOdczytywaczTekstuZRef::KorygujTrescWyjatku(const QString& p_Tresc, cons
 
 // ---- composites
 
-void TPole::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const
-{
-    BledneWywolanie(QStringLiteral("ZapiszTekstowo"));
-}
+void TPole::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const { BledneWywolanie(QStringLiteral("ZapiszTekstowo")); }
 
 bool TPole::WczytajTekstowo(TStream&, TOdczytywaczTekstu* Odczytywacz)
 {
@@ -591,10 +558,7 @@ bool ByloTekstowe(const TOdczytywaczTekstu* o)
 {
     return o && o->OdczObiekt && o->OdczPole >= 0 && o->OdczObiekt->ClassType()->PoleByloTekstowe(o->OdczPole, false);
 }
-bool JestNapisem(uint8_t t)
-{
-    return t == toString || t == toWString;
-}
+bool JestNapisem(uint8_t t) { return t == toString || t == toWString; }
 // A token that is not a string: its own text, and the reader moves past it.
 QByteArray TokenJakoTekst(TQVParser& p)
 {
@@ -604,10 +568,7 @@ QByteArray TokenJakoTekst(TQVParser& p)
 }
 }  // namespace
 
-void TPoleString::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const
-{
-    Zapisywacz.ZapiszTekst(Wartosc);
-}
+void TPoleString::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const { Zapisywacz.ZapiszTekst(Wartosc); }
 bool TPoleString::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz)
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
@@ -615,7 +576,8 @@ bool TPoleString::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczyty
     const uint8_t t = p.Token();
     if (t == toString) {
         const QByteArray b = Odczytywacz->WczytajTekstAnsi();
-        Wartosc = PoprzedniTyp(Odczytywacz, &TPoleWideString::Klasa) ? QString::fromUtf8(b) : KonwertujPolskiAnsiNaUnicode(b);
+        Wartosc = PoprzedniTyp(Odczytywacz, &TPoleWideString::Klasa) ? QString::fromUtf8(b)
+                                                                     : KonwertujPolskiAnsiNaUnicode(b);
     } else if (t == toWString) {
         Wartosc = QString::fromUtf8(Odczytywacz->WczytajTekstAnsi());
     } else {
@@ -644,10 +606,7 @@ bool TPoleRawByteString::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* 
     return !Wartosc.isEmpty();
 }
 
-void TPoleWideString::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const
-{
-    Zapisywacz.ZapiszTekst(Wartosc);
-}
+void TPoleWideString::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const { Zapisywacz.ZapiszTekst(Wartosc); }
 bool TPoleWideString::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz)
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
@@ -662,10 +621,7 @@ bool TPoleWideString::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odc
     return !Wartosc.isEmpty();
 }
 
-void TPoleBoolean::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const
-{
-    Zapisywacz.ZapiszBoolean(Wartosc);
-}
+void TPoleBoolean::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const { Zapisywacz.ZapiszBoolean(Wartosc); }
 bool TPoleBoolean::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz)
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
@@ -696,13 +652,12 @@ bool TPoleCalkowite<T>::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* O
     TQVParser& p = *Odczytywacz->Parser;
     const int64_t v = p.TokenInt();
     if constexpr (std::is_same_v<T, uint32_t>) {
-        Wartosc = static_cast<uint32_t>(v);   // the low 32 bits, as stored
+        Wartosc = static_cast<uint32_t>(v);  // the low 32 bits, as stored
     } else if constexpr (std::is_same_v<T, int64_t>) {
         Wartosc = v;
     } else {
         if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            p.ErrorFmt(QStringLiteral("%s: wartość poza zakresem = %s"),
-                       {ClassName(), QString::number(v)});
+            p.ErrorFmt(QStringLiteral("%s: wartość poza zakresem = %s"), {ClassName(), QString::number(v)});
         Wartosc = static_cast<T>(v);
     }
     p.NextToken();
@@ -752,8 +707,8 @@ bool TPoleRzeczywiste<T>::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu*
     return true;
 }
 
-#define QV_TEKSTOWE_SZABLONU(Szablon, T)                                                           \
-    template void Szablon<T>::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const;                 \
+#define QV_TEKSTOWE_SZABLONU(Szablon, T)                                          \
+    template void Szablon<T>::ZapiszTekstowo(TStream&, TZapisywaczTekstu&) const; \
     template bool Szablon<T>::WczytajTekstowo(TStream&, TOdczytywaczTekstu*);
 QV_SZABLONY_LICZBOWE(QV_TEKSTOWE_SZABLONU)
 
@@ -772,7 +727,8 @@ bool TPoleDateTimeBazowe::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu*
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);
     TQVParser& p = *Odczytywacz->Parser;
-    const QString t = KonwertujPolskiAnsiNaUnicode(JestNapisem(p.Token()) ? Odczytywacz->WczytajTekstAnsi() : TokenJakoTekst(p));
+    const QString t = KonwertujPolskiAnsiNaUnicode(JestNapisem(p.Token()) ? Odczytywacz->WczytajTekstAnsi()
+                                                                          : TokenJakoTekst(p));
     const TFormatSettings* fs = &FormatKernela();
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
     if (InheritsFrom(&TPoleDate::Klasa)) {
@@ -791,10 +747,7 @@ bool TPoleDateTimeBazowe::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu*
 
 // ---- pointers
 
-void TPoleWskObiektu::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const
-{
-    Zapisywacz.ZapiszRef(this);
-}
+void TPoleWskObiektu::ZapiszTekstowo(TStream&, TZapisywaczTekstu& Zapisywacz) const { Zapisywacz.ZapiszRef(this); }
 bool TPoleWskObiektu::WczytajTekstowo(TStream& Strumien, TOdczytywaczTekstu* Odczytywacz)
 {
     TPole::WczytajTekstowo(Strumien, Odczytywacz);

@@ -77,15 +77,15 @@ public:
 
     int16_t Akapit = 0;
     QByteArray AkapitStr;
-    TStream* Strumien = nullptr;   // the buffer when the target is a file
+    TStream* Strumien = nullptr;  // the buffer when the target is a file
     std::unique_ptr<TBuforZapisu> BuforZapisu;
     bool PominAkapity = true;
     char ZnakAkapitu = ' ';
     uint8_t RozmAkapitu = 1;
     bool PominKonceLinii = false;
-    const TObiekt* ZapisObiekt = nullptr;   // the object whose fields are written
-    int16_t ZapisPole = -1;                 // the field being written
-    std::vector<QByteArray> IDObiektow;     // the ID of each of ZapObiekty (XML, JSON)
+    const TObiekt* ZapisObiekt = nullptr;  // the object whose fields are written
+    int16_t ZapisPole = -1;                // the field being written
+    std::vector<QByteArray> IDObiektow;    // the ID of each of ZapObiekty (XML, JSON)
 
 protected:
     // One quoted literal of p_Bajty with the quote p_Cudzyslow.
@@ -122,10 +122,10 @@ public:
     TStream* Strumien;
     TObiekt* OdczObiekt = nullptr;
     int16_t OdczPole = -1;
-    bool OdczTunel = false;        // the field was matched by its previous name
-    bool PrzerwijOdczyt = false;   // stop at the next check; the load gives false
-    bool PoleProste = false;       // a simple field's value is being read
-    int PominietoDane = 0;         // values skipped
+    bool OdczTunel = false;       // the field was matched by its previous name
+    bool PrzerwijOdczyt = false;  // stop at the next check; the load gives false
+    bool PoleProste = false;      // a simple field's value is being read
+    int PominietoDane = 0;        // values skipped
 };
 
 // References by ID (the XML and JSON readers).

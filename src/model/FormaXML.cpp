@@ -20,10 +20,7 @@ namespace {
 
 const QString NazwaPolaTekstu = QStringLiteral("_Value_");
 
-bool JestZlozony(const TPole* p_Pole)
-{
-    return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa);
-}
+bool JestZlozony(const TPole* p_Pole) { return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa); }
 
 // A value list declared as an attribute that has an attribute form; other
 // composites declared so are written as elements, so that nothing is lost.
@@ -63,16 +60,10 @@ QByteArray NazwaElementuKlasy(const TObiektBazowy& p_Obiekt)
     return nazwa;
 }
 
-QString PoDwukropku(const QString& p_Nazwa)
-{
-    return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1);
-}
+QString PoDwukropku(const QString& p_Nazwa) { return p_Nazwa.mid(p_Nazwa.indexOf(u':') + 1); }
 
 // "xmlns" or "xmlns:<prefix>": a namespace declaration, no content.
-bool DeklaracjaPrzestrzeni(const QString& p_Nazwa)
-{
-    return p_Nazwa == u"xmlns" || p_Nazwa.startsWith(u"xmlns:");
-}
+bool DeklaracjaPrzestrzeni(const QString& p_Nazwa) { return p_Nazwa == u"xmlns" || p_Nazwa.startsWith(u"xmlns:"); }
 
 bool TylkoOdstepy(QByteArrayView p_Tekst)
 {
@@ -96,10 +87,7 @@ QByteArrayView NazwaZnacznika(QByteArrayView p_Znacznik)
     return p_Znacznik.first(i);
 }
 
-bool TaSamaNazwa(QByteArrayView a, QByteArrayView b)
-{
-    return QByteArrayView(a).compare(b, Qt::CaseInsensitive) == 0;
-}
+bool TaSamaNazwa(QByteArrayView a, QByteArrayView b) { return QByteArrayView(a).compare(b, Qt::CaseInsensitive) == 0; }
 
 QString ZnakTokenu(TQVXMLParser& p_Parser)
 {
@@ -153,10 +141,7 @@ namespace {
 // XML 1.0 has no way to hold control characters other than TAB, LF and CR
 // (not even as references), nor U+FFFE, U+FFFF and unpaired surrogates:
 // they are left out, so that any XML parser takes the document.
-bool ZnakXML(char16_t c)
-{
-    return c >= 0x20 ? c < 0xFFFE : c == 9 || c == 10 || c == 13;
-}
+bool ZnakXML(char16_t c) { return c >= 0x20 ? c < 0xFFFE : c == 9 || c == 10 || c == 13; }
 
 QString BezZnakowSpozaXML(const QString& p_Tekst)
 {
@@ -194,20 +179,19 @@ void TZapisywaczXML::ZapiszTekst(const QByteArray& p_Tekst)
 
 void TZapisywaczXML::ZapiszTekst(const QString& p_Tekst)
 {
-    ZapiszTxt(KodujTekstXML(Przekoduj(BezZnakowSpozaXML(p_Tekst)), Znormalizowany,
-                            qv::JestDialektemCeliny(TypZapisuXML)));
+    ZapiszTxt(
+        KodujTekstXML(Przekoduj(BezZnakowSpozaXML(p_Tekst)), Znormalizowany, qv::JestDialektemCeliny(TypZapisuXML)));
 }
 
 void TZapisywaczXML::ZapiszBoolean(bool p_Wartosc)
 {
-    if (BooleanJako01) ZapiszTxt(p_Wartosc ? "1" : "0");
-    else ZapiszTxt(p_Wartosc ? "true" : "false");
+    if (BooleanJako01)
+        ZapiszTxt(p_Wartosc ? "1" : "0");
+    else
+        ZapiszTxt(p_Wartosc ? "true" : "false");
 }
 
-void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu* p_Pole)
-{
-    ZapiszTxt(IDObiektu(p_Pole->GetWartosc()));
-}
+void TZapisywaczXML::ZapiszRef(const TPoleWskObiektu* p_Pole) { ZapiszTxt(IDObiektu(p_Pole->GetWartosc())); }
 
 QByteArray TZapisywaczXML::IDObiektu(const TObiektBazowy* p_Obiekt) const
 {
@@ -225,7 +209,8 @@ bool TZapisywaczXML::CzyZapisacPoleObiektu(int16_t p_NrPola, const TObiekt* p_Ob
 
 void TZapisywaczXML::PrzygotujIDObiektow(const TObiektBazowy& p_Korzen)
 {
-    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen, [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
+    FIDObiektow = qv::IDCelowWDrzewie(p_Korzen,
+                                      [this](int16_t n, const TObiekt* o) { return CzyZapisacPoleObiektu(n, o); });
     FPrzestrzNazw->ZerujDane();
     FPrefiksyAliasow.clear();
     FPrzestrzAtrybutow.clear();
@@ -273,7 +258,7 @@ bool TZapisywaczXML::ZbierzPrzestrzenie(const TObiektBazowy& p_Obiekt)
         return !lista->ListaPusta();
     }
     const auto* obiekt = dynamic_cast<const TObiekt*>(&p_Obiekt);
-    if (!obiekt) return true;   // a value list: written whenever it has a value
+    if (!obiekt) return true;  // a value list: written whenever it has a value
     const auto* klasa = obiekt->ClassType();
     const bool wierszowy = TypZapisuXML == tzxWierszowy;
     // Without a namespace of its own or alias prefixes to find, simple
@@ -327,7 +312,8 @@ void TZapisywaczXML::DokonczPrzestrzenie(const TObiektBazowy& p_Korzen)
 
     bool kwalifikowane = false;
     bool niekwalifikowane = false;
-    for (TObiekt* o : lista) (static_cast<TPrzestrzNazwXML*>(o)->GetQualified() ? kwalifikowane : niekwalifikowane) = true;
+    for (TObiekt* o : lista)
+        (static_cast<TPrzestrzNazwXML*>(o)->GetQualified() ? kwalifikowane : niekwalifikowane) = true;
     TPrzestrzNazwXML* wpisKorzenia = przestrzenKorzenia.isEmpty() ? nullptr : lista.DajPrzestrzen(przestrzenKorzenia);
     if (!przestrzenKorzenia.isEmpty() && !wpisKorzenia) {
         wpisKorzenia = lista.DodajPrzestrzNazwXML(nullptr);
@@ -367,7 +353,8 @@ void TZapisywaczXML::DokonczPrzestrzenie(const TObiektBazowy& p_Korzen)
     // an earlier namespace took, becomes "qv<n>".
     std::vector<QByteArray> uzyte;
     auto uzyty = [&](const QByteArray& p) {
-        return std::any_of(uzyte.begin(), uzyte.end(), [&](const QByteArray& u) { return u.compare(p, Qt::CaseInsensitive) == 0; });
+        return std::any_of(uzyte.begin(), uzyte.end(),
+                           [&](const QByteArray& u) { return u.compare(p, Qt::CaseInsensitive) == 0; });
     };
     int n = 0;
     for (int32_t i = 0; i < lista.IlePrzestrzNazwXML(); ++i) {
@@ -419,8 +406,9 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt)
     FPrzestrzZapisana = true;
     std::vector<const TPrzestrzNazwXML*> wpisy;
     for (TObiekt* o : *FPrzestrzNazw) wpisy.push_back(static_cast<const TPrzestrzNazwXML*>(o));
-    std::stable_sort(wpisy.begin(), wpisy.end(),
-                     [](const TPrzestrzNazwXML* a, const TPrzestrzNazwXML* b) { return a->GetPrefiks() < b->GetPrefiks(); });
+    std::stable_sort(wpisy.begin(), wpisy.end(), [](const TPrzestrzNazwXML* a, const TPrzestrzNazwXML* b) {
+        return a->GetPrefiks() < b->GetPrefiks();
+    });
     for (const TPrzestrzNazwXML* wpis : wpisy) {
         const QByteArray prefiks = wpis->GetPrefiks();
         const QByteArray nazwa = prefiks.isEmpty() ? QByteArrayLiteral("xmlns") : "xmlns:" + prefiks;
@@ -429,7 +417,8 @@ void TZapisywaczXML::ZapiszPrzestrzenNazw(const TObiekt* p_Obiekt)
         if (p_Obiekt) {
             const auto* klasa = p_Obiekt->ClassType();
             for (int16_t n = 0; n <= p_Obiekt->OstUzywanePole() && !wPolu; ++n) {
-                const QString nazwaPola = prefiks.isEmpty() ? klasa->NazwaPolaNr(n) : klasa->AliasXMLPolaNr(n, p_Obiekt);
+                const QString nazwaPola = prefiks.isEmpty() ? klasa->NazwaPolaNr(n)
+                                                            : klasa->AliasXMLPolaNr(n, p_Obiekt);
                 wPolu = nazwaPola == QLatin1StringView(nazwa) && CzyZapisacPoleObiektu(n, p_Obiekt);
             }
         }
@@ -490,7 +479,8 @@ void TZapisywaczXML::ZapiszListe(const TListaBazowa& p_Lista, const QByteArray& 
         ++nr;
         if (!atrybutPozycji.isEmpty()) {
             const auto* obiekt = dynamic_cast<const TObiekt*>(element);
-            QV_ASSERT(obiekt, QStringLiteral("Element listy %1 w zapisie XML z numerami pozycji").arg(p_Lista.ClassName()));
+            QV_ASSERT(obiekt,
+                      QStringLiteral("Element listy %1 w zapisie XML z numerami pozycji").arg(p_Lista.ClassName()));
             if (obiekt->ClassType()->NrPolaONazwie(QString::fromLatin1(atrybutPozycji)) < 0)
                 PozIdObiektu = " " + atrybutPozycji + "=\"" + QByteArray::number(nr) + "\"";
         }
@@ -594,9 +584,12 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
                              FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); })));
         ZapiszTxt("=\"");
         ZapisPole = n;
-        if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
-        else if (listaAtrybut) static_cast<const TListaWartBazowa*>(pole)->ZapiszWXMLJakoAtrybut(*this);
-        else p_Obiekt.ZapiszPoleXML(*pole, *this);
+        if (!wartoscID.isEmpty())
+            ZapiszTxt(wartoscID);
+        else if (listaAtrybut)
+            static_cast<const TListaWartBazowa*>(pole)->ZapiszWXMLJakoAtrybut(*this);
+        else
+            p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("\"");
     }
     if (!saElementy && poleTekstu < 0) {
@@ -617,10 +610,12 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         if (!CzyZapisacPoleObiektu(n, &p_Obiekt)) continue;
         const TPole* pole = IstniejacePole(p_Obiekt, n);
         if (!pole || ListaJakoAtrybut(klasa, n, pole)) continue;
-        const QByteArray& aliasPola = FNazwy.Nazwa(klasa, n, [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
+        const QByteArray& aliasPola = FNazwy.Nazwa(klasa, n,
+                                                   [&] { return Przekoduj(klasa->AliasXMLPolaNr(n, &p_Obiekt)); });
         if (JestZlozony(pole)) {
             otworz();
-            ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole), Kwalifikuj(PrefiksElementuPola(p_Obiekt, n), aliasPola));
+            ZapiszPoleZlozone(*static_cast<const TObiektBazowy*>(pole),
+                              Kwalifikuj(PrefiksElementuPola(p_Obiekt, n), aliasPola));
             continue;
         }
         if (!wierszowy) continue;
@@ -636,8 +631,10 @@ void TZapisywaczXML::ZapiszElementObiektu(const TObiekt& p_Obiekt, const QByteAr
         ZapiszTxt(alias);
         ZapiszTxt(">");
         ZapisPole = n;
-        if (!wartoscID.isEmpty()) ZapiszTxt(wartoscID);
-        else p_Obiekt.ZapiszPoleXML(*pole, *this);
+        if (!wartoscID.isEmpty())
+            ZapiszTxt(wartoscID);
+        else
+            p_Obiekt.ZapiszPoleXML(*pole, *this);
         ZapiszTxt("</");
         ZapiszTxt(alias);
         ZapiszTxt(">");
@@ -681,10 +678,7 @@ void TOdczytywaczXML::TworzParser()
 
 TOdczytywaczXML::~TOdczytywaczXML() = default;
 
-void TOdczytywaczXML::Blad(const QString& p_Tresc)
-{
-    FParserXML->Error(p_Tresc);
-}
+void TOdczytywaczXML::Blad(const QString& p_Tresc) { FParserXML->Error(p_Tresc); }
 
 QString TOdczytywaczXML::Przekoduj(QByteArrayView p_Bajty)
 {
@@ -699,26 +693,27 @@ QString TOdczytywaczXML::Przekoduj(QByteArrayView p_Bajty)
     return tekst;
 }
 
-QString TOdczytywaczXML::WczytajTekst()
-{
-    return DekodujTekstXML(Przekoduj(FWartosc));
-}
+QString TOdczytywaczXML::WczytajTekst() { return DekodujTekstXML(Przekoduj(FWartosc)); }
 
 QString TOdczytywaczXML::DekodujTrescXML()
 {
     bool ascii = true;
     for (const char c : FWartosc) ascii = ascii && uint8_t(c) < 128;
     QString tekst;
-    if (!ascii && OdczObiekt && OdczObiekt->ClassType()->PoleByloTekstowe(OdczPole, false)) tekst = Przekoduj(FWartosc);
-    else if (!qv::DekodujUTF8(FWartosc, tekst)) tekst = qv::DecodeCodePage(FWartosc, qv::CP_POLISH);
+    if (!ascii && OdczObiekt && OdczObiekt->ClassType()->PoleByloTekstowe(OdczPole, false))
+        tekst = Przekoduj(FWartosc);
+    else if (!qv::DekodujUTF8(FWartosc, tekst))
+        tekst = qv::DecodeCodePage(FWartosc, qv::CP_POLISH);
     return DekodujTekstXML(tekst);
 }
 
 void TOdczytywaczXML::WczytajRef(TPoleWskObiektu* p_Pole)
 {
     const QByteArray id = FWartosc.trimmed();
-    if (TObiektBazowy* cel = DodajIDRef(id)) p_Pole->UstawWartosc(cel);
-    else RejestrujIDRef(p_Pole, id);
+    if (TObiektBazowy* cel = DodajIDRef(id))
+        p_Pole->UstawWartosc(cel);
+    else
+        RejestrujIDRef(p_Pole, id);
 }
 
 void TOdczytywaczXML::Pominieto(const TObiektBazowy& p_Obiekt, const QString& p_Nazwa)
@@ -756,9 +751,12 @@ bool TOdczytywaczXML::WczytajObiekt(TObiektBazowy& p_Obiekt)
                                                Qt::CaseInsensitive) == 0;
         }
         if (!znany) throw EQVObcyTypError(nazwa, p_Obiekt.ClassName());
-        if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt)) CzytajKorzenListy(*lista, nazwaB);
-        else if (auto* wartosci = dynamic_cast<TListaWartBazowa*>(&p_Obiekt)) CzytajKorzenWartosci(*wartosci, nazwaB);
-        else p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
+        if (auto* lista = dynamic_cast<TListaBazowa*>(&p_Obiekt))
+            CzytajKorzenListy(*lista, nazwaB);
+        else if (auto* wartosci = dynamic_cast<TListaWartBazowa*>(&p_Obiekt))
+            CzytajKorzenWartosci(*wartosci, nazwaB);
+        else
+            p_Obiekt.WykonajOdczytXML(*Strumien, *this, nazwaB);
         KorygujReferencje();
     } catch (...) {
         ZerujReferencje();
@@ -924,7 +922,8 @@ void TOdczytywaczXML::CzytajKorzenListy(TListaBazowa& p_Lista, const QByteArray&
         if (KoniecKorzenia(p_Nazwa)) return;
         const QByteArray nazwa = FParserXML->TokenString();
         if (nazwaElementu.isEmpty()) {
-            const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow()) : QByteArray();
+            const QByteArray klasa = p_Lista.KlasaElementow() ? NazwaKlasyTypuAnsi(p_Lista.KlasaElementow())
+                                                              : QByteArray();
             if (!TaSamaNazwa(nazwa, "Item") && !TaSamaNazwa(nazwa, klasa))
                 throw EQVObcyTypError(Przekoduj(nazwa), QStringLiteral("Item"));
             nazwaElementu = nazwa;
@@ -1284,15 +1283,9 @@ void TObiekt::NieznanyAtrybutXML(TOdczytywaczXML& Odczytywacz, const QString& Na
     Odczytywacz.PominAtrybutXML(*this, Nazwa);
 }
 
-void TObiektBazowy::ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const
-{
-    p_Zapisywacz.ZapiszObiekt(this, {});
-}
+void TObiektBazowy::ZapiszDokumentXML(TZapisywaczXML& p_Zapisywacz) const { p_Zapisywacz.ZapiszObiekt(this, {}); }
 
-bool TObiektBazowy::WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz)
-{
-    return p_Odczytywacz.WczytajObiekt(*this);
-}
+bool TObiektBazowy::WczytajDokumentXML(TOdczytywaczXML& p_Odczytywacz) { return p_Odczytywacz.WczytajObiekt(*this); }
 
 // ================================================================ values
 
@@ -1351,10 +1344,11 @@ F LiczbaUlamkowaXML(TOdczytywaczXML& p_Odczytywacz, QString p_Tekst)
     p_Tekst = p_Tekst.trimmed().replace(u',', u'.');
     F v = 0;
     bool ok = false;
-    if constexpr (std::is_same_v<F, double>) ok = SprobujTekstNaDouble(p_Tekst, v, &FormatKernela());
-    else ok = SprobujTekstNaExtended(p_Tekst, v, &FormatKernela());
-    if (!ok)
-        p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+    if constexpr (std::is_same_v<F, double>)
+        ok = SprobujTekstNaDouble(p_Tekst, v, &FormatKernela());
+    else
+        ok = SprobujTekstNaExtended(p_Tekst, v, &FormatKernela());
+    if (!ok) p_Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
     return v;
 }
 
@@ -1377,9 +1371,12 @@ bool TPoleCalkowite<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
 template <class T>
 void TPoleRzeczywiste<T>::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) const
 {
-    if constexpr (std::is_same_v<T, double>) Zapisywacz.ZapiszTxt(DoubleWgKernela(Wartosc).toLatin1());
-    else if constexpr (std::is_same_v<T, long double>) Zapisywacz.ZapiszTxt(ExtendedWgKernela(Wartosc).toLatin1());
-    else Zapisywacz.ZapiszTxt(CurrencyWgKernela(Wartosc).toLatin1());
+    if constexpr (std::is_same_v<T, double>)
+        Zapisywacz.ZapiszTxt(DoubleWgKernela(Wartosc).toLatin1());
+    else if constexpr (std::is_same_v<T, long double>)
+        Zapisywacz.ZapiszTxt(ExtendedWgKernela(Wartosc).toLatin1());
+    else
+        Zapisywacz.ZapiszTxt(CurrencyWgKernela(Wartosc).toLatin1());
 }
 
 template <class T>
@@ -1388,7 +1385,8 @@ bool TPoleRzeczywiste<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
     if constexpr (std::is_same_v<T, Currency>) {
         Currency c;
         const QString t = Odczytywacz.WczytajTekst().trimmed().replace(u',', u'.');
-        if (!SprobujTekstNaCurrency(t, c, &FormatKernela())) Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
+        if (!SprobujTekstNaCurrency(t, c, &FormatKernela()))
+            Odczytywacz.Blad(QStringLiteral("Spodziewana liczba ułamkowa"));
         Wartosc = c;
     } else {
         Wartosc = qv::LiczbaUlamkowaXML<T>(Odczytywacz, Odczytywacz.WczytajTekst());
@@ -1396,8 +1394,8 @@ bool TPoleRzeczywiste<T>::WczytajXMLowo(TStream&, TOdczytywaczXML& Odczytywacz)
     return true;
 }
 
-#define QV_FORMA_XML_TYPU(Szablon, T)                                                   \
-    template void Szablon<T>::ZapiszXMLowo(TStream&, TZapisywaczXML&) const;           \
+#define QV_FORMA_XML_TYPU(Szablon, T)                                        \
+    template void Szablon<T>::ZapiszXMLowo(TStream&, TZapisywaczXML&) const; \
     template bool Szablon<T>::WczytajXMLowo(TStream&, TOdczytywaczXML&);
 QV_FORMA_XML_TYPU(TPoleCalkowite, uint8_t)
 QV_FORMA_XML_TYPU(TPoleCalkowite, int16_t)
@@ -1417,8 +1415,8 @@ void TPoleDateTimeBazowe::ZapiszXMLowo(TStream&, TZapisywaczXML& Zapisywacz) con
         tekst = CzasWgKernela(Wartosc);
     } else {
         tekst = DateWgKernela(Wartosc);
-        const bool czas = InheritsFrom(&TPoleDateTime::Klasa) && (Wartosc - std::trunc(Wartosc) != 0 ||
-                                                                  Zapisywacz.ZapisujPustyCzas);
+        const bool czas = InheritsFrom(&TPoleDateTime::Klasa) &&
+                          (Wartosc - std::trunc(Wartosc) != 0 || Zapisywacz.ZapisujPustyCzas);
         if (czas) tekst += u'T' + CzasWgKernela(Wartosc);
     }
     Zapisywacz.ZapiszTxt(tekst.toLatin1());
@@ -1459,20 +1457,19 @@ void ZapiszPlikDokumentu(const QString& p_NazwaPliku, const std::function<void(T
 
 }  // namespace qv
 
-void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL,
-                                    TTypZapisuXML p_TypZapisu, TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien,
-                                    bool p_BezPolPomijanych, bool p_ZChwilowymi) const
+void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, const QString& p_SzablonXSL, TTypZapisuXML p_TypZapisu,
+                                    TTypKodowaniaXML p_TypKodowania, TStream* p_Strumien, bool p_BezPolPomijanych,
+                                    bool p_ZChwilowymi) const
 {
-    const auto zapisywacz =
-        DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
-    if (p_Strumien) ZapiszWPlikuXML(*p_Strumien, *zapisywacz);
-    else ZapiszWPlikuXML(p_NazwaPliku, *zapisywacz);
+    const auto zapisywacz = DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi,
+                                                     p_SzablonXSL);
+    if (p_Strumien)
+        ZapiszWPlikuXML(*p_Strumien, *zapisywacz);
+    else
+        ZapiszWPlikuXML(p_NazwaPliku, *zapisywacz);
 }
 
-TKlasaZapisywaczaXML TObiektBazowy::DefKlasaZapisywaczaXML() const
-{
-    return &qv::UtworzZapisywaczXML<TZapisywaczXML>;
-}
+TKlasaZapisywaczaXML TObiektBazowy::DefKlasaZapisywaczaXML() const { return &qv::UtworzZapisywaczXML<TZapisywaczXML>; }
 
 void TObiektBazowy::ZapiszWPlikuXML(const QString& p_NazwaPliku, TZapisywaczXML& p_Zapisywacz) const
 {
@@ -1497,8 +1494,8 @@ QByteArray TObiektBazowy::ZapiszWStringuXML(TTypZapisuXML p_TypZapisu, TTypKodow
                                             bool p_BezPolPomijanych, bool p_ZChwilowymi,
                                             const QString& p_SzablonXSL) const
 {
-    const auto zapisywacz =
-        DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi, p_SzablonXSL);
+    const auto zapisywacz = DefKlasaZapisywaczaXML()(p_TypZapisu, p_TypKodowania, p_BezPolPomijanych, p_ZChwilowymi,
+                                                     p_SzablonXSL);
     return ZapiszWStringuXML(*zapisywacz);
 }
 
@@ -1516,7 +1513,8 @@ QString MiejsceBledu(TStream& p_Strumien)
     const int64_t pozycja = p_Strumien.GetPosition();
     const int64_t rozmiar = p_Strumien.GetSize();
     const QString procent =
-        rozmiar > 0 ? QString::number(100.0 * double(pozycja) / double(rozmiar), 'f', 1).replace(u'.', u',') + QStringLiteral(" %")
+        rozmiar > 0 ? QString::number(100.0 * double(pozycja) / double(rozmiar), 'f', 1).replace(u'.', u',') +
+                          QStringLiteral(" %")
                     : QString();
     return QStringLiteral(" at %1 / %2 (%3)").arg(pozycja).arg(rozmiar).arg(procent);
 }
@@ -1606,8 +1604,9 @@ QString TekstWgMaskiZapisu(const TObiekt& p_Obiekt, const TPole& p_Pole, const Q
 {
     const QString tekst = p_Pole.WartWgMaski(p_Maska, &FormatKernela());
     if (p_Maska.startsWith(u'#') && tekst.size() > p_Maska.size()) {
-        throw QVException(QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
-                              .arg(tekst, p_Maska, p_Obiekt.GetRodzic() ? p_Obiekt.DajSciezkeDoSiebie() : p_Obiekt.ClassName()));
+        throw QVException(
+            QStringLiteral("błąd zapisu wg maski: \"%1\" <> \"%2\" w %3")
+                .arg(tekst, p_Maska, p_Obiekt.GetRodzic() ? p_Obiekt.DajSciezkeDoSiebie() : p_Obiekt.ClassName()));
     }
     return tekst;
 }
@@ -1629,8 +1628,10 @@ void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, co
     if (const auto* lista = dynamic_cast<const TListaBazowa*>(&p_Obiekt)) {
         const bool wskazniki = dynamic_cast<const TListaWskObiektow*>(lista) != nullptr;
         for (TObiektBazowy* e : *lista) {
-            if (wskazniki) rejestruj(e);
-            else if (e) ZbierzCele(*e, p_Korzen, p_CzyZapisac, p_ID);
+            if (wskazniki)
+                rejestruj(e);
+            else if (e)
+                ZbierzCele(*e, p_Korzen, p_CzyZapisac, p_ID);
         }
         return;
     }
@@ -1639,8 +1640,10 @@ void ZbierzCele(const TObiektBazowy& p_Obiekt, const TObiektBazowy& p_Korzen, co
     for (int16_t n = 0; n <= obiekt->OstUzywanePole(); ++n) {
         if (!p_CzyZapisac(n, obiekt)) continue;
         const TPole* pole = IstniejacePole(*obiekt, n);
-        if (const auto* wsk = JakoWskaznikObiektu(pole)) rejestruj(wsk->GetWartosc());
-        else if (JestZlozony(pole)) ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
+        if (const auto* wsk = JakoWskaznikObiektu(pole))
+            rejestruj(wsk->GetWartosc());
+        else if (JestZlozony(pole))
+            ZbierzCele(*static_cast<const TObiektBazowy*>(pole), p_Korzen, p_CzyZapisac, p_ID);
     }
 }
 
@@ -1738,8 +1741,7 @@ bool TOdczytywaczXML::WczytajElementWartosci(const QByteArray& p_Nazwa, int32_t 
             bool ok = false;
             nr = wartosc.trimmed().toInt(&ok);
             if (!ok) Blad(QStringLiteral("Spodziewana liczba całkowita"));
-            if (nr - p_Ile > NajwiekszaLuka)
-                Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(nr));
+            if (nr - p_Ile > NajwiekszaLuka) Blad(QStringLiteral("Nieprawidłowa pozycja elementu listy = %1").arg(nr));
         }
     }
     if (FParserXML->Token() == '/') {

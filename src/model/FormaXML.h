@@ -12,11 +12,11 @@
 #include "StringList.h"
 
 #include <QHash>
-#include <limits>
-#include <type_traits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -125,7 +125,7 @@ public:
 
     // Values, encoded and escaped.
     QByteArray Przekoduj(const QString& p_Tekst) const;
-    void ZapiszTekst(const QByteArray& p_Tekst) override;   // code page 1250 bytes
+    void ZapiszTekst(const QByteArray& p_Tekst) override;  // code page 1250 bytes
     void ZapiszTekst(const QString& p_Tekst) override;
     void ZapiszBoolean(bool p_Wartosc) override;
     void ZapiszRef(const TPoleWskObiektu* p_Pole) override;
@@ -144,7 +144,7 @@ public:
     QString SzablonXSL;
     TTypZapisuXML TypZapisuXML = tzxStandard;
     TTypKodowaniaXML KodowanieXML = tkxUTF8;
-    QByteArray PozIdObiektu;   // written right after the next element's name
+    QByteArray PozIdObiektu;  // written right after the next element's name
     bool Znormalizowany = false;
     bool BezPomijanych = false;
     bool ZapisujPustyCzas = false;
@@ -177,12 +177,12 @@ private:
 
     TFunDajPrzestrzenPref FDajPrzestrzenPref;
     qv::Wlasny<TListaPrzestrzNazwXML> FPrzestrzNazw;
-    std::vector<QByteArray> FPrefiksyAliasow;   // sorted, no duplicates
+    std::vector<QByteArray> FPrefiksyAliasow;  // sorted, no duplicates
     bool FPrzestrzZapisana = false;
-    std::vector<QString> FPrzestrzAtrybutow;   // namespaces whose attributes are written qualified
+    std::vector<QString> FPrzestrzAtrybutow;  // namespaces whose attributes are written qualified
     QHash<const TObiektBazowy*, QByteArray> FIDObiektow;
     qv::TPamiecNazwPol FNazwy;
-    QHash<const TKlasaPola*, int16_t> FPoleTekstu;   // the class's "_Value_" field, or -1
+    QHash<const TKlasaPola*, int16_t> FPoleTekstu;  // the class's "_Value_" field, or -1
 };
 
 class TOdczytywaczXML : public TOdczytywaczTekstuZRef {
@@ -248,7 +248,7 @@ public:
     TTypZapisuXML TypZapisuXML;
     TTypKodowaniaXML KodowanieXML;
     TBlednyUTF8Event OnBlednyUTF8;
-    TStringList* CoPominieto = nullptr;   // the paths of what was skipped, when given
+    TStringList* CoPominieto = nullptr;  // the paths of what was skipped, when given
     int32_t FPozListy = 0;
 
 private:
@@ -283,7 +283,7 @@ private:
     // for, made when found; -1 when none.
     int16_t PoleWgNazwy(TObiekt& p_Obiekt, QByteArrayView p_Nazwa);
 
-    TQVXMLParser* FParserXML = nullptr;   // the base's parser
+    TQVXMLParser* FParserXML = nullptr;  // the base's parser
     QByteArray FWartosc;
     qv::TPamiecNazwPol FNazwy;
     // The IDs of each pointer list's entries by entry number; only their

@@ -137,10 +137,10 @@ bool TListaLiczb<T>::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu* p_Odczy
     return FRozmiar > 0;
 }
 
-#define QV_FORMY_LISTY(T)                                                                          \
-    template void TListaLiczb<T>::WykonajZapis(TStream&, TZapisywaczDanych&) const;                \
-    template void TListaLiczb<T>::WykonajOdczyt(TStream&, TOdczytywaczDanych*);                    \
-    template void TListaLiczb<T>::WykonajZapisTekstowy(TStream&, TZapisywaczTekstu&) const;        \
+#define QV_FORMY_LISTY(T)                                                                   \
+    template void TListaLiczb<T>::WykonajZapis(TStream&, TZapisywaczDanych&) const;         \
+    template void TListaLiczb<T>::WykonajOdczyt(TStream&, TOdczytywaczDanych*);             \
+    template void TListaLiczb<T>::WykonajZapisTekstowy(TStream&, TZapisywaczTekstu&) const; \
     template bool TListaLiczb<T>::WykonajOdczytTekstowy(TStream&, TOdczytywaczTekstu*);
 QV_FORMY_LISTY(int32_t)
 QV_FORMY_LISTY(int64_t)

@@ -101,10 +101,14 @@ namespace {
 template <class T>
 bool NieLiczba(const QString& p_Tekst, T& p_Wartosc)
 {
-    if (p_Tekst == u"NAN") p_Wartosc = std::numeric_limits<T>::quiet_NaN();
-    else if (p_Tekst == u"INF") p_Wartosc = std::numeric_limits<T>::infinity();
-    else if (p_Tekst == u"-INF") p_Wartosc = -std::numeric_limits<T>::infinity();
-    else return false;
+    if (p_Tekst == u"NAN")
+        p_Wartosc = std::numeric_limits<T>::quiet_NaN();
+    else if (p_Tekst == u"INF")
+        p_Wartosc = std::numeric_limits<T>::infinity();
+    else if (p_Tekst == u"-INF")
+        p_Wartosc = -std::numeric_limits<T>::infinity();
+    else
+        return false;
     return true;
 }
 
@@ -113,8 +117,10 @@ bool NieLiczba(const QString& p_Tekst, T& p_Wartosc)
 template <class T>
 T TekstNaFloat(const QString& p_Tekst, const TFormatSettings& p_FS)
 {
-    if constexpr (std::is_same_v<T, double>) return TekstNaDouble(p_Tekst, &p_FS);
-    else return TekstNaExtended(p_Tekst, &p_FS);
+    if constexpr (std::is_same_v<T, double>)
+        return TekstNaDouble(p_Tekst, &p_FS);
+    else
+        return TekstNaExtended(p_Tekst, &p_FS);
 }
 
 // A value of an XML element or attribute: the integer conversion, or the
@@ -224,10 +230,10 @@ bool TListaLiczb<T>::WykonajOdczytJSON(TStream&, TOdczytywaczJSON& p_Odczytywacz
     return FRozmiar > 0;
 }
 
-#define QV_FORMY_DOK_LISTY(T)                                                                               \
-    template void TListaLiczb<T>::WykonajZapisXML(TStream&, TZapisywaczXML&, const QByteArray&) const;     \
-    template bool TListaLiczb<T>::WykonajOdczytXML(TStream&, TOdczytywaczXML&, const QByteArray&);         \
-    template void TListaLiczb<T>::WykonajZapisJSON(TStream&, TZapisywaczJSON&, bool) const;                \
+#define QV_FORMY_DOK_LISTY(T)                                                                          \
+    template void TListaLiczb<T>::WykonajZapisXML(TStream&, TZapisywaczXML&, const QByteArray&) const; \
+    template bool TListaLiczb<T>::WykonajOdczytXML(TStream&, TOdczytywaczXML&, const QByteArray&);     \
+    template void TListaLiczb<T>::WykonajZapisJSON(TStream&, TZapisywaczJSON&, bool) const;            \
     template bool TListaLiczb<T>::WykonajOdczytJSON(TStream&, TOdczytywaczJSON&, bool);
 QV_FORMY_DOK_LISTY(int32_t)
 QV_FORMY_DOK_LISTY(int64_t)

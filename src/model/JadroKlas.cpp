@@ -93,8 +93,10 @@ void TJadroKlas::RejestrujFunEdycji(const TKlasaPola* p_KlasaEdycji, TFunEdycji 
     const QString key = KluczKlasy(p_KlasaEdycji->ClassName());
     const auto it = FListaFunEdycji.find(key);
     if (it != FListaFunEdycji.end()) {
-        if (!p_FunEdycji) FListaFunEdycji.erase(it);
-        else if (!p_TylkoGdyBrak) it->second = p_FunEdycji;
+        if (!p_FunEdycji)
+            FListaFunEdycji.erase(it);
+        else if (!p_TylkoGdyBrak)
+            it->second = p_FunEdycji;
     } else if (p_FunEdycji) {
         FListaFunEdycji.emplace(key, p_FunEdycji);
     }
@@ -178,7 +180,7 @@ void TJadroKlas::RejestrujInterfejs(const std::shared_ptr<IQVUsluga>& p_Interfej
 
 bool TJadroKlas::WyrejestrujInterfejs(const std::shared_ptr<IQVUsluga>& p_Interfejs)
 {
-    std::shared_ptr<IQVUsluga> zwalniany;   // released after the lock
+    std::shared_ptr<IQVUsluga> zwalniany;  // released after the lock
     {
         std::lock_guard lock(FSekcjaInterfejsow);
         const auto it = std::find(FInterfejsy.begin(), FInterfejsy.end(), p_Interfejs);
@@ -255,20 +257,11 @@ QString TJadroKlas::NazwaPolaNaEkran(const QString& NazPola)
 
 // ---- operations that bypass the owners' rules
 
-void TJadroKlas::ZwolnijLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
-{
-    ObiektBazowy->UsunReferencje(Pole);
-}
+void TJadroKlas::ZwolnijLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole) { ObiektBazowy->UsunReferencje(Pole); }
 
-void TJadroKlas::DodajLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole)
-{
-    ObiektBazowy->DodajReferencje(Pole);
-}
+void TJadroKlas::DodajLinkOd(TObiektBazowy* ObiektBazowy, TPole* Pole) { ObiektBazowy->DodajReferencje(Pole); }
 
-void TJadroKlas::UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic)
-{
-    Obiekt->UstawRodzica(NowyRodzic);
-}
+void TJadroKlas::UstawRodzica(TObiektBazowy* Obiekt, TObiektBazowy* NowyRodzic) { Obiekt->UstawRodzica(NowyRodzic); }
 
 void TJadroKlas::UstawPole(TObiekt* Obiekt, int16_t NrPola, TPole* Wartosc, bool ZwolnijCel)
 {
@@ -341,10 +334,7 @@ TJadroKlas* DajJadroKlas()
     return j;
 }
 
-const TFormatSettings& FormatKernela()
-{
-    return DajJadroKlas()->FormatSettings;
-}
+const TFormatSettings& FormatKernela() { return DajJadroKlas()->FormatSettings; }
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <mutex>
 #include <vector>
 
-
 class TQVParamBazowy;
 
 // A service registered with the kernel: it answers the interfaces it
@@ -129,11 +128,11 @@ public:
     TFormatSettings FormatSettings;
 
 private:
-    std::map<QString, const TKlasaPola*> FListaKlas;   // upper-case name
-    std::map<QString, TFunEdycji> FListaFunEdycji;     // upper-case name
+    std::map<QString, const TKlasaPola*> FListaKlas;  // upper-case name
+    std::map<QString, TFunEdycji> FListaFunEdycji;    // upper-case name
     mutable std::mutex FSekcjaInterfejsow;
     std::vector<std::shared_ptr<IQVUsluga>> FInterfejsy;
-    std::vector<QString> FNazwyObImplInt;             // parallel to FInterfejsy
+    std::vector<QString> FNazwyObImplInt;  // parallel to FInterfejsy
     TFormatSettings FDefFormatDatyCSV;
 };
 

@@ -29,10 +29,7 @@ TPole* TKlasaPola::Create(TObiektBazowy* p_ObiektRodzic) const
     return obj;
 }
 
-Variant TKlasaPola::PustyVariant() const
-{
-    return FPustyVariant();
-}
+Variant TKlasaPola::PustyVariant() const { return FPustyVariant(); }
 
 namespace qv {
 

@@ -156,23 +156,25 @@ constexpr bool KryteriaJakTObiekt()
 // descriptor type `TKlasa` (inherited from the parent unless the class names
 // its own before the macro), `inherited`, and the parent's constructors,
 // which stay protected.
-#define QV_KLASA(Self, Parent)                                                   \
-public:                                                                          \
-    using inherited = Parent;                                                    \
-    static const TKlasa Klasa;                                                   \
-    const TKlasa* ClassType() const override { return &Klasa; }                  \
+#define QV_KLASA(Self, Parent)                                                          \
+public:                                                                                 \
+    using inherited = Parent;                                                           \
+    static const TKlasa Klasa;                                                          \
+    const TKlasa* ClassType() const override { return &Klasa; }                         \
     bool KryteriaJakTObiekt() const override { return qv::KryteriaJakTObiekt<Self>(); } \
-                                                                                 \
-protected:                                                                       \
-    using inherited::inherited;                                                  \
-    friend struct qv::Konstruktor;                                               \
-                                                                                 \
+                                                                                        \
+protected:                                                                              \
+    using inherited::inherited;                                                         \
+    friend struct qv::Konstruktor;                                                      \
+                                                                                        \
 private:
 
 // In the source file: the descriptor's definition, made at compile time.
 // Extra arguments go to the descriptor type's constructor (a field table).
-#define QV_DEFINICJA_KLASY(Self, Modul, ...)                                     \
-    static_assert(std::is_base_of_v<Self::inherited, Self>);                     \
-    constinit const Self::TKlasa Self::Klasa{#Self, Modul, &Self::inherited::Klasa, \
-                                             qv::Fabryka<Self>(), sizeof(Self),  \
-                                             &Self::PustyVariant __VA_OPT__(, ) __VA_ARGS__}
+#define QV_DEFINICJA_KLASY(Self, Modul, ...)                                        \
+    static_assert(std::is_base_of_v<Self::inherited, Self>);                        \
+    constinit const Self::TKlasa Self::Klasa                                        \
+    {                                                                               \
+#Self, Modul, &Self::inherited::Klasa, qv::Fabryka < Self>(), sizeof(Self), \
+            &Self::PustyVariant __VA_OPT__(, ) __VA_ARGS__                          \
+    }

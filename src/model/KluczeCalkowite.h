@@ -12,13 +12,20 @@ namespace qv {
 inline bool WartoscCalkowita(const TPole* p_Pole, int64_t& p_Wartosc)
 {
     const TKlasaPola* k = p_Pole->ClassType();
-    if (k == &TPoleInteger::Klasa) p_Wartosc = static_cast<const TPoleInteger*>(p_Pole)->Wartosc;
-    else if (k == &TPoleInt64::Klasa) p_Wartosc = static_cast<const TPoleInt64*>(p_Pole)->Wartosc;
-    else if (k == &TPoleCardinal::Klasa) p_Wartosc = static_cast<const TPoleCardinal*>(p_Pole)->Wartosc;
-    else if (k == &TPoleWord::Klasa) p_Wartosc = static_cast<const TPoleWord*>(p_Pole)->Wartosc;
-    else if (k == &TPoleSmallint::Klasa) p_Wartosc = static_cast<const TPoleSmallint*>(p_Pole)->Wartosc;
-    else if (k == &TPoleByte::Klasa) p_Wartosc = static_cast<const TPoleByte*>(p_Pole)->Wartosc;
-    else return false;
+    if (k == &TPoleInteger::Klasa)
+        p_Wartosc = static_cast<const TPoleInteger*>(p_Pole)->Wartosc;
+    else if (k == &TPoleInt64::Klasa)
+        p_Wartosc = static_cast<const TPoleInt64*>(p_Pole)->Wartosc;
+    else if (k == &TPoleCardinal::Klasa)
+        p_Wartosc = static_cast<const TPoleCardinal*>(p_Pole)->Wartosc;
+    else if (k == &TPoleWord::Klasa)
+        p_Wartosc = static_cast<const TPoleWord*>(p_Pole)->Wartosc;
+    else if (k == &TPoleSmallint::Klasa)
+        p_Wartosc = static_cast<const TPoleSmallint*>(p_Pole)->Wartosc;
+    else if (k == &TPoleByte::Klasa)
+        p_Wartosc = static_cast<const TPoleByte*>(p_Pole)->Wartosc;
+    else
+        return false;
     return true;
 }
 

@@ -8,10 +8,7 @@ namespace {
 
 const char CyfryHex[] = "0123456789ABCDEF";
 
-[[noreturn]] void BlednaStala()
-{
-    throw QVException(QStringLiteral("Nieprawidłowa stała tekstowa"));
-}
+[[noreturn]] void BlednaStala() { throw QVException(QStringLiteral("Nieprawidłowa stała tekstowa")); }
 
 // The escape of one byte, or nothing when it stays as it is; dropped is set
 // for a byte that is left out.
@@ -105,9 +102,8 @@ void DopiszZnak(QString& out, uint32_t code)
 
 QByteArray KodujTekstXML(const QByteArray& p_Tekst, bool Znormalizowany, bool BezSterujacych)
 {
-    return ZamienBajty(p_Tekst, [=](unsigned char c, bool& dropped) {
-        return EscapeXML(c, Znormalizowany, BezSterujacych, dropped);
-    });
+    return ZamienBajty(
+        p_Tekst, [=](unsigned char c, bool& dropped) { return EscapeXML(c, Znormalizowany, BezSterujacych, dropped); });
 }
 
 QString DekodujTekstXML(const QString& p_Tekst)
@@ -139,7 +135,8 @@ QString DekodujTekstXML(const QString& p_Tekst)
             uint32_t code = 0;
             while (j < n && p_Tekst[j] != QLatin1Char(';')) {
                 const int d = hex ? WartoscHex(p_Tekst[j].unicode())
-                                  : (p_Tekst[j].isDigit() && p_Tekst[j].unicode() < 128 ? p_Tekst[j].unicode() - u'0' : -1);
+                                  : (p_Tekst[j].isDigit() && p_Tekst[j].unicode() < 128 ? p_Tekst[j].unicode() - u'0'
+                                                                                        : -1);
                 if (d < 0) BlednaStala();
                 code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
                 if (code > 0x10FFFF) BlednaStala();
@@ -234,12 +231,6 @@ TTypKodowaniaXML KodowanieXMLWgNazwy(const QByteArray& p_Nazwa)
     return tkxDomyslny;
 }
 
-QByteArray IntegerNaTekstAnsi(int32_t p_Wartosc)
-{
-    return QByteArray::number(p_Wartosc);
-}
+QByteArray IntegerNaTekstAnsi(int32_t p_Wartosc) { return QByteArray::number(p_Wartosc); }
 
-QByteArray Int64NaTekstAnsi(int64_t p_Wartosc)
-{
-    return QByteArray::number(static_cast<qlonglong>(p_Wartosc));
-}
+QByteArray Int64NaTekstAnsi(int64_t p_Wartosc) { return QByteArray::number(static_cast<qlonglong>(p_Wartosc)); }

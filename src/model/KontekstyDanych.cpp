@@ -6,8 +6,8 @@
 #include <algorithm>
 
 TPorownywaczDanych::TPorownywaczDanych(const TObiektBazowy* Co, const TObiektBazowy* ZCzym,
-                                       TRodzajPorownPol p_RodzPorownPol, TRozmiarLiter p_RozmLiter,
-                                       uint32_t p_LocaleID, TTrybPorownRef p_TrybPorownRef)
+                                       TRodzajPorownPol p_RodzPorownPol, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID,
+                                       TTrybPorownRef p_TrybPorownRef)
     : ObiektCo(Co), ObiektZCzym(ZCzym), PominChwilowe(p_RodzPorownPol == rpBezChwilowych),
       TrybPorownRef(p_TrybPorownRef), RozmLiter(p_RozmLiter), LocaleID(p_LocaleID)
 {

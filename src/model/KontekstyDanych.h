@@ -21,9 +21,9 @@ enum TTrybPorownaniaDanych : uint8_t { tpdDomyslny, tpdPolaPrzodka };
 enum TTrybKopiowaniaDanych : uint8_t { tkdDomyslny, tkdPolaPrzodka };
 
 // Locale numbers of fixed meaning in text comparison.
-constexpr uint32_t LOCALE_CP1250 = 0;          // the code-page-1250 order
-constexpr uint32_t LOCALE_DOMYSLNY = 4096;     // the same
-constexpr uint32_t LOCALE_INVARIANT = 127;     // ordinal UTF-16 order
+constexpr uint32_t LOCALE_CP1250 = 0;       // the code-page-1250 order
+constexpr uint32_t LOCALE_DOMYSLNY = 4096;  // the same
+constexpr uint32_t LOCALE_INVARIANT = 127;  // ordinal UTF-16 order
 
 class TPorownywaczDanych : public TObject {
 public:
@@ -52,10 +52,7 @@ private:
 
 class TKopierDanych : public TObject {
 public:
-    explicit TKopierDanych(TTrybKopiowaniaDanych p_TrybKopiowania = tkdDomyslny)
-        : TrybKopiowania(p_TrybKopiowania)
-    {
-    }
+    explicit TKopierDanych(TTrybKopiowaniaDanych p_TrybKopiowania = tkdDomyslny) : TrybKopiowania(p_TrybKopiowania) {}
     QString ClassName() const override { return QStringLiteral("TKopierDanych"); }
 
     // Every value reports itself as it is copied (source, copy): composites

@@ -12,17 +12,13 @@
 
 namespace {
 
-bool JestKlasaObiektu(const TKlasaPola* k)
-{
-    return k && k->InheritsFrom(&TObiekt::Klasa);
-}
+bool JestKlasaObiektu(const TKlasaPola* k) { return k && k->InheritsFrom(&TObiekt::Klasa); }
 
 // Runs a copy body under the locks of the target and the source, with the
 // caller's context or one of its own, which re-points references at the end.
 // On failure the context of its own goes without re-pointing.
 template <class F>
-void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo, TKopierDanych* p_Kopier,
-                      F p_Cialo)
+void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo, TKopierDanych* p_Kopier, F p_Cialo)
 {
     std::optional<TKopierDanych> wlasny;
     if (!p_Kopier) p_Kopier = &wlasny.emplace();
@@ -31,10 +27,7 @@ void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo,
     if (wlasny) wlasny->PrzepnijReferencje();
 }
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+bool JestZlozony(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
 
 }  // namespace
 
@@ -58,16 +51,15 @@ void TObiekt::KopiujPole(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol 
     }
 }
 
-void TObiekt::KopiujPodobiekt(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb,
-                              TTrybObslugiPodob p_Podob, TKopierDanych* p_Kopier,
-                              const TArrayOfConst& p_Podwykluczenia)
+void TObiekt::KopiujPodobiekt(const TObiekt* p_Zrodlo, int16_t n, TTrybKopiowaniaPol p_Tryb, TTrybObslugiPodob p_Podob,
+                              TKopierDanych* p_Kopier, const TArrayOfConst& p_Podwykluczenia)
 {
     const auto i = static_cast<std::size_t>(n);
     const TPole* zrodlo = i < p_Zrodlo->FPola.size() ? p_Zrodlo->FPola[i] : nullptr;
     if (!zrodlo) return;
     auto* cel = dynamic_cast<TObiekt*>(DajPoleNr(n));
-    QV_ASSERT(cel, QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2")
-                       .arg(ClassName(), zrodlo->ClassName()));
+    QV_ASSERT(
+        cel, QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), zrodlo->ClassName()));
     cel->KopiujDaneOprocz(static_cast<const TObiektBazowy*>(zrodlo), p_Podwykluczenia, p_Tryb, p_Podob, p_Kopier);
 }
 
@@ -86,8 +78,9 @@ void TObiekt::KopiujDaneOprocz(const TObiektBazowy* p_Pole, const TArrayOfConst&
     if (p_Pole == this) return;
     QV_ASSERT(p_Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const auto* zrodlo = dynamic_cast<const TObiekt*>(p_Pole);
-    QV_ASSERT(zrodlo && (InheritsFrom(zrodlo->ClassType()) || zrodlo->InheritsFrom(ClassType())),
-              QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
+    QV_ASSERT(
+        zrodlo && (InheritsFrom(zrodlo->ClassType()) || zrodlo->InheritsFrom(ClassType())),
+        QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
     if (p_TrybKopiowania == tkpZawsze && p_TrybPodobiektow == topPodobiektySzczegolowo)
         BledneWywolanie(QStringLiteral("KopiujDaneOprocz"));
 
@@ -167,8 +160,7 @@ void TObiekt::KopiujDanePolWKontekscie(const TObiektBazowy* p_Zrodlo, const TArr
             QV_ASSERT(z, QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2")
                              .arg(ClassName(), p_Zrodlo->ClassName()));
             const auto n = static_cast<int16_t>(e.AsInteger());
-            if (p_Tryb == tkpGdyCelPusty && p_Podob == topPodobiektySzczegolowo && !ClassType()->TypPolaNr(n))
-                continue;
+            if (p_Tryb == tkpGdyCelPusty && p_Podob == topPodobiektySzczegolowo && !ClassType()->TypPolaNr(n)) continue;
             KopiujPole(z, n, p_Tryb, p_Podob, p_Kopier);
             continue;
         }
@@ -221,7 +213,9 @@ void TObiekt::KopiujDaneKlas(const TObiektBazowy* p_Pole, const std::vector<cons
     if (p_Pole == this) return;
     QV_ASSERT(p_Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const auto* zrodlo = dynamic_cast<const TObiekt*>(p_Pole);
-    QV_ASSERT(zrodlo, QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
+    QV_ASSERT(
+        zrodlo,
+        QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
     WKontekscieKopii(this, zrodlo, nullptr, [&](TKopierDanych* kopier) {
         for (const TKlasa* klasa : p_KtoreKlasy) {
             const TKlasa* przodek = klasa->PrzodekZPolami();
@@ -288,7 +282,8 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
     const auto* zrodloObiekt = dynamic_cast<const TObiekt*>(p_Obiekt);
     for (const TVarRec& e : p_ZPol)
         QV_ASSERT(zrodloObiekt || e.Kind() != vtInteger || e.AsInteger() == -1,
-                  QStringLiteral("Błąd przepisania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Obiekt->ClassName()));
+                  QStringLiteral("Błąd przepisania w %1:\rźródło danych jest typu %2")
+                      .arg(ClassName(), p_Obiekt->ClassName()));
     auto* zrodlo = const_cast<TObiektBazowy*>(p_Obiekt);
 
     TKopierDanych kopier;
@@ -423,9 +418,9 @@ void TObiekt::PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, int16_t p_IDPolaSkad,
 void TObiekt::PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, const TArrayOfConst& p_KtorePola)
 {
     if (!p_ObiektZrodlowy)
-        throw QVException(QStringLiteral("Błędne parametry %1.%2 - %3")
-                              .arg(ClassName(), QStringLiteral("PrzepnijLubKopiuj"),
-                                   QStringLiteral("pole źródłowe nie istnieje")));
+        throw QVException(
+            QStringLiteral("Błędne parametry %1.%2 - %3")
+                .arg(ClassName(), QStringLiteral("PrzepnijLubKopiuj"), QStringLiteral("pole źródłowe nie istnieje")));
     qv::BlokadaDwoch b(this, p_ObiektZrodlowy);
     for (const TVarRec& e : p_KtorePola) {
         TObiektBazowy* obZrodla = nullptr;
@@ -453,8 +448,9 @@ const TListaBazowa* TListaObiektow::ZrodloKopiiPol(const TPole* p_Pole, bool p_T
     QV_ASSERT(p_Pole, QStringLiteral("Błąd kopiowania w %1:\rbrak danych do skopiowania").arg(ClassName()));
     const auto* lista = dynamic_cast<const TListaBazowa*>(p_Pole);
     const auto* typowana = dynamic_cast<const TListaObiektow*>(p_Pole);
-    QV_ASSERT(p_TylkoTypowana ? typowana != nullptr : lista != nullptr,
-              QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
+    QV_ASSERT(
+        p_TylkoTypowana ? typowana != nullptr : lista != nullptr,
+        QStringLiteral("Błąd kopiowania w %1:\rźródło danych jest typu %2").arg(ClassName(), p_Pole->ClassName()));
     if (!typowana) return lista;
     const TKlasaPola* tu = TypObiektowListy();
     const TKlasaPola* tam = typowana->TypObiektowListy();
@@ -463,8 +459,9 @@ const TListaBazowa* TListaObiektow::ZrodloKopiiPol(const TPole* p_Pole, bool p_T
     QV_ASSERT(JestKlasaObiektu(tu) && JestKlasaObiektu(tam),
               QStringLiteral("Błąd kopiowania w %1:\rtyp %2 lub %3 nie dziedziczy po TObiekt")
                   .arg(ClassName(), nazwaTu, nazwaTam));
-    QV_ASSERT(!p_Pokrewne || tu->InheritsFrom(tam) || tam->InheritsFrom(tu),
-              QStringLiteral("Błąd kopiowania w %1:\rniezgodne typy danych %2 i %3").arg(ClassName(), nazwaTu, nazwaTam));
+    QV_ASSERT(
+        !p_Pokrewne || tu->InheritsFrom(tam) || tam->InheritsFrom(tu),
+        QStringLiteral("Błąd kopiowania w %1:\rniezgodne typy danych %2 i %3").arg(ClassName(), nazwaTu, nazwaTam));
     return lista;
 }
 

@@ -28,15 +28,9 @@ bool TEnumListaBazowa::MoveNext()
     return true;
 }
 
-TObiektBazowy* TEnumListaBazowa::Current() const
-{
-    return FLista->GetObiekty(FKtory);
-}
+TObiektBazowy* TEnumListaBazowa::Current() const { return FLista->GetObiekty(FKtory); }
 
-TObiekt* TEnumListaObiektow::Current() const
-{
-    return static_cast<TObiekt*>(FLista->GetObiekty(FKtory));
-}
+TObiekt* TEnumListaObiektow::Current() const { return static_cast<TObiekt*>(FLista->GetObiekty(FKtory)); }
 
 TEnumListaBazowaOdKonca::TEnumListaBazowaOdKonca(const TListaBazowa* p_Lista)
     : FLista(p_Lista), FKtory(p_Lista->GetIleObiektow())
@@ -54,10 +48,7 @@ bool TEnumListaBazowaOdKonca::MoveNext()
     return true;
 }
 
-TObiektBazowy* TEnumListaBazowaOdKonca::Current() const
-{
-    return FLista->GetObiekty(FKtory);
-}
+TObiektBazowy* TEnumListaBazowaOdKonca::Current() const { return FLista->GetObiekty(FKtory); }
 
 // ---- the class reference
 
@@ -137,10 +128,7 @@ bool TListaBazowa::Zawiera(const TObiektBazowy* p_Obiekt, int32_t p_Od, int32_t 
     return false;
 }
 
-int32_t TListaBazowa::IndeksElementu(const TObiektBazowy* p_Obiekt) const
-{
-    return ZnajdzObiekt(p_Obiekt);
-}
+int32_t TListaBazowa::IndeksElementu(const TObiektBazowy* p_Obiekt) const { return ZnajdzObiekt(p_Obiekt); }
 
 // ---- locks: a list shares its holder's lock
 
@@ -173,10 +161,7 @@ int64_t TListaBazowa::ZajmowanaPamiec() const
     return TObiektBazowy::ZajmowanaPamiec() + RozmiarBlokuPamieci(4 * static_cast<int64_t>(FPojemnosc));
 }
 
-QString TListaBazowa::OpisTekstowy() const
-{
-    return QStringLiteral("%1 elem.").arg(FIleObiektow);
-}
+QString TListaBazowa::OpisTekstowy() const { return QStringLiteral("%1 elem.").arg(FIleObiektow); }
 
 QString TListaBazowa::WartWgMaski(const QString& p_Maska, const TFormatSettings*) const
 {
@@ -200,7 +185,8 @@ TObiektBazowy* TListaBazowa::DodajObiekt(TObiektBazowy* p_NowyObiekt, int32_t p_
     if (FIleObiektow == FPojemnosc) PowiekszPojemnosc();
     TObiektBazowy** t = FObiekty.data();
     if (p_Gdzie < FIleObiektow)
-        std::memmove(t + p_Gdzie + 1, t + p_Gdzie, sizeof(TObiektBazowy*) * static_cast<std::size_t>(FIleObiektow - p_Gdzie));
+        std::memmove(t + p_Gdzie + 1, t + p_Gdzie,
+                     sizeof(TObiektBazowy*) * static_cast<std::size_t>(FIleObiektow - p_Gdzie));
     t[p_Gdzie] = p_NowyObiekt;
     ++FIleObiektow;
     return p_NowyObiekt;
@@ -326,9 +312,8 @@ bool TListaBazowa::DopiszDane(const TListaBazowa* p_Dane)
     return true;
 }
 
-bool TListaBazowa::DopiszObiektyWgCech(const TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola,
-                                       bool p_Oczekiwany, TRozmiarLiter p_RozmLiter,
-                                       const TArrayOfConst& p_JakieWartosci)
+bool TListaBazowa::DopiszObiektyWgCech(const TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola, bool p_Oczekiwany,
+                                       TRozmiarLiter p_RozmLiter, const TArrayOfConst& p_JakieWartosci)
 {
     if (!p_Dane) return false;
     bool wynik = false;
@@ -479,7 +464,8 @@ bool TListaBazowa::PrzeniesDane(TListaBazowa* p_Dane, bool p_ZachowajPojemnosc, 
     p_Gdzie = std::clamp(p_Gdzie, 0, FIleObiektow);
     TObiektBazowy** t = FObiekty.data();
     if (p_Gdzie < FIleObiektow)
-        std::memmove(t + p_Gdzie + n, t + p_Gdzie, sizeof(TObiektBazowy*) * static_cast<std::size_t>(FIleObiektow - p_Gdzie));
+        std::memmove(t + p_Gdzie + n, t + p_Gdzie,
+                     sizeof(TObiektBazowy*) * static_cast<std::size_t>(FIleObiektow - p_Gdzie));
     std::memcpy(t + p_Gdzie, p_Dane->FObiekty.data(), sizeof(TObiektBazowy*) * static_cast<std::size_t>(n));
     p_Dane->FIleObiektow = 0;
     if (!p_ZachowajPojemnosc) p_Dane->ZmienPojemnosc(0);
@@ -626,8 +612,7 @@ bool TListaBazowa::MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarL
 int16_t TListaBazowa::PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
                                       uint32_t p_LocaleID) const
 {
-    if (FIleObiektow == 0)
-        return PorownajVarianty(Variant(), ZamienVarRecNaVariant(p_Cecha), p_RozmLiter, p_LocaleID);
+    if (FIleObiektow == 0) return PorownajVarianty(Variant(), ZamienVarRecNaVariant(p_Cecha), p_RozmLiter, p_LocaleID);
     for (int32_t i = 0; i < FIleObiektow; ++i)
         if (const TObiektBazowy* e = GetObiekty(i))
             if (const int16_t r = e->PorownajCecheNr(p_NrPola, p_Cecha, p_RozmLiter, p_LocaleID)) return r;
@@ -649,8 +634,8 @@ qsizetype TListaBazowa::KoniecSelektora(const QString& p_Sciezka)
     return -1;
 }
 
-bool TListaBazowa::ElementSelektora(const QString& p_Sciezka, const char* p_Kod, QString& p_Reszta,
-                                    bool& p_Wszystkie, int32_t& p_Nr) const
+bool TListaBazowa::ElementSelektora(const QString& p_Sciezka, const char* p_Kod, QString& p_Reszta, bool& p_Wszystkie,
+                                    int32_t& p_Nr) const
 {
     const qsizetype koniec = p_Sciezka.startsWith(u'[') ? KoniecSelektora(p_Sciezka) : -1;
     if (koniec < 0) BladSciezki(QString::fromLatin1(p_Kod), p_Sciezka);
@@ -741,8 +726,9 @@ void TListaBazowa::UsunZnakiSterujZPol(bool p_PodobiektyTez)
         if (TObiektBazowy* e = GetObiekty(i)) e->UsunZnakiSterujZPol(p_PodobiektyTez);
 }
 
-int16_t TListaBazowa::PorownajElementy(const TListaBazowa& p_Inna,
-                                       const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const
+int16_t TListaBazowa::PorownajElementy(
+    const TListaBazowa& p_Inna,
+    const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const
 {
     if (p_Inna.FIleObiektow < FIleObiektow) return 1;
     if (p_Inna.FIleObiektow > FIleObiektow) return -1;
@@ -782,8 +768,8 @@ int16_t TListaBazowa::WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, cons
     });
 }
 
-bool TListaBazowa::OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy,
-                                   bool& p_JuzOdwiedzony, TListaOdwiedzonych* p_Odwiedzone)
+bool TListaBazowa::OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy, bool& p_JuzOdwiedzony,
+                                   TListaOdwiedzonych* p_Odwiedzone)
 {
     if (!TObiektBazowy::OdwiedzWDrzewie(p_FunWykonaj, p_DlaKlasy, p_JuzOdwiedzony, p_Odwiedzone)) return false;
     if (p_JuzOdwiedzony) return true;
@@ -804,7 +790,7 @@ TObiektBazowy* TListaBazowa::ElementWgPar(const QString& p_Selektor, bool p_Twor
     const qsizetype n = p_Selektor.size();
     while (i < n) {
         const qsizetype rowna = p_Selektor.indexOf(u'=', i);
-        if (rowna < 0) break;   // text without "=" after the last pair
+        if (rowna < 0) break;  // text without "=" after the last pair
         const QString nazwa = p_Selektor.mid(i, rowna - i);
         if (nazwa.isEmpty() || rowna == n - 1) return nullptr;
         QString wartosc;

@@ -229,8 +229,8 @@ public:
     virtual TObiektBazowy* DodajPrzeniesiony(TObiektBazowy* p_Obiekt, int32_t p_Gdzie);
     // Appends p_NowyObiekt unless an element equal on the fields (deep-equal
     // when none are listed) is already here; gives the element in the list.
-    TObiektBazowy* DopiszObiektGdyBrak(TObiektBazowy* p_NowyObiekt, const TArrayOfConst& p_JakiePola,
-                                       bool& p_Dodano, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
+    TObiektBazowy* DopiszObiektGdyBrak(TObiektBazowy* p_NowyObiekt, const TArrayOfConst& p_JakiePola, bool& p_Dodano,
+                                       TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
     TObiektBazowy* DopiszObiektGdyBrak(TObiektBazowy* p_NowyObiekt, const TArrayOfConst& p_JakiePola,
                                        TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
     // The removed element (now the caller's), or none when the index is
@@ -255,9 +255,8 @@ public:
                                const TArrayOfConst& p_JakieWartosci, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
     bool DopiszObiektyGdyBrak(const TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola,
                               TRozmiarLiter p_RozmLiter = rlRozmLiterWazny);
-    virtual bool DopiszObiektyWgCech(const TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola,
-                                     bool p_Oczekiwany, TRozmiarLiter p_RozmLiter,
-                                     const TArrayOfConst& p_JakieWartosci);
+    virtual bool DopiszObiektyWgCech(const TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola, bool p_Oczekiwany,
+                                     TRozmiarLiter p_RozmLiter, const TArrayOfConst& p_JakieWartosci);
 
     // ---- moving from another list (the elements leave p_Dane)
     bool PrzeniesObiektyOCechach(TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola,
@@ -271,10 +270,8 @@ public:
                                         const TFunElementu& p_CzyPrzeniesc = nullptr);
     virtual bool PrzeniesObiektyWgFun(TListaBazowa* p_Dane, const TFunIndeksu& p_Funkcja,
                                       bool p_ZachowajPojemnosc = false);
-    virtual TObiektBazowy* PrzeniesZListy(TListaBazowa* p_Lista, int32_t p_NrObiektu,
-                                          int32_t p_Gdzie = KONIEC_LISTY);
-    virtual bool PrzeniesDane(TListaBazowa* p_Dane, bool p_ZachowajPojemnosc = false,
-                              int32_t p_Gdzie = KONIEC_LISTY);
+    virtual TObiektBazowy* PrzeniesZListy(TListaBazowa* p_Lista, int32_t p_NrObiektu, int32_t p_Gdzie = KONIEC_LISTY);
+    virtual bool PrzeniesDane(TListaBazowa* p_Dane, bool p_ZachowajPojemnosc = false, int32_t p_Gdzie = KONIEC_LISTY);
 
     // ---- removing by a rule
     virtual bool UsunObiekty(const TArrayOfConst& JakiePola, const TArrayOfConst& JakieWartosci,
@@ -325,8 +322,8 @@ public:
                          int32_t p_ZacznijOd = KONIEC_LISTY) const;
     bool JestObiektWgFun(const TFunIndeksu& p_Funkcja, TRodzajWyszukiwania p_JakSzukac = rwOdKonca,
                          int32_t p_ZacznijOd = KONIEC_LISTY) const;
-    bool JestObiektWgFun(const TFunElementu& p_Funkcja, int32_t& p_Gdzie,
-                         TRodzajWyszukiwania p_JakSzukac = rwOdKonca, int32_t p_ZacznijOd = KONIEC_LISTY) const;
+    bool JestObiektWgFun(const TFunElementu& p_Funkcja, int32_t& p_Gdzie, TRodzajWyszukiwania p_JakSzukac = rwOdKonca,
+                         int32_t p_ZacznijOd = KONIEC_LISTY) const;
     bool JestObiektWgFun(const TFunElementu& p_Funkcja, TRodzajWyszukiwania p_JakSzukac = rwOdKonca,
                          int32_t p_ZacznijOd = KONIEC_LISTY) const;
     // The last position holding this very object; -1 when none.
@@ -369,15 +366,14 @@ public:
 
     // ---- sorting; true when any two elements changed places
     bool PosortujWgFun(const TFunPorownania& p_FunPorownania = nullptr);
-    bool PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie,
-                       TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID = LOCALE_DOMYSLNY);
+    bool PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie, TRozmiarLiter p_RozmLiter,
+                       uint32_t p_LocaleID = LOCALE_DOMYSLNY);
     bool PosortujWgPol(const TArrayOfConst& p_JakiePola, TRozmiarLiter p_RozmLiter,
                        TRodzajSortowania p_Sortowanie = rsRosnaco, uint32_t p_LocaleID = LOCALE_DOMYSLNY);
     bool PosortujWgPol(const TArrayOfConst& p_JakiePola, TRodzajSortowania p_Sortowanie = rsRosnaco,
                        uint32_t p_LocaleID = LOCALE_DOMYSLNY);
     bool ListaMaPosortowanie(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie,
-                             TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
-                             uint32_t p_LocaleID = LOCALE_DOMYSLNY) const;
+                             TRozmiarLiter p_RozmLiter = rlRozmLiterWazny, uint32_t p_LocaleID = LOCALE_DOMYSLNY) const;
 
     // ---- CSV form (ListyCSV.cpp): one row per element; the columns are
     // field numbers or paths (empty: every numbered field). Writes to
@@ -454,8 +450,9 @@ protected:
     bool UsunWgCech(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, TRozmiarLiter p_RozmLiter,
                     bool p_Oczekiwany, bool p_Zwolnij);
     // Longer first, then the first pair of elements (in order) that differs.
-    int16_t PorownajElementy(const TListaBazowa& p_Inna,
-                             const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const;
+    int16_t PorownajElementy(
+        const TListaBazowa& p_Inna,
+        const std::function<int16_t(const TObiektBazowy*, const TObiektBazowy*)>& p_Porownaj) const;
     // Sorts by the comparison (the one quicksort of both sorts).
     bool SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObiektBazowy*)>& p_Porownaj);
     // A source list given to a move that is this list moves nothing.
@@ -476,7 +473,7 @@ private:
     // Every change of the entries drops the keys of the last sort.
     void ZmienionoWpisy() { FKlucze.reset(); }
 
-    std::vector<TObiektBazowy*> FObiekty;   // exactly FPojemnosc entries
+    std::vector<TObiektBazowy*> FObiekty;  // exactly FPojemnosc entries
     int32_t FIleObiektow = 0;
     int32_t FPojemnosc = 0;
     // The integer keys of the last sort by one integer field, in the
@@ -564,8 +561,8 @@ public:
     TObiekt* DopiszObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
                                  int32_t& p_Gdzie, bool& p_Dodano, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
                                  TRodzajWyszukiwania p_JakSzukac = rwOdKonca);
-    TObiekt* DopiszObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
-                                 bool& p_Dodano, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+    TObiekt* DopiszObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, bool& p_Dodano,
+                                 TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
                                  TRodzajWyszukiwania p_JakSzukac = rwOdKonca);
     TObiekt* DopiszObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
                                  TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
@@ -576,8 +573,8 @@ public:
     TObiekt* DodajObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
                                 int32_t& p_Gdzie, bool& p_Dodano, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
                                 TRodzajSortowania p_Sortowanie = rsRosnaco);
-    TObiekt* DodajObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
-                                bool& p_Dodano, TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
+    TObiekt* DodajObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, bool& p_Dodano,
+                                TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,
                                 TRodzajSortowania p_Sortowanie = rsRosnaco);
     TObiekt* DodajObiektGdyBrak(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
                                 TRozmiarLiter p_RozmLiter = rlRozmLiterWazny,

@@ -24,10 +24,7 @@ constexpr int TABLICA_ISO = 4;
 
 // A column or field entry: a field number, or a path or name in one of the
 // three string kinds.
-bool JestNumerem(const TVarRec& p_Wpis)
-{
-    return p_Wpis.Kind() == vtInteger;
-}
+bool JestNumerem(const TVarRec& p_Wpis) { return p_Wpis.Kind() == vtInteger; }
 
 bool JestTekstem(const TVarRec& p_Wpis)
 {
@@ -139,9 +136,12 @@ public:
         FWiersz += '"';
         for (qsizetype i = 0; i < bajty.size(); ++i) {
             const char c = bajty[i];
-            if (c == '"') FWiersz += "\"\"";
-            else if (c == '\r' && (i + 1 == bajty.size() || bajty[i + 1] != '\n')) FWiersz += "\r\n";
-            else FWiersz += c;
+            if (c == '"')
+                FWiersz += "\"\"";
+            else if (c == '\r' && (i + 1 == bajty.size() || bajty[i + 1] != '\n'))
+                FWiersz += "\r\n";
+            else
+                FWiersz += c;
         }
         FWiersz += '"';
     }
@@ -283,8 +283,10 @@ public:
                 return ile;
             } else {
                 ++FPoz;
-                if (c == Ch('"') && !FIgnorujCudzyslow) wCudzyslowie = true;
-                else *komorka += c;
+                if (c == Ch('"') && !FIgnorujCudzyslow)
+                    wCudzyslowie = true;
+                else
+                    *komorka += c;
             }
         }
         return ile;
@@ -346,7 +348,8 @@ public:
             try {
                 // Every row has the first row's columns: a row with more or
                 // fewer would put its values into the wrong fields.
-                if (!oczekiwane) oczekiwane = ile;
+                if (!oczekiwane)
+                    oczekiwane = ile;
                 else if (ile != *oczekiwane)
                     throw QVException(QStringLiteral("błędna liczba kolumn: %1, oczekiwano %2")
                                           .arg(QString::number(ile), QString::number(*oczekiwane)));
@@ -409,9 +412,9 @@ private:
         if (pola.empty()) {
             if (!obiekt) return;
             const bool poPozycji = FMapa.empty();
-            int32_t k = poPozycji ? std::min(static_cast<int32_t>(p_Wiersz.size()) - 1,
-                                             obiekt->ClassType()->RozmPolaNr(-1))
-                                  : static_cast<int32_t>(FMapa.size()) - 1;
+            int32_t k = poPozycji
+                            ? std::min(static_cast<int32_t>(p_Wiersz.size()) - 1, obiekt->ClassType()->RozmPolaNr(-1))
+                            : static_cast<int32_t>(FMapa.size()) - 1;
             for (; k >= 0; --k)
                 if (const auto* tekst = komorka(poPozycji ? k : FMapa[static_cast<std::size_t>(k)]))
                     UstawPole(obiekt, static_cast<int16_t>(k), **tekst);
@@ -429,8 +432,10 @@ private:
             int16_t nr = -1;
             TObiektBazowy* wlasciciel = element->ObiektIPole(TekstWpisu(wpis), nr, true);
             if (!wlasciciel) continue;
-            if (nr < 0) wlasciciel->SetJakoString(**tekst);
-            else if (auto* o = dynamic_cast<TObiekt*>(wlasciciel)) UstawPole(o, nr, **tekst);
+            if (nr < 0)
+                wlasciciel->SetJakoString(**tekst);
+            else if (auto* o = dynamic_cast<TObiekt*>(wlasciciel))
+                UstawPole(o, nr, **tekst);
         }
     }
 
@@ -455,7 +460,7 @@ private:
     const ParametryOdczytu& FPar;
     const KoderCSV& FKoder;
     UstawieniaDat FDaty;
-    std::vector<int32_t> FMapa;   // the column of each entry of KtoreKolumny
+    std::vector<int32_t> FMapa;  // the column of each entry of KtoreKolumny
 };
 
 }  // namespace
@@ -475,8 +480,8 @@ void TListaBazowa::ZapiszWPlikuCSV(const QString& p_NazwaPliku, const TArrayOfCo
         }
     }
     try {
-        ZapiszCSV(*this, p_Strumien ? *p_Strumien : *plik, p_KtorePola, p_NazwyKolumn, p_Separator,
-                  p_ZapiszNaglowek, p_TypKodowania, p_FormatDaty, p_ZawszeCudzyslow);
+        ZapiszCSV(*this, p_Strumien ? *p_Strumien : *plik, p_KtorePola, p_NazwyKolumn, p_Separator, p_ZapiszNaglowek,
+                  p_TypKodowania, p_FormatDaty, p_ZawszeCudzyslow);
     } catch (Exception& e) {
         ZmienKomunikat(e, QStringLiteral("Błąd zapisu pliku %1:\r%2"), p_NazwaPliku);
         throw;

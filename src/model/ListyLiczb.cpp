@@ -113,7 +113,8 @@ void TListaLiczb<T>::DodajWartosc(T p_NowaWartosc, int32_t p_Gdzie)
 {
     if (FRozmiar == FPojemnosc) Rosnij();
     p_Gdzie = std::clamp(p_Gdzie, 0, FRozmiar);
-    std::memmove(FWartosci + p_Gdzie + 1, FWartosci + p_Gdzie, sizeof(T) * static_cast<std::size_t>(FRozmiar - p_Gdzie));
+    std::memmove(FWartosci + p_Gdzie + 1, FWartosci + p_Gdzie,
+                 sizeof(T) * static_cast<std::size_t>(FRozmiar - p_Gdzie));
     FWartosci[p_Gdzie] = p_NowaWartosc;
     ++FRozmiar;
 }
@@ -134,7 +135,7 @@ template <class T>
 void TListaLiczb<T>::DolaczTablice(std::span<const T> p_Tablica)
 {
     if (p_Tablica.empty()) return;
-    const std::vector<T> kopia(p_Tablica.begin(), p_Tablica.end());   // it may be this list's own storage
+    const std::vector<T> kopia(p_Tablica.begin(), p_Tablica.end());  // it may be this list's own storage
     const int32_t stary = FRozmiar;
     SprawdzLiczbe(int64_t(stary) + int64_t(kopia.size()));
     UstawRozmiar(stary + static_cast<int32_t>(kopia.size()), false);
@@ -205,8 +206,7 @@ T TListaLiczb<T>::SumaWartosci() const
 }
 
 template <class T>
-void TListaLiczb<T>::DodajZakres(T p_Od, T p_Do)
-    requires std::is_integral_v<T>
+void TListaLiczb<T>::DodajZakres(T p_Od, T p_Do) requires std::is_integral_v<T>
 {
     // clang 14 instantiates this for the float lists too (the explicit
     // instantiation below ignores the constraint), so the unsigned type may
@@ -225,8 +225,7 @@ void TListaLiczb<T>::DodajZakres(T p_Od, T p_Do)
 }
 
 template <class T>
-void TListaLiczb<T>::KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const
-    requires std::is_integral_v<T>
+void TListaLiczb<T>::KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const requires std::is_integral_v<T>
 {
     p_Array.assign(static_cast<std::size_t>(FRozmiar), 0);
     for (int32_t i = 0; i < FRozmiar; ++i) {
@@ -297,14 +296,16 @@ void TListaLiczb<T>::KopiujZPola(TListaBazowa* Lista, int32_t IDPola)
         if (!KlasaCzytanaWprost<T>(kp)) BladKopiowania(kp ? kp->ClassName() : QStringLiteral("nil"));
         for (int32_t i = 0; i < n; ++i) {
             TObiekt* o = lo->Element(i);
-            if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola))) KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
+            if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola)))
+                KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
         }
         return;
     }
     if (!numerPola) return;
     for (int32_t i = 0; i < n; ++i) {
         auto* o = dynamic_cast<TObiekt*>(Lista->GetObiekty(i));
-        if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola))) KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
+        if (o && o->MaWartoscNr(static_cast<int16_t>(IDPola)))
+            KopiujElement(i, o->GetPola(static_cast<int16_t>(IDPola)));
     }
 }
 
@@ -484,8 +485,7 @@ bool TListaLiczb<T>::DolaczDane(const TListaLiczb& p_Dane, bool p_DuplikatyOk, b
 }
 
 template <class T>
-bool TListaLiczb<T>::DolaczWartosc(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_DuplikatyOk,
-                                   bool p_Posortowana)
+bool TListaLiczb<T>::DolaczWartosc(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_DuplikatyOk, bool p_Posortowana)
 {
     TPole* zrodlo = ZrodloWartosci(p_Obiekt, p_NrPola);
     // A single value of a field.
@@ -580,8 +580,8 @@ bool TListaLiczb<T>::WyszukajIUsun(std::span<const T> p_Wartosci, bool p_Duplika
 }
 
 template <class T>
-bool TListaLiczb<T>::WyszukajIUsunListe(const TListaLiczb& p_Wartosci, bool p_DuplikatyTez)
-    requires std::is_integral_v<T>
+bool TListaLiczb<T>::WyszukajIUsunListe(const TListaLiczb& p_Wartosci,
+                                        bool p_DuplikatyTez) requires std::is_integral_v<T>
 {
     return WyszukajIUsun(p_Wartosci.Wartosci(), p_DuplikatyTez);
 }
@@ -665,8 +665,7 @@ Variant TListaLiczb<T>::VariantowoElemNr(int32_t p_NrElem) const
 
 template <class T>
 QString TListaLiczb<T>::ListaWartosciCalk(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz,
-                                          int64_t p_ZwiekszO) const
-    requires std::is_integral_v<T>
+                                          int64_t p_ZwiekszO) const requires std::is_integral_v<T>
 {
     if (FRozmiar == 0) return {};
     p_DoPoz = std::min(p_DoPoz, FRozmiar - 1);
@@ -685,12 +684,11 @@ QString TListaLiczb<T>::ListaWartosciCalk(const QString& p_Separator, int32_t p_
 
 template <class T>
 QString TListaLiczb<T>::OpisWartosciCalk(const QString& p_Separator, const QString& p_SeparZakresu,
-                                         int64_t p_ZwiekszO) const
-    requires std::is_integral_v<T>
+                                         int64_t p_ZwiekszO) const requires std::is_integral_v<T>
 {
     if (FRozmiar == 0) return {};
-    const QString zakres =
-        !p_SeparZakresu.isEmpty() ? p_SeparZakresu : (p_Separator.contains(u' ') ? u" .. "_qs : u".."_qs);
+    const QString zakres = !p_SeparZakresu.isEmpty() ? p_SeparZakresu
+                                                     : (p_Separator.contains(u' ') ? u" .. "_qs : u".."_qs);
     // Values and runs in 128 bits: neither the offset nor "previous plus
     // one" may wrap a run across the ends of the type.
     auto wartosc = [&](int32_t i) { return static_cast<__int128>(FWartosci[i]) + p_ZwiekszO; };
@@ -715,8 +713,7 @@ QString TListaLiczb<T>::OpisWartosciCalk(const QString& p_Separator, const QStri
 
 template <class T>
 QString TListaLiczb<T>::ListaWartosciFloat(const TFormatSettings& p_FS, const QString& p_Separator, int32_t p_OdPoz,
-                                           int32_t p_DoPoz) const
-    requires(!std::is_integral_v<T>)
+                                           int32_t p_DoPoz) const requires(!std::is_integral_v<T>)
 {
     if (FRozmiar == 0) return {};
     p_DoPoz = std::min(p_DoPoz, FRozmiar - 1);
@@ -771,8 +768,10 @@ void TListaLiczb<T>::SetJakoString(const QString& p_Wartosc)
         const QStringList pozycje = qv::PodzielTekstLiczb(p_Wartosc);
         Przydziel(static_cast<int32_t>(pozycje.size()));
         for (const QString& p : pozycje) {
-            if constexpr (std::is_same_v<T, double>) DodajWartosc(TekstNaDouble(p, &FormatKernela()), INT32_MAX);
-            else DodajWartosc(TekstNaExtended(p, &FormatKernela()), INT32_MAX);
+            if constexpr (std::is_same_v<T, double>)
+                DodajWartosc(TekstNaDouble(p, &FormatKernela()), INT32_MAX);
+            else
+                DodajWartosc(TekstNaExtended(p, &FormatKernela()), INT32_MAX);
         }
     }
 }
@@ -1090,8 +1089,7 @@ TPoleIntList* AddPoleIntList(IAutoFreePool& p_Pula, TPoleIntList*& p_Lista, std:
 {
     return ListaPuli(p_Pula, p_Lista, p_Wartosci);
 }
-TPoleDoubleList* AddPoleDoubleList(IAutoFreePool& p_Pula, TPoleDoubleList*& p_Lista,
-                                   std::span<const double> p_Wartosci)
+TPoleDoubleList* AddPoleDoubleList(IAutoFreePool& p_Pula, TPoleDoubleList*& p_Lista, std::span<const double> p_Wartosci)
 {
     return ListaPuli(p_Pula, p_Lista, p_Wartosci);
 }

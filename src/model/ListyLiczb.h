@@ -166,7 +166,8 @@ public:
     // sets the value at its item number (the gap filled with zeros).
     void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
                          const QByteArray& p_NazwaObiektu) const override;
-    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                          const QByteArray& p_NazwaObiektu) override;
     // JSON: an array of bare numbers, a line break after every 32nd comma;
     // a float that is no number (NaN, infinities) stands as null, and null
     // reads as NaN. Reading adds to the values held.
@@ -192,22 +193,18 @@ protected:
     void KopiujZTablicyStalych(const TArrayOfConst& p_Array);
 
     // Integer lists only.
-    void DodajZakres(T p_Od, T p_Do)
-        requires std::is_integral_v<T>;
-    void KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const
-        requires std::is_integral_v<T>;
-    bool WyszukajIUsunListe(const TListaLiczb& p_Wartosci, bool p_DuplikatyTez)
-        requires std::is_integral_v<T>;
+    void DodajZakres(T p_Od, T p_Do) requires std::is_integral_v<T>;
+    void KopiujDoTablicySmallint(std::vector<int16_t>& p_Array) const requires std::is_integral_v<T>;
+    bool WyszukajIUsunListe(const TListaLiczb& p_Wartosci, bool p_DuplikatyTez) requires std::is_integral_v<T>;
     // Positions OdPoz .. DoPoz (capped at the end) plus the offset, in decimal.
-    QString ListaWartosciCalk(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz, int64_t p_ZwiekszO) const
-        requires std::is_integral_v<T>;
+    QString ListaWartosciCalk(const QString& p_Separator, int32_t p_OdPoz, int32_t p_DoPoz,
+                              int64_t p_ZwiekszO) const requires std::is_integral_v<T>;
     // Runs of consecutive values as first..last.
-    QString OpisWartosciCalk(const QString& p_Separator, const QString& p_SeparZakresu, int64_t p_ZwiekszO) const
-        requires std::is_integral_v<T>;
+    QString OpisWartosciCalk(const QString& p_Separator, const QString& p_SeparZakresu,
+                             int64_t p_ZwiekszO) const requires std::is_integral_v<T>;
     // Float lists only: each value in the settings, trimmed non-empty texts joined.
     QString ListaWartosciFloat(const TFormatSettings& p_FS, const QString& p_Separator, int32_t p_OdPoz,
-                               int32_t p_DoPoz) const
-        requires(!std::is_integral_v<T>);
+                               int32_t p_DoPoz) const requires(!std::is_integral_v<T>);
 
     // The value of one field into position p_Nr (the class must be one the list takes).
     void KopiujElement(int32_t p_Nr, const TPole* p_Pole);
@@ -373,7 +370,8 @@ public:
 // owns an object already, or a pool variable that is not empty, refuses
 // (the messages of QVFunAutoFree.h) and the new list is freed at once.
 TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, std::span<const int32_t> p_Wartosci = {});
-TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, TPoleIntList*& p_LokalnaLista, std::span<const int32_t> p_Wartosci = {});
+TPoleIntList* PoleIntList(IAutoFree& p_AutoFree, TPoleIntList*& p_LokalnaLista,
+                          std::span<const int32_t> p_Wartosci = {});
 TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, std::span<const int64_t> p_Wartosci = {});
 TPoleInt64List* PoleInt64List(IAutoFree& p_AutoFree, TPoleInt64List*& p_LokalnaLista,
                               std::span<const int64_t> p_Wartosci = {});

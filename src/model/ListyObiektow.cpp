@@ -10,15 +10,9 @@ QV_DEFINICJA_KLASY(TListaObiektow, "TypyPolBazowe");
 
 namespace {
 
-QString NazwaKlasy(const TKlasaPola* p_Klasa)
-{
-    return p_Klasa ? p_Klasa->ClassName() : QStringLiteral("nil");
-}
+QString NazwaKlasy(const TKlasaPola* p_Klasa) { return p_Klasa ? p_Klasa->ClassName() : QStringLiteral("nil"); }
 
-bool Pokrewne(const TKlasaPola* a, const TKlasaPola* b)
-{
-    return a && b && (a->InheritsFrom(b) || b->InheritsFrom(a));
-}
+bool Pokrewne(const TKlasaPola* a, const TKlasaPola* b) { return a && b && (a->InheritsFrom(b) || b->InheritsFrom(a)); }
 
 }  // namespace
 
@@ -154,8 +148,7 @@ void TListaZObiektami::WypnijObiekty(TObiektBazowy* p_Rodzic, const TListaBazowa
     }
 }
 
-bool TListaZObiektami::PrzeniesTeObiekty(const TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc,
-                                         int32_t p_Gdzie)
+bool TListaZObiektami::PrzeniesTeObiekty(const TListaWskObiektow* p_Obiekty, bool p_ZachowajPojemnosc, int32_t p_Gdzie)
 {
     if (!p_Obiekty) return false;
     qv::Wlasny<TListaWskObiektow> zrodla;
@@ -199,7 +192,8 @@ const TKlasaPola* TListaObiektow::TypObiektowListy(const TKlasaPola* p_KlasaList
 TObiektBazowy* TListaObiektow::TworzElemListy(bool p_ZRodzicem)
 {
     const TKlasaPola* k = TypObiektowListy();
-    QV_ASSERT(k, QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("TworzElemListy"), NazwaKlasy(k)));
+    QV_ASSERT(
+        k, QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("TworzElemListy"), NazwaKlasy(k)));
     return static_cast<TObiektBazowy*>(k->Create(p_ZRodzicem ? this : nullptr));
 }
 
@@ -213,10 +207,7 @@ bool TListaObiektow::MoznaKopiowacZListy(const TListaBazowa* p_Lista) const
     return p_Lista && MoznaKopiowacZListy(ClassType(), p_Lista->ClassType());
 }
 
-TObiekt* TListaObiektow::NowyElement(int32_t p_Gdzie)
-{
-    return static_cast<TObiekt*>(DodajObiekt(nullptr, p_Gdzie));
-}
+TObiekt* TListaObiektow::NowyElement(int32_t p_Gdzie) { return static_cast<TObiekt*>(DodajObiekt(nullptr, p_Gdzie)); }
 
 TObiektBazowy* TListaObiektow::DodajObiekt(TObiektBazowy* NowyObiekt, int32_t Gdzie)
 {
@@ -227,7 +218,8 @@ TObiektBazowy* TListaObiektow::DodajObiekt(TObiektBazowy* NowyObiekt, int32_t Gd
         return nowy.release();
     }
     QV_ASSERT(NowyObiekt->ClassType() == TypObiektowListy(),
-              QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("DodajObiekt"), NowyObiekt->ClassName()));
+              QStringLiteral("%1.%2: błędna klasa %3")
+                  .arg(ClassName(), QStringLiteral("DodajObiekt"), NowyObiekt->ClassName()));
     return TListaZObiektami::DodajObiekt(NowyObiekt, Gdzie);
 }
 
@@ -235,7 +227,8 @@ TObiektBazowy* TListaObiektow::DopiszObiekt(TObiektBazowy* NowyObiekt, int32_t G
 {
     QV_ASSERT(NowyObiekt, QStringLiteral("%1: dodano pusty obiekt!").arg(ClassName()));
     QV_ASSERT(Pokrewne(NowyObiekt->ClassType(), TypObiektowListy()),
-              QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("DopiszObiekt"), NowyObiekt->ClassName()));
+              QStringLiteral("%1.%2: błędna klasa %3")
+                  .arg(ClassName(), QStringLiteral("DopiszObiekt"), NowyObiekt->ClassName()));
     TObiektBazowy* e = DodajObiekt(nullptr, Gdzie);
     e->KopiujDane(NowyObiekt, nullptr);
     return e;
@@ -313,7 +306,8 @@ void TListaObiektow::SprawdzZrodloPrzeniesienia(const TListaBazowa* p_Dane, cons
 TObiektBazowy* TListaObiektow::PrzeniesZListy(TListaBazowa* Lista, int32_t NrObiektu, int32_t Gdzie)
 {
     const QString metoda = QStringLiteral("PrzeniesZListy");
-    QV_ASSERT(Lista, QStringLiteral("Błąd przenoszenia w %1.%2:\rbrak danych do przeniesienia").arg(ClassName(), metoda));
+    QV_ASSERT(Lista,
+              QStringLiteral("Błąd przenoszenia w %1.%2:\rbrak danych do przeniesienia").arg(ClassName(), metoda));
     QV_ASSERT(dynamic_cast<TListaZObiektami*>(Lista),
               QStringLiteral("Błąd przenoszenia w %1.%2:\rźródło danych jest typu %3")
                   .arg(ClassName(), metoda, Lista->ClassName()));

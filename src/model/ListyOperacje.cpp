@@ -75,4 +75,3 @@ void TListaBazowa::PrzytnijPolaWgRozm(bool p_Trymuj, bool p_UsunObceZnaki, bool 
             l->PrzytnijPolaWgRozm(p_Trymuj, p_UsunObceZnaki, p_DoLinii, p_CoPrzycieto);
     }
 }
-

@@ -13,25 +13,16 @@ QV_DEFINICJA_KLASY(TPoleWideStrList, "TypyPolBazowe");
 
 // ------------------------------------------------------------ TListaWartBazowa
 
-bool TListaWartBazowa::MaWartoscNr(int16_t) const
-{
-    return IleWartosci() > 0;
-}
+bool TListaWartBazowa::MaWartoscNr(int16_t) const { return IleWartosci() > 0; }
 
 void TListaWartBazowa::UstawMaWartoscNr(int16_t, bool Ma)
 {
     if (!Ma) ZerujDane();
 }
 
-QByteArray TListaWartBazowa::GetJakoQVAnsiString() const
-{
-    return TPole::GetJakoQVAnsiString();
-}
+QByteArray TListaWartBazowa::GetJakoQVAnsiString() const { return TPole::GetJakoQVAnsiString(); }
 
-void TListaWartBazowa::SetJakoQVAnsiString(const QByteArray& p_Wartosc)
-{
-    TPole::SetJakoQVAnsiString(p_Wartosc);
-}
+void TListaWartBazowa::SetJakoQVAnsiString(const QByteArray& p_Wartosc) { TPole::SetJakoQVAnsiString(p_Wartosc); }
 
 TPole* TListaWartBazowa::ZrodloWartosci(TObiektBazowy* p_Obiekt, int16_t p_NrPola)
 {
@@ -39,10 +30,7 @@ TPole* TListaWartBazowa::ZrodloWartosci(TObiektBazowy* p_Obiekt, int16_t p_NrPol
     return p_Obiekt;
 }
 
-void TListaWartBazowa::BledneUzycie()
-{
-    throw QVException(QStringLiteral("błędne użycie metody"));
-}
+void TListaWartBazowa::BledneUzycie() { throw QVException(QStringLiteral("błędne użycie metody")); }
 
 bool TListaWartBazowa::DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_KtorePola, bool p_DuplikatyOk,
                                       bool p_Posortowana)
@@ -61,14 +49,9 @@ bool TListaWartBazowa::DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_
             continue;
         }
         case vtString:
-        case vtAnsiString:
-            sciezka = KonwertujPolskiAnsiNaUnicode(e.Bytes());
-            break;
-        case vtUnicodeString:
-            sciezka = e.Utf16();
-            break;
-        default:
-            throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(ClassName() + u".DolaczZObiektu"_qs));
+        case vtAnsiString: sciezka = KonwertujPolskiAnsiNaUnicode(e.Bytes()); break;
+        case vtUnicodeString: sciezka = e.Utf16(); break;
+        default: throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(ClassName() + u".DolaczZObiektu"_qs));
         }
         int16_t nr = -1;
         TObiektBazowy* obj = p_Obiekt->ObiektIPole(sciezka, nr, false);
@@ -155,20 +138,11 @@ Variant TPoleStrList::VariantowoElemNr(int32_t p_NrElem) const
     return p_NrElem >= 0 && p_NrElem < Wartosc.Count() ? Variant(Wartosc[p_NrElem]) : Variant::Null();
 }
 
-QString TPoleStrList::GetJakoString() const
-{
-    return Wartosc.GetText();
-}
+QString TPoleStrList::GetJakoString() const { return Wartosc.GetText(); }
 
-void TPoleStrList::SetJakoString(const QString& p_Wartosc)
-{
-    Wartosc.SetText(p_Wartosc);
-}
+void TPoleStrList::SetJakoString(const QString& p_Wartosc) { Wartosc.SetText(p_Wartosc); }
 
-QString TPoleStrList::OpisTekstowy() const
-{
-    return PolaczListe(Wartosc, QStringLiteral(", "), true, QString(), true);
-}
+QString TPoleStrList::OpisTekstowy() const { return PolaczListe(Wartosc, QStringLiteral(", "), true, QString(), true); }
 
 int64_t TPoleStrList::ZajmowanaPamiec() const
 {
@@ -188,25 +162,16 @@ Variant TPoleWideStrList::VariantowoElemNr(int32_t p_NrElem) const
     return p_NrElem >= 0 && p_NrElem < Wartosc.Count() ? Variant::FromOleStr(Wartosc[p_NrElem]) : Variant::Null();
 }
 
-QString TPoleWideStrList::GetJakoString() const
-{
-    return KonwertujPolskiAnsiNaUnicode(Wartosc.GetText().toUtf8());
-}
+QString TPoleWideStrList::GetJakoString() const { return KonwertujPolskiAnsiNaUnicode(Wartosc.GetText().toUtf8()); }
 
 void TPoleWideStrList::SetJakoString(const QString& p_Wartosc)
 {
     Wartosc.SetText(QString::fromUtf8(KonwertujNaPolskiAnsi(p_Wartosc)));
 }
 
-Variant TPoleWideStrList::GetJakoVariant() const
-{
-    return Variant::FromOleStr(Wartosc.GetText());
-}
+Variant TPoleWideStrList::GetJakoVariant() const { return Variant::FromOleStr(Wartosc.GetText()); }
 
-void TPoleWideStrList::SetJakoVariant(const Variant& p_Wartosc)
-{
-    Wartosc.SetText(VarToStr(p_Wartosc));
-}
+void TPoleWideStrList::SetJakoVariant(const Variant& p_Wartosc) { Wartosc.SetText(VarToStr(p_Wartosc)); }
 
 QString TPoleWideStrList::OpisTekstowy() const
 {

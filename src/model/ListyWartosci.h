@@ -16,8 +16,7 @@ public:
     // Appends the value or values of a source: field p_NrPola of p_Obiekt when
     // that is an object with numbered fields and the number is 0 or more,
     // else p_Obiekt itself. True when the list grew.
-    virtual bool DolaczWartosc(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_DuplikatyOk,
-                               bool p_Posortowana) = 0;
+    virtual bool DolaczWartosc(TObiektBazowy* p_Obiekt, int16_t p_NrPola, bool p_DuplikatyOk, bool p_Posortowana) = 0;
     virtual int32_t IleWartosci() const = 0;
     // One value as text and as a Variant; outside the list empty text and Null.
     virtual QString TekstowoElemNr(int32_t p_NrElem) const = 0;
@@ -26,8 +25,7 @@ public:
     // Appends the values of several fields of one object: a number names a
     // field of p_Obiekt, a text a path from it; fields without a value are
     // skipped. True when anything was appended.
-    bool DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_KtorePola, bool p_DuplikatyOk,
-                        bool p_Posortowana);
+    bool DolaczZObiektu(TObiekt* p_Obiekt, const TArrayOfConst& p_KtorePola, bool p_DuplikatyOk, bool p_Posortowana);
 
     // The text face in code page 1250 (strict), not the stored text form.
     QByteArray GetJakoQVAnsiString() const override;
@@ -75,7 +73,8 @@ public:
     // lines as strings. Reads add lines to those held.
     void WykonajZapisXML(TStream& p_Strumien, TZapisywaczXML& p_Zapisywacz,
                          const QByteArray& p_NazwaObiektu) const override;
-    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz, const QByteArray& p_NazwaObiektu) override;
+    bool WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML& p_Odczytywacz,
+                          const QByteArray& p_NazwaObiektu) override;
     void WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const override;
     bool WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp) override;
     // An attribute holds all the lines (CR LF, CR or LF between them).

@@ -9,10 +9,7 @@ QV_DEFINICJA_KLASY(TListaRefObiektow, "TypyPolBazowe");
 namespace {
 
 // One fixed order of addresses for every address-sorted list.
-bool AdresPrzed(const TObiektBazowy* a, const TObiektBazowy* b)
-{
-    return std::less<const TObiektBazowy*>()(a, b);
-}
+bool AdresPrzed(const TObiektBazowy* a, const TObiektBazowy* b) { return std::less<const TObiektBazowy*>()(a, b); }
 
 // The distinct objects of a list, sorted by address.
 std::vector<TObiektBazowy*> ZbiorObiektow(const TListaBazowa* p_Lista)
@@ -164,14 +161,13 @@ void TListaWskObiektow::OdrejestrujZrodlo(TListaBazowa* p_Dane, const std::vecto
         if (!WZbiorze(po, o)) o->UsunReferencje(ref);
 }
 
-bool TListaWskObiektow::PrzeniesObiektyWgCech(TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola,
-                                              bool p_Oczekiwany, TRozmiarLiter p_RozmLiter,
-                                              const TArrayOfConst& p_JakieWartosci)
+bool TListaWskObiektow::PrzeniesObiektyWgCech(TListaBazowa* p_Dane, const TArrayOfConst& p_JakiePola, bool p_Oczekiwany,
+                                              TRozmiarLiter p_RozmLiter, const TArrayOfConst& p_JakieWartosci)
 {
     SprawdzZrodlo(p_Dane, "PrzeniesObiektyWgCech");
     const std::vector<TObiektBazowy*> przed = p_Dane ? ZbiorObiektow(p_Dane) : std::vector<TObiektBazowy*>();
-    const bool wynik =
-        TListaBazowa::PrzeniesObiektyWgCech(p_Dane, p_JakiePola, p_Oczekiwany, p_RozmLiter, p_JakieWartosci);
+    const bool wynik = TListaBazowa::PrzeniesObiektyWgCech(p_Dane, p_JakiePola, p_Oczekiwany, p_RozmLiter,
+                                                           p_JakieWartosci);
     if (wynik) OdrejestrujZrodlo(p_Dane, przed);
     return wynik;
 }
@@ -182,8 +178,8 @@ bool TListaWskObiektow::PrzeniesObiektyGdyBrak(TListaBazowa* p_Dane, const TArra
 {
     SprawdzZrodlo(p_Dane, "PrzeniesObiektyGdyBrak");
     const std::vector<TObiektBazowy*> przed = p_Dane ? ZbiorObiektow(p_Dane) : std::vector<TObiektBazowy*>();
-    const bool wynik =
-        TListaBazowa::PrzeniesObiektyGdyBrak(p_Dane, p_JakiePola, p_RozmLiter, p_Posortowana, p_CzyPrzeniesc);
+    const bool wynik = TListaBazowa::PrzeniesObiektyGdyBrak(p_Dane, p_JakiePola, p_RozmLiter, p_Posortowana,
+                                                            p_CzyPrzeniesc);
     if (wynik) OdrejestrujZrodlo(p_Dane, przed);
     return wynik;
 }
@@ -275,20 +271,14 @@ void TListaRefObiektow::UstawObiekt(int32_t p_Nr, TObiektBazowy* p_Obiekt)
     if (stary && stary != p_Obiekt) OdrejestrujGdyBrak(stary);
 }
 
-bool TListaRefObiektow::BrakObiektu(const TObiektBazowy* p_Obiekt) const
-{
-    return ZnajdzObiekt(p_Obiekt) < 0;
-}
+bool TListaRefObiektow::BrakObiektu(const TObiektBazowy* p_Obiekt) const { return ZnajdzObiekt(p_Obiekt) < 0; }
 
 void TListaRefObiektow::OdrejestrujGdyBrak(TObiektBazowy* p_Obiekt)
 {
     if (p_Obiekt && BrakObiektu(p_Obiekt)) p_Obiekt->UsunReferencje(this);
 }
 
-void TListaRefObiektow::PoUsunieciuWpisu(TObiektBazowy* p_Obiekt, bool)
-{
-    OdrejestrujGdyBrak(p_Obiekt);
-}
+void TListaRefObiektow::PoUsunieciuWpisu(TObiektBazowy* p_Obiekt, bool) { OdrejestrujGdyBrak(p_Obiekt); }
 
 TObiektBazowy* TListaRefObiektow::UsunObiekt(int32_t NrObiektu, bool, bool ZachowajPojemnosc)
 {

@@ -1,13 +1,13 @@
 #include "Obiekt.h"
 #include "ListyWartosci.h"
 
-#include "QVFunUTF8.h"
 #include "JadroKlas.h"
 #include "Listy.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
 #include "PolaTekstowe.h"
 #include "QVFunBazowe.h"
+#include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
 
 #include <algorithm>
@@ -31,10 +31,7 @@ bool JestZlozony(const TPole* p)
 
 // ---- class-level declarations
 
-const TObiekt::TKlasa* TObiekt::TKlasa::PrzodekZPolami() const
-{
-    return dynamic_cast<const TKlasa*>(ClassParent());
-}
+const TObiekt::TKlasa* TObiekt::TKlasa::PrzodekZPolami() const { return dynamic_cast<const TKlasa*>(ClassParent()); }
 
 const TDeklaracjaPola* TObiekt::TKlasa::Deklaracja(int16_t NrPola) const
 {
@@ -51,10 +48,7 @@ const TKlasaPola* TObiekt::TKlasa::TypPolaNr(int16_t NrPola) const
     return p ? p->TypPolaNr(NrPola) : nullptr;
 }
 
-const TKlasaPola* TObiekt::TKlasa::PoprzTypPolaNr(int16_t) const
-{
-    return nullptr;
-}
+const TKlasaPola* TObiekt::TKlasa::PoprzTypPolaNr(int16_t) const { return nullptr; }
 
 int32_t TObiekt::TKlasa::RozmPolaNr(int16_t NrPola) const
 {
@@ -65,10 +59,7 @@ int32_t TObiekt::TKlasa::RozmPolaNr(int16_t NrPola) const
     return ost;
 }
 
-int32_t TObiekt::TKlasa::RozmPolaNr(int16_t NrPola, const TObiekt*) const
-{
-    return RozmPolaNr(NrPola);
-}
+int32_t TObiekt::TKlasa::RozmPolaNr(int16_t NrPola, const TObiekt*) const { return RozmPolaNr(NrPola); }
 
 QString TObiekt::TKlasa::NazwaPolaNr(int16_t NrPola) const
 {
@@ -79,20 +70,11 @@ QString TObiekt::TKlasa::NazwaPolaNr(int16_t NrPola) const
     return p ? p->NazwaPolaNr(NrPola) : QString();
 }
 
-QString TObiekt::TKlasa::PoprzNazwaPolaNr(int16_t) const
-{
-    return {};
-}
+QString TObiekt::TKlasa::PoprzNazwaPolaNr(int16_t) const { return {}; }
 
-QString TObiekt::TKlasa::AliasXMLPolaNr(int16_t NrPola, const TObiekt*) const
-{
-    return NazwaPolaNr(NrPola);
-}
+QString TObiekt::TKlasa::AliasXMLPolaNr(int16_t NrPola, const TObiekt*) const { return NazwaPolaNr(NrPola); }
 
-QString TObiekt::TKlasa::AliasJSONPolaNr(int16_t NrPola, const TObiekt*) const
-{
-    return NazwaPolaNr(NrPola);
-}
+QString TObiekt::TKlasa::AliasJSONPolaNr(int16_t NrPola, const TObiekt*) const { return NazwaPolaNr(NrPola); }
 
 int16_t TObiekt::TKlasa::NrPolaONazwie(const QString& NazwaPola) const
 {
@@ -427,16 +409,15 @@ bool TObiekt::DajObiektIPoleWg(TObiektBazowy*& Obiekt, int16_t& IDPola, bool Two
     case vtString:
     case vtAnsiString:
     case vtUnicodeString: {
-        const QString sciezka =
-            Element.Kind() == vtUnicodeString ? Element.Utf16() : KonwertujPolskiAnsiNaUnicode(Element.Bytes());
+        const QString sciezka = Element.Kind() == vtUnicodeString ? Element.Utf16()
+                                                                  : KonwertujPolskiAnsiNaUnicode(Element.Bytes());
         Obiekt = ObiektIPole(sciezka, IDPola, Tworz);
         if (!Obiekt && Tworz)
             throw QVException(
                 QStringLiteral("%1: Błędne podpole = \"%2\"").arg(QStringLiteral("DajObiektIPoleWg"), sciezka));
         return Obiekt != nullptr;
     }
-    default:
-        throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("DajObiektIPoleWg")));
+    default: throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(QStringLiteral("DajObiektIPoleWg")));
     }
 }
 
@@ -445,8 +426,8 @@ bool TObiekt::DajObiektIPoleWg(TObiektBazowy*& Obiekt, int16_t& IDPola, bool Two
 int16_t TObiekt::WykonajPorownanie(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {
     const auto* inny = dynamic_cast<const TObiekt*>(p_Pole);
-    QV_ASSERT(inny && p_Porownywacz,
-              QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), QStringLiteral("WykonajPorownanie")));
+    QV_ASSERT(inny && p_Porownywacz, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania")
+                                         .arg(ClassName(), QStringLiteral("WykonajPorownanie")));
     const int16_t wspolne = ClassType()->OstPoleWspolPrzodka(inny->ClassType());
     int16_t ost = wspolne;
     if (p_Porownywacz->TrybPorownania != tpdPolaPrzodka) {
@@ -506,10 +487,7 @@ bool TObiekt::OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola*
     return true;
 }
 
-QString TObiekt::NazwaEdycjiPolaNr(int16_t NrPola) const
-{
-    return ClassType()->NazwaEdycjiPolaNr(NrPola);
-}
+QString TObiekt::NazwaEdycjiPolaNr(int16_t NrPola) const { return ClassType()->NazwaEdycjiPolaNr(NrPola); }
 
 int64_t TObiekt::ZajmowanaPamiec() const
 {

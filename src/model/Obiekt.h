@@ -151,7 +151,7 @@ public:
     const TPole* PoleWSlocie(int16_t NrPola) const
     {
         return NrPola >= 0 && static_cast<std::size_t>(NrPola) < FPola.size() ? FPola[static_cast<std::size_t>(NrPola)]
-                                                                               : nullptr;
+                                                                              : nullptr;
     }
     bool Bit(int16_t NrPola) const
     {
@@ -319,8 +319,7 @@ public:
                                     const TProcCoPrzycieto& p_CoPrzycieto = {});
     void ZaokraglPola(const TArrayOfConst& p_KtorePola, uint8_t p_IleMiejscPoPrzecinku);
     // Appends the values of the listed fields as lines; true when the list grew.
-    bool WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePola, bool p_ZerujListe,
-                        bool p_PominPuste);
+    bool WpiszDoStrings(TStrings& p_Strings, const TArrayOfConst& p_KtorePola, bool p_ZerujListe, bool p_PominPuste);
 
     // ---- copying and moving fields (KopiowaniePol.cpp); the source is
     // locked after this object
@@ -397,8 +396,7 @@ public:
                                           bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
                                           const QString& p_SzablonXSL = {});
     QByteArray ZapiszWStringuXMLPoWpieciu(const std::vector<int16_t>& p_PodKtorePola,
-                                          const std::vector<TPole*>& p_CoWpiac,
-                                          TTypZapisuXML p_TypZapisu = tzxDomyslny,
+                                          const std::vector<TPole*>& p_CoWpiac, TTypZapisuXML p_TypZapisu = tzxDomyslny,
                                           TTypKodowaniaXML p_TypKodowania = tkxDomyslny,
                                           bool p_BezPolPomijanych = false, bool p_ZChwilowymi = false,
                                           const QString& p_SzablonXSL = {});
@@ -477,12 +475,12 @@ private:
 // In a class body: the typed accessors of the fields of a field list macro,
 // Get<Name>() and Set<Name>(v) (a setter compiles only where the accessor
 // family has one), and Get<Name>() giving a nested object.
-#define QV_AKCESORY_POLA(Nr, Nazwa, Rodzaj)                                      \
-    auto Get##Nazwa() const { return GetWart##Rodzaj(Nr); }                     \
-    template <class V, class O = TObiekt>                                        \
-    void Set##Nazwa(const V& p_Wartosc)                                          \
-    {                                                                            \
-        static_cast<O*>(this)->SetWart##Rodzaj(Nr, p_Wartosc);                   \
+#define QV_AKCESORY_POLA(Nr, Nazwa, Rodzaj)                    \
+    auto Get##Nazwa() const { return GetWart##Rodzaj(Nr); }    \
+    template <class V, class O = TObiekt>                      \
+    void Set##Nazwa(const V& p_Wartosc)                        \
+    {                                                          \
+        static_cast<O*>(this)->SetWart##Rodzaj(Nr, p_Wartosc); \
     }
 #define QV_AKCESORY_OBIEKTU(Nr, Nazwa, KlasaPola) \
     KlasaPola* Get##Nazwa() { return static_cast<KlasaPola*>(GetPola(Nr)); }
@@ -506,6 +504,6 @@ struct TabelaPol {
 #define QV_WIERSZ_POLA(Nr, Nazwa, Rodzaj) TDeklaracjaPola{Nr, #Nazwa, &TPole##Rodzaj::Klasa},
 #define QV_WIERSZ_OBIEKTU(Nr, Nazwa, KlasaPola) TDeklaracjaPola{Nr, #Nazwa, &KlasaPola::Klasa},
 // The field table of a field list macro, for QV_DEFINICJA_KLASY.
-#define QV_TABELA_POL(LISTA)                                                                           \
-    std::span<const TDeklaracjaPola>(                                                                  \
+#define QV_TABELA_POL(LISTA)          \
+    std::span<const TDeklaracjaPola>( \
         qv::TabelaPol<decltype([] { return std::array{LISTA(QV_WIERSZ_POLA, QV_WIERSZ_OBIEKTU)}; })>::Wiersze)

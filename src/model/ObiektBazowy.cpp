@@ -1,9 +1,9 @@
 #include "ObiektBazowy.h"
 
-#include "JadroKlas.h"
 #include "FormaJSON.h"
 #include "FormaTekstowa.h"
 #include "FormaXML.h"
+#include "JadroKlas.h"
 #include "Obiekt.h"
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -109,10 +109,7 @@ const QString SEPARATOR_NA_EKRANIE = QStringLiteral(" -> ");
     throw QVException(QStringLiteral("%1: Błędna ścieżka : %2").arg(p_Kod, p_Sciezka));
 }
 
-bool JestSciezkaSelf(const QString& p_Sciezka)
-{
-    return qv::SameTextAscii(p_Sciezka, QStringLiteral("Self"));
-}
+bool JestSciezkaSelf(const QString& p_Sciezka) { return qv::SameTextAscii(p_Sciezka, QStringLiteral("Self")); }
 
 }  // namespace
 
@@ -158,7 +155,7 @@ BlokadaDwoch::BlokadaDwoch(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zr
     for (;;) {
         const TObiektBazowy* a = p_Cel ? p_Cel->ObiektBlokady() : nullptr;
         const TObiektBazowy* b = p_Zrodlo ? p_Zrodlo->ObiektBlokady() : nullptr;
-        if (a == b) b = nullptr;   // one lock guards both
+        if (a == b) b = nullptr;  // one lock guards both
         if (a && b) {
             // Target first; a busy source makes the target wait its turn.
             for (;;) {
@@ -202,10 +199,7 @@ BlokadaDwoch::~BlokadaDwoch()
 
 TObiektBazowy::TObiektBazowy(TObiektBazowy* p_RodzicRzekomy) : TPole(p_RodzicRzekomy), FRodzic(p_RodzicRzekomy) {}
 
-Variant TObiektBazowy::PustyVariant()
-{
-    return Variant(QString());
-}
+Variant TObiektBazowy::PustyVariant() { return Variant(QString()); }
 
 void TObiektBazowy::AfterConstruction()
 {
@@ -352,10 +346,7 @@ bool TObiektBazowy::SaJakiesDane(int16_t p_NrPola) const
 // ---- per-field operations of objects with numbered fields
 
 bool TObiektBazowy::MaCecheNr(int16_t, const TVarRec&, TRozmiarLiter, uint32_t) const { return false; }
-bool TObiektBazowy::MaCecheWgSciezki(const QString&, const TVarRec&, TRozmiarLiter, uint32_t) const
-{
-    return false;
-}
+bool TObiektBazowy::MaCecheWgSciezki(const QString&, const TVarRec&, TRozmiarLiter, uint32_t) const { return false; }
 int16_t TObiektBazowy::PorownajCecheNr(int16_t, const TVarRec&, TRozmiarLiter, uint32_t) const
 {
     throw QVException(QStringLiteral("błędne użycie metody"));
@@ -369,10 +360,7 @@ void TObiektBazowy::ZerujDanePol(const TArrayOfConst&) {}
 void TObiektBazowy::ZerujDaneOprocz(const TArrayOfConst&) {}
 void TObiektBazowy::TrymujPolaTekstowe(bool) {}
 void TObiektBazowy::UsunZnakiSterujZPol(bool) {}
-bool TObiektBazowy::MaCechy(const TArrayOfConst&, const TArrayOfConst&, TRozmiarLiter, uint32_t) const
-{
-    return false;
-}
+bool TObiektBazowy::MaCechy(const TArrayOfConst&, const TArrayOfConst&, TRozmiarLiter, uint32_t) const { return false; }
 int16_t TObiektBazowy::PorownajCechy(const TArrayOfConst&, const TArrayOfConst&, TRozmiarLiter, uint32_t) const
 {
     return -1;
@@ -475,8 +463,8 @@ bool TObiektBazowy::DajPoleONazwie(const QString& p_NazwaPola, TPole*& p_Pole, c
 // Follows the path as far as fields exist: the object and field number it
 // names, or none. p_Pusty tells a declared field not made yet (with the
 // path check: an empty value rather than a failure).
-TObiektBazowy* TObiektBazowy::SciezkaDoPola(QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
-                                            bool p_SprawdzSciezke, bool& p_Pusty)
+TObiektBazowy* TObiektBazowy::SciezkaDoPola(QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz, bool p_SprawdzSciezke,
+                                            bool& p_Pusty)
 {
     p_Pusty = false;
     TObiektBazowy* cur = this;
@@ -602,8 +590,7 @@ QString TObiektBazowy::DajSciezkeDoSiebie(const TObiektBazowy* p_OdObiektu, bool
                                           bool p_TestujPtr, bool p_BezIndeksow) const
 {
     const auto czescListy = [&](int32_t indeks) {
-        if (p_NaEkran)
-            return p_BezIndeksow ? QStringLiteral(" ()") : QStringLiteral(" (%1)").arg(indeks + 1);
+        if (p_NaEkran) return p_BezIndeksow ? QStringLiteral(" ()") : QStringLiteral(" (%1)").arg(indeks + 1);
         return p_BezIndeksow ? QStringLiteral("[]") : QStringLiteral("[%1]").arg(indeks);
     };
     const QString kropka = p_NaEkran ? SEPARATOR_NA_EKRANIE : QStringLiteral(".");
@@ -635,8 +622,8 @@ QString TObiektBazowy::DajSciezkeDoSiebie(const TObiektBazowy* p_OdObiektu, bool
     if (p_OdObiektu && !osiagniety) return {};
     if (p_NrPodpola >= 0) {
         if (const auto* obj = dynamic_cast<const TObiekt*>(this)) {
-            const QString nazwa =
-                p_NaEkran ? obj->NazwaEdycjiPolaNr(p_NrPodpola) : obj->ClassType()->NazwaPolaNr(p_NrPodpola);
+            const QString nazwa = p_NaEkran ? obj->NazwaEdycjiPolaNr(p_NrPodpola)
+                                            : obj->ClassType()->NazwaPolaNr(p_NrPodpola);
             s += s.isEmpty() ? nazwa : kropka + nazwa;
         } else {
             s += czescListy(p_NrPodpola);
@@ -695,9 +682,8 @@ bool TObiektBazowy::MoznaPorownywacZ(const TPole* p_Pole, const TPorownywaczDany
            TPole::MoznaPorownywacZ(p_Pole, p_Porownywacz);
 }
 
-int16_t TObiektBazowy::PorownajBezKontekstu(const TPole* p_Pole, const char* p_Metoda,
-                                           TPorownywaczDanych& p_Kontekst,
-                                           const std::function<int16_t(TPorownywaczDanych*)>& p_Cialo) const
+int16_t TObiektBazowy::PorownajBezKontekstu(const TPole* p_Pole, const char* p_Metoda, TPorownywaczDanych& p_Kontekst,
+                                            const std::function<int16_t(TPorownywaczDanych*)>& p_Cialo) const
 {
     SprawdzPorownanie(p_Pole, &p_Kontekst, p_Metoda);
     qv::BlokadaDwoch b(this, dynamic_cast<const TObiektBazowy*>(p_Pole));
@@ -723,8 +709,8 @@ int16_t TObiektBazowy::PorownajDanePrzodkow(const TPole* p_Pole, TPorownywaczDan
         SprawdzPorownanie(p_Pole, p_Porownywacz, "PorownajDanePrzodkow");
         return WykonajPorownanie(p_Pole, p_Porownywacz);
     }
-    TPorownywaczDanych kontekst(this, dynamic_cast<const TObiektBazowy*>(p_Pole), rpWszystkiePola,
-                                rlRozmLiterNiewazny, LOCALE_DOMYSLNY, tprRefJakoWskazn);
+    TPorownywaczDanych kontekst(this, dynamic_cast<const TObiektBazowy*>(p_Pole), rpWszystkiePola, rlRozmLiterNiewazny,
+                                LOCALE_DOMYSLNY, tprRefJakoWskazn);
     kontekst.TrybPorownania = tpdPolaPrzodka;
     return PorownajBezKontekstu(p_Pole, "PorownajDanePrzodkow", kontekst,
                                 [&](TPorownywaczDanych* k) { return WykonajPorownanie(p_Pole, k); });
@@ -747,9 +733,8 @@ int16_t TObiektBazowy::PorownajWgPol(const TObiektBazowy* p_Obiekt, const TArray
     if (p_Obiekt == this) return 0;
     if (p_Porownywacz) return WykonajPorownWgPol(p_Obiekt, p_JakiePola, p_Porownywacz);
     TPorownywaczDanych kontekst(this, p_Obiekt, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn);
-    return PorownajBezKontekstu(p_Obiekt, "PorownajWgPol", kontekst, [&](TPorownywaczDanych* k) {
-        return WykonajPorownWgPol(p_Obiekt, p_JakiePola, k);
-    });
+    return PorownajBezKontekstu(p_Obiekt, "PorownajWgPol", kontekst,
+                                [&](TPorownywaczDanych* k) { return WykonajPorownWgPol(p_Obiekt, p_JakiePola, k); });
 }
 
 int16_t TObiektBazowy::PorownajOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
@@ -769,8 +754,7 @@ int16_t TObiektBazowy::WykonajPorownWgPol(const TObiektBazowy*, const TArrayOfCo
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajPorownWgPol"));
 }
 
-int16_t TObiektBazowy::WykonajPorownOproczPol(const TObiektBazowy*, const TArrayOfConst&,
-                                              TPorownywaczDanych*) const
+int16_t TObiektBazowy::WykonajPorownOproczPol(const TObiektBazowy*, const TArrayOfConst&, TPorownywaczDanych*) const
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajPorownOproczPol"));
 }
@@ -836,18 +820,11 @@ bool TObiektBazowy::MoznaCzytacDaneTypu(const QString& p_NazwaTypu) const
 
 // ---- tree walk
 
-bool TObiektBazowy::WykonajFun(const TFunWykonaj& p_FunWykonaj)
-{
-    return p_FunWykonaj(this);
-}
+bool TObiektBazowy::WykonajFun(const TFunWykonaj& p_FunWykonaj) { return p_FunWykonaj(this); }
 
-void TObiektBazowy::WykonajProc(const TProcWykonaj& p_ProcWykonaj)
-{
-    p_ProcWykonaj(this);
-}
+void TObiektBazowy::WykonajProc(const TProcWykonaj& p_ProcWykonaj) { p_ProcWykonaj(this); }
 
-bool TObiektBazowy::WykonajWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy,
-                                    bool p_ReferencjeTez)
+bool TObiektBazowy::WykonajWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy, bool p_ReferencjeTez)
 {
     qv::Blokada b(this);
     TListaOdwiedzonych odwiedzone;
@@ -886,35 +863,17 @@ QByteArray TekstObiektu(const TObiektBazowy& o, bool p_ZChwilowymi, bool p_Zawsz
 }
 }  // namespace
 
-QString TObiektBazowy::GetJakoString() const
-{
-    return KonwertujPolskiAnsiNaUnicode(TekstObiektu(*this, false, false));
-}
+QString TObiektBazowy::GetJakoString() const { return KonwertujPolskiAnsiNaUnicode(TekstObiektu(*this, false, false)); }
 
-void TObiektBazowy::SetJakoString(const QString& p_Wartosc)
-{
-    WczytajZTekstu(p_Wartosc, nullptr);
-}
+void TObiektBazowy::SetJakoString(const QString& p_Wartosc) { WczytajZTekstu(p_Wartosc, nullptr); }
 
-QByteArray TObiektBazowy::GetJakoQVAnsiString() const
-{
-    return TekstObiektu(*this, false, false);
-}
+QByteArray TObiektBazowy::GetJakoQVAnsiString() const { return TekstObiektu(*this, false, false); }
 
-void TObiektBazowy::SetJakoQVAnsiString(const QByteArray& p_Wartosc)
-{
-    WczytajZTekstu(p_Wartosc, nullptr);
-}
+void TObiektBazowy::SetJakoQVAnsiString(const QByteArray& p_Wartosc) { WczytajZTekstu(p_Wartosc, nullptr); }
 
-Variant TObiektBazowy::GetJakoVariant() const
-{
-    return Variant(GetJakoString());
-}
+Variant TObiektBazowy::GetJakoVariant() const { return Variant(GetJakoString()); }
 
-void TObiektBazowy::SetJakoVariant(const Variant& p_Wartosc)
-{
-    SetJakoString(VarToStr(p_Wartosc));
-}
+void TObiektBazowy::SetJakoVariant(const Variant& p_Wartosc) { SetJakoString(VarToStr(p_Wartosc)); }
 
 QString TObiektBazowy::JakoStringZChwilowymi(bool p_ZawszeNazwaKlasy) const
 {
@@ -946,25 +905,15 @@ QString TObiektBazowy::DrzewoObiektu(int p_RozmiarAkap, int p_TypZapisu) const
         ZapiszDokumentJSON(z);
         return QString::fromUtf8(s.ToBytes());
     }
-    default:
-        return QStringLiteral("błędne użycie metody");
+    default: return QStringLiteral("błędne użycie metody");
     }
 }
 
-QString TObiektBazowy::OpisTekstowy() const
-{
-    return QStringLiteral("?");
-}
+QString TObiektBazowy::OpisTekstowy() const { return QStringLiteral("?"); }
 
-QString TObiektBazowy::NazwaEdycjiPolaNr(int16_t) const
-{
-    return ClassName().mid(1);
-}
+QString TObiektBazowy::NazwaEdycjiPolaNr(int16_t) const { return ClassName().mid(1); }
 
-QString TObiektBazowy::WartWgMaski(const QString&, const TFormatSettings*) const
-{
-    return OpisTekstowy();
-}
+QString TObiektBazowy::WartWgMaski(const QString&, const TFormatSettings*) const { return OpisTekstowy(); }
 
 int64_t TObiektBazowy::ZajmowanaPamiec() const
 {
@@ -998,8 +947,14 @@ bool TObiektBazowy::WczytajJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczyty
     return WykonajOdczytJSON(p_Strumien, p_Odczytywacz, false);
 }
 
-void TObiektBazowy::WykonajZapis(TStream&, TZapisywaczDanych&) const { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapis")); }
-void TObiektBazowy::WykonajOdczyt(TStream&, TOdczytywaczDanych*) { TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczyt")); }
+void TObiektBazowy::WykonajZapis(TStream&, TZapisywaczDanych&) const
+{
+    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapis"));
+}
+void TObiektBazowy::WykonajOdczyt(TStream&, TOdczytywaczDanych*)
+{
+    TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajOdczyt"));
+}
 void TObiektBazowy::WykonajZapisTekstowy(TStream&, TZapisywaczTekstu&) const
 {
     TObiektBazowy::BledneWywolanie(QStringLiteral("WykonajZapisTekstowy"));

@@ -105,8 +105,8 @@ public:
                                   uint32_t p_LocaleID) const;
     virtual int16_t PorownajCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
                                     uint32_t p_LocaleID) const;
-    virtual int16_t PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha,
-                                           TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const;
+    virtual int16_t PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                           uint32_t p_LocaleID) const;
     virtual void ZerujPoleWgSciezki(const QString& Sciezka);
     virtual void ZerujDanePol(const TArrayOfConst& p_KtorePola);
     virtual void ZerujDaneOprocz(const TArrayOfConst& p_PominPola);
@@ -114,8 +114,8 @@ public:
     virtual void UsunZnakiSterujZPol(bool p_PodobiektyTez);
     virtual bool MaCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
                          uint32_t p_LocaleID) const;
-    virtual int16_t PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy,
-                                  TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const;
+    virtual int16_t PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                                  uint32_t p_LocaleID) const;
 
     // ---- paths: field names joined by ".", "^" for the parent, "[i]" for a
     // list element, "Self" for the object itself
@@ -137,8 +137,7 @@ public:
     // The path from p_OdObiektu (or the root) to this object, or to its
     // sub-field p_NrPodpola; p_NaEkran gives the captions form.
     QString DajSciezkeDoSiebie(const TObiektBazowy* p_OdObiektu = nullptr, bool p_NaEkran = false,
-                               int16_t p_NrPodpola = -1, bool p_TestujPtr = false,
-                               bool p_BezIndeksow = false) const;
+                               int16_t p_NrPodpola = -1, bool p_TestujPtr = false, bool p_BezIndeksow = false) const;
     QString SciezkaNaEkran(const QString& p_Sciezka) const;
     // A list answers the place of an element (and the class of its
     // elements); other composites are no lists.
@@ -152,9 +151,8 @@ public:
     int16_t PorownajDanePrzodkow(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const;
     int16_t PorownajZObiektem(const TObiektBazowy* p_Obiekt, TRodzajPorownPol p_RodzPorownPol,
                               TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID, TTrybPorownRef p_TrybPorownRef) const;
-    int16_t PorownajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
-                          TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID,
-                          TPorownywaczDanych* p_Porownywacz = nullptr) const;
+    int16_t PorownajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, TRozmiarLiter p_RozmLiter,
+                          uint32_t p_LocaleID, TPorownywaczDanych* p_Porownywacz = nullptr) const;
     int16_t PorownajOproczPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_PominPola,
                               TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID,
                               TPorownywaczDanych* p_Porownywacz = nullptr) const;
@@ -184,8 +182,8 @@ public:
     // stops at the first false.
     bool WykonajWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy, bool p_ReferencjeTez);
     // One step of the walk; p_Odwiedzone is given when references are followed.
-    virtual bool OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy,
-                                 bool& p_JuzOdwiedzony, TListaOdwiedzonych* p_Odwiedzone);
+    virtual bool OdwiedzWDrzewie(const TFunWykonaj& p_FunWykonaj, const TKlasaPola* p_DlaKlasy, bool& p_JuzOdwiedzony,
+                                 TListaOdwiedzonych* p_Odwiedzone);
 
     // ---- texts
     QString GetJakoString() const override;
@@ -292,7 +290,8 @@ public:
                       TStream* p_Plik = nullptr) const;
     // False when a text-like reader skipped data.
     bool WczytajZPliku(const QString& p_NazwaPliku, const QString& p_Identyfikator, int16_t p_TypZapisu,
-                       const QByteArray& p_Haslo = {}, TStream* p_Plik = nullptr, TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
+                       const QByteArray& p_Haslo = {}, TStream* p_Plik = nullptr,
+                       TTypKodowaniaXML p_TypKodowania = tkxDomyslny);
     // The XML ("<"), JSON ("{") or text form, by the first character; an
     // empty text clears the object.
     bool WczytajZTekstu(const QByteArray& p_Tekst, TStringCache* p_StringCache);
@@ -331,11 +330,11 @@ private:
     void KopiujBezKontekstu(const TPole* Pole, TTrybKopiowaniaDanych p_Tryb);
     // The place of p_Pole in the register (or where it would go).
     std::size_t MiejsceReferencji(const TPole* p_Pole) const;
-    TObiektBazowy* SciezkaDoPola(QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz,
-                                 bool p_SprawdzSciezke, bool& p_Pusty);
+    TObiektBazowy* SciezkaDoPola(QString& p_Sciezka, int16_t& p_IDPola, bool p_Tworz, bool p_SprawdzSciezke,
+                                 bool& p_Pusty);
 
     TObiektBazowy* FRodzic;
-    std::vector<TPole*> FListaRef;   // ascending by address
+    std::vector<TPole*> FListaRef;  // ascending by address
 };
 
 namespace qv {

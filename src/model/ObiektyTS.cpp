@@ -16,15 +16,9 @@ void TObiektTS::ZablokujObiekt() const
     }
 }
 
-void TObiektTS::OdblokujObiekt() const
-{
-    FSekcjaObiektu.unlock();
-}
+void TObiektTS::OdblokujObiekt() const { FSekcjaObiektu.unlock(); }
 
-bool TObiektTS::SprobujZablokowacObiekt() const
-{
-    return FSekcjaObiektu.try_lock();
-}
+bool TObiektTS::SprobujZablokowacObiekt() const { return FSekcjaObiektu.try_lock(); }
 
 int64_t TObiektTS::ZajmowanaPamiec() const
 {

@@ -1,8 +1,8 @@
 // Operations of objects with numbered fields over sets of fields: clearing,
 // has-value tests, trimming and clipping texts, rounding, listing values,
 // sums of declared lengths and paths by field numbers.
-#include "Obiekt.h"
 #include "ListyWartosci.h"
+#include "Obiekt.h"
 
 #include "PolaLiczbowe.h"
 #include "PolaTekstowe.h"
@@ -19,14 +19,9 @@ bool SciezkaElementu(const TVarRec& p_Element, QString& p_Sciezka)
 {
     switch (p_Element.Kind()) {
     case vtString:
-    case vtAnsiString:
-        p_Sciezka = KonwertujPolskiAnsiNaUnicode(p_Element.Bytes());
-        return true;
-    case vtUnicodeString:
-        p_Sciezka = p_Element.Utf16();
-        return true;
-    default:
-        return false;
+    case vtAnsiString: p_Sciezka = KonwertujPolskiAnsiNaUnicode(p_Element.Bytes()); return true;
+    case vtUnicodeString: p_Sciezka = p_Element.Utf16(); return true;
+    default: return false;
     }
 }
 
@@ -34,16 +29,11 @@ bool TekstElementu(const TVarRec& p_Element, QString& p_Tekst)
 {
     switch (p_Element.Kind()) {
     case vtChar:
-    case vtPChar:
-        p_Tekst = KonwertujPolskiAnsiNaUnicode(p_Element.Bytes());
-        return true;
+    case vtPChar: p_Tekst = KonwertujPolskiAnsiNaUnicode(p_Element.Bytes()); return true;
     case vtWideChar:
     case vtPWideChar:
-    case vtWideString:
-        p_Tekst = p_Element.Utf16();
-        return true;
-    default:
-        return SciezkaElementu(p_Element, p_Tekst);
+    case vtWideString: p_Tekst = p_Element.Utf16(); return true;
+    default: return SciezkaElementu(p_Element, p_Tekst);
     }
 }
 
@@ -57,8 +47,8 @@ ListaPominietych::ListaPominietych(const TArrayOfConst& p_Lista, const QString& 
             qsizetype k = 0;
             while (k < tekst.size() && tekst[k] != u'.' && tekst[k] != u'[') ++k;
             if (k < tekst.size())
-                throw QVException(QStringLiteral("%1: Błędne podpole = \"%2\"")
-                                      .arg(p_Kod, tekst.mid(tekst[k] == u'.' ? k + 1 : k)));
+                throw QVException(
+                    QStringLiteral("%1: Błędne podpole = \"%2\"").arg(p_Kod, tekst.mid(tekst[k] == u'.' ? k + 1 : k)));
             FNazwy.push_back(tekst);
         } else {
             BladTypuIndeksu(p_Kod);
@@ -66,10 +56,7 @@ ListaPominietych::ListaPominietych(const TArrayOfConst& p_Lista, const QString& 
     }
 }
 
-void BladTypuIndeksu(const QString& p_Kod)
-{
-    throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod));
-}
+void BladTypuIndeksu(const QString& p_Kod) { throw QVException(QStringLiteral("%1: Błędny typ indeksu").arg(p_Kod)); }
 
 void BladTypuPola(const QString& p_Kod, const QString& p_Nazwa)
 {
@@ -86,10 +73,7 @@ bool ListaPominietych::Pomija(int16_t p_NrPola, const QString& p_NazwaPola) cons
 
 namespace {
 
-bool JestZlozony(const TPole* p)
-{
-    return dynamic_cast<const TObiektBazowy*>(p) != nullptr;
-}
+bool JestZlozony(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
 
 // At most p_Max characters, a surrogate pair not split.
 QString PierwszeZnaki(const QString& p_Tekst, int p_Max)
@@ -285,15 +269,9 @@ void TObiekt::PoprawTekstyPol(bool p_PodobiektyTez, bool p_UsunZnaki)
     }
 }
 
-void TObiekt::TrymujPolaTekstowe(bool p_PodobiektyTez)
-{
-    PoprawTekstyPol(p_PodobiektyTez, false);
-}
+void TObiekt::TrymujPolaTekstowe(bool p_PodobiektyTez) { PoprawTekstyPol(p_PodobiektyTez, false); }
 
-void TObiekt::UsunZnakiSterujZPol(bool p_PodobiektyTez)
-{
-    PoprawTekstyPol(p_PodobiektyTez, true);
-}
+void TObiekt::UsunZnakiSterujZPol(bool p_PodobiektyTez) { PoprawTekstyPol(p_PodobiektyTez, true); }
 
 // ---- clipping to declared lengths
 
@@ -303,7 +281,8 @@ void TObiekt::PrzytnijJednoPole(int16_t n, bool p_Trymuj, bool p_UsunObceZnaki, 
     if (!MaWartoscNr(n)) return;
     TPole* p = FPola[static_cast<std::size_t>(n)];
     if (JestZlozony(p)) {
-        if (auto* o = dynamic_cast<TObiekt*>(p)) o->PrzytnijPolaWgRozm(p_Trymuj, p_UsunObceZnaki, p_DoLinii, p_CoPrzycieto);
+        if (auto* o = dynamic_cast<TObiekt*>(p))
+            o->PrzytnijPolaWgRozm(p_Trymuj, p_UsunObceZnaki, p_DoLinii, p_CoPrzycieto);
         return;
     }
     const bool szeroki = p->InheritsFrom(&TPoleWideString::Klasa);
@@ -339,8 +318,8 @@ void TObiekt::PrzytnijPoleWgRozm(int16_t p_NrPola, bool p_Trymuj, bool p_UsunObc
     PrzytnijJednoPole(p_NrPola, p_Trymuj, p_UsunObceZnaki, p_DoLinii, p_CoPrzycieto);
 }
 
-void TObiekt::PrzytnijPolaWgRozm(const TArrayOfConst& p_KtorePola, bool p_Trymuj, bool p_UsunObceZnaki,
-                                 bool p_DoLinii, const TProcCoPrzycieto& p_CoPrzycieto)
+void TObiekt::PrzytnijPolaWgRozm(const TArrayOfConst& p_KtorePola, bool p_Trymuj, bool p_UsunObceZnaki, bool p_DoLinii,
+                                 const TProcCoPrzycieto& p_CoPrzycieto)
 {
     qv::Blokada b(this);
     for (const TVarRec& e : p_KtorePola) {

@@ -1,9 +1,9 @@
 #include "OpisyKlas.h"
 
-#include "QVFunUTF8.h"
 #include "JadroKlas.h"
 #include "PolaLiczbowe.h"
 #include "PolaTekstowe.h"
+#include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
 
 QV_DEFINICJA_KLASY(TWlasciwosc, "TypyPolBazowe", QV_TABELA_POL(TWlasciwosc_POLA));
@@ -61,8 +61,8 @@ TOpisKlasy* TListaOpisowKlas::GetOpisKlasy(const TKlasaPola* p_Klasa)
     if (!p_Klasa) return nullptr;
     if (auto* o = GetOpisWgNru(FOstatnioWybieranaKlasa); o && o->FKlasa == p_Klasa) return o;
     const TArrayOfConst pola{0, 1};
-    if (WyszukajWgPol(pola, {p_Klasa->ClassName(), p_Klasa->UnitName()}, FOstatnioWybieranaKlasa,
-                      rlRozmLiterNiewazny, rsRosnaco, LOCALE_DOMYSLNY))
+    if (WyszukajWgPol(pola, {p_Klasa->ClassName(), p_Klasa->UnitName()}, FOstatnioWybieranaKlasa, rlRozmLiterNiewazny,
+                      rsRosnaco, LOCALE_DOMYSLNY))
         return GetOpisWgNru(FOstatnioWybieranaKlasa);
     auto opis = qv::Utworz<TOpisKlasy>();
     opis->FKlasa = p_Klasa;

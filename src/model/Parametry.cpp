@@ -12,9 +12,12 @@
 // The descriptor is written out: the class name differs from the C++ name
 // (see the header).
 static_assert(std::is_base_of_v<TArrayOfConstObiekt::inherited, TArrayOfConstObiekt>);
-constinit const TArrayOfConstObiekt::TKlasa TArrayOfConstObiekt::Klasa{
-    "TArrayOfConst", "TypyPolBazowe", &TArrayOfConstObiekt::inherited::Klasa, qv::Fabryka<TArrayOfConstObiekt>(),
-    sizeof(TArrayOfConstObiekt), &TArrayOfConstObiekt::PustyVariant};
+constinit const TArrayOfConstObiekt::TKlasa TArrayOfConstObiekt::Klasa{"TArrayOfConst",
+                                                                       "TypyPolBazowe",
+                                                                       &TArrayOfConstObiekt::inherited::Klasa,
+                                                                       qv::Fabryka<TArrayOfConstObiekt>(),
+                                                                       sizeof(TArrayOfConstObiekt),
+                                                                       &TArrayOfConstObiekt::PustyVariant};
 QV_DEFINICJA_KLASY(TQVParamBazowy, "TypyPolBazowe");
 QV_DEFINICJA_KLASY(TQVParam, "TypyPolBazowe", QV_TABELA_POL(TQVParam_POLA));
 
@@ -29,9 +32,9 @@ namespace {
 
 // The kinds' names in descriptions and stored forms.
 const char* const NazwyRodzajow[] = {
-    "vtInteger", "vtBoolean", "vtChar",    "vtExtended",  "vtString",     "vtPointer",
-    "vtPChar",   "vtObject",  "vtClass",   "vtWideChar",  "vtPWideChar",  "vtAnsiString",
-    "vtCurrency", "vtVariant", "vtInterface", "vtWideString", "vtInt64",  "vtUnicodeString",
+    "vtInteger",  "vtBoolean", "vtChar",      "vtExtended",   "vtString",    "vtPointer",
+    "vtPChar",    "vtObject",  "vtClass",     "vtWideChar",   "vtPWideChar", "vtAnsiString",
+    "vtCurrency", "vtVariant", "vtInterface", "vtWideString", "vtInt64",     "vtUnicodeString",
 };
 
 uint8_t KodZnaku(const TVarRec& p_Element)
@@ -47,10 +50,7 @@ QString DoZera(const QString& p_Tekst)
     return z < 0 ? p_Tekst : p_Tekst.left(z);
 }
 
-uintptr_t Adres(const TVarRec& p_Element)
-{
-    return reinterpret_cast<uintptr_t>(p_Element.AsPointer());
-}
+uintptr_t Adres(const TVarRec& p_Element) { return reinterpret_cast<uintptr_t>(p_Element.AsPointer()); }
 
 // The object of an object element when it is a live model object, else none:
 // a freed object's memory is never read.
@@ -61,10 +61,7 @@ TObiektBazowy* ZywyObiekt(const TVarRec& p_Element)
     return dynamic_cast<TObiektBazowy*>(o);
 }
 
-TQVParamBazowy* Worek(const TVarRec& p_Element)
-{
-    return dynamic_cast<TQVParamBazowy*>(ZywyObiekt(p_Element));
-}
+TQVParamBazowy* Worek(const TVarRec& p_Element) { return dynamic_cast<TQVParamBazowy*>(ZywyObiekt(p_Element)); }
 
 template <class T>
 int16_t Znak(const T& a, const T& b)
@@ -318,10 +315,7 @@ void TArrayOfConstObiekt::SetParamInt64(int32_t p_NrParam, int64_t p_Wartosc)
     Ustaw(p_NrParam, TVarRec(static_cast<long long>(p_Wartosc)));
 }
 
-void TArrayOfConstObiekt::SetParamBoolean(int32_t p_NrParam, bool p_Wartosc)
-{
-    Ustaw(p_NrParam, TVarRec(p_Wartosc));
-}
+void TArrayOfConstObiekt::SetParamBoolean(int32_t p_NrParam, bool p_Wartosc) { Ustaw(p_NrParam, TVarRec(p_Wartosc)); }
 
 void TArrayOfConstObiekt::SetParamExtended(int32_t p_NrParam, long double p_Wartosc)
 {
@@ -473,8 +467,8 @@ int TArrayOfConstObiekt::RodzajONazwie(const QString& p_Nazwa)
     return -1;
 }
 
-bool TArrayOfConstObiekt::DopiszParam(const QString& p_NazwaRodzaju, const QByteArray& p_Wartosc,
-                                      int32_t p_TypVariantu, const QString& p_Operacja)
+bool TArrayOfConstObiekt::DopiszParam(const QString& p_NazwaRodzaju, const QByteArray& p_Wartosc, int32_t p_TypVariantu,
+                                      const QString& p_Operacja)
 {
     const int rodzaj = RodzajONazwie(p_NazwaRodzaju);
     if (rodzaj < 0) return false;
@@ -495,7 +489,8 @@ bool TArrayOfConstObiekt::DopiszParam(const QString& p_NazwaRodzaju, const QByte
     case vtPChar: e = TVarRec::PChar(p_Wartosc); break;
     case vtObject:
         if (p_Wartosc != "nil")
-            throw QVException(QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("DopiszParam"), tekst));
+            throw QVException(
+                QStringLiteral("%1.%2: błędna klasa %3").arg(ClassName(), QStringLiteral("DopiszParam"), tekst));
         e = TVarRec(static_cast<TObject*>(nullptr));
         break;
     case vtClass: {
@@ -548,7 +543,7 @@ bool TArrayOfConstObiekt::RowneElementy(const TVarRec& p_A, const TVarRec& p_B) 
     case vtPChar:
     case vtAnsiString: return p_A.Bytes() == p_B.Bytes();
     case vtVariant: return p_A.AsVariant() == p_B.AsVariant();
-    default: return p_A.Utf16() == p_B.Utf16();   // the 16-bit kinds
+    default: return p_A.Utf16() == p_B.Utf16();  // the 16-bit kinds
     }
 }
 
@@ -596,10 +591,7 @@ bool TArrayOfConstObiekt::JestTakiParam(int32_t Param, int32_t& Gdzie) const
 
 // ---- the composite value
 
-bool TArrayOfConstObiekt::MaWartoscNr(int16_t) const
-{
-    return !FParametry.empty();
-}
+bool TArrayOfConstObiekt::MaWartoscNr(int16_t) const { return !FParametry.empty(); }
 
 void TArrayOfConstObiekt::UstawMaWartoscNr(int16_t, bool Ma)
 {
@@ -615,7 +607,8 @@ int16_t PorownajElementy(const TVarRec& a, const TVarRec& b, TPorownywaczDanych*
     case vtInteger: return Znak(a.AsInteger(), b.AsInteger());
     case vtPointer: return Znak(static_cast<intptr_t>(Adres(a)), static_cast<intptr_t>(Adres(b)));
     case vtInterface:
-        return Znak(reinterpret_cast<intptr_t>(a.AsInterface().get()), reinterpret_cast<intptr_t>(b.AsInterface().get()));
+        return Znak(reinterpret_cast<intptr_t>(a.AsInterface().get()),
+                    reinterpret_cast<intptr_t>(b.AsInterface().get()));
     case vtBoolean: return Znak(a.AsBoolean(), b.AsBoolean());
     case vtChar: return Znak(KodZnaku(a), KodZnaku(b));
     case vtExtended: return Znak(a.AsExtended(), b.AsExtended());
@@ -643,7 +636,7 @@ int16_t PorownajElementy(const TVarRec& a, const TVarRec& b, TPorownywaczDanych*
         return PorownajVarianty(a.AsVariant(), b.AsVariant(),
                                 p_Porownywacz ? p_Porownywacz->RozmLiter : rlRozmLiterWazny,
                                 p_Porownywacz ? p_Porownywacz->LocaleID : LOCALE_DOMYSLNY);
-    default:   // the 16-bit kinds
+    default:  // the 16-bit kinds
         return PorownajTekstyLocale(a.Utf16(), b.Utf16(), LOCALE_INVARIANT);
     }
 }
@@ -715,10 +708,7 @@ QString TArrayOfConstObiekt::OpisZPrefiksem(const QString& p_Prefiks) const
     return s + QLatin1Char('\r') + p_Prefiks + QLatin1Char(')');
 }
 
-QString TArrayOfConstObiekt::OpisTekstowy() const
-{
-    return OpisZPrefiksem(QString());
-}
+QString TArrayOfConstObiekt::OpisTekstowy() const { return OpisZPrefiksem(QString()); }
 
 int64_t TArrayOfConstObiekt::ZajmowanaPamiec() const
 {
@@ -732,10 +722,7 @@ int64_t TArrayOfConstObiekt::ZajmowanaPamiec() const
 
 // ---------------------------------------------------------------- bags
 
-int32_t TQVParamBazowy::_AddRef()
-{
-    return ++FRefCount;
-}
+int32_t TQVParamBazowy::_AddRef() { return ++FRefCount; }
 
 int32_t TQVParamBazowy::_Release()
 {
@@ -770,15 +757,9 @@ int32_t TQVParam::IleParam() const
     return k ? k->GetIleParam() : 0;
 }
 
-const TVarRec& TQVParam::GetParamNr(int32_t NrParam)
-{
-    return GetParametry()->GetParametry(NrParam);
-}
+const TVarRec& TQVParam::GetParamNr(int32_t NrParam) { return GetParametry()->GetParametry(NrParam); }
 
-QString TQVParam::ParamToStr(int32_t p_NrParam)
-{
-    return GetParametry()->GetParamString(p_NrParam);
-}
+QString TQVParam::ParamToStr(int32_t p_NrParam) { return GetParametry()->GetParamString(p_NrParam); }
 
 bool TQVParam::JestTakiParam(const TVarRec& p_Param, int32_t& p_Gdzie)
 {
@@ -812,15 +793,9 @@ bool TQVParam::JestTakiParam(const QString& p_Param)
     return JestTakiParam(p_Param, gdzie);
 }
 
-void TQVParam::UsunParamNr(int32_t p_NrParam)
-{
-    GetParametry()->UsunParamNr(p_NrParam);
-}
+void TQVParam::UsunParamNr(int32_t p_NrParam) { GetParametry()->UsunParamNr(p_NrParam); }
 
-void TQVParam::DodajParamGdyBrak(const TArrayOfConst& p_Params)
-{
-    GetParametry()->DodajGdyBrak(p_Params);
-}
+void TQVParam::DodajParamGdyBrak(const TArrayOfConst& p_Params) { GetParametry()->DodajGdyBrak(p_Params); }
 
 TQVParam* TQVParam::DodajGdyBrak(const TArrayOfConst& p_Params)
 {

@@ -212,7 +212,7 @@ public:
     int32_t GetRefCount() const { return FRefCount.load(); }
 
 private:
-    friend class TJadroKlas;   // UstawRefCount
+    friend class TJadroKlas;  // UstawRefCount
     std::atomic<int32_t> FRefCount{0};
 };
 
@@ -244,7 +244,7 @@ extern const QUuid IID_IQVParam;
 class TQVParam : public TQVParamBazowy, public IQVParam {
     QV_KLASA(TQVParam, TQVParamBazowy)
 public:
-    QV_POLA(TQVParam_POLA)   // GetParametry(): the container, made on first access
+    QV_POLA(TQVParam_POLA)  // GetParametry(): the container, made on first access
 
     // A bag under p_ObiektRodzic holding copies of the values.
     static TQVParam* Create(const TArrayOfConst& p_Params, TObiektBazowy* p_ObiektRodzic = nullptr);

@@ -1,7 +1,7 @@
 // The parameter container in the compact binary, text, XML and JSON forms.
 #include "FormaJSON.h"
-#include "FormaXML.h"
 #include "FormaTekstowa.h"
+#include "FormaXML.h"
 #include "JadroKlas.h"
 #include "Parametry.h"
 #include "QVFunUTF8.h"
@@ -26,7 +26,8 @@ const TObiektBazowy* ObiektDoZapisu(const TVarRec& e, const QString& p_Kto, cons
     if (!o) return nullptr;
     const auto* ob = dynamic_cast<const TObiektBazowy*>(o);
     if (!ob)
-        throw QVException(QStringLiteral("%1.%2: błędna klasa %3").arg(p_Kto, QLatin1String(p_Operacja), o->ClassName()));
+        throw QVException(
+            QStringLiteral("%1.%2: błędna klasa %3").arg(p_Kto, QLatin1String(p_Operacja), o->ClassName()));
     // A reader finds the class by name in the kernel.
     DajJadroKlas()->RejestrujKlase(ob->ClassType());
     return ob;
@@ -53,13 +54,17 @@ void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, TForma p_Forma)
     case vtInterface: z.ZapiszInt(0); break;
     case vtInt64: z.ZapiszInt64(e.AsInt64()); break;
     case vtBoolean:
-        if (p_Forma == TForma::Tekst) z.ZapiszTxt(LiteraBoolean(e.AsBoolean()));
-        else z.ZapiszBoolean(e.AsBoolean());
+        if (p_Forma == TForma::Tekst)
+            z.ZapiszTxt(LiteraBoolean(e.AsBoolean()));
+        else
+            z.ZapiszBoolean(e.AsBoolean());
         break;
     case vtExtended: {
         const QByteArray liczba = ExtendedWgKernela(e.AsExtended()).toLatin1();
-        if (p_Forma == TForma::JSON) static_cast<TZapisywaczJSON&>(z).ZapiszLiczbe(liczba);
-        else z.ZapiszTxt(liczba);
+        if (p_Forma == TForma::JSON)
+            static_cast<TZapisywaczJSON&>(z).ZapiszLiczbe(liczba);
+        else
+            z.ZapiszTxt(liczba);
         break;
     }
     case vtCurrency: z.ZapiszTxt(CurrencyWgKernela(e.AsCurrency()).toLatin1()); break;
@@ -67,7 +72,7 @@ void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, TForma p_Forma)
     case vtString:
     case vtPChar:
     case vtAnsiString: z.ZapiszTekst(e.Bytes()); break;
-    case vtObject: z.ZapiszTxt(nic); break;   // an object with a value is written as an object
+    case vtObject: z.ZapiszTxt(nic); break;  // an object with a value is written as an object
     case vtClass:
         if (const TKlasaPola* k = KlasaElementu(e))
             z.ZapiszTekst(QByteArray(k->ClassNameLatin1()));
@@ -75,7 +80,7 @@ void ZapiszWartosc(TZapisywaczTekstu& z, const TVarRec& e, TForma p_Forma)
             z.ZapiszTxt(nic);
         break;
     case vtVariant: z.ZapiszTekst(VariantNaTekst(e.AsVariant())); break;
-    default: z.ZapiszTekst(e.Utf16()); break;   // the 16-bit kinds
+    default: z.ZapiszTekst(e.Utf16()); break;  // the 16-bit kinds
     }
 }
 
@@ -139,9 +144,8 @@ void TArrayOfConstObiekt::WykonajZapis(TStream& p_Strumien, TZapisywaczDanych& p
 {
     // The count is a 15-bit number: a longer list cannot be stored whole.
     if (GetIleParam() > 32767)
-        throw QVException(QStringLiteral("%1.WykonajZapis: za dużo parametrów do zapisu (%2)")
-                              .arg(ClassName())
-                              .arg(GetIleParam()));
+        throw QVException(
+            QStringLiteral("%1.WykonajZapis: za dużo parametrów do zapisu (%2)").arg(ClassName()).arg(GetIleParam()));
     qv::ZapiszLiczbe15(p_Strumien, GetIleParam());
     for (const TVarRec& e : FParametry) {
         ZapiszSurowo(p_Strumien, static_cast<uint8_t>(e.Kind()));
@@ -217,8 +221,8 @@ void TArrayOfConstObiekt::WykonajOdczyt(TStream& p_Strumien, TOdczytywaczDanych*
                 break;
             }
             // Owned by the container, so that clearing it frees the object.
-            TObiektBazowy* o =
-                NowyObiektElementu(QString::fromLatin1(nazwa), p_Strumien.ClassName(), QStringLiteral("WykonajOdczyt"));
+            TObiektBazowy* o = NowyObiektElementu(QString::fromLatin1(nazwa), p_Strumien.ClassName(),
+                                                  QStringLiteral("WykonajOdczyt"));
             e = TVarRec(static_cast<TObject*>(o));
             o->WczytajZeStrumienia(p_Strumien, p_Odczytywacz);
             break;
@@ -395,7 +399,8 @@ bool TArrayOfConstObiekt::WykonajOdczytXML(TStream& p_Strumien, TOdczytywaczXML&
     TQVXMLParser& parser = p_Odczytywacz.ParserXML();
     parser.NextToken();
     // The container has no attributes: any is passed over and counted.
-    while (parser.Token() == toSymbol) p_Odczytywacz.PominAtrybutXML(*this, p_Odczytywacz.Przekoduj(parser.TokenView()));
+    while (parser.Token() == toSymbol)
+        p_Odczytywacz.PominAtrybutXML(*this, p_Odczytywacz.Przekoduj(parser.TokenView()));
     if (parser.Token() == '/') {
         parser.NextToken();
         parser.CheckToken('>');
@@ -433,7 +438,7 @@ void TArrayOfConstObiekt::CzytajElementXML(TStream& p_Strumien, TOdczytywaczXML&
             rodzaj = nazwa;
             wartosc = std::move(w);
         } else {
-            blednyToken(nazwa);   // one value per element
+            blednyToken(nazwa);  // one value per element
         }
     }
     if (parser.Token() == '/') {
@@ -452,13 +457,15 @@ void TArrayOfConstObiekt::CzytajElementXML(TStream& p_Strumien, TOdczytywaczXML&
     // An object: the element named by its class, owned by the container.
     NastepnyElementXML(p_Odczytywacz, {});
     const QByteArray klasa = parser.TokenString();
-    TObiektBazowy* o = NowyObiektElementu(p_Odczytywacz.Przekoduj(klasa), ClassName(), QStringLiteral("DopiszObiektOTypie"));
+    TObiektBazowy* o = NowyObiektElementu(p_Odczytywacz.Przekoduj(klasa), ClassName(),
+                                          QStringLiteral("DopiszObiektOTypie"));
     FParametry.emplace_back(static_cast<TObject*>(o));
     if (dynamic_cast<TObiekt*>(o)) {
         o->WykonajOdczytXML(p_Strumien, p_Odczytywacz, klasa);
     } else {
         parser.NextToken();
-        while (parser.Token() == toSymbol) p_Odczytywacz.PominAtrybutXML(*o, p_Odczytywacz.Przekoduj(parser.TokenView()));
+        while (parser.Token() == toSymbol)
+            p_Odczytywacz.PominAtrybutXML(*o, p_Odczytywacz.Przekoduj(parser.TokenView()));
         if (parser.Token() == '/') {
             parser.NextToken();
             parser.CheckToken('>');
@@ -473,8 +480,7 @@ void TArrayOfConstObiekt::CzytajElementXML(TStream& p_Strumien, TOdczytywaczXML&
 
 // ---- JSON form
 
-void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz,
-                                           bool p_ZapisanoTyp) const
+void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON& p_Zapisywacz, bool p_ZapisanoTyp) const
 {
     const QString kto = QStringLiteral("TZapisywaczJSON");
     if (p_ZapisanoTyp) p_Zapisywacz.ZapiszPropValue();
@@ -525,8 +531,7 @@ void TArrayOfConstObiekt::WykonajZapisJSON(TStream& p_Strumien, TZapisywaczJSON&
     p_Zapisywacz.ZapiszTxt("]");
 }
 
-bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz,
-                                            bool p_OdczytanoTyp)
+bool TArrayOfConstObiekt::WykonajOdczytJSON(TStream& p_Strumien, TOdczytywaczJSON& p_Odczytywacz, bool p_OdczytanoTyp)
 {
     TOdczytywaczDanych::Poziom poziom(p_Odczytywacz);
     // Not cleared: the document's read cleared the tree, and a container met

@@ -19,7 +19,7 @@ constexpr int64_t BlokKopii = 1 << 20;
 const QByteArray ZnacznikUTF8 = QByteArrayLiteral("\xEF\xBB\xBF");
 
 std::mutex BlokadaForm;
-std::array<qv::TFormaDokumentu, 2> FormyDokumentow;   // XML, JSON
+std::array<qv::TFormaDokumentu, 2> FormyDokumentow;  // XML, JSON
 
 const qv::TFormaDokumentu& FormaDokumentu(int16_t p_Forma, const TObiektBazowy& p_Obiekt, const char* p_Operacja)
 {
@@ -43,10 +43,7 @@ void KopiujReszte(TStream& p_Cel, TStream& p_Zrodlo)
 // ---- the resource header of form 3: an empty entry, then one RCDATA entry
 // named by the identifier (UTF-16, upper case), each aligned to 4 bytes.
 
-void Dopisz16(QByteArray& b, uint16_t w)
-{
-    b.append(char(w & 0xFF)).append(char(w >> 8));
-}
+void Dopisz16(QByteArray& b, uint16_t w) { b.append(char(w & 0xFF)).append(char(w >> 8)); }
 void Dopisz32(QByteArray& b, uint32_t w)
 {
     Dopisz16(b, uint16_t(w));
@@ -67,16 +64,16 @@ QByteArray NaglowekZasobu(const QString& p_Nazwa, uint32_t p_RozmiarDanych)
     Dopisz32(b, 0x0000FFFF);
     b.append(16, '\0');
     QByteArray naglowek;
-    Dopisz16(naglowek, 0xFFFF);   // type by number: RCDATA
+    Dopisz16(naglowek, 0xFFFF);  // type by number: RCDATA
     Dopisz16(naglowek, 10);
     for (QChar c : p_Nazwa.toUpper()) Dopisz16(naglowek, c.unicode());
     Dopisz16(naglowek, 0);
     Wyrownaj(naglowek);
-    Dopisz32(naglowek, 0);        // data version
-    Dopisz16(naglowek, 0x0030);   // memory flags
-    Dopisz16(naglowek, 0);        // language
-    Dopisz32(naglowek, 0);        // version
-    Dopisz32(naglowek, 0);        // characteristics
+    Dopisz32(naglowek, 0);       // data version
+    Dopisz16(naglowek, 0x0030);  // memory flags
+    Dopisz16(naglowek, 0);       // language
+    Dopisz32(naglowek, 0);       // version
+    Dopisz32(naglowek, 0);       // characteristics
     Dopisz32(b, p_RozmiarDanych);
     Dopisz32(b, uint32_t(naglowek.size() + 8));
     b += naglowek;
@@ -157,8 +154,7 @@ void TObiektBazowy::ZapiszWPliku(const QString& p_NazwaPliku, const QString& p_I
         case qv::tzJSON:
             FormaDokumentu(forma, *this, "ZapiszWPlikuJSON").Zapisz(*this, p_Cel, p_TypZapisu, p_SzablonXSL);
             break;
-        default:
-            break;   // no form: the header alone
+        default: break;  // no form: the header alone
         }
     };
 
@@ -219,7 +215,8 @@ bool TObiektBazowy::WczytajZPliku(const QString& p_NazwaPliku, const QString& p_
         try {
             plik = std::make_unique<TFileStream>(p_NazwaPliku, fmOpenRead | fmShareDenyWrite);
         } catch (EFOpenError& e) {
-            e.SetMessage(QStringLiteral("Błąd otwarcia pliku %1:\r%2").arg(QFileInfo(p_NazwaPliku).absoluteFilePath(), e.Message()));
+            e.SetMessage(QStringLiteral("Błąd otwarcia pliku %1:\r%2")
+                             .arg(QFileInfo(p_NazwaPliku).absoluteFilePath(), e.Message()));
             throw;
         }
         p_Plik = plik.get();
@@ -271,11 +268,12 @@ bool TObiektBazowy::WczytajZPliku(const QString& p_NazwaPliku, const QString& p_
             return o.WczytajDokument(*this);
         }
         case qv::tzXML:
-            return FormaDokumentu(forma, *this, "WczytajZPlikuXML").Wczytaj(*this, *zrodlo, p_NazwaPliku, p_TypKodowania, nullptr);
+            return FormaDokumentu(forma, *this, "WczytajZPlikuXML")
+                .Wczytaj(*this, *zrodlo, p_NazwaPliku, p_TypKodowania, nullptr);
         case qv::tzJSON:
-            return FormaDokumentu(forma, *this, "WczytajZPlikuJSON").Wczytaj(*this, *zrodlo, p_NazwaPliku, p_TypKodowania, nullptr);
-        default:
-            return true;
+            return FormaDokumentu(forma, *this, "WczytajZPlikuJSON")
+                .Wczytaj(*this, *zrodlo, p_NazwaPliku, p_TypKodowania, nullptr);
+        default: return true;
         }
     } catch (Exception& e) {
         e.SetMessage(QStringLiteral("Błąd odczytu pliku %1:\r%2").arg(p_NazwaPliku, e.Message()));

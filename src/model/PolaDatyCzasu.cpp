@@ -104,10 +104,11 @@ void TPoleDateTime::SetJakoVariant(const Variant& p_Wartosc)
         return;
     }
     double dni = 0;
-    if (SprobujTekstNaDouble(v.AsString(), dni)) Wartosc = dni;
-    else WczytajZTekstu(v.AsString(), nullptr);
+    if (SprobujTekstNaDouble(v.AsString(), dni))
+        Wartosc = dni;
+    else
+        WczytajZTekstu(v.AsString(), nullptr);
 }
-
 
 QString TPoleDateTime::TekstWgUstawien(const TFormatSettings& p_FS) const
 {

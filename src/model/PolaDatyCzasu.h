@@ -7,7 +7,7 @@
 class TPoleDateTimeBazowe : public TPoleZmiennoprzecinkowe {
     QV_KLASA(TPoleDateTimeBazowe, TPoleZmiennoprzecinkowe)
 public:
-    Variant GetJakoVariant() const override;   // a date Variant
+    Variant GetJakoVariant() const override;  // a date Variant
     // The text by the current settings.
     QString GetJakoString() const override;
     void ZerujDane() override { Wartosc = 0; }

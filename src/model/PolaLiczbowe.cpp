@@ -24,10 +24,7 @@ QV_DEFINICJA_KLASY(TPoleCurrency, "TypyPolBazowe");
 Variant TPoleCalkowitoliczbowe::PustyVariant() { return Variant(uint8_t(0)); }
 Variant TPoleZmiennoprzecinkowe::PustyVariant() { return Variant(Currency()); }
 
-void TPoleZmiennoprzecinkowe::Zaokraglij(uint8_t)
-{
-    throw QVException(QStringLiteral("błędne użycie metody"));
-}
+void TPoleZmiennoprzecinkowe::Zaokraglij(uint8_t) { throw QVException(QStringLiteral("błędne użycie metody")); }
 
 // ---------------------------------------------------------------- integers
 
@@ -46,21 +43,23 @@ void TPoleCalkowite<T>::SetJakoVariant(const Variant& p_Wartosc)
     const Variant& v = p_Wartosc.Deref();
     bool dozwolony = false;
     switch (v.VarType()) {
-    case varInteger: case varString: case varSmallint: case varOleStr: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varStrArg: case varUString:
-        dozwolony = true;
-        break;
-    case varSingle: case varDouble:
-        dozwolony = std::trunc(v.AsDouble()) == v.AsDouble();
-        break;
-    case varCurrency:
-        dozwolony = v.AsCurrency().Raw % Currency::Scale == 0;
-        break;
-    default:
-        break;
+    case varInteger:
+    case varString:
+    case varSmallint:
+    case varOleStr:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varStrArg:
+    case varUString: dozwolony = true; break;
+    case varSingle:
+    case varDouble: dozwolony = std::trunc(v.AsDouble()) == v.AsDouble(); break;
+    case varCurrency: dozwolony = v.AsCurrency().Raw % Currency::Scale == 0; break;
+    default: break;
     }
-    QV_ASSERT(dozwolony,
-              QStringLiteral("%1: Błędny typ Variant = %2").arg(ClassName(), VarTypeAsText(v.VarType())));
+    QV_ASSERT(dozwolony, QStringLiteral("%1: Błędny typ Variant = %2").arg(ClassName(), VarTypeAsText(v.VarType())));
     const Variant lo(static_cast<int64_t>(std::numeric_limits<T>::min()));
     const Variant hi(static_cast<int64_t>(std::numeric_limits<T>::max()));
     if (VarCompareValue(v, lo) == TVariantRelationship::vrLessThan ||

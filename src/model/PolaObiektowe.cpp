@@ -7,35 +7,23 @@ QV_DEFINICJA_KLASY(TPoleRefObiektu, "TypyPolBazowe");
 
 // ---- pointer
 
-Variant TPoleWskObiektu::PustyVariant()
-{
-    return Variant(QString());
-}
+Variant TPoleWskObiektu::PustyVariant() { return Variant(QString()); }
 
-void TPoleWskObiektu::BeforeDestruction()
-{
-    ZerujDane();
-}
+void TPoleWskObiektu::BeforeDestruction() { ZerujDane(); }
 
 Variant TPoleWskObiektu::GetJakoVariant() const
 {
     return Variant(static_cast<int64_t>(reinterpret_cast<intptr_t>(Wartosc)));
 }
 
-void TPoleWskObiektu::SetJakoVariant(const Variant& p_Wartosc)
-{
-    UstawIdentyfikator(p_Wartosc.AsInt64());
-}
+void TPoleWskObiektu::SetJakoVariant(const Variant& p_Wartosc) { UstawIdentyfikator(p_Wartosc.AsInt64()); }
 
 QString TPoleWskObiektu::GetJakoString() const
 {
     return QString::number(static_cast<int64_t>(reinterpret_cast<intptr_t>(Wartosc)));
 }
 
-void TPoleWskObiektu::SetJakoString(const QString& p_Wartosc)
-{
-    UstawIdentyfikator(StrToInt64(p_Wartosc));
-}
+void TPoleWskObiektu::SetJakoString(const QString& p_Wartosc) { UstawIdentyfikator(StrToInt64(p_Wartosc)); }
 
 void TPoleWskObiektu::UstawIdentyfikator(int64_t p_Id)
 {
@@ -47,10 +35,7 @@ void TPoleWskObiektu::UstawIdentyfikator(int64_t p_Id)
     UstawWartosc(static_cast<TObiektBazowy*>(const_cast<void*>(adres)));
 }
 
-void TPoleWskObiektu::ZerujDane()
-{
-    Wartosc = nullptr;
-}
+void TPoleWskObiektu::ZerujDane() { Wartosc = nullptr; }
 
 QString TPoleWskObiektu::WartWgMaski(const QString& p_Maska, const TFormatSettings* p_FS) const
 {
@@ -68,10 +53,7 @@ void TPoleWskObiektu::PrzepnijRef(TObiektBazowy* Stary, TObiektBazowy* Nowy)
     if (Wartosc == Stary) Wartosc = Nowy;
 }
 
-void TPoleWskObiektu::UstawWartosc(TObiektBazowy* p_Wartosc)
-{
-    Wartosc = p_Wartosc;
-}
+void TPoleWskObiektu::UstawWartosc(TObiektBazowy* p_Wartosc) { Wartosc = p_Wartosc; }
 
 int16_t TPoleWskObiektu::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {

@@ -51,7 +51,7 @@ protected:
 inline const TPoleWskObiektu* JakoWskaznikObiektu(const TPole* p_Pole)
 {
     return p_Pole && p_Pole->InheritsFrom(&TPoleWskObiektu::Klasa) ? static_cast<const TPoleWskObiektu*>(p_Pole)
-                                                                    : nullptr;
+                                                                   : nullptr;
 }
 
 class TPoleRefObiektu : public TPoleWskObiektu {

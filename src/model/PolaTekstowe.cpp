@@ -23,14 +23,15 @@ TRozmiarLiter RozmLiter(const TPorownywaczDanych* p) { return p ? p->RozmLiter :
 bool KryteriumTekstowe(const TVarRec& p_Cecha, QString& p_Tekst)
 {
     switch (p_Cecha.Kind()) {
-    case vtChar: case vtString: case vtPChar: case vtAnsiString:
-        p_Tekst = KonwertujPolskiAnsiNaUnicode(p_Cecha.Bytes());
-        return true;
-    case vtWideChar: case vtPWideChar: case vtWideString: case vtUnicodeString:
-        p_Tekst = p_Cecha.Utf16();
-        return true;
-    default:
-        return false;
+    case vtChar:
+    case vtString:
+    case vtPChar:
+    case vtAnsiString: p_Tekst = KonwertujPolskiAnsiNaUnicode(p_Cecha.Bytes()); return true;
+    case vtWideChar:
+    case vtPWideChar:
+    case vtWideString:
+    case vtUnicodeString: p_Tekst = p_Cecha.Utf16(); return true;
+    default: return false;
     }
 }
 
@@ -67,10 +68,7 @@ void TPoleString::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = p_Wartosc
 QString TPoleString::GetJakoString() const { return Wartosc; }
 void TPoleString::SetJakoString(const QString& p_Wartosc) { Wartosc = p_Wartosc; }
 
-int64_t TPoleString::ZajmowanaPamiec() const
-{
-    return TPole::ZajmowanaPamiec() + PamiecTekstu(Wartosc.size(), 14, 2);
-}
+int64_t TPoleString::ZajmowanaPamiec() const { return TPole::ZajmowanaPamiec() + PamiecTekstu(Wartosc.size(), 14, 2); }
 
 void TPoleString::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
@@ -133,10 +131,7 @@ Variant TPoleWideString::PustyVariant() { return Variant::FromOleStr(QString());
 Variant TPoleWideString::GetJakoVariant() const { return Variant::FromOleStr(Wartosc); }
 void TPoleWideString::SetJakoVariant(const Variant& p_Wartosc) { Wartosc = p_Wartosc.AsString(); }
 
-QString TPoleWideString::GetJakoString() const
-{
-    return KonwertujPolskiAnsiNaUnicode(Wartosc.toUtf8());
-}
+QString TPoleWideString::GetJakoString() const { return KonwertujPolskiAnsiNaUnicode(Wartosc.toUtf8()); }
 
 void TPoleWideString::SetJakoString(const QString& p_Wartosc)
 {
@@ -157,8 +152,8 @@ void TPoleWideString::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 int16_t TPoleWideString::Porownaj(const TPole* p_Pole, TPorownywaczDanych* p_Porownywacz) const
 {
     TPole::Porownaj(p_Pole, p_Porownywacz);
-    return PorownajTekstyWide(Wartosc, static_cast<const TPoleWideString*>(p_Pole)->Wartosc,
-                              RozmLiter(p_Porownywacz), p_Porownywacz ? p_Porownywacz->LocaleID : LOCALE_DOMYSLNY);
+    return PorownajTekstyWide(Wartosc, static_cast<const TPoleWideString*>(p_Pole)->Wartosc, RozmLiter(p_Porownywacz),
+                              p_Porownywacz ? p_Porownywacz->LocaleID : LOCALE_DOMYSLNY);
 }
 
 int16_t TPoleWideString::PorownajZCecha(const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const

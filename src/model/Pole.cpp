@@ -6,8 +6,8 @@
 #include "PorownanieTekstow.h"
 #include "QVFunUTF8.h"
 
-constinit const TKlasaPola TPole::Klasa{"TPole", "TypyPolBazowe", nullptr, nullptr, sizeof(TPole),
-                                        &TPole::PustyVariant};
+constinit const TKlasaPola TPole::Klasa{"TPole", "TypyPolBazowe", nullptr,
+                                        nullptr, sizeof(TPole),   &TPole::PustyVariant};
 
 TPole::TPole(TObiektBazowy*) {}
 TPole::~TPole() = default;
@@ -26,30 +26,15 @@ void TPole::BledneWywolanie(const QString& NazwaMetody) const
 void TPole::ZerujRefDo(TObiektBazowy*) {}
 void TPole::PrzepnijRef(TObiektBazowy*, TObiektBazowy*) {}
 
-Variant TPole::PustyVariant()
-{
-    throw QVException(QStringLiteral("Błędne wywołanie TPole.PustyVariant"));
-}
+Variant TPole::PustyVariant() { throw QVException(QStringLiteral("Błędne wywołanie TPole.PustyVariant")); }
 
-QByteArray TPole::GetJakoQVAnsiString() const
-{
-    return KonwertujNaPolskiAnsi(GetJakoString());
-}
+QByteArray TPole::GetJakoQVAnsiString() const { return KonwertujNaPolskiAnsi(GetJakoString()); }
 
-void TPole::SetJakoQVAnsiString(const QByteArray& p_Wartosc)
-{
-    SetJakoString(KonwertujPolskiAnsiNaUnicode(p_Wartosc));
-}
+void TPole::SetJakoQVAnsiString(const QByteArray& p_Wartosc) { SetJakoString(KonwertujPolskiAnsiNaUnicode(p_Wartosc)); }
 
-int64_t TPole::ZajmowanaPamiec() const
-{
-    return ClassType()->InstanceSize();
-}
+int64_t TPole::ZajmowanaPamiec() const { return ClassType()->InstanceSize(); }
 
-QString TPole::WartWgMaski(const QString&, const TFormatSettings*) const
-{
-    return GetJakoString();
-}
+QString TPole::WartWgMaski(const QString&, const TFormatSettings*) const { return GetJakoString(); }
 
 void TPole::KopiujDane(const TPole* Pole, TKopierDanych* Kopier)
 {
@@ -100,11 +85,8 @@ int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& v, TRozmi
     const bool pusty = v.IsEmpty();
     switch (p_Cecha.Kind()) {
     case vtInteger:
-    case vtInt64:
-        return PorownajVarianty(Variant(p_Cecha.AsInt64()), pusty ? Variant(0) : v,
-                                p_RozmLiter, p_LocaleID);
-    case vtBoolean:
-        return qv::PorownajWartosci(p_Cecha.AsBoolean(), pusty ? false : v.AsBoolean());
+    case vtInt64: return PorownajVarianty(Variant(p_Cecha.AsInt64()), pusty ? Variant(0) : v, p_RozmLiter, p_LocaleID);
+    case vtBoolean: return qv::PorownajWartosci(p_Cecha.AsBoolean(), pusty ? false : v.AsBoolean());
     case vtChar:
     case vtString:
     case vtPChar:
@@ -113,23 +95,20 @@ int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& v, TRozmi
                               p_RozmLiter, p_LocaleID);
     case vtExtended:
         return qv::PorownajWartosci(static_cast<long double>(p_Cecha.AsExtended()),
-                               pusty ? 0.0L : static_cast<long double>(v.AsDouble()));
+                                    pusty ? 0.0L : static_cast<long double>(v.AsDouble()));
     case vtPointer:
     case vtObject:
         return qv::PorownajWartosci(static_cast<int64_t>(reinterpret_cast<intptr_t>(p_Cecha.AsPointer())),
-                               pusty ? int64_t(0) : v.AsInt64());
+                                    pusty ? int64_t(0) : v.AsInt64());
     case vtWideChar:
     case vtPWideChar:
     case vtWideString:
         return PorownajTekstyWide(p_Cecha.Utf16(), pusty ? QString() : VarToStr(v), p_RozmLiter, p_LocaleID);
-    case vtCurrency:
-        return qv::PorownajWartosci(p_Cecha.AsCurrency(), pusty ? Currency() : v.AsCurrency());
-    case vtVariant:
-        return PorownajVarianty(p_Cecha.AsVariant(), v, p_RozmLiter, p_LocaleID);
+    case vtCurrency: return qv::PorownajWartosci(p_Cecha.AsCurrency(), pusty ? Currency() : v.AsCurrency());
+    case vtVariant: return PorownajVarianty(p_Cecha.AsVariant(), v, p_RozmLiter, p_LocaleID);
     case vtUnicodeString:
         return PorownajTeksty(p_Cecha.Utf16(), pusty ? QString() : VarToStr(v), p_RozmLiter, p_LocaleID);
-    default:
-        throw QVException(QStringLiteral("błędny typ parametru: %1").arg(static_cast<int>(p_Cecha.Kind())));
+    default: throw QVException(QStringLiteral("błędny typ parametru: %1").arg(static_cast<int>(p_Cecha.Kind())));
     }
 }
 
@@ -137,8 +116,7 @@ bool TPole::EdytujDane(TObiektBazowy* ParamEdycji, bool Podglad)
 {
     const qv::Licznik<TQVParamBazowy> worek(dynamic_cast<TQVParamBazowy*>(ParamEdycji));
     TFunEdycji fun = nullptr;
-    for (const TKlasaPola* k = ClassType(); k && !fun; k = k->ClassParent())
-        DajJadroKlas()->JestFunEdycji(k, fun);
+    for (const TKlasaPola* k = ClassType(); k && !fun; k = k->ClassParent()) DajJadroKlas()->JestFunEdycji(k, fun);
     if (!fun) fun = DomyslnaFunEdycji;
     QV_ASSERT(fun, QStringLiteral("Brak funkcji edycji typu %1").arg(ClassName()));
     return fun(this, Podglad, ParamEdycji);
@@ -149,7 +127,10 @@ bool TPole::EdytujDane(const TArrayOfConst& ParamEdycji, bool Podglad)
     return EdytujDane(UtworzParametry(ParamEdycji), Podglad);
 }
 
-void TPole::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const { BledneWywolanie(QStringLiteral("ZapiszWStrumieniu")); }
+void TPole::ZapiszWStrumieniu(TStream&, TZapisywaczDanych&) const
+{
+    BledneWywolanie(QStringLiteral("ZapiszWStrumieniu"));
+}
 void TPole::ZapiszXMLowo(TStream&, TZapisywaczXML&) const { BledneWywolanie(QStringLiteral("ZapiszXMLowo")); }
 bool TPole::WczytajXMLowo(TStream&, TOdczytywaczXML&)
 {

@@ -4,8 +4,8 @@
 
 #include "KlasyModelu.h"
 #include "KontekstyDanych.h"
-#include "PulaPol.h"
 #include "Object.h"
+#include "PulaPol.h"
 #include "QVException.h"
 #include "SysUtils.h"
 #include "VarRec.h"
@@ -149,4 +149,3 @@ private:
 // empty value counts as the zero of the criterion's kind.
 int16_t PorownajCecheZWartoscia(const TVarRec& p_Cecha, const Variant& p_Wartosc, TRozmiarLiter p_RozmLiter,
                                 uint32_t p_LocaleID);
-

@@ -47,28 +47,19 @@ namespace qv {
 bool WartoscRownaCesze(const Variant& p_Wartosc, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter)
 {
     switch (p_Cecha.Kind()) {
-    case vtInteger:
-        return p_Wartosc == Variant(p_Cecha.AsInteger());
-    case vtBoolean:
-        return p_Wartosc == Variant(p_Cecha.AsBoolean());
-    case vtExtended:
-        return p_Wartosc == Variant(static_cast<double>(p_Cecha.AsExtended()));
-    case vtCurrency:
-        return p_Wartosc == Variant(p_Cecha.AsCurrency());
-    case vtInt64:
-        return p_Wartosc == Variant(static_cast<long long>(p_Cecha.AsInt64()));
+    case vtInteger: return p_Wartosc == Variant(p_Cecha.AsInteger());
+    case vtBoolean: return p_Wartosc == Variant(p_Cecha.AsBoolean());
+    case vtExtended: return p_Wartosc == Variant(static_cast<double>(p_Cecha.AsExtended()));
+    case vtCurrency: return p_Wartosc == Variant(p_Cecha.AsCurrency());
+    case vtInt64: return p_Wartosc == Variant(static_cast<long long>(p_Cecha.AsInt64()));
     case vtChar:
     case vtString:
-    case vtPChar:
-        return RownaTekstowiAnsi(p_Wartosc, KonwertujPolskiAnsiNaUnicode(p_Cecha.Bytes()), p_RozmLiter);
+    case vtPChar: return RownaTekstowiAnsi(p_Wartosc, KonwertujPolskiAnsiNaUnicode(p_Cecha.Bytes()), p_RozmLiter);
     case vtPointer:
-    case vtObject:
-        return p_Wartosc ==
-               Variant(static_cast<long long>(reinterpret_cast<intptr_t>(p_Cecha.AsPointer())));
+    case vtObject: return p_Wartosc == Variant(static_cast<long long>(reinterpret_cast<intptr_t>(p_Cecha.AsPointer())));
     case vtWideChar:
     case vtPWideChar:
-    case vtWideString:
-        return TekstyRowne(VarToStr(p_Wartosc), p_Cecha.Utf16(), p_RozmLiter);
+    case vtWideString: return TekstyRowne(VarToStr(p_Wartosc), p_Cecha.Utf16(), p_RozmLiter);
     case vtAnsiString:
         if (p_Wartosc.VarType() == varString) {
             const QByteArray w = p_Wartosc.AsAnsiString();
@@ -88,8 +79,7 @@ bool WartoscRownaCesze(const Variant& p_Wartosc, const TVarRec& p_Cecha, TRozmia
             return p_Wartosc.AsDate() == data;
         return TekstyRowne(VarToStr(p_Wartosc), p_Cecha.Utf16(), p_RozmLiter);
     }
-    default:
-        throw QVException(QStringLiteral("błędny typ parametru: %1").arg(static_cast<int>(p_Cecha.Kind())));
+    default: throw QVException(QStringLiteral("błędny typ parametru: %1").arg(static_cast<int>(p_Cecha.Kind())));
     }
 }
 
@@ -99,29 +89,20 @@ bool CechaPusta(const TVarRec& p_Cecha)
     case vtInteger:
     case vtBoolean:
     case vtInt64:
-    case vtCurrency:
-        return p_Cecha.AsInt64() == 0;
-    case vtExtended:
-        return p_Cecha.AsExtended() == 0;
-    case vtChar:
-        return p_Cecha.Bytes().isEmpty() || p_Cecha.Bytes()[0] == 0;
-    case vtWideChar:
-        return p_Cecha.Utf16().isEmpty() || p_Cecha.Utf16()[0] == QChar(0);
+    case vtCurrency: return p_Cecha.AsInt64() == 0;
+    case vtExtended: return p_Cecha.AsExtended() == 0;
+    case vtChar: return p_Cecha.Bytes().isEmpty() || p_Cecha.Bytes()[0] == 0;
+    case vtWideChar: return p_Cecha.Utf16().isEmpty() || p_Cecha.Utf16()[0] == QChar(0);
     case vtString:
     case vtPChar:
-    case vtAnsiString:
-        return p_Cecha.Bytes().isEmpty();
+    case vtAnsiString: return p_Cecha.Bytes().isEmpty();
     case vtPWideChar:
     case vtWideString:
-    case vtUnicodeString:
-        return p_Cecha.Utf16().isEmpty();
+    case vtUnicodeString: return p_Cecha.Utf16().isEmpty();
     case vtPointer:
-    case vtObject:
-        return p_Cecha.AsPointer() == nullptr;
-    case vtVariant:
-        return p_Cecha.AsVariant().IsEmpty() || p_Cecha.AsVariant().IsNull();
-    default:
-        return false;
+    case vtObject: return p_Cecha.AsPointer() == nullptr;
+    case vtVariant: return p_Cecha.AsVariant().IsEmpty() || p_Cecha.AsVariant().IsNull();
+    default: return false;
     }
 }
 
@@ -129,8 +110,7 @@ bool CechaPusta(const TVarRec& p_Cecha)
 
 // ---- single criteria
 
-bool TObiekt::MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
-                        uint32_t p_LocaleID) const
+bool TObiekt::MaCecheNr(int16_t p_NrPola, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const
 {
     if (p_NrPola < 0) return false;
     if (!MaWartoscNr(p_NrPola)) return qv::CechaPusta(p_Cecha);
@@ -178,12 +158,12 @@ bool TObiekt::MaCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha,
     bool wskaznik = false;
     TObiektBazowy* dalej = DalszyObiekt(const_cast<TObiekt*>(this)->DajPoleNr(n), wskaznik);
     if (dalej) return dalej->MaCecheWgSciezki(reszta, p_Cecha, p_RozmLiter, p_LocaleID);
-    if (wskaznik) return false;   // a pointer without a target matches nothing
+    if (wskaznik) return false;  // a pointer without a target matches nothing
     qv::BladTypuPola(QStringLiteral("PMC"), glowa);
 }
 
-int16_t TObiekt::PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha,
-                                        TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const
+int16_t TObiekt::PorownajCecheWgSciezki(const QString& p_Sciezka, const TVarRec& p_Cecha, TRozmiarLiter p_RozmLiter,
+                                        uint32_t p_LocaleID) const
 {
     QString glowa, reszta;
     PodzielSciezke(p_Sciezka, glowa, reszta);
@@ -220,8 +200,8 @@ bool TObiekt::MaCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy,
     return true;
 }
 
-int16_t TObiekt::PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy,
-                               TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID) const
+int16_t TObiekt::PorownajCechy(const TArrayOfConst& p_Pola, const TArrayOfConst& p_Cechy, TRozmiarLiter p_RozmLiter,
+                               uint32_t p_LocaleID) const
 {
     // A criterion list shorter than the fields would be read past its end.
     if (p_Cechy.size() < p_Pola.size()) BledneWywolanie(QStringLiteral("PorownajCechy"));
@@ -290,8 +270,9 @@ int16_t TObiekt::WykonajPorownOproczPol(const TObiektBazowy* p_Obiekt, const TAr
     const QString metoda = QStringLiteral("WykonajPorownOproczPol");
     QV_ASSERT(p_Obiekt, QStringLiteral("Błąd porównania w %1.%2:\rbrak danych do porównania").arg(ClassName(), metoda));
     const auto* inny = dynamic_cast<const TObiekt*>(p_Obiekt);
-    QV_ASSERT(inny && inny->InheritsFrom(ClassType()), QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
-                                                           .arg(ClassName(), metoda, p_Obiekt->ClassName()));
+    QV_ASSERT(inny && inny->InheritsFrom(ClassType()),
+              QStringLiteral("Błąd porównania w %1.%2:\rporównywane dane są typu %3")
+                  .arg(ClassName(), metoda, p_Obiekt->ClassName()));
     const qv::ListaPominietych pominiete(p_PominPola, QStringLiteral("POP"));
     const int16_t ost = std::max(OstUzywanePole(), inny->OstUzywanePole());
     for (int16_t n = 0; n <= ost; ++n) {

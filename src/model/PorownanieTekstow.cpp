@@ -72,7 +72,8 @@ icu::Collator& Kolator(uint32_t p_LocaleID, bool p_IgnorujLitery)
         }
         std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale(name), status));
         if (U_FAILURE(status) || !c)
-            throw EOSError(QStringLiteral("Błąd porównania tekstów (%1)").arg(QString::fromLatin1(u_errorName(status))));
+            throw EOSError(
+                QStringLiteral("Błąd porównania tekstów (%1)").arg(QString::fromLatin1(u_errorName(status))));
         c->setStrength(p_IgnorujLitery ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
         slot = std::move(c);
     }
@@ -83,8 +84,8 @@ int16_t PorownajICU(const char16_t* a, qsizetype na, const char16_t* b, qsizetyp
                     bool p_IgnorujLitery)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = Kolator(p_LocaleID, p_IgnorujLitery)
-                                   .compare(a, static_cast<int32_t>(na), b, static_cast<int32_t>(nb), status);
+    const UCollationResult r =
+        Kolator(p_LocaleID, p_IgnorujLitery).compare(a, static_cast<int32_t>(na), b, static_cast<int32_t>(nb), status);
     if (U_FAILURE(status))
         throw EOSError(QStringLiteral("Błąd porównania tekstów (%1)").arg(QString::fromLatin1(u_errorName(status))));
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
@@ -108,10 +109,7 @@ bool JestCP1250(uint32_t locale) { return locale == LOCALE_CP1250 || locale == L
 
 }  // namespace
 
-char16_t KodZnakuWgCP1250(char16_t p_Znak)
-{
-    return TablicaKodowCP1250()[p_Znak];
-}
+char16_t KodZnakuWgCP1250(char16_t p_Znak) { return TablicaKodowCP1250()[p_Znak]; }
 
 int16_t PorownajWgCP1250(const QString& p_Tekst1, const QString& p_Tekst2)
 {
@@ -193,8 +191,7 @@ int16_t PorownajPWideCharIgnorujLitery(const char16_t* p_Tekst1, const char16_t*
     return PorownajICU(p_Tekst1, Dlugosc(p_Tekst1), p_Tekst2, Dlugosc(p_Tekst2), p_LocaleID, true);
 }
 
-int16_t PorownajTeksty(const QString& p_Tekst1, const QString& p_Tekst2, TRozmiarLiter p_RozmLiter,
-                       uint32_t p_LocaleID)
+int16_t PorownajTeksty(const QString& p_Tekst1, const QString& p_Tekst2, TRozmiarLiter p_RozmLiter, uint32_t p_LocaleID)
 {
     const bool ignoruj = p_RozmLiter == rlRozmLiterNiewazny;
     if (JestCP1250(p_LocaleID))
@@ -229,9 +226,14 @@ int16_t PorownajVarianty(const Variant& p_Wartosc1, const Variant& p_Wartosc2, T
         return PorownajTekstyWide(a.AsString(), b.AsString(), p_RozmLiter, p_LocaleID);
     if (ta == varString) {
         switch (tb) {
-        case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-        case varLongWord: case varInt64: case varDouble:
-            break;
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+        case varDouble: break;
         default:
             if (wideB) return PorownajTekstyWide(a.AsString(), b.AsString(), p_RozmLiter, p_LocaleID);
             return PorownajTeksty(a.AsString(), b.AsString(), p_RozmLiter, p_LocaleID);

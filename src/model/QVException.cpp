@@ -2,10 +2,7 @@
 
 #include "SysUtils.h"
 
-void ZglosWyjatek(const QString& p_Komunikat)
-{
-    throw QVException(p_Komunikat);
-}
+void ZglosWyjatek(const QString& p_Komunikat) { throw QVException(p_Komunikat); }
 
 void ZglosWyjatekFmt(const QString& p_Format, const TArrayOfConst& p_Argumenty)
 {
@@ -30,14 +27,8 @@ void PoprawBladUtworzeniaPliku(Exception& p_Wyjatek)
 
 namespace qv {
 
-void BladZakresu()
-{
-    throw ERangeError(QStringLiteral("Range check error"));
-}
+void BladZakresu() { throw ERangeError(QStringLiteral("Range check error")); }
 
-QString TekstGUID(const QUuid& p_IID)
-{
-    return p_IID.toString(QUuid::WithBraces).toUpper();
-}
+QString TekstGUID(const QUuid& p_IID) { return p_IID.toString(QUuid::WithBraces).toUpper(); }
 
 }  // namespace qv

@@ -6,10 +6,7 @@
 
 namespace {
 
-QString Klucz(const QString& p_Property)
-{
-    return p_Property.toUpper();
-}
+QString Klucz(const QString& p_Property) { return p_Property.toUpper(); }
 
 [[noreturn]] void BrakProperty(const QString& p_Nazwa)
 {
@@ -26,8 +23,7 @@ void TRttiContext::DeklarujAtrybutKlasy(const TKlasaPola* p_Klasa, TAtrybutRtti 
     FKlasy[p_Klasa].push_back(std::move(p_Atrybut));
 }
 
-void TRttiContext::DeklarujAtrybutProperty(const TKlasaPola* p_Klasa, const QString& p_Property,
-                                          TAtrybutRtti p_Atrybut)
+void TRttiContext::DeklarujAtrybutProperty(const TKlasaPola* p_Klasa, const QString& p_Property, TAtrybutRtti p_Atrybut)
 {
     if (!TQVRtti::DajProperty(p_Klasa, p_Property)) BrakProperty(p_Property);
     std::lock_guard lock(FBlokada);
@@ -85,8 +81,7 @@ TWlasciwosc* TQVRtti::DajProperty(const TKlasaPola* p_Klasa, const QString& p_Pr
     return nr >= 0 ? lista->GetWlasciwosc(nr) : nullptr;
 }
 
-void TQVRtti::DajAtrybutyKlasy(const TKlasaPola* p_Klasa, const TKlasaPola* p_OstatniPrzodek,
-                               TAtrybutyRtti& p_Atrybuty)
+void TQVRtti::DajAtrybutyKlasy(const TKlasaPola* p_Klasa, const TKlasaPola* p_OstatniPrzodek, TAtrybutyRtti& p_Atrybuty)
 {
     p_Atrybuty.clear();
     for (const TKlasaPola* k = p_Klasa; k && k != p_OstatniPrzodek; k = k->ClassParent()) {

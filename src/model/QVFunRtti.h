@@ -44,7 +44,7 @@ public:
 private:
     mutable std::mutex FBlokada;
     std::map<const TKlasaPola*, TAtrybutyRtti> FKlasy;
-    std::map<std::pair<const TKlasaPola*, QString>, TAtrybutyRtti> FProperty;   // name in upper case
+    std::map<std::pair<const TKlasaPola*, QString>, TAtrybutyRtti> FProperty;  // name in upper case
 };
 
 class TQVRtti {

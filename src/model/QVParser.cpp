@@ -35,9 +35,12 @@ bool JestLiteraBoolean(QByteArrayView p_Tekst, bool& p_Wartosc)
 {
     if (p_Tekst.size() != 1) return false;
     const QString litera = QString::fromLatin1(p_Tekst);
-    if (litera == qv::SlowoTak().left(1)) p_Wartosc = true;
-    else if (litera == qv::SlowoNie().left(1)) p_Wartosc = false;
-    else return false;
+    if (litera == qv::SlowoTak().left(1))
+        p_Wartosc = true;
+    else if (litera == qv::SlowoNie().left(1))
+        p_Wartosc = false;
+    else
+        return false;
     return true;
 }
 
@@ -47,8 +50,7 @@ bool JestLiteraBoolean(QByteArrayView p_Tekst, bool& p_Wartosc)
 
 EQVObcyTypError::EQVObcyTypError(const QString& p_Odczytany, const QString& p_Spodziewany)
     : EQVParserError(QStringLiteral("Obcy typ %1, spodziewany %2").arg(p_Odczytany, p_Spodziewany)),
-      SpodziewanyTyp(p_Spodziewany),
-      FOdczytanyTyp(p_Odczytany)
+      SpodziewanyTyp(p_Spodziewany), FOdczytanyTyp(p_Odczytany)
 {
 }
 
@@ -118,10 +120,7 @@ bool TQVParser::DoczytajDo(size_t p_Przesuniecie)
     return true;
 }
 
-void TQVParser::BladKoncaPliku()
-{
-    Error(::BladKoncaPliku);
-}
+void TQVParser::BladKoncaPliku() { Error(::BladKoncaPliku); }
 
 void TQVParser::PominOdstepy()
 {
@@ -180,10 +179,7 @@ uint8_t TQVParser::CzytajHex()
     return ZakonczToken(toInteger);
 }
 
-bool TQVParser::MinusPrzedCyfra()
-{
-    return Bajt() == '-' && Dostepny(1) && JestCyfra(Bajt(1));
-}
+bool TQVParser::MinusPrzedCyfra() { return Bajt() == '-' && Dostepny(1) && JestCyfra(Bajt(1)); }
 
 uint8_t TQVParser::CzytajKodZnaku()
 {
@@ -264,10 +260,7 @@ uint8_t TQVParser::NextToken()
     return ZnakJakoToken();
 }
 
-TQVJSONParser::TQVJSONParser(TStream& Stream) : TQVParser(Stream, false)
-{
-    Reset();
-}
+TQVJSONParser::TQVJSONParser(TStream& Stream) : TQVParser(Stream, false) { Reset(); }
 
 uint8_t TQVJSONParser::NextToken()
 {
@@ -302,10 +295,7 @@ uint8_t TQVJSONParser::NextToken()
     return ZnakJakoToken();
 }
 
-TQVXMLParser::TQVXMLParser(TStream& Stream) : TQVParser(Stream, false)
-{
-    Reset();
-}
+TQVXMLParser::TQVXMLParser(TStream& Stream) : TQVParser(Stream, false) { Reset(); }
 
 uint8_t TQVXMLParser::NextToken()
 {
@@ -338,7 +328,8 @@ uint8_t TQVXMLParser::NextToken()
     if (JestCyfra(c) || MinusPrzedCyfra()) return CzytajLiczbe(true);
     auto czescNazwy = [](uint8_t b) { return JestLitera(b) || b == '_' || (b >= 128 && b <= 253); };
     if (czescNazwy(c)) {
-        return CzytajSlowo([&](uint8_t b) { return czescNazwy(b) || JestCyfra(b) || b == '-' || b == '.' || b == ':'; });
+        return CzytajSlowo(
+            [&](uint8_t b) { return czescNazwy(b) || JestCyfra(b) || b == '-' || b == '.' || b == ':'; });
     }
     return ZnakJakoToken();
 }
@@ -379,10 +370,7 @@ QByteArray TQVParser::ReadTextUpTo(char Delimiter)
     return TokenString();
 }
 
-void TQVParser::SkipTextUpTo(char Delimiter)
-{
-    CzytajDoOgranicznika(Delimiter, false);
-}
+void TQVParser::SkipTextUpTo(char Delimiter) { CzytajDoOgranicznika(Delimiter, false); }
 
 void TQVParser::HexToBinary(TStream& Stream)
 {
@@ -413,10 +401,7 @@ QByteArrayView TQVParser::TokenView() const
     return QByteArrayView(FBuffer.data() + FStringStart, qsizetype(FStringPtr - FStringStart));
 }
 
-QByteArray TQVParser::TokenString() const
-{
-    return TokenView().toByteArray();
-}
+QByteArray TQVParser::TokenString() const { return TokenView().toByteArray(); }
 
 bool TQVParser::TokenSymbolIs(QByteArrayView S) const
 {
@@ -475,11 +460,9 @@ void TQVParser::CheckToken(uint8_t T)
 {
     if (FToken == T) return;
     switch (T) {
-    case toSymbol:
-        Error(QStringLiteral("Spodziewany identyfikator"));
+    case toSymbol: Error(QStringLiteral("Spodziewany identyfikator"));
     case toString:
-    case toWString:
-        Error(QStringLiteral("Spodziewany tekst"));
+    case toWString: Error(QStringLiteral("Spodziewany tekst"));
     case toInteger:
     case toInt64: {
         if (T == toInt64 && FToken == toInteger) return;
@@ -496,8 +479,7 @@ void TQVParser::CheckToken(uint8_t T)
     case toFloat:
         if (FToken == toString || FToken == toInteger) return;
         Error(BladLiczbyUlamkowej);
-    default:
-        CharExpected(T);
+    default: CharExpected(T);
     }
 }
 
@@ -512,15 +494,9 @@ void TQVParser::CharExpected(uint8_t p_Token)
     Error(QStringLiteral("Spodziewany znak #%1%2").arg(QString::number(p_Token), znak));
 }
 
-void TQVParser::Error(const QString& AMessage)
-{
-    throw EQVParserError(FormatErrStr(AMessage));
-}
+void TQVParser::Error(const QString& AMessage) { throw EQVParserError(FormatErrStr(AMessage)); }
 
-void TQVParser::ErrorFmt(const QString& AMessage, const TArrayOfConst& Args)
-{
-    Error(Format(AMessage, Args));
-}
+void TQVParser::ErrorFmt(const QString& AMessage, const TArrayOfConst& Args) { Error(Format(AMessage, Args)); }
 
 QString TQVParser::FormatErrStr(const QString& AMessage) const
 {

@@ -38,11 +38,11 @@ private:
 // Token kinds; any other value is that single character.
 constexpr uint8_t toEOF = 0;
 constexpr uint8_t toSymbol = 1;
-constexpr uint8_t toString = 2;    // '...' (text form), a quoted text or attribute value (XML)
-constexpr uint8_t toInteger = 3;   // decimal, or "$" and hexadecimal digits
+constexpr uint8_t toString = 2;   // '...' (text form), a quoted text or attribute value (XML)
+constexpr uint8_t toInteger = 3;  // decimal, or "$" and hexadecimal digits
 constexpr uint8_t toFloat = 4;
-constexpr uint8_t toWString = 5;   // "..." (text form, JSON)
-constexpr uint8_t toInt64 = 6;     // only for CheckToken: an integer of 64 bits
+constexpr uint8_t toWString = 5;  // "..." (text form, JSON)
+constexpr uint8_t toInt64 = 6;    // only for CheckToken: an integer of 64 bits
 
 // The text form's tokenizer, and the core of the others. It reads the
 // stream through a buffer that grows when a token does not fit, so a token
@@ -120,10 +120,7 @@ protected:
     uint8_t ZakonczToken(uint8_t p_Rodzaj) { return ZakonczToken(p_Rodzaj, FTokenPtr, P); }
     // The byte at P + p_Przesuniecie is in the buffer (refilled when needed);
     // false at the end of input. Inline: the scanners ask it for every byte.
-    bool Dostepny(size_t p_Przesuniecie = 0)
-    {
-        return P + p_Przesuniecie < FSourceEnd || DoczytajDo(p_Przesuniecie);
-    }
+    bool Dostepny(size_t p_Przesuniecie = 0) { return P + p_Przesuniecie < FSourceEnd || DoczytajDo(p_Przesuniecie); }
     // As Dostepny, and "Nieoczekiwany koniec pliku" at the end of input.
     uint8_t Wymagany(size_t p_Przesuniecie = 0)
     {
@@ -144,26 +141,26 @@ protected:
         while (Dostepny() && p_Dalej(Bajt())) ++P;
         return ZakonczToken(toSymbol);
     }
-    uint8_t ZnakJakoToken();  // the byte at P
-    uint8_t CzytajLiczbe(bool p_PrzecinekUlamka);   // "-" and digits
-    uint8_t CzytajHex();                             // "$" and hexadecimal digits
+    uint8_t ZnakJakoToken();                       // the byte at P
+    uint8_t CzytajLiczbe(bool p_PrzecinekUlamka);  // "-" and digits
+    uint8_t CzytajHex();                           // "$" and hexadecimal digits
     // "-" at P with a digit after it: a number, not the character token.
     bool MinusPrzedCyfra();
 
     TStream* FStream;
-    int64_t FOrigin = 0;            // stream offset of the buffer's first byte
-    std::vector<char> FBuffer;      // its size is the buffer size; a zero byte follows the data
-    size_t FSourcePtr = 0;          // next unread byte
-    size_t FSourceEnd = 0;          // end of the bytes read
-    size_t FTokenPtr = 0;           // start of the current token
-    size_t FStringStart = 0;        // start of the token's text
-    size_t FStringPtr = 0;          // end of the token's text
+    int64_t FOrigin = 0;        // stream offset of the buffer's first byte
+    std::vector<char> FBuffer;  // its size is the buffer size; a zero byte follows the data
+    size_t FSourcePtr = 0;      // next unread byte
+    size_t FSourceEnd = 0;      // end of the bytes read
+    size_t FTokenPtr = 0;       // start of the current token
+    size_t FStringStart = 0;    // start of the token's text
+    size_t FStringPtr = 0;      // end of the token's text
     int FSourceLine = 1;
     int64_t FPoczatekLinii = 0;        // stream offset just after the last line feed
     int64_t FPoczatekLiniiTokenu = 0;  // the same when the current token began
     uint8_t FToken = toEOF;
-    size_t P = 0;                   // scan position
-    size_t S = 0;                   // write position of in-place decoding
+    size_t P = 0;  // scan position
+    size_t S = 0;  // write position of in-place decoding
     bool EndOfFile = false;
     bool FWasEndOfLine = false;
 

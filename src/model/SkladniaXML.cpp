@@ -64,7 +64,8 @@ bool DekodujUTF8(QByteArrayView p_Bajty, QString& p_Wynik)
         p_Wynik = QString::fromLatin1(p_Bajty);
         return true;
     }
-    QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder dekoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString wynik = dekoder.decode(p_Bajty);
     if (dekoder.hasError()) return false;
     p_Wynik = std::move(wynik);
@@ -184,16 +185,16 @@ bool CzytajPoWykrzykniku(TQVXMLParser& p_Parser, QByteArray& p_CDATA)
     // A DOCTYPE, whose internal subset in brackets may hold ">".
     int glebokosc = 0;
     for (uint8_t c = pierwszy;; c = p_Parser.ReadNextChar()) {
-        if (c == '[') ++glebokosc;
-        else if (c == ']' && glebokosc > 0) --glebokosc;
-        else if (c == '>' && glebokosc == 0) return false;
+        if (c == '[')
+            ++glebokosc;
+        else if (c == ']' && glebokosc > 0)
+            --glebokosc;
+        else if (c == '>' && glebokosc == 0)
+            return false;
     }
 }
 
-QByteArray WczytajInstrPrzetwarzania(TQVXMLParser& p_Parser)
-{
-    return CzytajDoTerminatora(p_Parser, "?>");
-}
+QByteArray WczytajInstrPrzetwarzania(TQVXMLParser& p_Parser) { return CzytajDoTerminatora(p_Parser, "?>"); }
 
 QByteArray WczytajWartoscAtrybutu(TQVXMLParser& p_Parser)
 {

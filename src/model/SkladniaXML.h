@@ -25,10 +25,7 @@ using TBlednyUTF8Event = std::function<void(TOdczytywaczXML& p_Odczytywacz, cons
 namespace qv {
 
 // The dialect a writer or reader works in (tzxDomyslny is tzxStandard).
-inline TTypZapisuXML RzeczywistyTypZapisuXML(TTypZapisuXML p_Typ)
-{
-    return p_Typ == tzxDomyslny ? tzxStandard : p_Typ;
-}
+inline TTypZapisuXML RzeczywistyTypZapisuXML(TTypZapisuXML p_Typ) { return p_Typ == tzxDomyslny ? tzxStandard : p_Typ; }
 // Booleans as "1"/"0", item numbers, control characters dropped.
 inline bool JestDialektemCeliny(TTypZapisuXML p_Typ)
 {

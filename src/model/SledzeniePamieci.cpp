@@ -33,15 +33,9 @@ QString BezRozszerzenia(const QString& p_Plik)
     return kropka > p_Plik.lastIndexOf(QLatin1Char('/')) ? p_Plik.left(kropka) : p_Plik;
 }
 
-QString PlikProgramu(const QString& p_Plik)
-{
-    return p_Plik.isEmpty() ? DajSciezkeModulu() : p_Plik;
-}
+QString PlikProgramu(const QString& p_Plik) { return p_Plik.isEmpty() ? DajSciezkeModulu() : p_Plik; }
 
-bool Zywy(const TObiektBazowy* p_Obiekt)
-{
-    return qv::JestZywymObiektem(p_Obiekt);
-}
+bool Zywy(const TObiektBazowy* p_Obiekt) { return qv::JestZywymObiektem(p_Obiekt); }
 
 // Calls the function on every object with numbered fields of the tree.
 void NaObiektachDrzewa(const TObiektBazowy* p_Korzen, const std::function<bool(TObiekt*)>& p_Fun)
@@ -111,7 +105,8 @@ TQVOKMemTracer::~TQVOKMemTracer()
     GTracer.compare_exchange_strong(ja, nullptr);
     try {
         const QString komunikat = Raportuj();
-        if (!komunikat.isEmpty()) qv::UserInterface().PokazOknoKomunikatu(komunikat, QStringLiteral("Uwaga!"), mtWarning);
+        if (!komunikat.isEmpty())
+            qv::UserInterface().PokazOknoKomunikatu(komunikat, QStringLiteral("Uwaga!"), mtWarning);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TQVOKMemTracer: %s\n", e.what());
     }
@@ -197,10 +192,7 @@ QStringList TQVOKMemTracer::Bledy() const
     return FBledy;
 }
 
-QString TQVOKMemTracer::PlikRaportu() const
-{
-    return BezRozszerzenia(FPlikProgramu) + QStringLiteral("TraceMem.txt");
-}
+QString TQVOKMemTracer::PlikRaportu() const { return BezRozszerzenia(FPlikProgramu) + QStringLiteral("TraceMem.txt"); }
 
 bool TQVOKMemTracer::DajListeKorzeni(std::vector<const TObiektBazowy*>& p_Lista, bool& p_SaUszkodzenia) const
 {
@@ -372,8 +364,9 @@ void TQVOKMemTracer::ZapiszRaport(const QString& p_Plik, const QString& p_Komuni
                 czesc += QStringLiteral("Ścieżka : ") + linia(BLAD);
             }
             const TObiektBazowy* rodzic = o->GetRodzic();
-            czesc += QStringLiteral("Rodzic : ") + linia(!rodzic ? QStringLiteral("nil")
-                                                                  : Zywy(rodzic) ? rodzic->ClassName() : BLAD);
+            czesc += QStringLiteral("Rodzic : ") + linia(!rodzic        ? QStringLiteral("nil")
+                                                         : Zywy(rodzic) ? rodzic->ClassName()
+                                                                        : BLAD);
             try {
                 czesc += linia(TekstObiektu(o));
             } catch (...) {
@@ -383,8 +376,8 @@ void TQVOKMemTracer::ZapiszRaport(const QString& p_Plik, const QString& p_Komuni
         });
         tresc += KonwertujNaPolskiAnsi(KONIEC_LINII + KONIEC_LINII);
     }
-    tresc += KonwertujNaPolskiAnsi(linia(QStringLiteral("Treści korzeni :")) + linia(QStringLiteral("----------------")) +
-                                   KONIEC_LINII);
+    tresc += KonwertujNaPolskiAnsi(linia(QStringLiteral("Treści korzeni :")) +
+                                   linia(QStringLiteral("----------------")) + KONIEC_LINII);
     for (const TObiektBazowy* k : p_Korzenie) {
         tresc += CzescRaportu([&] { return linia(Zywy(k) ? TekstObiektu(k) : BLAD); });
         tresc += KonwertujNaPolskiAnsi(KONIEC_LINII + KONIEC_LINII);
@@ -416,17 +409,11 @@ void WczytajUstawieniaSledzenia(const QStringList& p_Argumenty, const QString& p
     if (wlacz && !GTracer.load()) new TQVOKMemTracer(program);
 }
 
-void ZwolnijSledzeniePamieci()
-{
-    delete GTracer.load();
-}
+void ZwolnijSledzeniePamieci() { delete GTracer.load(); }
 
 namespace qv {
 
-TQVOKMemTracer* BiezacyMemTracer()
-{
-    return GTracer.load(std::memory_order_acquire);
-}
+TQVOKMemTracer* BiezacyMemTracer() { return GTracer.load(std::memory_order_acquire); }
 
 Wlasny<TObiektBazowy> KopiaBezTajnych(const TObiektBazowy* p_Obiekt)
 {

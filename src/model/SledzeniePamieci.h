@@ -76,8 +76,8 @@ private:
     void ZapiszRaport(const QString& p_Plik, const QString& p_Komunikat, const TMigawka& p_Migawka,
                       const std::vector<const TObiektBazowy*>& p_Korzenie) const;
 
-    std::vector<const TObiektBazowy*> FObiekty;   // ascending by address
-    std::vector<const TKlasaPola*> FKlasy;        // parallel: the class at creation
+    std::vector<const TObiektBazowy*> FObiekty;  // ascending by address
+    std::vector<const TKlasaPola*> FKlasy;       // parallel: the class at creation
     QStringList FBledy;
     int32_t FPojemnosc = 0;
     int32_t FMaxIleOb = 0;

@@ -5,7 +5,6 @@
 #include "PolaTekstowe.h"
 #include "PorownanieTekstow.h"
 
-
 #include <algorithm>
 #include <memory>
 
@@ -61,8 +60,8 @@ inline auto KrokiElementow(TObiektBazowy* const* p_Obiekty)
 // value against element i; p_Test(i) decides the final match.
 // p_Przygotuj(lo, mid, hi) asks early for what the next steps read.
 template <class P, class C, class T>
-bool SzukajBinarnie(P p_Przygotuj, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test,
-                    int32_t& p_Gdzie, bool p_WgFun)
+bool SzukajBinarnie(P p_Przygotuj, int32_t p_Ile, TRodzajSortowania p_Sortowanie, C p_C, T p_Test, int32_t& p_Gdzie,
+                    bool p_WgFun)
 {
     if (p_Ile == 0) {
         p_Gdzie = 0;
@@ -131,7 +130,8 @@ class TPorownanieWgPol {
 public:
     TPorownanieWgPol(const TArrayOfConst& p_JakiePola, const TListaSortowan& p_Sortowanie, TRozmiarLiter p_RozmLiter,
                      uint32_t p_LocaleID)
-        : FPola(p_JakiePola), FKierunki(Kierunki(p_JakiePola.size(), p_Sortowanie)), FKontekst(nullptr, nullptr, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn)
+        : FPola(p_JakiePola), FKierunki(Kierunki(p_JakiePola.size(), p_Sortowanie)),
+          FKontekst(nullptr, nullptr, rpWszystkiePola, p_RozmLiter, p_LocaleID, tprRefJakoWskazn)
     {
     }
 
@@ -336,7 +336,7 @@ private:
     }
 
     std::size_t FIlePol = 0;
-    std::vector<TKlucz> FKlucze;   // element i, field k at i * FIlePol + k
+    std::vector<TKlucz> FKlucze;  // element i, field k at i * FIlePol + k
 };
 
 }  // namespace
@@ -557,9 +557,8 @@ bool SortujWgPolaCalkowitego(std::vector<TObiektBazowy*>& p_Obiekty, const TList
 
 // ---- linear searches
 
-bool TListaBazowa::JestObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
-                              int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
-                              int32_t p_ZacznijOd) const
+bool TListaBazowa::JestObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci, int32_t& p_Gdzie,
+                              TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd) const
 {
     return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
         return e && e->MaCechy(p_JakiePola, p_JakieWartosci, p_RozmLiter, LOCALE_DOMYSLNY);
@@ -583,15 +582,14 @@ bool TListaBazowa::JestInnyObiekt(const TArrayOfConst& p_JakiePola, const TArray
 }
 
 bool TListaBazowa::JestInnyObiekt(const TArrayOfConst& p_JakiePola, const TArrayOfConst& p_JakieWartosci,
-                                  TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
-                                  int32_t p_ZacznijOd) const
+                                  TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd) const
 {
     int32_t gdzie = -1;
     return JestInnyObiekt(p_JakiePola, p_JakieWartosci, gdzie, p_RozmLiter, p_JakSzukac, p_ZacznijOd);
 }
 
-bool TListaBazowa::JestObiektTakiJak(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola,
-                                     int32_t& p_Gdzie, TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
+bool TListaBazowa::JestObiektTakiJak(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
+                                     TRozmiarLiter p_RozmLiter, TRodzajWyszukiwania p_JakSzukac,
                                      int32_t p_ZacznijOd) const
 {
     return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, const TObiektBazowy* e) {
@@ -615,8 +613,8 @@ bool TListaBazowa::JestTakiObiekt(const TObiektBazowy* p_Obiekt, int32_t& p_Gdzi
     });
 }
 
-bool TListaBazowa::JestTakiObiekt(const TObiektBazowy* p_Obiekt, TRodzajWyszukiwania p_JakSzukac,
-                                  int32_t p_ZacznijOd, TPorownywaczDanych* p_Porownywacz) const
+bool TListaBazowa::JestTakiObiekt(const TObiektBazowy* p_Obiekt, TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd,
+                                  TPorownywaczDanych* p_Porownywacz) const
 {
     int32_t gdzie = -1;
     return JestTakiObiekt(p_Obiekt, gdzie, p_JakSzukac, p_ZacznijOd, p_Porownywacz);
@@ -636,11 +634,10 @@ bool TListaBazowa::JestObiektWgFun(const TFunIndeksu& p_Funkcja, TRodzajWyszukiw
     return JestObiektWgFun(p_Funkcja, gdzie, p_JakSzukac, p_ZacznijOd);
 }
 
-bool TListaBazowa::JestObiektWgFun(const TFunElementu& p_Funkcja, int32_t& p_Gdzie,
-                                   TRodzajWyszukiwania p_JakSzukac, int32_t p_ZacznijOd) const
+bool TListaBazowa::JestObiektWgFun(const TFunElementu& p_Funkcja, int32_t& p_Gdzie, TRodzajWyszukiwania p_JakSzukac,
+                                   int32_t p_ZacznijOd) const
 {
-    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd,
-                   [&](int32_t, TObiektBazowy* e) { return p_Funkcja(e); });
+    return Przejdz(*this, p_Gdzie, p_JakSzukac, p_ZacznijOd, [&](int32_t, TObiektBazowy* e) { return p_Funkcja(e); });
 }
 
 bool TListaBazowa::JestObiektWgFun(const TFunElementu& p_Funkcja, TRodzajWyszukiwania p_JakSzukac,
@@ -692,7 +689,8 @@ bool TListaBazowa::WyszukajWgPol(const TArrayOfConst& p_JakiePola, const TArrayO
         if (FKlucze->Liczby.size() == static_cast<std::size_t>(FIleObiektow)) {
             bool jest = false;
             int32_t gdzie = 0;
-            if (SzukajWKluczach(*this, FObiekty.data(), *FKlucze, p_JakieWartosci[0].AsInt64(), p_Sortowanie, gdzie, jest)) {
+            if (SzukajWKluczach(*this, FObiekty.data(), *FKlucze, p_JakieWartosci[0].AsInt64(), p_Sortowanie, gdzie,
+                                jest)) {
                 p_Gdzie = gdzie;
                 return jest;
             }
@@ -731,8 +729,9 @@ bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfCo
         const TObiektBazowy* e = GetObiekty(i);
         return e ? p_Obiekt->PorownajWgPol(e, p_JakiePola, p_RozmLiter, p_LocaleID, nullptr) : int16_t(1);
     };
-    return SzukajBinarnie(KrokiElementow(FObiekty.data()), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; },
-                          p_Gdzie, false);
+    return SzukajBinarnie(
+        KrokiElementow(FObiekty.data()), FIleObiektow, p_Sortowanie, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
+        false);
 }
 
 bool TListaBazowa::WyszukajWgPol(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p_JakiePola, int32_t& p_Gdzie,
@@ -771,8 +770,9 @@ bool TListaBazowa::WyszukajWgFun(const TObiektBazowy* p_Obiekt, const TFunPorown
 {
     QV_ASSERT(p_FunPorownania, QStringLiteral("brak funkcji porównującej"));
     const auto c = [&](int32_t i) { return p_FunPorownania(p_Obiekt, GetObiekty(i)); };
-    return SzukajBinarnie(KrokiElementow(FObiekty.data()), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
-                          true);
+    return SzukajBinarnie(
+        KrokiElementow(FObiekty.data()), FIleObiektow, rsRosnaco, c, [&](int32_t i) { return c(i) == 0; }, p_Gdzie,
+        true);
 }
 
 // ---- sorting
@@ -785,8 +785,7 @@ bool TListaBazowa::SortujSzybko(const std::function<int16_t(TObiektBazowy*, TObi
 
 bool TListaBazowa::PosortujWgFun(const TFunPorownania& p_FunPorownania)
 {
-    if (p_FunPorownania)
-        return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) { return p_FunPorownania(a, b); });
+    if (p_FunPorownania) return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) { return p_FunPorownania(a, b); });
     return SortujSzybko([&](TObiektBazowy* a, TObiektBazowy* b) -> int16_t {
         if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
         return PorownajObiekty(a, b);
@@ -830,7 +829,9 @@ bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, const TListaS
         }
         std::vector<uint32_t> kolejnosc(static_cast<std::size_t>(FIleObiektow));
         for (std::size_t i = 0; i < kolejnosc.size(); ++i) kolejnosc[i] = static_cast<uint32_t>(i);
-        auto porownaj = [&](uint32_t a, uint32_t b) { return klucze.Porownaj(a, b, kierunki, p_RozmLiter, p_LocaleID); };
+        auto porownaj = [&](uint32_t a, uint32_t b) {
+            return klucze.Porownaj(a, b, kierunki, p_RozmLiter, p_LocaleID);
+        };
         const bool zamiana = Quicksort(kolejnosc.data(), FIleObiektow, porownaj);
         std::vector<TObiektBazowy*> stare(FObiekty.begin(), FObiekty.begin() + FIleObiektow);
         for (std::size_t i = 0; i < kolejnosc.size(); ++i) FObiekty[i] = stare[kolejnosc[i]];
@@ -846,8 +847,7 @@ bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, TRozmiarLiter
     return PosortujWgPol(p_JakiePola, TListaSortowan{p_Sortowanie}, p_RozmLiter, p_LocaleID);
 }
 
-bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, TRodzajSortowania p_Sortowanie,
-                                 uint32_t p_LocaleID)
+bool TListaBazowa::PosortujWgPol(const TArrayOfConst& p_JakiePola, TRodzajSortowania p_Sortowanie, uint32_t p_LocaleID)
 {
     return PosortujWgPol(p_JakiePola, TListaSortowan{p_Sortowanie}, rlRozmLiterWazny, p_LocaleID);
 }

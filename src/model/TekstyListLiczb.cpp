@@ -5,10 +5,7 @@
 
 namespace {
 
-bool Separator(QChar c)
-{
-    return c == u' ' || c == u',' || c == u'\r' || c == u'\n';
-}
+bool Separator(QChar c) { return c == u' ' || c == u',' || c == u'\r' || c == u'\n'; }
 
 template <class T>
 void Skanuj(const QString& p_Tekst, const std::function<void(T)>& p_Dodaj)

@@ -25,10 +25,7 @@ const T& PoleKlasy(TObiekt* p_Obiekt, int16_t p_NrPola)
     return *pole;
 }
 
-bool Blanki(QChar c)
-{
-    return c.unicode() <= 32;
-}
+bool Blanki(QChar c) { return c.unicode() <= 32; }
 
 QString Trymuj(const QString& p_Tekst)
 {
@@ -39,10 +36,7 @@ QString Trymuj(const QString& p_Tekst)
     return p_Tekst.mid(od, doo - od);
 }
 
-bool SameBlanki(const QString& p_Tekst)
-{
-    return std::all_of(p_Tekst.begin(), p_Tekst.end(), Blanki);
-}
+bool SameBlanki(const QString& p_Tekst) { return std::all_of(p_Tekst.begin(), p_Tekst.end(), Blanki); }
 
 // Brackets a string list's update; the end runs also on failure.
 class Aktualizacja {
@@ -88,9 +82,8 @@ QString PolaczWartosci(const TListaBazowa& p_Lista, const TFunTekstuIndeksu& p_T
     std::vector<int> kolejnosc(indeksy.size());
     for (std::size_t k = 0; k < kolejnosc.size(); ++k) kolejnosc[k] = static_cast<int>(k);
     if (tylkoDlaDuplikatow)
-        std::sort(kolejnosc.begin(), kolejnosc.end(), [&](int a, int b) {
-            return krok > 0 ? indeksy[a] < indeksy[b] : indeksy[a] > indeksy[b];
-        });
+        std::sort(kolejnosc.begin(), kolejnosc.end(),
+                  [&](int a, int b) { return krok > 0 ? indeksy[a] < indeksy[b] : indeksy[a] > indeksy[b]; });
     QString wynik;
     for (std::size_t k = 0; k < kolejnosc.size(); ++k) {
         if (k > 0) wynik += p_Separator;
@@ -106,8 +99,8 @@ QString TListaBazowa::DajListeWartPola(int16_t p_NrPola, const QString& p_Separa
                                        int32_t p_ZacznijOd, int32_t p_ZakonczNa) const
 {
     return PolaczWartosci(
-        *this, [&](int32_t i) { return JakoObiekt(GetObiekty(i))->GetTekstowo(p_NrPola); }, p_Separator,
-        p_Duplikaty, p_RozmLiter, p_Trymuj, p_PominPuste, p_Posortuj, p_ZacznijOd, p_ZakonczNa);
+        *this, [&](int32_t i) { return JakoObiekt(GetObiekty(i))->GetTekstowo(p_NrPola); }, p_Separator, p_Duplikaty,
+        p_RozmLiter, p_Trymuj, p_PominPuste, p_Posortuj, p_ZacznijOd, p_ZakonczNa);
 }
 
 QString TListaBazowa::DajListeWartPola(const QString& p_SciezkaPola, const QString& p_Separator,
@@ -122,8 +115,8 @@ QString TListaBazowa::DajListeWartPola(const QString& p_SciezkaPola, const QStri
                                     p_ZacznijOd, p_ZakonczNa);
     }
     return PolaczWartosci(
-        *this, [&](int32_t i) { return GetObiekty(i)->GetTekstowoWgSciezki(p_SciezkaPola); }, p_Separator,
-        p_Duplikaty, p_RozmLiter, p_Trymuj, p_PominPuste, p_Posortuj, p_ZacznijOd, p_ZakonczNa);
+        *this, [&](int32_t i) { return GetObiekty(i)->GetTekstowoWgSciezki(p_SciezkaPola); }, p_Separator, p_Duplikaty,
+        p_RozmLiter, p_Trymuj, p_PominPuste, p_Posortuj, p_ZacznijOd, p_ZakonczNa);
 }
 
 QString TListaBazowa::DajListeWartWgFun(const TFunTekstuIndeksu& p_Fun, const QString& p_Separator,

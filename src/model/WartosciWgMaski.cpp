@@ -90,25 +90,23 @@ QString TekstPustegoObiektu(const TKlasaPola* p_Klasa)
     return QStringLiteral("object ") + (p_Klasa ? p_Klasa->ClassName() : QString()) + QStringLiteral(" end");
 }
 
-bool CzyVariantPusty(const Variant& p_Wartosc)
-{
-    return p_Wartosc.IsEmpty() || p_Wartosc.IsNull();
-}
+bool CzyVariantPusty(const Variant& p_Wartosc) { return p_Wartosc.IsEmpty() || p_Wartosc.IsNull(); }
 
 bool CzyVariantTekstowy(const Variant& p_Wartosc)
 {
     switch (p_Wartosc.VarType()) {
-    case varOleStr: case varStrArg: case varUStrArg: case varString: case varUString: return true;
+    case varOleStr:
+    case varStrArg:
+    case varUStrArg:
+    case varString:
+    case varUString: return true;
     default: return false;
     }
 }
 
 // ---------------------------------------------------------------- Boolean words
 
-QByteArray LiteraBoolean(bool p_Wartosc)
-{
-    return (p_Wartosc ? qv::SlowoTakAnsi() : qv::SlowoNieAnsi()).left(1);
-}
+QByteArray LiteraBoolean(bool p_Wartosc) { return (p_Wartosc ? qv::SlowoTakAnsi() : qv::SlowoNieAnsi()).left(1); }
 
 bool KonwertujTekstNaBoolean(const QString& p_Tekst)
 {
@@ -168,9 +166,15 @@ QString VariantWgMaski(const Variant& p_Wartosc, const QString& p_Maska)
 {
     const Variant& v = p_Wartosc.Deref();
     switch (v.VarType()) {
-    case varSmallint: case varSingle: case varDouble: case varCurrency: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64:
-        return FormatFloat(p_Maska, static_cast<long double>(v.AsDouble()));
+    case varSmallint:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return FormatFloat(p_Maska, static_cast<long double>(v.AsDouble()));
     case varInteger: return IntegerWgMaski(v.AsInteger(), p_Maska);
     case varDate: return p_Maska.isEmpty() ? DateTimeToStr(v.AsDate()) : FormatDateTime(p_Maska, v.AsDate());
     case varBoolean: return BooleanWgMaski(v.AsBoolean(), p_Maska);
@@ -189,8 +193,14 @@ QString TekstWgMaski(const QString& p_Tekst, const QString& p_Maska, const TForm
 
 // ---------------------------------------------------------------- fixed texts
 
-QString DateWgKernela(TDateTime p_Wartosc) { return FormatDateTime(QStringLiteral("yyyy-mm-dd"), p_Wartosc, FormatKernela()); }
-QString CzasWgKernela(TDateTime p_Wartosc) { return FormatDateTime(QStringLiteral("hh:nn:ss"), p_Wartosc, FormatKernela()); }
+QString DateWgKernela(TDateTime p_Wartosc)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), p_Wartosc, FormatKernela());
+}
+QString CzasWgKernela(TDateTime p_Wartosc)
+{
+    return FormatDateTime(QStringLiteral("hh:nn:ss"), p_Wartosc, FormatKernela());
+}
 QString DateCzasWgKernela(TDateTime p_Wartosc) { return DateTimeToStr(p_Wartosc, FormatKernela()); }
 QString DoubleWgKernela(double p_Wartosc) { return DoubleNaTekst(p_Wartosc, FormatKernela()); }
 QString ExtendedWgKernela(long double p_Wartosc) { return ExtendedNaTekst(p_Wartosc, FormatKernela()); }
@@ -206,10 +216,7 @@ QString ExtendedNaTekst(long double p_Wartosc, const TFormatSettings& p_FS)
     return FloatToStrF(p_Wartosc, ffGeneral, 18, 0, p_FS);
 }
 
-QString CurrencyNaTekst(Currency p_Wartosc, const TFormatSettings& p_FS)
-{
-    return CurrToStr(p_Wartosc, p_FS);
-}
+QString CurrencyNaTekst(Currency p_Wartosc, const TFormatSettings& p_FS) { return CurrToStr(p_Wartosc, p_FS); }
 
 // ---------------------------------------------------------------- parsers
 
@@ -479,10 +486,7 @@ Variant ZamienVarRecNaVariant(const TVarRec& p_Element)
     }
 }
 
-void ZwolnijKopieVarRec(TVarRec& p_Element)
-{
-    p_Element = TVarRec();
-}
+void ZwolnijKopieVarRec(TVarRec& p_Element) { p_Element = TVarRec(); }
 
 void ZwolnijTabliceVarRec(TArrayOfConst& p_Tablica)
 {

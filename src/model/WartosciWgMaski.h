@@ -25,8 +25,8 @@ QByteArray NazwaKlasyAnsi(const TObject* p_Obiekt);
 QByteArray NazwaKlasyTypuAnsi(const TKlasaPola* p_Klasa);
 // "object <class name> end": the text form of an object without fields.
 QString TekstPustegoObiektu(const TKlasaPola* p_Klasa);
-bool CzyVariantPusty(const Variant& p_Wartosc);      // Empty or Null
-bool CzyVariantTekstowy(const Variant& p_Wartosc);   // any of the text kinds
+bool CzyVariantPusty(const Variant& p_Wartosc);     // Empty or Null
+bool CzyVariantTekstowy(const Variant& p_Wartosc);  // any of the text kinds
 inline int32_t WybierzInteger(bool p_Warunek, int32_t p_Tak, int32_t p_Nie) { return p_Warunek ? p_Tak : p_Nie; }
 template <class T>
 T* WybierzListe(bool p_Warunek, T* p_Tak, T* p_Nie)
@@ -59,9 +59,9 @@ QString TekstWgMaski(const QString& p_Tekst, const QString& p_Maska, const TForm
 }  // namespace qv
 
 // ---- fixed texts of the stored forms (the kernel's settings)
-QString DateWgKernela(TDateTime p_Wartosc);       // yyyy-MM-dd
-QString CzasWgKernela(TDateTime p_Wartosc);       // hh:mm:ss
-QString DateCzasWgKernela(TDateTime p_Wartosc);   // the time left out at midnight
+QString DateWgKernela(TDateTime p_Wartosc);      // yyyy-MM-dd
+QString CzasWgKernela(TDateTime p_Wartosc);      // hh:mm:ss
+QString DateCzasWgKernela(TDateTime p_Wartosc);  // the time left out at midnight
 QString DoubleWgKernela(double p_Wartosc);
 QString ExtendedWgKernela(long double p_Wartosc);
 QString CurrencyWgKernela(Currency p_Wartosc);

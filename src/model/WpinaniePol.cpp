@@ -1,8 +1,8 @@
 // Objects with numbered fields seen from outside their content: a foreign
 // field plugged in (or a field taken out) for one action, descriptions of the
 // fields, and texts and fingerprints of some fields only.
-#include "Obiekt.h"
 #include "FormaTekstowa.h"
+#include "Obiekt.h"
 
 #include "PolaLiczbowe.h"
 #include "PolaObiektowe.h"
@@ -60,8 +60,8 @@ void WykonajIPrzywroc(TObiektBazowy* p_Obiekt, const char* p_Operacja, const TPr
     }
     if (!straz.Zyje()) {
         for (TPole* p : p_Wyjete) ZwolnijOsierocone(p);
-        throw QVException(QStringLiteral("Błędne użycie %1: zwolniono obiekt %2")
-                              .arg(QString::fromLatin1(p_Operacja), sciezka));
+        throw QVException(
+            QStringLiteral("Błędne użycie %1: zwolniono obiekt %2").arg(QString::fromLatin1(p_Operacja), sciezka));
     }
     p_Przywroc();
     if (blad) std::rethrow_exception(blad);
@@ -166,7 +166,8 @@ void TObiekt::WykonajPoWypieciu(const std::vector<int16_t>& p_KtorychPol, const 
     std::vector<Wypiecie> wypiecia;
     std::vector<TPole*> wyjete;
     for (int16_t n : p_KtorychPol) {
-        TPole* pole = n >= 0 && static_cast<std::size_t>(n) < FPola.size() ? FPola[static_cast<std::size_t>(n)] : nullptr;
+        TPole* pole = n >= 0 && static_cast<std::size_t>(n) < FPola.size() ? FPola[static_cast<std::size_t>(n)]
+                                                                           : nullptr;
         wypiecia.push_back({n, pole, pole && Bit(n)});
         if (!pole) continue;
         wyjete.push_back(pole);

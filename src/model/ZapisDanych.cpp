@@ -10,8 +10,8 @@
 #include "StringList.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 
 // ---- string cache
 
@@ -33,7 +33,7 @@ bool TStringCache::UseOn(QString& p_Value)
     if (!AkceptujGUIDy && AlfabetKrotkiegoGUIDa(p_Value)) return false;
     auto it = FWpisy.find(p_Value);
     if (it != FWpisy.end()) {
-        p_Value = it->first;   // share the cached copy
+        p_Value = it->first;  // share the cached copy
         ++it->second;
         return false;
     }
@@ -71,7 +71,9 @@ void TStringCache::Przytnij()
 
 // ---- read buffer
 
-TBuforOdczytu::TBuforOdczytu(TStream& p_Zrodlo, int64_t p_Rozmiar) : FZrodlo(&p_Zrodlo), FBufor(std::size_t(p_Rozmiar)) {}
+TBuforOdczytu::TBuforOdczytu(TStream& p_Zrodlo, int64_t p_Rozmiar) : FZrodlo(&p_Zrodlo), FBufor(std::size_t(p_Rozmiar))
+{
+}
 
 TBuforOdczytu::~TBuforOdczytu()
 {
@@ -130,10 +132,7 @@ int64_t TBuforOdczytu::Seek(int64_t offset, TSeekOrigin origin)
 
 // ---- CRC stream
 
-int64_t TQVCRCStream::Read(void*, int64_t)
-{
-    throw EReadError(QStringLiteral("%1.Read").arg(ClassName()));
-}
+int64_t TQVCRCStream::Read(void*, int64_t) { throw EReadError(QStringLiteral("%1.Read").arg(ClassName())); }
 
 int64_t TQVCRCStream::Write(const void* buffer, int64_t count)
 {
@@ -146,19 +145,13 @@ int64_t TQVCRCStream::Write(const void* buffer, int64_t count)
     return count;
 }
 
-int64_t TQVCRCStream::Seek(int64_t, TSeekOrigin)
-{
-    return FSize;
-}
+int64_t TQVCRCStream::Seek(int64_t, TSeekOrigin) { return FSize; }
 
 // ---- writer base
 
 TZapisywaczDanych::~TZapisywaczDanych() = default;
 
-void TZapisywaczDanych::DodajObiekt(const TObiektBazowy* p_Obiekt)
-{
-    ZapObiekty.push_back(p_Obiekt);
-}
+void TZapisywaczDanych::DodajObiekt(const TObiektBazowy* p_Obiekt) { ZapObiekty.push_back(p_Obiekt); }
 
 void TZapisywaczDanych::SortujListe()
 {
@@ -295,10 +288,7 @@ void TOdczytywaczDanych::KorygujReferencje()
     OdczRef.clear();
 }
 
-void TOdczytywaczDanych::ZerujReferencje()
-{
-    OdczRef.clear();
-}
+void TOdczytywaczDanych::ZerujReferencje() { OdczRef.clear(); }
 
 void TOdczytywaczDanych::UstawCele(TPole* p_Pole, const std::vector<TObiektBazowy*>& p_Cele)
 {
@@ -326,10 +316,7 @@ void TOdczytywaczDanych::UstawCele(TPole* p_Pole, const std::vector<TObiektBazow
 
 namespace qv {
 
-void BladDanych(const QString& p_Tresc)
-{
-    throw EReadError(p_Tresc);
-}
+void BladDanych(const QString& p_Tresc) { throw EReadError(p_Tresc); }
 
 void ZapiszLiczbe15(TStream& p_Strumien, int32_t p_Wartosc)
 {
@@ -423,10 +410,7 @@ void ZapiszNapisAnsi(TStream& p_Strumien, const QString& p_Tekst)
     ZapiszNapisBajty(p_Strumien, KonwertujNaPolskiAnsi(p_Tekst));
 }
 
-void ZapiszNapisUTF8(TStream& p_Strumien, const QString& p_Tekst)
-{
-    ZapiszNapisBajty(p_Strumien, p_Tekst.toUtf8());
-}
+void ZapiszNapisUTF8(TStream& p_Strumien, const QString& p_Tekst) { ZapiszNapisBajty(p_Strumien, p_Tekst.toUtf8()); }
 
 void ZapiszNapis(TStream& p_Strumien, const QString& p_Tekst, const TZapisywaczDanych& p_Zapisywacz)
 {
@@ -453,20 +437,11 @@ QByteArray CzytajBajty(TStream& p_Strumien, int64_t p_Ile)
     return wynik;
 }
 
-QByteArray CzytajNapisBajty(TStream& p_Strumien)
-{
-    return CzytajBajty(p_Strumien, CzytajDlugosc30(p_Strumien));
-}
+QByteArray CzytajNapisBajty(TStream& p_Strumien) { return CzytajBajty(p_Strumien, CzytajDlugosc30(p_Strumien)); }
 
-QString CzytajNapisAnsi(TStream& p_Strumien)
-{
-    return KonwertujPolskiAnsiNaUnicode(CzytajNapisBajty(p_Strumien));
-}
+QString CzytajNapisAnsi(TStream& p_Strumien) { return KonwertujPolskiAnsiNaUnicode(CzytajNapisBajty(p_Strumien)); }
 
-QString CzytajNapisUTF8(TStream& p_Strumien)
-{
-    return QString::fromUtf8(CzytajNapisBajty(p_Strumien));
-}
+QString CzytajNapisUTF8(TStream& p_Strumien) { return QString::fromUtf8(CzytajNapisBajty(p_Strumien)); }
 
 QString CzytajNapis(TStream& p_Strumien, const TOdczytywaczDanych* p_Odczytywacz)
 {
@@ -518,7 +493,7 @@ struct TablicePolskie {
 };
 const TablicePolskie& Tablice()
 {
-    static const TablicePolskie t;   // thread-safe initialisation
+    static const TablicePolskie t;  // thread-safe initialisation
     return t;
 }
 QByteArray Przez(const QByteArray& p_Tekst, const std::array<uint8_t, 256>& t)

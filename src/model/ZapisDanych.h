@@ -26,15 +26,15 @@ namespace qv {
 constexpr int16_t tzBinarny = 0;
 constexpr int16_t tzTekstowy = 1;
 constexpr int16_t tzXML = 2;
-constexpr int16_t tzZasob = 3;   // a resource header, then the text form
+constexpr int16_t tzZasob = 3;  // a resource header, then the text form
 constexpr int16_t tzJSON = 4;
 // The form is the word AND this mask; any other value names no form.
 constexpr int16_t tzMaskaFormy = static_cast<int16_t>(0xFE0F);
-constexpr int16_t tzXMLWierszowy = 0x10;    // XML written line-wise
-constexpr int16_t tzZChwilowymi = 0x20;     // transient fields too
-constexpr int16_t tzSzyfrowany = 0x40;      // the body enciphered with the password
-constexpr int16_t tzSkompresowany = 0x80;   // the body compressed with zlib
-constexpr int16_t tzNapisyAnsi = 0x100;     // binary: strings in code page 1250, no byte-order mark
+constexpr int16_t tzXMLWierszowy = 0x10;   // XML written line-wise
+constexpr int16_t tzZChwilowymi = 0x20;    // transient fields too
+constexpr int16_t tzSzyfrowany = 0x40;     // the body enciphered with the password
+constexpr int16_t tzSkompresowany = 0x80;  // the body compressed with zlib
+constexpr int16_t tzNapisyAnsi = 0x100;    // binary: strings in code page 1250, no byte-order mark
 // The part of the word the writers keep as OpcjeZapisu.
 constexpr int16_t tzMaskaOpcji = 0x1F0;
 inline int16_t FormaZapisu(int16_t p_TypZapisu) { return static_cast<int16_t>(p_TypZapisu & tzMaskaFormy); }
@@ -42,10 +42,7 @@ inline int16_t FormaZapisu(int16_t p_TypZapisu) { return static_cast<int16_t>(p_
 
 namespace qv {
 // A composite (a class test on the descriptors: the forms ask it of every field).
-inline bool JestZlozony(const TPole* p)
-{
-    return p && p->InheritsFrom(&TObiektBazowy::Klasa);
-}
+inline bool JestZlozony(const TPole* p) { return p && p->InheritsFrom(&TObiektBazowy::Klasa); }
 }  // namespace qv
 
 // A read buffer in front of a stream read in small pieces (a file); when it
@@ -70,15 +67,15 @@ private:
 
 // M(template, type) for each numeric value template and its types: the forms
 // define the templates' overrides in their own files and instantiate them here.
-#define QV_SZABLONY_LICZBOWE(M)          \
-    M(TPoleCalkowite, uint8_t)           \
-    M(TPoleCalkowite, int16_t)           \
-    M(TPoleCalkowite, uint16_t)          \
-    M(TPoleCalkowite, int32_t)           \
-    M(TPoleCalkowite, uint32_t)          \
-    M(TPoleCalkowite, int64_t)           \
-    M(TPoleRzeczywiste, double)          \
-    M(TPoleRzeczywiste, long double)     \
+#define QV_SZABLONY_LICZBOWE(M)      \
+    M(TPoleCalkowite, uint8_t)       \
+    M(TPoleCalkowite, int16_t)       \
+    M(TPoleCalkowite, uint16_t)      \
+    M(TPoleCalkowite, int32_t)       \
+    M(TPoleCalkowite, uint32_t)      \
+    M(TPoleCalkowite, int64_t)       \
+    M(TPoleRzeczywiste, double)      \
+    M(TPoleRzeczywiste, long double) \
     M(TPoleRzeczywiste, Currency)
 
 // Text → text applied to every string a writer stores.
@@ -116,7 +113,11 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    void Reset() { FDataCRC = 0xFFFFFFFFu; FSize = 0; }
+    void Reset()
+    {
+        FDataCRC = 0xFFFFFFFFu;
+        FSize = 0;
+    }
     uint32_t DataCRC() const { return FDataCRC; }
     QString ClassName() const override { return QStringLiteral("TQVCRCStream"); }
 
@@ -153,9 +154,9 @@ public:
     bool NapisyAnsi() const { return (OpcjeZapisu & qv::tzNapisyAnsi) != 0; }
 
     std::vector<const TObiektBazowy*> ZapObiekty;
-    std::vector<int32_t> Posortowane;   // places in ZapObiekty by ascending address
-    bool ZapisWszystkichPol = false;    // transient fields too
-    int16_t OpcjeZapisu = 0;            // the flags word AND 0x1F0
+    std::vector<int32_t> Posortowane;  // places in ZapObiekty by ascending address
+    bool ZapisWszystkichPol = false;   // transient fields too
+    int16_t OpcjeZapisu = 0;           // the flags word AND 0x1F0
     TFunCzyZapisac CzyZapisacPole;
     TFunNormalizuj NormalizujTekst;
 
@@ -203,7 +204,7 @@ public:
     };
     std::vector<TRefDoKorekty> OdczRef;
     TStringCache* FStringCache = nullptr;
-    bool FOdczytANSI = false;   // binary strings in code page 1250 (else UTF-8)
+    bool FOdczytANSI = false;  // binary strings in code page 1250 (else UTF-8)
 
     // Composites nested deeper than this are a read error: the reading
     // recurses, and a hostile document must not exhaust the stack.
@@ -261,7 +262,7 @@ void ZapiszDlugosc30(TStream& p_Strumien, int32_t p_Wartosc);
 int32_t CzytajDlugosc30(TStream& p_Strumien);
 // Strings: length30 and the bytes.
 void ZapiszNapisBajty(TStream& p_Strumien, const QByteArray& p_Bajty);
-void ZapiszNapisAnsi(TStream& p_Strumien, const QString& p_Tekst);   // strict code page 1250
+void ZapiszNapisAnsi(TStream& p_Strumien, const QString& p_Tekst);  // strict code page 1250
 void ZapiszNapisUTF8(TStream& p_Strumien, const QString& p_Tekst);
 // As the writer decides (normalised; 1250 with tzNapisyAnsi, else UTF-8).
 void ZapiszNapis(TStream& p_Strumien, const QString& p_Tekst, const TZapisywaczDanych& p_Zapisywacz);

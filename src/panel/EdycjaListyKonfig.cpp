@@ -35,8 +35,7 @@ int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom
     return -1;
 }
 
-bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad,
-                          TWynikImportu* p_Wynik)
+bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad, TWynikImportu* p_Wynik)
 {
     p_Blad.clear();
     TWynikImportu wynik;
@@ -164,8 +163,7 @@ std::shared_ptr<TTestKonfiguracji> TTestKonfiguracji::Uruchom(const TKonfigDalko
             w = TestujKonfiguracje(**kopia);
         }
         kopia.reset();
-        if (std::shared_ptr<TTestKonfiguracji> test = slaby.lock())
-            PostToMainThread([test, w] { test->Koniec(w); });
+        if (std::shared_ptr<TTestKonfiguracji> test = slaby.lock()) PostToMainThread([test, w] { test->Koniec(w); });
     });
     Testy().push_back(test);
     return test;

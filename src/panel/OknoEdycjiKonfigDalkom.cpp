@@ -127,7 +127,8 @@ void TOknoEdytujKonfigDalkom::Build()
         u"Co ile sekund będzie następowało połączenie z serwerem i próba przesłania plików"_qs);
     // The comment wraps in the room right of the field.
     if (TKomentarzLabel* k = edCoIlePolaczZFTP->GetKomentarz()) {
-        k->SetBounds(k->GetLeft(), k->GetTop(), szerStrony - 140 - 80 - 16, 2 * qv::TextMeasurer().LineHeight(k->Font()));
+        k->SetBounds(k->GetLeft(), k->GetTop(), szerStrony - 140 - 80 - 16,
+                     2 * qv::TextMeasurer().LineHeight(k->Font()));
         edCoIlePolaczZFTP->SetKomentarzPozycja(kpPrawo);
     }
     edNazwaPolaczenia->SetNastepny(edCoIlePolaczZFTP);

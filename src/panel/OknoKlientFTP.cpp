@@ -1,9 +1,9 @@
 #include "OknoKlientFTP.h"
 
+#include "ComCtrls.h"
 #include "DefOknoEdycji.h"
 #include "EdycjaKonfiguracji.h"
 #include "EdycjaListyKonfig.h"
-#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Graphics.h"
 #include "GuardedConnect.h"
@@ -42,14 +42,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QMouseEvent>
-#include <QRegularExpression>
 #include <QWindowStateChangeEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -407,7 +407,8 @@ void TfrmKlientFTP::UtworzLinieStanu()
     sbStan->SetSimplePanel(true);
     // A menu's own hints leave closed items out: the item under the mouse
     // is looked at here, open or closed.
-    auto* podpowiedzi = new qv::TPodpowiedziMenu(this, [this](const QString& p_Tekst) { sbStan->SetSimpleText(p_Tekst); });
+    auto* podpowiedzi = new qv::TPodpowiedziMenu(this,
+                                                 [this](const QString& p_Tekst) { sbStan->SetSimpleText(p_Tekst); });
     for (TMenuItem* menu : {opcTrybPracy, opcOperacje, opcPomoc}) menu->SubMenu()->installEventFilter(podpowiedzi);
 }
 
@@ -471,8 +472,7 @@ bool TfrmKlientFTP::CloseQuery()
 
 void TfrmKlientFTP::opcTrybPracyClick()
 {
-    const qv::TStanMenuTrybu s =
-        qv::StanMenuTrybu(UstalTrybPracy(), qv::MozliwosciMenedzera(qv::ServiceManager()));
+    const qv::TStanMenuTrybu s = qv::StanMenuTrybu(UstalTrybPracy(), qv::MozliwosciMenedzera(qv::ServiceManager()));
     opcUruchomUsluge->SetCaption(s.UruchomEtykieta);
     // A closed item says why, as its hint.
     auto ustaw = [](TMenuItem* p_Pozycja, bool p_Dostepna, const QString& p_Powod) {
@@ -541,8 +541,7 @@ QString TekstBrakEkranu(const QString& p_Program)
     // would run something else.
     static const QRegularExpression zwykle(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
     QString program = p_Program;
-    if (!zwykle.match(program).hasMatch())
-        program = u'\'' + program.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    if (!zwykle.match(program).hasMatch()) program = u'\'' + program.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
     return QStringLiteral(
                "Dalkom: panel sterowania potrzebuje ekranu, a nie ma żadnego (zmienne DISPLAY i WAYLAND_DISPLAY są "
                "puste).\n"

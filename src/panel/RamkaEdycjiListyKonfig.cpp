@@ -259,8 +259,8 @@ void TRamkaEdytujListaKonfigDalkom::butTestujClick()
     qv::Owned<TQVForm> okno(UtworzOknoTestu(k->GetOpcjeLogowFTP()->GetAdresBazy()));
     auto wynik = std::make_shared<std::optional<qv::TWynikTestuKonfig>>();
     const QPointer<TQVForm> czeka(okno.get());
-    const std::shared_ptr<qv::TTestKonfiguracji> test =
-        qv::TTestKonfiguracji::Uruchom(*k, [wynik, czeka](const qv::TWynikTestuKonfig& w) {
+    const std::shared_ptr<qv::TTestKonfiguracji> test = qv::TTestKonfiguracji::Uruchom(
+        *k, [wynik, czeka](const qv::TWynikTestuKonfig& w) {
             *wynik = w;
             if (czeka) czeka->SetModalResult(mrOk);
         });

@@ -68,8 +68,8 @@ public:
     TKonfigDalkom* BiezacaKonfig() const;
 
     inline static const QString TekstTytulTestu = QStringLiteral("Test połączenia");
-    inline static const QString TekstTrwaTest =
-        QStringLiteral("Trwa próba połączenia z serwerem %1.\nProszę czekać albo przerwać ją przyciskiem Anuluj.");
+    inline static const QString TekstTrwaTest = QStringLiteral(
+        "Trwa próba połączenia z serwerem %1.\nProszę czekać albo przerwać ją przyciskiem Anuluj.");
 
 private:
     void UstawDane(qv::Wlasny<TListaKonfigDalkom> p_Dane);

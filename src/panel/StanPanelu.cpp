@@ -16,8 +16,8 @@ TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer)
     s.UruchomEtykieta = p_Tryb == tppUslugaZatrzymana ? EtykietaWznow : EtykietaUruchom;
     if (p_Menedzer != TMozliwosciMenedzera::Pelne) {
         // Whatever the mode, the manager decides.
-        s.UruchomPowod = s.ZatrzymajPowod =
-            p_Menedzer == TMozliwosciMenedzera::Brak ? PowodBrakMenedzera : PowodMenedzerTylkoStan;
+        s.UruchomPowod = s.ZatrzymajPowod = p_Menedzer == TMozliwosciMenedzera::Brak ? PowodBrakMenedzera
+                                                                                     : PowodMenedzerTylkoStan;
         return s;
     }
     switch (p_Tryb) {
@@ -34,9 +34,7 @@ TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer)
         s.UruchomPowod = PowodUslugaPracuje;
         s.ZatrzymajDostepne = true;
         break;
-    default:
-        s.UruchomPowod = s.ZatrzymajPowod = PowodProgramJestUsluga;
-        break;
+    default: s.UruchomPowod = s.ZatrzymajPowod = PowodProgramJestUsluga; break;
     }
     return s;
 }

@@ -21,10 +21,10 @@ const QString TekstZablokowana = QStringLiteral(
     "UWAGA!\rNie można uruchomić usługi, ponieważ jest ona zablokowana.\rJeśli masz otwarte systemowe okno podglądu "
     "usług, zamknij je\ri spróbuj jeszcze raz. Jeśli to nie pomoże - zrestartuj komputer.");
 
-const QString TekstUsuwanaPoStarcie =
-    QStringLiteral("Usługa zainstalowana przed chwilą nie uruchomiła się, więc zostanie teraz usunięta.\r");
-const QString TekstUsuwanaPoInstalacji =
-    QStringLiteral("Usługa została zainstalowana tylko w części, więc zostanie teraz usunięta.\r");
+const QString TekstUsuwanaPoStarcie = QStringLiteral(
+    "Usługa zainstalowana przed chwilą nie uruchomiła się, więc zostanie teraz usunięta.\r");
+const QString TekstUsuwanaPoInstalacji = QStringLiteral(
+    "Usługa została zainstalowana tylko w części, więc zostanie teraz usunięta.\r");
 const QString TekstPonowneUprawnienia = QStringLiteral(
     "Usunięcie wymaga znowu uprawnień administratora: system może jeszcze raz zapytać o hasło.");
 

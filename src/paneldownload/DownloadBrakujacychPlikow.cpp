@@ -115,7 +115,8 @@ uint8_t PobierzBrakujacyPlik(const QString& p_Plik, QString& p_Blad, const QStri
 
     const QString paczka = p_NazwaPaczki.isEmpty() ? qv::ZmienRozszerzenie(nazwa, QStringLiteral(".qvz")).toLower()
                                                    : p_NazwaPaczki;
-    const QString tymczasowy = katalog + QStringLiteral("Download ") + qv::ZmienRozszerzenie(nazwa, QStringLiteral(".tmp"));
+    const QString tymczasowy = katalog + QStringLiteral("Download ") +
+                               qv::ZmienRozszerzenie(nazwa, QStringLiteral(".tmp"));
     // A query no cache on the way has seen; encoded, since the identifier's
     // alphabet holds "#", which would start the address's fragment.
     const QString adres = p_AdresBazowy + paczka + QStringLiteral("?") +

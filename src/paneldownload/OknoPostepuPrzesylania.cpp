@@ -144,8 +144,8 @@ void TfrmPostepPrzesylania::UstawNaglowek(const QString& tekst)
     SetWidth(std::max(366, qv::TextMeasurer().TextWidth(Naglowek->Font(), tekst) + 40));
     // The labels and the bar span the window, the button stays in the middle.
     const int szerokosc = GetClientWidth() - 24;
-    for (TControl* c : std::initializer_list<TControl*>{labPrzesylanie, labPliki, gaPasek, labOnWork, labCzas,
-                                                        labTransfer})
+    for (TControl* c :
+         std::initializer_list<TControl*>{labPrzesylanie, labPliki, gaPasek, labOnWork, labCzas, labTransfer})
         c->SetWidth(szerokosc);
     butPrzerwij->SetLeft((GetClientWidth() - butPrzerwij->GetWidth()) / 2);
 }
@@ -223,8 +223,7 @@ QString PrzeslijZOknemPostepu(const QString& naglowek, bool pobieranie, int opoz
         // windows take no input meanwhile.
         qv::TWylaczenieOkien wylaczenie(okno.get());
         try {
-            wynik =
-                zadanie([&okno](const TDaneStatusu& s, bool& przerwij) { okno->PostepPrzesylania(s, przerwij); });
+            wynik = zadanie([&okno](const TDaneStatusu& s, bool& przerwij) { okno->PostepPrzesylania(s, przerwij); });
         } catch (const Exception& e) {
             wynik = e.Message();
         }

@@ -311,17 +311,18 @@ bool PomocZdalnaPrzygotowana(const TUstawieniaPomocyZdalnej& u, QString& powod)
     const QString ini = QFileInfo(DajPlikIni()).fileName();
     const QString naglowek = QStringLiteral("pomoc zdalna nie jest przygotowana na tym komputerze: ");
     if (u.Podpisujacy.trimmed().isEmpty()) {
-        powod = naglowek + QStringLiteral("nie ustawiono, kto podpisuje jej program (klucz PomocZdalnaPodpisujacy w "
-                                          "sekcji [Params] pliku %1).")
+        powod = naglowek + QStringLiteral(
+                               "nie ustawiono, kto podpisuje jej program (klucz PomocZdalnaPodpisujacy w "
+                               "sekcji [Params] pliku %1).")
                                .arg(ini);
         return false;
     }
     if (u.CertyfikatCA.isEmpty() || !QFileInfo(u.CertyfikatCA).isFile() || !QFileInfo(u.CertyfikatCA).isReadable()) {
-        powod = naglowek +
-                QStringLiteral("brak certyfikatu urzędu certyfikacji, który poświadcza podpis jej programu.\r"
+        powod = naglowek + QStringLiteral(
+                               "brak certyfikatu urzędu certyfikacji, który poświadcza podpis jej programu.\r"
                                "Certyfikat powinien być w pliku %1 (klucz PomocZdalnaCertyfikatCA w sekcji [Params] "
                                "pliku %2).")
-                    .arg(u.CertyfikatCA.isEmpty() ? QStringLiteral("(nie ustawiono)") : u.CertyfikatCA, ini);
+                               .arg(u.CertyfikatCA.isEmpty() ? QStringLiteral("(nie ustawiono)") : u.CertyfikatCA, ini);
         return false;
     }
     return true;

@@ -25,7 +25,7 @@ std::atomic<int> g_proby{0};
 // writable by nobody else.
 bool BezpiecznyKatalog(const QString& katalog, QString& powod)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(katalog).constData(), &st) != 0) {
         powod = QStringLiteral("brak katalogu");
         return false;
@@ -88,9 +88,10 @@ bool ZaladujBibliotekiSSL()
 
 QString TekstBrakuBibliotekSSL()
 {
-    return QStringLiteral("Do przesyłania plików przez internet wymagane są dodatkowe\r"
-                          "komponenty w postaci plików DLL. Aby je pobrać, wejdź na stronę\r"
-                          "Tobra Software: ") +
+    return QStringLiteral(
+               "Do przesyłania plików przez internet wymagane są dodatkowe\r"
+               "komponenty w postaci plików DLL. Aby je pobrać, wejdź na stronę\r"
+               "Tobra Software: ") +
            QLatin1String(AdresInstalatoraBibliotek);
 }
 

@@ -2,8 +2,8 @@
 
 #include "QVFunInternet.h"
 
-#include <curl/curl.h>
 #include <algorithm>
+#include <curl/curl.h>
 #include <mutex>
 
 namespace {
@@ -47,8 +47,8 @@ void SetSecureDefaults(CURL* curl)
     if (!ca.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.toLocal8Bit().constData());
 }
 
-const QString CredentialsOnlyOverHttpsText =
-    QStringLiteral("dane logowania są wysyłane tylko przez https; adres bez szyfrowania odrzucony");
+const QString CredentialsOnlyOverHttpsText = QStringLiteral(
+    "dane logowania są wysyłane tylko przez https; adres bez szyfrowania odrzucony");
 
 void SetLowSpeedLimit(CURL* curl, int32_t readTimeoutMs)
 {

@@ -90,7 +90,11 @@ QString Minuta(int64_t unixSekundy)
 QString KluczPobranego(const QString& adres, const QString& plik)
 {
     const QFileInfo fi(plik);
-    return QStringLiteral("%1*%2*%3*%4").arg(adres, plik).arg(fi.size()).arg(DateTimeToStr(DajDatePliku(plik))).toLower();
+    return QStringLiteral("%1*%2*%3*%4")
+        .arg(adres, plik)
+        .arg(fi.size())
+        .arg(DateTimeToStr(DajDatePliku(plik)))
+        .toLower();
 }
 
 bool ProxyZAdresem(const TUstawieniaProxy& p) { return p.Proxy_Uzywaj && !p.Proxy_Adres.trimmed().isEmpty(); }
@@ -262,8 +266,8 @@ void TWatekPrzesylacza::UstawStatus(TIdStatus s)
     case hsResolving: FDaneStatusu.StatusText = QStringLiteral("Szukam..."); break;
     case hsConnecting: FDaneStatusu.StatusText = QStringLiteral("Łączę..."); break;
     case hsConnected:
-        FDaneStatusu.StatusText =
-            FDaneStatusu.WorkMode == wmRead ? QStringLiteral("Pobieram...") : QStringLiteral("Wysyłam...");
+        FDaneStatusu.StatusText = FDaneStatusu.WorkMode == wmRead ? QStringLiteral("Pobieram...")
+                                                                  : QStringLiteral("Wysyłam...");
         break;
     case hsDisconnecting: FDaneStatusu.StatusText = QStringLiteral("Rozłączam..."); break;
     case hsDisconnected: FDaneStatusu.StatusText = QStringLiteral("Rozłączony"); break;
@@ -372,9 +376,9 @@ void TWatekPrzesylacza::WykonajZProbami(Zadanie& z, const std::function<void()>&
         if (kod == CURLE_OPERATION_TIMEDOUT)
             rodzaj = z.polaczono ? RodzajBledu::CzasOdczytu : RodzajBledu::CzasPolaczenia;
         if (kod == CURLE_FILESIZE_EXCEEDED || (kod == CURLE_WRITE_ERROR && z.przekroczonyLimit))
-            return EPrzesylania(QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)")
-                                    .arg(z.limitPamieci),
-                                RodzajBledu::LimitPamieci);
+            return EPrzesylania(
+                QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)").arg(z.limitPamieci),
+                RodzajBledu::LimitPamieci);
         const QString tekst = z.bladTekst[0] ? QString::fromUtf8(z.bladTekst)
                                              : QString::fromUtf8(curl_easy_strerror(CURLcode(kod)));
         return EPrzesylania(tekst, rodzaj);
@@ -559,7 +563,7 @@ void TWatekPrzesylacza::ObsluzBlad(const QString& tresc)
     if (t.isEmpty()) t = QStringLiteral("nieznany błąd pobierania");
     t += u'\r';
     t += ProxyZAdresem(qv::SharedProxySettings()) ? QStringLiteral("Sprawdź ustawienia serwera proxy.")
-                                                   : QStringLiteral("Spróbuj ponownie za kilka minut.");
+                                                  : QStringLiteral("Spróbuj ponownie za kilka minut.");
     std::lock_guard<std::mutex> g(FSekcja);
     FTrescWyjatku = t;
     FDaneStatusu.StatusPrzesylacza = swBlad;
@@ -745,8 +749,8 @@ QString PobierzDoStrumieniaBezOkna(const QString& adres, TStream* strumien, cons
     return p.PobierzPlikDoStrumienia(adres, strumien, postep, kompresja, login, haslo, charset);
 }
 
-QString WyslijPlikBezOkna(const QString& zrodlo, const QString& adres, const TPostepPrzesylacza& postep,
-                          bool kompresja, const QString& login, const QString& haslo)
+QString WyslijPlikBezOkna(const QString& zrodlo, const QString& adres, const TPostepPrzesylacza& postep, bool kompresja,
+                          const QString& login, const QString& haslo)
 {
     if (CzyTrybOffline(false)) return TrybOfflineTekst;
     TPrzesylaczPlikow p;

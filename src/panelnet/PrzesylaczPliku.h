@@ -33,8 +33,8 @@ struct TDaneStatusu {
     QString StatusText;
     QString Zrodlo;
     QString Cel;
-    double Transfer = 0;         // KB per second
-    TDateTime CzasDoKonca = 0;   // estimated remaining time
+    double Transfer = 0;        // KB per second
+    TDateTime CzasDoKonca = 0;  // estimated remaining time
 };
 
 // Answering Przerwij true asks for an abort.
@@ -70,7 +70,7 @@ public:
     // Targets this job wrote (downloads only).
     QStringList ZapisanePliki() const;
 
-    int32_t FReadTimeout = 0;     // ms; 0 or less: the module default
+    int32_t FReadTimeout = 0;  // ms; 0 or less: the module default
     int32_t FConnectTimeout = 0;
 
 private:

@@ -136,8 +136,7 @@ QString UsunProtokolZAdresu(const QString& adres)
     return wynik;
 }
 
-void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IStatusPobierania* status,
-                           QString& blad)
+void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IStatusPobierania* status, QString& blad)
 {
     blad.clear();
     if (CzyTrybOffline(false)) {

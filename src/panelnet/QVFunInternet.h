@@ -36,8 +36,7 @@ public:
 // removed in every case; the maker's host falls back to the download
 // mirror (or the other way round with "korsak"). The error text is empty on
 // success.
-void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IStatusPobierania* status,
-                           QString& blad);
+void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IStatusPobierania* status, QString& blad);
 
 // The download window; the window framework installs it.
 class IOknoPobierania {

@@ -168,7 +168,8 @@ void TRozpakowarka::Rozpakuj(const QString& katalog)
     const uint32_t id1 = qv::ReadU32LE(znaczniki);
     if (przeczytano < 4 || (id1 != ID_QVPak_1 && id1 != ID_QVPak_1_old))
         throw Exception(QStringLiteral("brak ID_QVPak_1"));
-    if (przeczytano < 8 || qv::ReadU32LE(znaczniki + 4) != ID_QVPak_2) throw Exception(QStringLiteral("brak ID_QVPak_2"));
+    if (przeczytano < 8 || qv::ReadU32LE(znaczniki + 4) != ID_QVPak_2)
+        throw Exception(QStringLiteral("brak ID_QVPak_2"));
 
     const Limity limity = LimityDla(katalog);
     TTablicaPlikow tablica;
@@ -182,8 +183,7 @@ void TRozpakowarka::Rozpakuj(const QString& katalog)
                             .arg(limity.BajtyZDysku ? QStringLiteral("połowa wolnego miejsca na dysku docelowym")
                                                     : QStringLiteral("najwięcej w jednym pakiecie")));
 
-    const int katalogFd =
-        ::open(QFile::encodeName(katalog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int katalogFd = ::open(QFile::encodeName(katalog).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (katalogFd < 0) throw EOSError(SysErrorMessage(errno), errno);
     const qv::sys::UniqueFd zamknij(katalogFd);
 
@@ -254,7 +254,8 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
         ZStream->avail_out = chce;
         const int wynik = inflate(ZStream, Z_NO_FLUSH);
         const uInt mam = chce - ZStream->avail_out;
-        if (wynik == Z_STREAM_END) koniecStrumienia = true;
+        if (wynik == Z_STREAM_END)
+            koniecStrumienia = true;
         else if (wynik == Z_BUF_ERROR && mam == 0 && ZStream->avail_in == 0 && wejscieZostalo == 0)
             koniecStrumienia = true;  // the stream gives no more: the file stays short
         else if (wynik != Z_OK && wynik != Z_BUF_ERROR)
@@ -263,7 +264,8 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
         for (uInt zapisano = 0; zapisano < mam;) {
             const ssize_t n = ::write(OutFile, wy.get() + zapisano, mam - zapisano);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
+            if (n <= 0)
+                throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
             zapisano += uInt(n);
         }
         AktZapisano += mam;
@@ -280,5 +282,6 @@ void TRozpakowarka::RozpakujPlik(int katalogFd, const TOpisPliku& opis, int64_t 
     }
     const int fd = OutFile;
     OutFile = -1;
-    if (::close(fd) != 0) throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
+    if (::close(fd) != 0)
+        throw EWriteError(QStringLiteral("Błąd zapisu pliku \"%1\": %2").arg(nazwa, SysErrorMessage(errno)));
 }

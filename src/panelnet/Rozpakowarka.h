@@ -38,9 +38,9 @@ public:
     // Fired as the current file grows.
     TPostepRozpak PostepRozpak;
 
-    QString AktNazPliku;       // current file name
-    int32_t AktNrPliku = 0;    // current index, 0-based
-    uint32_t AktRozmPliku = 0; // unpacked size of the current file
+    QString AktNazPliku;        // current file name
+    int32_t AktNrPliku = 0;     // current index, 0-based
+    uint32_t AktRozmPliku = 0;  // unpacked size of the current file
     uint32_t IlePlikow = 0;
     // Bytes of the current file written so far.
     uint64_t AktZapisano = 0;

@@ -14,7 +14,7 @@ struct TUstawieniaProxy {
     bool Proxy_NTLM = false;
     QString Proxy_Uzytkownik;
     QString Proxy_Haslo;
-    uint16_t Proxy_Protokol = 0;   // 0 HTTP/1.1, 1 HTTP/1.0
+    uint16_t Proxy_Protokol = 0;    // 0 HTTP/1.1, 1 HTTP/1.0
     uint16_t Proxy_TypSerwera = 0;  // 0 HTTP proxy, 1 SOCKS 4, 2 SOCKS 5
 };
 

@@ -27,8 +27,9 @@ QString TekstKoduMAPI(int kod)
     case 1: return QStringLiteral("The user canceled one of the dialog boxes.\rNo message was sent.");
     case 2: return QStringLiteral("One or more unspecified errors occurred.\rNo message was sent.");
     case 3:
-        return QStringLiteral("There was no default logon,\rand the user failed to log on successfully when the logon "
-                              "dialog box was displayed.\rNo message was sent.");
+        return QStringLiteral(
+            "There was no default logon,\rand the user failed to log on successfully when the logon "
+            "dialog box was displayed.\rNo message was sent.");
     case 5: return QStringLiteral("There was insufficient memory to proceed.\rNo message was sent.");
     case 9: return QStringLiteral("There were too many file attachments.\rNo message was sent.");
     case 10: return QStringLiteral("There were too many recipients.\rNo message was sent.");
@@ -39,8 +40,9 @@ QString TekstKoduMAPI(int kod)
         return QStringLiteral("The type of a recipient was not MAPI_TO, MAPI_CC, or MAPI_BCC.\rNo message was sent.");
     case 18: return QStringLiteral("The text in the message was too large.\rNo message was sent.");
     case 21:
-        return QStringLiteral("A recipient matched more than one of the recipient descriptor structures and "
-                              "MAPI_DIALOG was not set.\rNo message was sent.");
+        return QStringLiteral(
+            "A recipient matched more than one of the recipient descriptor structures and "
+            "MAPI_DIALOG was not set.\rNo message was sent.");
     case 25: return QStringLiteral("One or more recipients were invalid or did not resolve to any address.");
     default: return QStringLiteral("Nieznany błąd MAPI: %1").arg(kod);
     }

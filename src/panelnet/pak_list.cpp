@@ -74,15 +74,14 @@ namespace qv {
 int CreateFileNoFollow(int dirFd, const QString& name, const QString& shownPath)
 {
     const QByteArray n = QFile::encodeName(name);
-    struct stat st{};
+    struct stat st {};
     // Replacing means a new file: a link planted at the name (symbolic or
     // hard) is removed, never written through.
     if (::fstatat(dirFd, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
         ::unlinkat(dirFd, n.constData(), 0);
     const int fd = ::openat(dirFd, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(shownPath, SysErrorMessage(errno)));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(shownPath, SysErrorMessage(errno)));
     return fd;
 }
 

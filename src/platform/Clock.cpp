@@ -40,10 +40,7 @@ uint32_t SystemClock::Random(uint32_t range)
     return std::uniform_int_distribution<uint32_t>(0, range - 1)(gen);
 }
 
-FakeClock::FakeClock(const QDateTime& startUtc, uint64_t startTick)
-    : FNowUtc(startUtc.toUTC()), FTick(startTick)
-{
-}
+FakeClock::FakeClock(const QDateTime& startUtc, uint64_t startTick) : FNowUtc(startUtc.toUTC()), FTick(startTick) {}
 
 QDateTime FakeClock::NowUtc()
 {

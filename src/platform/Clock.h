@@ -8,15 +8,14 @@
 #include <cstdint>
 #include <mutex>
 
-
 namespace qv {
 
 class IClock {
 public:
     virtual ~IClock() = default;
-    virtual QDateTime NowUtc() = 0;            // wall clock, UTC
-    virtual uint64_t TickMs() = 0;             // monotonic milliseconds
-    virtual void Sleep(uint32_t ms) = 0;       // pause the calling thread
+    virtual QDateTime NowUtc() = 0;               // wall clock, UTC
+    virtual uint64_t TickMs() = 0;                // monotonic milliseconds
+    virtual void Sleep(uint32_t ms) = 0;          // pause the calling thread
     virtual uint32_t Random(uint32_t range) = 0;  // 0 <= result < range (0 when range is 0)
 };
 

@@ -59,17 +59,16 @@ bool IsCombiningMark(char32_t c)
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return false;
+    case QChar::Mark_Enclosing: return true;
+    default: return false;
     }
 }
 
 QByteArray Iconv(const char* from, const char* to, const char* data, size_t size)
 {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw EConvertError(QStringLiteral("Unsupported code page %1").arg(QString::fromLatin1(to)));
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw EConvertError(QStringLiteral("Unsupported code page %1").arg(QString::fromLatin1(to)));
     QByteArray out;
     std::vector<char> buf(4096);
     char* in = const_cast<char*>(data);
@@ -136,7 +135,8 @@ QByteArray EncodeCodePage(const QString& text, uint16_t codePage, char substitut
     if (text.isEmpty()) return QByteArray();
     if (codePage == CP_UTF8) return text.toUtf8();
     if (codePage == CP_UTF7)
-        return Iconv("UTF-16LE", "UTF-7", reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * 2);
+        return Iconv("UTF-16LE", "UTF-7", reinterpret_cast<const char*>(text.utf16()),
+                     static_cast<size_t>(text.size()) * 2);
     if (!IsSingleByteCodePage(codePage)) Unsupported(codePage);
 
     const ReverseTable& rev = ReverseOf(codePage);

@@ -31,8 +31,7 @@ inline QString DecodeCodePage(const QByteArray& bytes, uint16_t codePage)
 // page lacks becomes its base letter (its canonical decomposition's first
 // character) when the page has that, silently; else the substitute byte, and
 // *substituted is set. UTF-7 and UTF-8 convert plainly and never substitute.
-QByteArray EncodeCodePage(const QString& text, uint16_t codePage, char substitute = '?',
-                          bool* substituted = nullptr);
+QByteArray EncodeCodePage(const QString& text, uint16_t codePage, char substitute = '?', bool* substituted = nullptr);
 
 // The byte of one character in a single-byte code page, or -1.
 int CodePageByte(char16_t c, uint16_t codePage);

@@ -18,7 +18,8 @@ icu::Collator& PolishCollator(bool caseSensitive)
         UErrorCode status = U_ZERO_ERROR;
         slot.reset(icu::Collator::createInstance(icu::Locale("pl", "PL"), status));
         if (U_FAILURE(status) || !slot)
-            throw Exception(QStringLiteral("ICU: no Polish collation (%1)").arg(QString::fromLatin1(u_errorName(status))));
+            throw Exception(
+                QStringLiteral("ICU: no Polish collation (%1)").arg(QString::fromLatin1(u_errorName(status))));
         slot->setStrength(caseSensitive ? icu::Collator::TERTIARY : icu::Collator::SECONDARY);
     }
     return *slot;
@@ -27,9 +28,11 @@ icu::Collator& PolishCollator(bool caseSensitive)
 int Compare(const QString& a, const QString& b, bool caseSensitive)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = PolishCollator(caseSensitive).compare(
-        reinterpret_cast<const char16_t*>(a.utf16()), static_cast<int32_t>(a.size()),
-        reinterpret_cast<const char16_t*>(b.utf16()), static_cast<int32_t>(b.size()), status);
+    const UCollationResult r = PolishCollator(caseSensitive)
+                                   .compare(reinterpret_cast<const char16_t*>(a.utf16()),
+                                            static_cast<int32_t>(a.size()),
+                                            reinterpret_cast<const char16_t*>(b.utf16()),
+                                            static_cast<int32_t>(b.size()), status);
     return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 }  // namespace

@@ -1,8 +1,8 @@
 // Fixed-point money amount: a 64-bit integer holding the amount times 10,000.
 #pragma once
 
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 
 struct Currency {
     static constexpr int64_t Scale = 10000;
@@ -10,7 +10,12 @@ struct Currency {
     int64_t Raw = 0;
 
     constexpr Currency() = default;
-    static constexpr Currency FromRaw(int64_t raw) { Currency c; c.Raw = raw; return c; }
+    static constexpr Currency FromRaw(int64_t raw)
+    {
+        Currency c;
+        c.Raw = raw;
+        return c;
+    }
     // Rounds to four decimal places, halves to even; false when out of range or not finite.
     static bool TryFromDouble(double value, Currency& out);
     // As TryFromDouble; raises EOverflow when out of range.

@@ -23,9 +23,9 @@ bool AmPmFollows(const QString& f, qsizetype i)
             qv::TakeQuoted(f, i);
             continue;
         }
-        if (UpperAscii(f[i]) == u'A'
-            && (StartsWithNoCase(f, i, QLatin1StringView("am/pm")) || StartsWithNoCase(f, i, QLatin1StringView("a/p"))
-                || StartsWithNoCase(f, i, QLatin1StringView("ampm"))))
+        if (UpperAscii(f[i]) == u'A' &&
+            (StartsWithNoCase(f, i, QLatin1StringView("am/pm")) || StartsWithNoCase(f, i, QLatin1StringView("a/p")) ||
+             StartsWithNoCase(f, i, QLatin1StringView("ampm"))))
             return true;
         ++i;
     }
@@ -78,8 +78,8 @@ void AppendFormatted(QString& out, const QString& f, const TDateParts& p, const 
             ++i;
             continue;
         }
-        if (u != u'Y' && u != u'M' && u != u'D' && u != u'H' && u != u'N' && u != u'S' && u != u'Z' && u != u'T'
-            && u != u'C') {
+        if (u != u'Y' && u != u'M' && u != u'D' && u != u'H' && u != u'N' && u != u'S' && u != u'Z' && u != u'T' &&
+            u != u'C') {
             out += c;
             ++i;
             continue;
@@ -87,16 +87,18 @@ void AppendFormatted(QString& out, const QString& f, const TDateParts& p, const 
         int count = 1;
         while (i + count < f.size() && UpperAscii(f[i + count]) == u) ++count;
         switch (u) {
-        case u'Y':
-            out += count <= 2 ? Num(p.Year % 100, 2) : Num(p.Year, 4);
-            break;
+        case u'Y': out += count <= 2 ? Num(p.Year % 100, 2) : Num(p.Year, 4); break;
         case u'M':
-            if (lastToken == u'H' && count <= 2) out += Num(p.Min, count);
-            else if (count <= 2) out += Num(p.Month, count);
-            else if (p.Month >= 1) out += (count == 3 ? fs.ShortMonthNames : fs.LongMonthNames)[p.Month - 1];
+            if (lastToken == u'H' && count <= 2)
+                out += Num(p.Min, count);
+            else if (count <= 2)
+                out += Num(p.Month, count);
+            else if (p.Month >= 1)
+                out += (count == 3 ? fs.ShortMonthNames : fs.LongMonthNames)[p.Month - 1];
             break;
         case u'D':
-            if (count <= 2) out += Num(p.Day, count);
+            if (count <= 2)
+                out += Num(p.Day, count);
             else if (count <= 4) {
                 if (p.DayOfWeek >= 1) out += (count == 3 ? fs.ShortDayNames : fs.LongDayNames)[p.DayOfWeek - 1];
             } else {
@@ -112,18 +114,10 @@ void AppendFormatted(QString& out, const QString& f, const TDateParts& p, const 
             out += Num(h, count >= 2 ? 2 : 1);
             break;
         }
-        case u'N':
-            out += Num(p.Min, count >= 2 ? 2 : 1);
-            break;
-        case u'S':
-            out += Num(p.Sec, count >= 2 ? 2 : 1);
-            break;
-        case u'Z':
-            out += Num(p.MSec, count >= 3 ? 3 : 1);
-            break;
-        case u'T':
-            AppendFormatted(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, depth + 1);
-            break;
+        case u'N': out += Num(p.Min, count >= 2 ? 2 : 1); break;
+        case u'S': out += Num(p.Sec, count >= 2 ? 2 : 1); break;
+        case u'Z': out += Num(p.MSec, count >= 3 ? 3 : 1); break;
+        case u'T': AppendFormatted(out, count == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, fs, depth + 1); break;
         case u'C':
             AppendFormatted(out, fs.ShortDateFormat, p, fs, depth + 1);
             if (p.Hour || p.Min || p.Sec || p.MSec) {
@@ -149,9 +143,18 @@ QString FormatDateTime(const QString& format, TDateTime value, const TFormatSett
     return out;
 }
 
-QString DateTimeToStr(TDateTime value, const TFormatSettings& fs) { return FormatDateTime(QStringLiteral("c"), value, fs); }
-QString DateToStr(TDateTime value, const TFormatSettings& fs) { return FormatDateTime(QStringLiteral("ddddd"), value, fs); }
-QString TimeToStr(TDateTime value, const TFormatSettings& fs) { return FormatDateTime(QStringLiteral("tt"), value, fs); }
+QString DateTimeToStr(TDateTime value, const TFormatSettings& fs)
+{
+    return FormatDateTime(QStringLiteral("c"), value, fs);
+}
+QString DateToStr(TDateTime value, const TFormatSettings& fs)
+{
+    return FormatDateTime(QStringLiteral("ddddd"), value, fs);
+}
+QString TimeToStr(TDateTime value, const TFormatSettings& fs)
+{
+    return FormatDateTime(QStringLiteral("tt"), value, fs);
+}
 
 // ---------------------------------------------------------------- parsing
 

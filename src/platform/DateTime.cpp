@@ -7,9 +7,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr int DaysToMonth[2][13] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+constexpr int DaysToMonth[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
 
 // Day number of a valid date, 0001-01-01 being day 1.
 int64_t DaysFromCivil(int y, int m, int d)
@@ -39,8 +38,7 @@ int DaysInAMonth(int year, int month)
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
-        return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) return false;
     out = static_cast<double>(DaysFromCivil(year, month, day) - DateDelta);
     return true;
 }
@@ -99,12 +97,18 @@ bool DecodeDateFully(TDateTime value, int& year, int& month, int& day, int& dow)
     dow = static_cast<int>((n + 1) % 7) + 1;
     // 400-, 100-, 4- and 1-year cycles.
     int64_t y = 1;
-    y += (n / 146097) * 400; n %= 146097;
-    int64_t c = n / 36524; if (c == 4) c = 3;
-    y += c * 100; n -= c * 36524;
-    y += (n / 1461) * 4; n %= 1461;
-    int64_t yr = n / 365; if (yr == 4) yr = 3;
-    y += yr; n -= yr * 365;
+    y += (n / 146097) * 400;
+    n %= 146097;
+    int64_t c = n / 36524;
+    if (c == 4) c = 3;
+    y += c * 100;
+    n -= c * 36524;
+    y += (n / 1461) * 4;
+    n %= 1461;
+    int64_t yr = n / 365;
+    if (yr == 4) yr = 3;
+    y += yr;
+    n -= yr * 365;
     const int leap = IsLeapYear(static_cast<int>(y)) ? 1 : 0;
     int m = 1;
     while (n >= DaysToMonth[leap][m]) ++m;
@@ -164,13 +168,25 @@ TDateTime MillisecondsToDateTime(int64_t ms)
     // floor division so that the time of day stays non-negative
     int64_t days = ms / MSecsPerDay;
     int64_t rest = ms % MSecsPerDay;
-    if (rest < 0) { rest += MSecsPerDay; --days; }
+    if (rest < 0) {
+        rest += MSecsPerDay;
+        --days;
+    }
     return ComposeDateTime(static_cast<double>(days - DateDelta), static_cast<double>(rest) / MSecsPerDay);
 }
 
-TDateTime IncDay(TDateTime value, int64_t days) { return MillisecondsToDateTime(DateTimeToMilliseconds(value) + days * MSecsPerDay); }
-TDateTime IncMilliSecond(TDateTime value, int64_t msecs) { return MillisecondsToDateTime(DateTimeToMilliseconds(value) + msecs); }
-int64_t MilliSecondsBetween(TDateTime a, TDateTime b) { return std::llabs(DateTimeToMilliseconds(a) - DateTimeToMilliseconds(b)); }
+TDateTime IncDay(TDateTime value, int64_t days)
+{
+    return MillisecondsToDateTime(DateTimeToMilliseconds(value) + days * MSecsPerDay);
+}
+TDateTime IncMilliSecond(TDateTime value, int64_t msecs)
+{
+    return MillisecondsToDateTime(DateTimeToMilliseconds(value) + msecs);
+}
+int64_t MilliSecondsBetween(TDateTime a, TDateTime b)
+{
+    return std::llabs(DateTimeToMilliseconds(a) - DateTimeToMilliseconds(b));
+}
 
 QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec)
 {

@@ -18,8 +18,8 @@ constexpr int DateDelta = 693594;
 // Days between 1899-12-30 and 1970-01-01.
 constexpr int UnixDateDelta = 25569;
 
-constexpr TDateTime MinDateTime = -657434.0;           // 0100-01-01
-constexpr TDateTime MaxDateTime = 2958465.99999999;    // 9999-12-31 23:59:59.999
+constexpr TDateTime MinDateTime = -657434.0;         // 0100-01-01
+constexpr TDateTime MaxDateTime = 2958465.99999999;  // 9999-12-31 23:59:59.999
 
 bool IsLeapYear(int year);
 int DaysInAMonth(int year, int month);

@@ -40,7 +40,9 @@ std::string IntegerDigits(const TDecimal& d)
 std::string FractionDigits(const TDecimal& d)
 {
     if (d.Digits.empty()) return std::string();
-    if (d.Exponent >= 0) return d.Exponent < static_cast<int>(d.Digits.size()) ? d.Digits.substr(static_cast<size_t>(d.Exponent)) : std::string();
+    if (d.Exponent >= 0)
+        return d.Exponent < static_cast<int>(d.Digits.size()) ? d.Digits.substr(static_cast<size_t>(d.Exponent))
+                                                              : std::string();
     return std::string(static_cast<size_t>(-d.Exponent), '0') + d.Digits;
 }
 
@@ -58,8 +60,10 @@ QString Grouped(const std::string& digits, QChar separator)
 QString ExponentText(int exp10, int minDigits, bool plusSign)
 {
     QString out;
-    if (exp10 < 0) out += u'-';
-    else if (plusSign) out += u'+';
+    if (exp10 < 0)
+        out += u'-';
+    else if (plusSign)
+        out += u'+';
     out += QString::number(std::abs(exp10)).rightJustified(std::max(minDigits, 1), u'0');
     return out;
 }
@@ -107,16 +111,19 @@ QString ExponentForm(TDecimal d, int precision, int expDigits, const TFormatSett
 // The currency templates, numbered as the platform numbers them; "1" stands
 // for the amount, "$" for the currency string.
 const char* const PositiveCurrency[] = {"$1", "1$", "$ 1", "1 $"};
-const char* const NegativeCurrency[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
+const char* const NegativeCurrency[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
                                         "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
 
 QString ApplyCurrencyTemplate(const char* pattern, const QString& amount, const TFormatSettings& fs)
 {
     QString out;
     for (const char* p = pattern; *p; ++p) {
-        if (*p == '1') out += amount;
-        else if (*p == '$') out += fs.CurrencyString;
-        else out += QLatin1Char(*p);
+        if (*p == '1')
+            out += amount;
+        else if (*p == '$')
+            out += fs.CurrencyString;
+        else
+            out += QLatin1Char(*p);
     }
     return out;
 }
@@ -237,9 +244,9 @@ namespace {
 struct TMaskSection {
     QString Text;
     int IntPlaceholders = 0;
-    int FirstIntZero = -1;   // index among the integer placeholders
+    int FirstIntZero = -1;  // index among the integer placeholders
     int DecPlaceholders = 0;
-    int LastDecZero = -1;    // index among the decimal placeholders
+    int LastDecZero = -1;  // index among the decimal placeholders
     bool Thousands = false;
     bool Scientific = false;
 };
@@ -328,7 +335,9 @@ QString RenderSection(const TMaskSection& m, const TDecimal& d, bool minus, cons
 
     QString out;
     qsizetype signAt = -1;  // where the number begins, for the minus sign
-    auto markNumber = [&] { if (signAt < 0) signAt = out.size(); };
+    auto markNumber = [&] {
+        if (signAt < 0) signAt = out.size();
+    };
     const int nWhole = static_cast<int>(whole.size());
     auto emitWholeDigit = [&](int j) {
         markNumber();
@@ -337,7 +346,9 @@ QString RenderSection(const TMaskSection& m, const TDecimal& d, bool minus, cons
         out += QLatin1Char(whole[static_cast<size_t>(j)]);
     };
     // With no integer placeholders the integer digits still stand before the point.
-    auto emitAllWhole = [&] { for (int j = 0; j < nWhole; ++j) emitWholeDigit(j); };
+    auto emitAllWhole = [&] {
+        for (int j = 0; j < nWhole; ++j) emitWholeDigit(j);
+    };
 
     const QString& t = m.Text;
     int intIndex = 0, decIndex = 0;
@@ -402,8 +413,10 @@ QString RenderSection(const TMaskSection& m, const TDecimal& d, bool minus, cons
 
 void RoundForSection(const TMaskSection& m, TDecimal& d)
 {
-    if (m.Scientific) RoundDigits(d, std::max(1, m.IntPlaceholders) + m.DecPlaceholders);
-    else RoundDigits(d, d.Exponent + m.DecPlaceholders);
+    if (m.Scientific)
+        RoundDigits(d, std::max(1, m.IntPlaceholders) + m.DecPlaceholders);
+    else
+        RoundDigits(d, d.Exponent + m.DecPlaceholders);
 }
 
 }  // namespace
@@ -415,8 +428,10 @@ QString FormatDecimalMask(const QString& mask, const TDecimal& value, const QStr
     const std::vector<QString> sections = SplitSections(mask);
     const auto present = [&](size_t k) { return sections.size() > k && !sections[k].isEmpty(); };
     size_t k = 0;
-    if (value.IsZero() && present(2)) k = 2;
-    else if (value.Negative && present(1)) k = 1;
+    if (value.IsZero() && present(2))
+        k = 2;
+    else if (value.Negative && present(1))
+        k = 1;
     if (!present(k)) return generalText;
 
     TMaskSection m = ParseSection(sections[k]);
@@ -539,7 +554,8 @@ bool ExtendedAtTheEdge(const std::string& c, long double& out)
         tenth += "e-1";
     } else {
         long long exponent = 0;
-        const auto r = std::from_chars(tenth.data() + e + 1 + (tenth[e + 1] == '+'), tenth.data() + tenth.size(), exponent);
+        const auto r = std::from_chars(tenth.data() + e + 1 + (tenth[e + 1] == '+'), tenth.data() + tenth.size(),
+                                       exponent);
         if (r.ec != std::errc()) return false;
         tenth = tenth.substr(0, e + 1) + std::to_string(exponent - 1);
     }

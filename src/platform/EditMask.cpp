@@ -59,10 +59,7 @@ QString EditMask::EmptyText() const
     return wynik;
 }
 
-bool EditMask::Accepts(int p_Poz, QChar p_Znak) const
-{
-    return !IsLiteral(p_Poz) && JestCyfra(p_Znak);
-}
+bool EditMask::Accepts(int p_Poz, QChar p_Znak) const { return !IsLiteral(p_Poz) && JestCyfra(p_Znak); }
 
 // ---------------------------------------------------------------- MaskedEdit
 
@@ -86,10 +83,7 @@ QString MaskedEdit::Text() const
     return wynik;
 }
 
-MaskedEdit::Stan MaskedEdit::Zapamietaj() const
-{
-    return {FTekst, FSelStart, FSelLength};
-}
+MaskedEdit::Stan MaskedEdit::Zapamietaj() const { return {FTekst, FSelStart, FSelLength}; }
 
 void MaskedEdit::Przywroc(const Stan& p_Stan)
 {

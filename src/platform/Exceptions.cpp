@@ -19,8 +19,8 @@ static QString UnitOf(const char* file)
 }
 
 EAssertionFailed::EAssertionFailed(const QString& message, const char* file, int line)
-    : Exception(QStringLiteral("%1 (%2, line %3)").arg(message, UnitOf(file)).arg(line)),
-      FUnit(UnitOf(file)), FLine(line)
+    : Exception(QStringLiteral("%1 (%2, line %3)").arg(message, UnitOf(file)).arg(line)), FUnit(UnitOf(file)),
+      FLine(line)
 {
 }
 

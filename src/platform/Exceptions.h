@@ -2,8 +2,8 @@
 // derives from Exception and carries its message as text.
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 #include <string>
 
@@ -23,11 +23,11 @@ private:
     QByteArray FUtf8;
 };
 
-#define QV_DECLARE_EXCEPTION(Name, Base)                                   \
-    class Name : public Base {                                             \
-    public:                                                                \
-        using Base::Base;                                                  \
-        const char* ClassName() const override { return #Name; }           \
+#define QV_DECLARE_EXCEPTION(Name, Base)                         \
+    class Name : public Base {                                   \
+    public:                                                      \
+        using Base::Base;                                        \
+        const char* ClassName() const override { return #Name; } \
     }
 
 QV_DECLARE_EXCEPTION(EAbort, Exception);
@@ -63,8 +63,7 @@ QV_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 // An error of the operating system, with its errno value.
 class EOSError : public Exception {
 public:
-    explicit EOSError(const QString& message, int errorCode = 0)
-        : Exception(message), FErrorCode(errorCode) {}
+    explicit EOSError(const QString& message, int errorCode = 0) : Exception(message), FErrorCode(errorCode) {}
     const char* ClassName() const override { return "EOSError"; }
     int ErrorCode() const { return FErrorCode; }
 
@@ -92,7 +91,7 @@ QString SysErrorMessage(int errorCode);
 // Raises EAbort, the silent exception that ends an operation without a message.
 [[noreturn]] void Abort();
 
-#define QV_ASSERT(cond, message)                                           \
-    do {                                                                   \
+#define QV_ASSERT(cond, message)                                            \
+    do {                                                                    \
         if (!(cond)) throw EAssertionFailed((message), __FILE__, __LINE__); \
     } while (0)

@@ -10,7 +10,9 @@ namespace {
 class TFormatter {
 public:
     TFormatter(const QString& format, const TArrayOfConst& args, const TFormatSettings& fs)
-        : FFormat(format), FArgs(args), FFs(fs) {}
+        : FFormat(format), FArgs(args), FFs(fs)
+    {
+    }
 
     QString Run();
 
@@ -21,8 +23,7 @@ private:
     }
     const TVarRec& NextArg()
     {
-        if (FArgIndex >= FArgs.size())
-            throw EConvertError(QStringLiteral("No argument for format '%1'").arg(FFormat));
+        if (FArgIndex >= FArgs.size()) throw EConvertError(QStringLiteral("No argument for format '%1'").arg(FFormat));
         return FArgs[FArgIndex++];
     }
     // A number or "*" (taken from the arguments); -1 when there is neither.
@@ -105,19 +106,21 @@ QString TFormatter::Directive(QChar type, int precision)
 {
     const char16_t t = type.toUpper().unicode();
     switch (t) {
-    case u'D': case u'U': case u'X':
-        return IntegerText(NextArg(), type.toUpper(), precision);
-    case u'E': case u'F': case u'G': case u'N': case u'M':
-        return FloatText(NextArg(), type.toUpper(), precision);
-    case u'S':
-        return StringText(NextArg(), precision);
+    case u'D':
+    case u'U':
+    case u'X': return IntegerText(NextArg(), type.toUpper(), precision);
+    case u'E':
+    case u'F':
+    case u'G':
+    case u'N':
+    case u'M': return FloatText(NextArg(), type.toUpper(), precision);
+    case u'S': return StringText(NextArg(), precision);
     case u'P': {
         const TVarRec& a = NextArg();
         if (a.Kind() != vtPointer) Invalid();
         return IntToHex(reinterpret_cast<uintptr_t>(a.AsPointer()), static_cast<int>(2 * sizeof(void*)));
     }
-    default:
-        Invalid();
+    default: Invalid();
     }
 }
 
@@ -167,14 +170,10 @@ QString TFormatter::FloatText(const TVarRec& a, QChar type, int precision)
         Invalid();
     }
     switch (type.unicode()) {
-    case u'E':
-        return qv::FormatDecimal(d, ffExponent, precision < 0 ? 15 : std::clamp(precision, 1, 18), 3, FFs);
-    case u'G':
-        return qv::FormatDecimal(d, ffGeneral, precision < 0 ? 15 : std::clamp(precision, 1, 18), 0, FFs);
-    case u'F':
-        return qv::FormatDecimal(d, ffFixed, significant, precision < 0 ? 2 : precision, FFs);
-    case u'N':
-        return qv::FormatDecimal(d, ffNumber, significant, precision < 0 ? 2 : precision, FFs);
+    case u'E': return qv::FormatDecimal(d, ffExponent, precision < 0 ? 15 : std::clamp(precision, 1, 18), 3, FFs);
+    case u'G': return qv::FormatDecimal(d, ffGeneral, precision < 0 ? 15 : std::clamp(precision, 1, 18), 0, FFs);
+    case u'F': return qv::FormatDecimal(d, ffFixed, significant, precision < 0 ? 2 : precision, FFs);
+    case u'N': return qv::FormatDecimal(d, ffNumber, significant, precision < 0 ? 2 : precision, FFs);
     default:
         return qv::FormatDecimal(d, ffCurrency, significant, precision < 0 ? FFs.CurrencyDecimals : precision, FFs);
     }
@@ -184,17 +183,16 @@ QString TFormatter::StringText(const TVarRec& a, int precision)
 {
     QString s;
     switch (a.Kind()) {
-    case vtChar: case vtString: case vtPChar: case vtAnsiString:
-        s = qv::DecodeCodePage(a.Bytes(), 1250);
-        break;
-    case vtWideChar: case vtPWideChar: case vtWideString: case vtUnicodeString:
-        s = a.Utf16();
-        break;
-    case vtVariant:
-        s = a.AsVariant().AsString();
-        break;
-    default:
-        Invalid();
+    case vtChar:
+    case vtString:
+    case vtPChar:
+    case vtAnsiString: s = qv::DecodeCodePage(a.Bytes(), 1250); break;
+    case vtWideChar:
+    case vtPWideChar:
+    case vtWideString:
+    case vtUnicodeString: s = a.Utf16(); break;
+    case vtVariant: s = a.AsVariant().AsString(); break;
+    default: Invalid();
     }
     if (precision >= 0 && precision < s.size()) s.truncate(precision);
     return s;

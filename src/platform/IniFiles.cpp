@@ -14,15 +14,9 @@
 
 namespace {
 
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool HasLineBreak(const QString& s)
-{
-    return s.contains(u'\r') || s.contains(u'\n');
-}
+bool HasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 // A key that the plain "key=value" line would not give back as it is: one
 // holding "=", one the reader would take for a comment or a section, or
@@ -31,14 +25,11 @@ bool NeedsQuotes(const QString& key)
 {
     if (key.isEmpty()) return false;
     const QChar first = key.front();
-    return key.contains(u'=') || first == u'"' || first == u'[' || first == u';' || first == u'#' ||
-           first <= u' ' || key.back() <= u' ';
+    return key.contains(u'=') || first == u'"' || first == u'[' || first == u';' || first == u'#' || first <= u' ' ||
+           key.back() <= u' ';
 }
 
-QString QuotedKey(const QString& key)
-{
-    return u'"' + QString(key).replace(u"\""_qs, u"\"\""_qs) + u'"';
-}
+QString QuotedKey(const QString& key) { return u'"' + QString(key).replace(u"\""_qs, u"\"\""_qs) + u'"'; }
 
 // A line `"key"=value` (quotes inside the key doubled). False when the line
 // is not of that shape; it is then read the plain way.
@@ -146,7 +137,8 @@ QString TMemIniFile::GetText() const
     for (const Section& s : FSections) {
         if (!out.isEmpty()) out += u'\n';
         out += u'[' + s.name + QStringLiteral("]\n");
-        for (const Entry& e : s.entries) out += (NeedsQuotes(e.key) ? QuotedKey(e.key) : e.key) + u'=' + e.value + u'\n';
+        for (const Entry& e : s.entries)
+            out += (NeedsQuotes(e.key) ? QuotedKey(e.key) : e.key) + u'=' + e.value + u'\n';
     }
     return out;
 }
@@ -170,10 +162,7 @@ const TMemIniFile::Entry* TMemIniFile::FindEntry(const Section& section, const Q
     return nullptr;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) const
-{
-    return FindSection(section) != nullptr;
-}
+bool TMemIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
 
 bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const
 {
@@ -218,8 +207,9 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
     // further keys or sections. The value stays out of the message: it may
     // be a secret.
     if (HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value))
-        throw EIniFileException(QStringLiteral("A line break cannot be stored in INI file \"%1\", section \"%2\", key \"%3\"")
-                                    .arg(FFileName, section, ident));
+        throw EIniFileException(
+            QStringLiteral("A line break cannot be stored in INI file \"%1\", section \"%2\", key \"%3\"")
+                .arg(FFileName, section, ident));
     Section* s = FindSection(section);
     if (!s) {
         FSections.push_back(Section{section, {}});

@@ -116,10 +116,7 @@ void TRegistry::CloseKey()
     FReadOnly = false;
 }
 
-bool TRegistry::ValueExists(const QString& name) const
-{
-    return FKey && FKey->ValueExists(FCurrentPath, name);
-}
+bool TRegistry::ValueExists(const QString& name) const { return FKey && FKey->ValueExists(FCurrentPath, name); }
 
 QString TRegistry::ReadString(const QString& name) const
 {
@@ -143,10 +140,7 @@ void TRegistry::WriteString(const QString& name, const QString& value)
     Save();
 }
 
-void TRegistry::WriteInteger(const QString& name, int32_t value)
-{
-    WriteString(name, IntToStr(value));
-}
+void TRegistry::WriteInteger(const QString& name, int32_t value) { WriteString(name, IntToStr(value)); }
 
 bool TRegistry::DeleteValue(const QString& name)
 {

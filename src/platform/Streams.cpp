@@ -127,16 +127,22 @@ int OpenFile(const QString& fileName, uint16_t mode)
 {
     const QByteArray path = QFile::encodeName(fileName);
     int flags = O_CLOEXEC;
-    if (mode == fmCreate || (mode & 0xFF00) == fmCreate) flags |= O_RDWR | O_CREAT | O_TRUNC;
-    else if ((mode & 3) == fmOpenWrite) flags |= O_WRONLY;
-    else if ((mode & 3) == fmOpenReadWrite) flags |= O_RDWR;
-    else flags |= O_RDONLY;
+    if (mode == fmCreate || (mode & 0xFF00) == fmCreate)
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else if ((mode & 3) == fmOpenWrite)
+        flags |= O_WRONLY;
+    else if ((mode & 3) == fmOpenReadWrite)
+        flags |= O_RDWR;
+    else
+        flags |= O_RDONLY;
     const int fd = ::open(path.constData(), flags, 0666);
     if (fd < 0) return -errno;
     const uint16_t share = mode & 0x00F0;
     int lock = 0;
-    if (share == fmShareExclusive) lock = LOCK_EX;
-    else if (share == fmShareDenyWrite) lock = LOCK_SH;
+    if (share == fmShareExclusive)
+        lock = LOCK_EX;
+    else if (share == fmShareDenyWrite)
+        lock = LOCK_SH;
     qv::sys::UniqueFd guard(fd);
     if (lock && ::flock(fd, lock | LOCK_NB) != 0) return -errno;
     return guard.Release();
@@ -307,8 +313,7 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(TStrea
     SaveFileAtomically(fileName, writer, -1);
 }
 
-void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode,
-                        bool keepOwner)
+void SaveFileAtomically(const QString& fileName, const std::function<void(TStream&)>& writer, int mode, bool keepOwner)
 {
     auto fail = [&](int err) {
         return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, SysErrorMessage(err)));
@@ -320,9 +325,9 @@ void SaveFileAtomically(const QString& fileName, const std::function<void(TStrea
         THandleStream stream(file.Fd());
         writer(stream);
     }
-    const int err = mode < 0       ? file.Commit()
-                    : keepOwner    ? file.CommitKeepingOwner(unsigned(mode))
-                                   : file.CommitWithMode(unsigned(mode));
+    const int err = mode < 0    ? file.Commit()
+                    : keepOwner ? file.CommitKeepingOwner(unsigned(mode))
+                                : file.CommitWithMode(unsigned(mode));
     if (err) throw fail(err);
 }
 

@@ -17,11 +17,21 @@ bool IsValidUtf8(const QByteArray& bytes)
         const unsigned char c = p[i];
         int extra;
         char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         for (int k = 1; k <= extra; ++k) {
             if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[i + k] & 0x3F);
@@ -58,24 +68,18 @@ QString StringListTraits<QString>::FromBytes(const QByteArray& bytes, TTextEncod
     found = DetectTextEncoding(bytes, bom);
     const QByteArray body = bytes.mid(bom);
     switch (found) {
-    case TTextEncoding::Utf16LE:
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
-    case TTextEncoding::Utf16BE:
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
-    case TTextEncoding::Ansi1250:
-        return qv::DecodeCodePage(body, qv::CP_POLISH);
-    default:
-        return QString::fromUtf8(body);
+    case TTextEncoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE).decode(body);
+    case TTextEncoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(body);
+    case TTextEncoding::Ansi1250: return qv::DecodeCodePage(body, qv::CP_POLISH);
+    default: return QString::fromUtf8(body);
     }
 }
 
 QByteArray StringListTraits<QString>::ToBytes(const QString& text, TTextEncoding encoding)
 {
     switch (encoding) {
-    case TTextEncoding::Ansi1250:
-        return qv::EncodeCodePage(text, qv::CP_POLISH, '?');
-    case TTextEncoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TTextEncoding::Ansi1250: return qv::EncodeCodePage(text, qv::CP_POLISH, '?');
+    case TTextEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TTextEncoding::Utf16LE: {
         QByteArray out("\xFF\xFE");
         out += QStringEncoder(QStringEncoder::Utf16LE).encode(text);
@@ -86,7 +90,6 @@ QByteArray StringListTraits<QString>::ToBytes(const QString& text, TTextEncoding
         out += QStringEncoder(QStringEncoder::Utf16BE).encode(text);
         return out;
     }
-    default:
-        return text.toUtf8();
+    default: return text.toUtf8();
     }
 }

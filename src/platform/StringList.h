@@ -229,8 +229,10 @@ public:
         int i = IndexOfName(name);
         if (!value.isEmpty()) {
             const S line = name + S(1, FNameValueSeparator) + value;
-            if (i < 0) Add(line);
-            else Put(i, line);
+            if (i < 0)
+                Add(line);
+            else
+                Put(i, line);
         } else if (i >= 0) {
             Delete(i);
         }
@@ -283,7 +285,8 @@ public:
             const S& s = FItems[i].text;
             bool quote = false;
             for (Char c : s) {
-                if (c == Char('\0') || c == FQuoteChar || c == FDelimiter || (!FStrictDelimiter && Code(c) >= 1 && Code(c) <= 32)) {
+                if (c == Char('\0') || c == FQuoteChar || c == FDelimiter ||
+                    (!FStrictDelimiter && Code(c) >= 1 && Code(c) <= 32)) {
                     quote = true;
                     break;
                 }
@@ -386,7 +389,8 @@ public:
     virtual int CompareStrings(const S& a, const S& b) const { return Traits::Compare(a, b, FCaseSensitive); }
     void Sort()
     {
-        CustomSort([](TBasicStringList& l, int a, int b) { return l.CompareStrings(l.FItems[a].text, l.FItems[b].text); });
+        CustomSort(
+            [](TBasicStringList& l, int a, int b) { return l.CompareStrings(l.FItems[a].text, l.FItems[b].text); });
     }
     void CustomSort(const TCompare& compare)
     {
@@ -529,8 +533,10 @@ private:
 
     static unsigned Code(Char c)
     {
-        if constexpr (std::is_same_v<Char, QChar>) return c.unicode();
-        else return static_cast<unsigned char>(c);
+        if constexpr (std::is_same_v<Char, QChar>)
+            return c.unicode();
+        else
+            return static_cast<unsigned char>(c);
     }
     S Quoted(const S& s) const
     {

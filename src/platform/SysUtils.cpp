@@ -21,11 +21,12 @@ TFormatSettings TFormatSettings::Polish()
     fs.LongTimeFormat = QStringLiteral("hh:nn:ss");
     fs.ShortMonthNames = {u"sty"_qs, u"lut"_qs, u"mar"_qs, u"kwi"_qs, u"maj"_qs, u"cze"_qs,
                           u"lip"_qs, u"sie"_qs, u"wrz"_qs, u"paź"_qs, u"lis"_qs, u"gru"_qs};
-    fs.LongMonthNames = {u"styczeń"_qs, u"luty"_qs, u"marzec"_qs, u"kwiecień"_qs, u"maj"_qs, u"czerwiec"_qs,
-                         u"lipiec"_qs, u"sierpień"_qs, u"wrzesień"_qs, u"październik"_qs, u"listopad"_qs, u"grudzień"_qs};
+    fs.LongMonthNames = {u"styczeń"_qs,  u"luty"_qs,        u"marzec"_qs,   u"kwiecień"_qs,
+                         u"maj"_qs,      u"czerwiec"_qs,    u"lipiec"_qs,   u"sierpień"_qs,
+                         u"wrzesień"_qs, u"październik"_qs, u"listopad"_qs, u"grudzień"_qs};
     fs.ShortDayNames = {u"niedz."_qs, u"pon."_qs, u"wt."_qs, u"śr."_qs, u"czw."_qs, u"pt."_qs, u"sob."_qs};
     fs.LongDayNames = {u"niedziela"_qs, u"poniedziałek"_qs, u"wtorek"_qs, u"środa"_qs,
-                       u"czwartek"_qs, u"piątek"_qs, u"sobota"_qs};
+                       u"czwartek"_qs,  u"piątek"_qs,       u"sobota"_qs};
     fs.TwoDigitYearCenturyWindow = 50;
     return fs;
 }
@@ -50,10 +51,10 @@ TFormatSettings TFormatSettings::Invariant()
     fs.TimePMString = QStringLiteral("PM");
     fs.ShortMonthNames = {u"Jan"_qs, u"Feb"_qs, u"Mar"_qs, u"Apr"_qs, u"May"_qs, u"Jun"_qs,
                           u"Jul"_qs, u"Aug"_qs, u"Sep"_qs, u"Oct"_qs, u"Nov"_qs, u"Dec"_qs};
-    fs.LongMonthNames = {u"January"_qs, u"February"_qs, u"March"_qs, u"April"_qs, u"May"_qs, u"June"_qs,
-                         u"July"_qs, u"August"_qs, u"September"_qs, u"October"_qs, u"November"_qs, u"December"_qs};
+    fs.LongMonthNames = {u"January"_qs, u"February"_qs, u"March"_qs,     u"April"_qs,   u"May"_qs,      u"June"_qs,
+                         u"July"_qs,    u"August"_qs,   u"September"_qs, u"October"_qs, u"November"_qs, u"December"_qs};
     fs.ShortDayNames = {u"Sun"_qs, u"Mon"_qs, u"Tue"_qs, u"Wed"_qs, u"Thu"_qs, u"Fri"_qs, u"Sat"_qs};
-    fs.LongDayNames = {u"Sunday"_qs, u"Monday"_qs, u"Tuesday"_qs, u"Wednesday"_qs,
+    fs.LongDayNames = {u"Sunday"_qs,   u"Monday"_qs, u"Tuesday"_qs, u"Wednesday"_qs,
                        u"Thursday"_qs, u"Friday"_qs, u"Saturday"_qs};
     fs.TwoDigitYearCenturyWindow = 50;
     return fs;
@@ -105,10 +106,14 @@ bool ParseInteger(const QString& s, bool& negative, uint64_t& magnitude, bool& h
     for (; i < n; ++i) {
         const char16_t c = s[i].unicode();
         unsigned d;
-        if (c >= u'0' && c <= u'9') d = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-        else return false;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
         if (magnitude > (UINT64_MAX - d) / base) return false;
         magnitude = magnitude * base + d;
     }
@@ -193,10 +198,19 @@ QString BoolToStr(bool value, bool useBoolStrs)
 
 bool TryStrToBool(const QString& s, bool& out)
 {
-    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) { out = true; return true; }
-    if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) { out = false; return true; }
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        out = true;
+        return true;
+    }
+    if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+        out = false;
+        return true;
+    }
     double d;
-    if (TryStrToFloat(s, d)) { out = d != 0; return true; }
+    if (TryStrToFloat(s, d)) {
+        out = d != 0;
+        return true;
+    }
     return false;
 }
 

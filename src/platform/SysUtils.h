@@ -19,8 +19,8 @@ struct TFormatSettings {
     QChar TimeSeparator;
     QChar ListSeparator;
     QString CurrencyString;
-    uint8_t CurrencyFormat = 0;   // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-    uint8_t NegCurrFormat = 0;    // 0 .. 15, as the platform numbers them
+    uint8_t CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    uint8_t NegCurrFormat = 0;   // 0 .. 15, as the platform numbers them
     uint8_t CurrencyDecimals = 2;
     QString ShortDateFormat;
     QString LongDateFormat;
@@ -53,7 +53,7 @@ QString IntToHex(uint64_t value, int digits);
 bool TryStrToInt(const QString& s, int32_t& out);
 bool TryStrToInt64(const QString& s, int64_t& out);
 bool TryStrToUInt64(const QString& s, uint64_t& out);
-int32_t StrToInt(const QString& s);    // EConvertError "'%s' is not a valid integer value"
+int32_t StrToInt(const QString& s);  // EConvertError "'%s' is not a valid integer value"
 int64_t StrToInt64(const QString& s);
 uint64_t StrToUInt64(const QString& s);
 int32_t StrToIntDef(const QString& s, int32_t def);
@@ -110,8 +110,7 @@ TDateTime StrToDateTime(const QString& s, const TFormatSettings& fs = DefaultFor
 // "*" takes a width or precision from the arguments. A bad directive raises
 // EConvertError "Format '%s' invalid or incompatible with argument", a
 // missing argument "No argument for format '%s'".
-QString Format(const QString& format, const TArrayOfConst& args,
-               const TFormatSettings& fs = DefaultFormatSettings());
+QString Format(const QString& format, const TArrayOfConst& args, const TFormatSettings& fs = DefaultFormatSettings());
 
 // "True"/"False" with useBoolStrs, else "-1"/"0".
 QString BoolToStr(bool value, bool useBoolStrs = false);
@@ -119,7 +118,7 @@ QString BoolToStr(bool value, bool useBoolStrs = false);
 bool TryStrToBool(const QString& s, bool& out);
 bool StrToBool(const QString& s);  // EConvertError "'%s' is not a valid boolean value"
 
-QString Trim(const QString& s);       // drops characters of code 32 and below at both ends
+QString Trim(const QString& s);  // drops characters of code 32 and below at both ends
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 QString QuotedStr(const QString& s, QChar quote = u'\'');

@@ -3,11 +3,15 @@
 bool TVarRec::IsTextKind() const
 {
     switch (FKind) {
-    case vtChar: case vtString: case vtPChar: case vtAnsiString:
-    case vtWideChar: case vtPWideChar: case vtWideString: case vtUnicodeString:
-        return true;
-    default:
-        return false;
+    case vtChar:
+    case vtString:
+    case vtPChar:
+    case vtAnsiString:
+    case vtWideChar:
+    case vtPWideChar:
+    case vtWideString:
+    case vtUnicodeString: return true;
+    default: return false;
     }
 }
 

@@ -17,11 +17,16 @@ bool IsStringKind(TVarType t)
 bool IsOrdinalKind(TVarType t)
 {
     switch (t) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varUInt64: case varBoolean:
-        return true;
-    default:
-        return false;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+    case varBoolean: return true;
+    default: return false;
     }
 }
 
@@ -29,7 +34,8 @@ bool IsFloatKind(TVarType t) { return t == varSingle || t == varDouble || t == v
 
 QString CastMessage(TVarType from, TVarType to)
 {
-    return QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(VarTypeAsText(from), VarTypeAsText(to));
+    return QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+        .arg(VarTypeAsText(from), VarTypeAsText(to));
 }
 
 // Rounds half to even, the platform's rounding of floats to integers.
@@ -198,12 +204,17 @@ __int128 Variant::ToOrdinal(TVarType target, __int128 lo, __int128 hi) const
     switch (FType) {
     case varEmpty: r = 0; break;
     case varBoolean: r = FV.b ? -1 : 0; break;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        r = FV.i; break;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: r = FV.i; break;
     case varUInt64: r = FV.u; break;
     case varSingle: r = fromFloat(FV.f); break;
-    case varDouble: case varDate: r = fromFloat(FV.d); break;
+    case varDouble:
+    case varDate: r = fromFloat(FV.d); break;
     case varCurrency: {
         // exact: the amount rounded half to even
         const __int128 raw = FV.i;
@@ -219,10 +230,14 @@ __int128 Variant::ToOrdinal(TVarType target, __int128 lo, __int128 hi) const
             int64_t i64;
             uint64_t u64;
             double d;
-            if (TryStrToInt64(s, i64)) r = i64;
-            else if (TryStrToUInt64(s, u64)) r = u64;
-            else if (TryStrToFloat(s, d)) r = fromFloat(d);
-            else CastError(target);
+            if (TryStrToInt64(s, i64))
+                r = i64;
+            else if (TryStrToUInt64(s, u64))
+                r = u64;
+            else if (TryStrToFloat(s, d))
+                r = fromFloat(d);
+            else
+                CastError(target);
             break;
         }
         CastError(target);
@@ -247,12 +262,17 @@ double Variant::AsDouble() const
     switch (FType) {
     case varEmpty: return 0;
     case varBoolean: return FV.b ? -1 : 0;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return static_cast<double>(FV.i);
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return static_cast<double>(FV.i);
     case varUInt64: return static_cast<double>(FV.u);
     case varSingle: return FV.f;
-    case varDouble: case varDate: return FV.d;
+    case varDouble:
+    case varDate: return FV.d;
     case varCurrency: return Currency::FromRaw(FV.i).ToDouble();
     default:
         if (IsStringKind(FType)) {
@@ -283,8 +303,15 @@ Currency Variant::AsCurrency() const
     Currency c;
     switch (FType) {
     case varCurrency: return Currency::FromRaw(FV.i);
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varBoolean: case varEmpty:
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varBoolean:
+    case varEmpty:
         if (!Currency::TryFromInt64(FType == varBoolean ? (FV.b ? -1 : 0) : (FType == varEmpty ? 0 : FV.i), c))
             OverflowError(varCurrency);
         return c;
@@ -292,7 +319,9 @@ Currency Variant::AsCurrency() const
         if (FV.u > static_cast<uint64_t>(INT64_MAX) || !Currency::TryFromInt64(static_cast<int64_t>(FV.u), c))
             OverflowError(varCurrency);
         return c;
-    case varSingle: case varDouble: case varDate:
+    case varSingle:
+    case varDouble:
+    case varDate:
         if (!Currency::TryFromDouble(FType == varSingle ? FV.f : FV.d, c)) OverflowError(varCurrency);
         return c;
     default:
@@ -330,12 +359,17 @@ bool Variant::AsBoolean() const
     switch (FType) {
     case varEmpty: return false;
     case varBoolean: return FV.b;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return FV.i != 0;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return FV.i != 0;
     case varUInt64: return FV.u != 0;
     case varSingle: return FV.f != 0;
-    case varDouble: case varDate: return FV.d != 0;
+    case varDouble:
+    case varDate: return FV.d != 0;
     case varCurrency: return FV.i != 0;
     default:
         if (IsStringKind(FType)) {
@@ -353,16 +387,22 @@ QString Variant::AsString() const
     switch (FType) {
     case varEmpty: return QString();
     case varBoolean: return BoolToStr(FV.b, true);
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return IntToStr(FV.i);
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return IntToStr(FV.i);
     case varUInt64: return UIntToStr(FV.u);
     case varSingle: return SingleToStr(FV.f);
     case varDouble: return FloatToStr(FV.d);
     case varCurrency: return CurrToStr(Currency::FromRaw(FV.i));
     case varDate: return DateTimeToStr(FV.d);
-    case varOleStr: case varUString: case varStrArg: case varUStrArg:
-        return FStr;
+    case varOleStr:
+    case varUString:
+    case varStrArg:
+    case varUStrArg: return FStr;
     case varString: return qv::DecodeCodePage(FAnsi, FCodePage);
     default: CastError(varUString);
     }
@@ -411,19 +451,26 @@ Variant Variant::AsType(TVarType type) const
 
 QString VarTypeAsText(TVarType type)
 {
-    static const char* const names[] = {"Empty", "Null", "Smallint", "Integer", "Single", "Double",
-                                        "Currency", "Date", "OleStr", "Dispatch", "Error", "Boolean",
-                                        "Variant", "Unknown", "Decimal", "$000F", "ShortInt", "Byte",
-                                        "Word", "LongWord", "Int64", "UInt64"};
+    static const char* const names[] = {"Empty",    "Null",     "Smallint", "Integer",  "Single",   "Double",
+                                        "Currency", "Date",     "OleStr",   "Dispatch", "Error",    "Boolean",
+                                        "Variant",  "Unknown",  "Decimal",  "$000F",    "ShortInt", "Byte",
+                                        "Word",     "LongWord", "Int64",    "UInt64"};
     const TVarType base = type & varTypeMask;
     QString name;
-    if (base < sizeof names / sizeof names[0]) name = QString::fromLatin1(names[base]);
-    else if (base == varStrArg) name = QStringLiteral("StrArg");
-    else if (base == varUStrArg) name = QStringLiteral("UStrArg");
-    else if (base == varString) name = QStringLiteral("String");
-    else if (base == varAny) name = QStringLiteral("Any");
-    else if (base == varUString) name = QStringLiteral("UnicodeString");
-    else name = QStringLiteral("$%1").arg(base, 4, 16, QChar(u'0')).toUpper();
+    if (base < sizeof names / sizeof names[0])
+        name = QString::fromLatin1(names[base]);
+    else if (base == varStrArg)
+        name = QStringLiteral("StrArg");
+    else if (base == varUStrArg)
+        name = QStringLiteral("UStrArg");
+    else if (base == varString)
+        name = QStringLiteral("String");
+    else if (base == varAny)
+        name = QStringLiteral("Any");
+    else if (base == varUString)
+        name = QStringLiteral("UnicodeString");
+    else
+        name = QStringLiteral("$%1").arg(base, 4, 16, QChar(u'0')).toUpper();
     if (type & varArray) name = QStringLiteral("Array ") + name;
     if (type & varByRef) name = QStringLiteral("ByRef ") + name;
     return name;
@@ -489,8 +536,9 @@ TVariantRelationship VarCompareValue(const Variant& ra, const Variant& rb)
     // Numbers: exact for integers and amounts, else as doubles. A text
     // against a number must read as a number.
     const bool ordA = IsOrdinalKind(ta) || ta == varEmpty, ordB = IsOrdinalKind(tb) || tb == varEmpty;
-    if (ordA && ordB) return Rel(a.ToOrdinal(varInt64, -(static_cast<__int128>(1) << 100), static_cast<__int128>(1) << 100),
-                                 b.ToOrdinal(varInt64, -(static_cast<__int128>(1) << 100), static_cast<__int128>(1) << 100));
+    if (ordA && ordB)
+        return Rel(a.ToOrdinal(varInt64, -(static_cast<__int128>(1) << 100), static_cast<__int128>(1) << 100),
+                   b.ToOrdinal(varInt64, -(static_cast<__int128>(1) << 100), static_cast<__int128>(1) << 100));
     if ((ta == varCurrency || ordA) && (tb == varCurrency || ordB)) return Rel(a.AsCurrency(), b.AsCurrency());
     const double da = a.AsDouble(), db = b.AsDouble();
     if (std::isnan(da) || std::isnan(db)) return R::vrNotEqual;

@@ -49,24 +49,24 @@ enum class TVariantRelationship { vrEqual, vrLessThan, vrGreaterThan, vrNotEqual
 
 class Variant {
 public:
-    Variant() = default;                 // Empty
+    Variant() = default;  // Empty
     Variant(bool v);
-    Variant(int8_t v);                   // ShortInt
-    Variant(uint8_t v);                  // Byte
-    Variant(int16_t v);                  // Smallint
-    Variant(uint16_t v);                 // Word
-    Variant(int32_t v);                  // Integer
-    Variant(uint32_t v);                 // LongWord
-    Variant(long v);                     // Int64
-    Variant(long long v);                // Int64
-    Variant(unsigned long v);            // UInt64
-    Variant(unsigned long long v);       // UInt64
-    Variant(float v);                    // Single
-    Variant(double v);                   // Double
-    Variant(Currency v);                 // Currency
-    Variant(const QString& v);           // UnicodeString
-    Variant(const char16_t* v);          // UnicodeString
-    Variant(const char* utf8);           // UnicodeString (keeps a literal from turning Boolean)
+    Variant(int8_t v);              // ShortInt
+    Variant(uint8_t v);             // Byte
+    Variant(int16_t v);             // Smallint
+    Variant(uint16_t v);            // Word
+    Variant(int32_t v);             // Integer
+    Variant(uint32_t v);            // LongWord
+    Variant(long v);                // Int64
+    Variant(long long v);           // Int64
+    Variant(unsigned long v);       // UInt64
+    Variant(unsigned long long v);  // UInt64
+    Variant(float v);               // Single
+    Variant(double v);              // Double
+    Variant(Currency v);            // Currency
+    Variant(const QString& v);      // UnicodeString
+    Variant(const char16_t* v);     // UnicodeString
+    Variant(const char* utf8);      // UnicodeString (keeps a literal from turning Boolean)
 
     static Variant Null();
     static Variant FromDate(TDateTime value);
@@ -149,10 +149,10 @@ QString VarTypeAsText(TVarType type);
 bool VarIsEmpty(const Variant& v);
 bool VarIsNull(const Variant& v);
 bool VarIsClear(const Variant& v);
-bool VarIsStr(const Variant& v);       // OleStr, String, UnicodeString and the argument kinds
-bool VarIsOrdinal(const Variant& v);   // integers of every width and Boolean
-bool VarIsFloat(const Variant& v);     // Single, Double, Currency, Date
-bool VarIsNumeric(const Variant& v);   // ordinal or floating
+bool VarIsStr(const Variant& v);      // OleStr, String, UnicodeString and the argument kinds
+bool VarIsOrdinal(const Variant& v);  // integers of every width and Boolean
+bool VarIsFloat(const Variant& v);    // Single, Double, Currency, Date
+bool VarIsNumeric(const Variant& v);  // ordinal or floating
 bool VarIsArray(const Variant& v);
 
 // The text of a variant; Null gives nullText instead of an error.

@@ -98,10 +98,7 @@ TZDecompressionStream::TZDecompressionStream(TStream& p_Source) : F(std::make_un
     if (inflateInit(&F->Z) != Z_OK) throw EZDecompressionError(QStringLiteral("zlib: błąd dekompresji"));
 }
 
-TZDecompressionStream::~TZDecompressionStream()
-{
-    inflateEnd(&F->Z);
-}
+TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&F->Z); }
 
 int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
 {

@@ -32,8 +32,8 @@ uint32_t WydanieLibssh()
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)")).match(QString::fromLatin1(wersja(0)));
         if (m.hasMatch())
-            wydanie = std::min(m.captured(1).toUInt(), 255u) << 16 | std::min(m.captured(2).toUInt(), 255u) << 8
-                      | std::min(m.captured(3).toUInt(), 255u);
+            wydanie = std::min(m.captured(1).toUInt(), 255u) << 16 | std::min(m.captured(2).toUInt(), 255u) << 8 |
+                      std::min(m.captured(3).toUInt(), 255u);
     }
     ::dlclose(biblioteka);
     return wydanie;
@@ -53,10 +53,11 @@ bool JestLibssh(const QString& p_Wersja, uint32_t p_MinimalneWydanie, const QStr
     if (qv::WydanieLibssh() >= p_MinimalneWydanie) return true;
     p_Blad = Format(QStringLiteral("Brak biblioteki libssh w wersji %s lub nowszej."), {p_Wersja});
     if (p_Pokaz)
-        PokazPodpowiedz(Format(QStringLiteral("W systemie nie znaleziono biblioteki\rlibssh %s\r\rKliknij {tutaj|%s} "
-                                              "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki."),
-                               {p_Wersja, p_StronaPobierania}),
-                        400, QString(), nullptr, 0x11C00000u, INT_MAX, -2, -2);
+        PokazPodpowiedz(
+            Format(QStringLiteral("W systemie nie znaleziono biblioteki\rlibssh %s\r\rKliknij {tutaj|%s} "
+                                  "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki."),
+                   {p_Wersja, p_StronaPobierania}),
+            400, QString(), nullptr, 0x11C00000u, INT_MAX, -2, -2);
     return false;
 }
 

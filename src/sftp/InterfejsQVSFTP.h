@@ -13,10 +13,7 @@ constexpr TGUID IID_IQVSFTP = {0x74164224, 0xCF13, 0x4483, {0x8A, 0xE7, 0x25, 0x
 namespace qv {
 
 // A text as it crosses the component's interface; valid while s lives.
-inline const char16_t* TekstCom(const QString& s)
-{
-    return reinterpret_cast<const char16_t*>(s.utf16());
-}
+inline const char16_t* TekstCom(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
 // Takes over (and frees) a text that the component handed out.
 inline QString PrzejmijTekstCom(char16_t* tekst)

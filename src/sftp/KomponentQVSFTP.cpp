@@ -25,10 +25,7 @@ const char KNazwaKlasyQVSFTP[] = "QVSFTP.QVSFTP";
 
 namespace {
 
-std::string HostPort(const UstawieniaSFTP& u)
-{
-    return qv::HostPort(u.host, u.port);
-}
+std::string HostPort(const UstawieniaSFTP& u) { return qv::HostPort(u.host, u.port); }
 
 std::string PowodKoduSftp(int kod)
 {
@@ -55,7 +52,10 @@ std::string PowodKoduSftp(int kod)
 // before it runs, so the close cannot change the reason.
 struct ZamknijPlikZdalny {
     sftp_file f;
-    ~ZamknijPlikZdalny() { if (f) sftp_close(f); }
+    ~ZamknijPlikZdalny()
+    {
+        if (f) sftp_close(f);
+    }
 };
 
 const char KTekstPrzerwania[] = "operację przerwano na żądanie programu";
@@ -364,8 +364,8 @@ class ZapisyWLocie : public ZadaniaWLocie {
 public:
     ZapisyWLocie(sftp_file plik, StraznikCzasu& straznik) : ZadaniaWLocie(plik), FStraznik(straznik)
     {
-        FNaglowek = static_cast<uint32_t>(Naglowek(FPakiet, SSH_FXP_WRITE, 8 + 4 + KBlokWysylania) - FPakiet.data())
-                    + 8 + 4;
+        FNaglowek = static_cast<uint32_t>(Naglowek(FPakiet, SSH_FXP_WRITE, 8 + 4 + KBlokWysylania) - FPakiet.data()) +
+                    8 + 4;
     }
     // Takes the answers still on their way (see above).
     ~ZapisyWLocie() { Dokoncz(); }
@@ -461,9 +461,10 @@ SesjaSFTP::~SesjaSFTP()
     // libssh closes the socket itself after a network error, and the number may
     // then be someone else's: close it only while it is still our socket.
     if (FGniazdo >= 0) {
-        struct stat nasz{}, jego{};
-        if (::fstat(FGniazdoStraznika, &nasz) == 0 && ::fstat(FGniazdo, &jego) == 0 && nasz.st_dev == jego.st_dev
-            && nasz.st_ino == jego.st_ino)
+        struct stat nasz {
+        }, jego{};
+        if (::fstat(FGniazdoStraznika, &nasz) == 0 && ::fstat(FGniazdo, &jego) == 0 && nasz.st_dev == jego.st_dev &&
+            nasz.st_ino == jego.st_ino)
             ::close(FGniazdo);
     }
     if (FGniazdoStraznika >= 0) ::close(FGniazdoStraznika);
@@ -478,22 +479,25 @@ void SesjaSFTP::Otworz()
     // no reason to bother the server.
     ssh_key klucz = nullptr;
     if (FU.kluczem) {
-        struct stat st{};
+        struct stat st {};
         if (FU.sciezkaKlucza.empty()) throw BladSFTP("Nie podano ścieżki do pliku klucza prywatnego.");
         if (::stat(FU.sciezkaKlucza.c_str(), &st) != 0)
             throw BladSFTP(errno == ENOENT ? "Nie ma pliku klucza prywatnego " + FU.sciezkaKlucza + "."
-                                           : "Nie można odczytać pliku klucza prywatnego " + FU.sciezkaKlucza + ": "
-                                                 + std::strerror(errno));
+                                           : "Nie można odczytać pliku klucza prywatnego " + FU.sciezkaKlucza + ": " +
+                                                 std::strerror(errno));
         const int rc = ssh_pki_import_privkey_file(FU.sciezkaKlucza.c_str(),
-                                                   FU.hasloKlucza.empty() ? nullptr : FU.hasloKlucza.c_str(),
-                                                   nullptr, nullptr, &klucz);
+                                                   FU.hasloKlucza.empty() ? nullptr : FU.hasloKlucza.c_str(), nullptr,
+                                                   nullptr, &klucz);
         if (rc != SSH_OK)
-            throw BladSFTP("Nie można odczytać klucza prywatnego z pliku " + FU.sciezkaKlucza
-                           + ": błędne hasło klucza albo nieobsługiwany format pliku.");
+            throw BladSFTP("Nie można odczytać klucza prywatnego z pliku " + FU.sciezkaKlucza +
+                           ": błędne hasło klucza albo nieobsługiwany format pliku.");
     }
     struct Zwolnij {
         ssh_key k;
-        ~Zwolnij() { if (k) ssh_key_free(k); }
+        ~Zwolnij()
+        {
+            if (k) ssh_key_free(k);
+        }
     } zwolnijKlucz{klucz};
 
     if (FU.host.empty()) throw BladSFTP("Nie podano adresu serwera SFTP.");
@@ -527,8 +531,8 @@ void SesjaSFTP::Otworz()
     ssh_options_set(FSsh, SSH_OPTIONS_FD, &FGniazdo);
     ssh_options_set(FSsh, SSH_OPTIONS_TIMEOUT, &sekundy);
     ssh_options_set(FSsh, SSH_OPTIONS_TIMEOUT_USEC, &mikrosekundy);
-    if (odciskPoprawny && !odcisk.typKlucza.empty()
-        && ssh_options_set(FSsh, SSH_OPTIONS_HOSTKEYS, AlgorytmyDlaTypuKlucza(odcisk.typKlucza).c_str()) != SSH_OK)
+    if (odciskPoprawny && !odcisk.typKlucza.empty() &&
+        ssh_options_set(FSsh, SSH_OPTIONS_HOSTKEYS, AlgorytmyDlaTypuKlucza(odcisk.typKlucza).c_str()) != SSH_OK)
         throw BladSFTP("Nieznany rodzaj klucza serwera w odcisku: " + odcisk.typKlucza + ".");
 
     Czuwanie czuwanie(*FStraznik);
@@ -562,23 +566,23 @@ void SesjaSFTP::SprawdzKluczSerwera(const OdciskKlucza* odcisk)
     const char* typ = ssh_key_type_to_char(ssh_key_type(klucz));
     ssh_key_free(klucz);
 
-    const std::string klucSerwera = std::string("Serwer przedstawił klucz ") + (typ ? typ : "?") + " o odcisku "
-                                    + OdciskSha256Tekst(sha256) + " (MD5 " + OdciskMd5Tekst(md5) + ").";
+    const std::string klucSerwera = std::string("Serwer przedstawił klucz ") + (typ ? typ : "?") + " o odcisku " +
+                                    OdciskSha256Tekst(sha256) + " (MD5 " + OdciskMd5Tekst(md5) + ").";
     if (FU.odcisk.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw BladSFTP("Nie podano odcisku klucza serwera SSH, więc połączenie z serwerem " + HostPort(FU)
-                       + " przerwano. " + klucSerwera
-                       + " Jeśli to na pewno klucz tego serwera, wpisz ten odcisk w konfiguracji.");
+        throw BladSFTP("Nie podano odcisku klucza serwera SSH, więc połączenie z serwerem " + HostPort(FU) +
+                       " przerwano. " + klucSerwera +
+                       " Jeśli to na pewno klucz tego serwera, wpisz ten odcisk w konfiguracji.");
     if (!odcisk)
-        throw BladSFTP("Niepoprawny odcisk klucza serwera SSH w konfiguracji: \"" + FU.odcisk
-                       + "\". Podaj go w postaci SHA256:... albo jako 16 par cyfr szesnastkowych MD5 rozdzielonych "
-                         "dwukropkami. "
-                       + klucSerwera);
+        throw BladSFTP("Niepoprawny odcisk klucza serwera SSH w konfiguracji: \"" + FU.odcisk +
+                       "\". Podaj go w postaci SHA256:... albo jako 16 par cyfr szesnastkowych MD5 rozdzielonych "
+                       "dwukropkami. " +
+                       klucSerwera);
     const std::vector<uint8_t>& wlasciwy = odcisk->rodzaj == OdciskKlucza::Sha256 ? sha256 : md5;
     if (wlasciwy.empty() || wlasciwy != odcisk->skrot)
-        throw BladSFTP("Klucz serwera SSH " + HostPort(FU) + " nie zgadza się z odciskiem z konfiguracji ("
-                       + FU.odcisk + "), więc połączenie przerwano. " + klucSerwera
-                       + " Jeśli klucz serwera zmieniono, potwierdź nowy odcisk u administratora serwera i wpisz go "
-                         "w konfiguracji.");
+        throw BladSFTP("Klucz serwera SSH " + HostPort(FU) + " nie zgadza się z odciskiem z konfiguracji (" +
+                       FU.odcisk + "), więc połączenie przerwano. " + klucSerwera +
+                       " Jeśli klucz serwera zmieniono, potwierdź nowy odcisk u administratora serwera i wpisz go "
+                       "w konfiguracji.");
 }
 
 void SesjaSFTP::Zaloguj(ssh_key kluczUzytkownika)
@@ -588,11 +592,11 @@ void SesjaSFTP::Zaloguj(ssh_key kluczUzytkownika)
     if (rc == SSH_AUTH_SUCCESS) return;
     const std::string sposob = kluczUzytkownika ? "kluczem prywatnym " + FU.sciezkaKlucza : std::string("hasłem");
     if (rc == SSH_AUTH_DENIED)
-        throw BladSFTP("Serwer " + HostPort(FU) + " odrzucił logowanie użytkownika " + FU.uzytkownik + " " + sposob
-                       + " (" + PowodSsh() + ").");
+        throw BladSFTP("Serwer " + HostPort(FU) + " odrzucił logowanie użytkownika " + FU.uzytkownik + " " + sposob +
+                       " (" + PowodSsh() + ").");
     if (rc == SSH_AUTH_PARTIAL)
-        throw BladSFTP("Serwer " + HostPort(FU) + " wymaga po logowaniu " + sposob
-                       + " jeszcze innego sposobu potwierdzenia tożsamości, którego program nie obsługuje.");
+        throw BladSFTP("Serwer " + HostPort(FU) + " wymaga po logowaniu " + sposob +
+                       " jeszcze innego sposobu potwierdzenia tożsamości, którego program nie obsługuje.");
     throw BladSFTP("Błąd logowania do serwera " + HostPort(FU) + ": " + PowodSsh());
 }
 
@@ -600,10 +604,9 @@ std::string SesjaSFTP::PowodSsh()
 {
     if (FStraznik && FStraznik->Przerwany()) return KTekstPrzerwania;
     if (FStraznik && FStraznik->ZaWolno())
-        return "serwer przesyłał mniej niż " + std::to_string(StraznikCzasu::KMinimalneTempo) + " B/s przez "
-               + OpisCzasu(FU.czasMs);
-    if (FStraznik && FStraznik->Przekroczony())
-        return "serwer nie odpowiedział w ciągu " + OpisCzasu(FU.czasMs);
+        return "serwer przesyłał mniej niż " + std::to_string(StraznikCzasu::KMinimalneTempo) + " B/s przez " +
+               OpisCzasu(FU.czasMs);
+    if (FStraznik && FStraznik->Przekroczony()) return "serwer nie odpowiedział w ciągu " + OpisCzasu(FU.czasMs);
     const char* e = FSsh ? ssh_get_error(FSsh) : nullptr;
     return e && *e ? std::string("libssh: ") + e : std::string("nieznany błąd");
 }
@@ -617,10 +620,7 @@ std::string SesjaSFTP::Powod()
     return p;
 }
 
-bool SesjaSFTP::Zerwana()
-{
-    return (FStraznik && FStraznik->Przekroczony()) || !FSsh || !ssh_is_connected(FSsh);
-}
+bool SesjaSFTP::Zerwana() { return (FStraznik && FStraznik->Przekroczony()) || !FSsh || !ssh_is_connected(FSsh); }
 
 namespace {
 
@@ -638,15 +638,17 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
         throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(kod));
     const int fd = tymczasowy.Fd();
 
-    auto bladZapisu = [&](int kod) { return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod)); };
+    auto bladZapisu = [&](int kod) {
+        return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod));
+    };
     ZapisLokalny zapis(fd);
     OdczytyWLocie odczyty(plik);
     auto bladPobierania = [&] {
         const std::string serwera = odczyty.PowodSerwera();
         return BladSFTP("Błąd pobierania pliku " + zdalny + ": " + (serwera.empty() ? s.Powod() : serwera));
     };
-    uint64_t nastepny = 0;                        // where the next request starts
-    uint64_t koniec = UINT64_MAX;                 // where the server reported the end of the file
+    uint64_t nastepny = 0;         // where the next request starts
+    uint64_t koniec = UINT64_MAX;  // where the server reported the end of the file
     uint32_t blok = KBlokPobierania;
     // The window opens as the data comes: a small file costs no more than
     // one request past its end.
@@ -748,8 +750,8 @@ std::string Lista(SesjaSFTP& s, const std::string& sciezka, const std::string& m
         const uint8_t typ = a->type;
         sftp_attributes_free(a);
         // "|" separates the names of the answer: such a name cannot travel in it.
-        if (nazwa.empty() || nazwa == "." || nazwa == ".." || nazwa.find('|') != std::string::npos
-            || !PasujeDoMaski(nazwa, maska))
+        if (nazwa.empty() || nazwa == "." || nazwa == ".." || nazwa.find('|') != std::string::npos ||
+            !PasujeDoMaski(nazwa, maska))
             continue;
         if (typ == SSH_FILEXFER_TYPE_SYMLINK) {
             sftp_attributes cel = sftp_stat(s.Sftp(), (przedrostek + nazwa).c_str());
@@ -820,10 +822,7 @@ HRESULT KomponentQVSFTP::QueryInterface(const TGUID& iid, void** obj)
     return E_NOINTERFACE;
 }
 
-uint32_t KomponentQVSFTP::_AddRef()
-{
-    return ++FRefCount;
-}
+uint32_t KomponentQVSFTP::_AddRef() { return ++FRefCount; }
 
 uint32_t KomponentQVSFTP::_Release()
 {
@@ -847,10 +846,7 @@ bool KomponentQVSFTP::Wykonaj(const std::function<void()>& dzialanie)
     return false;
 }
 
-HRESULT KomponentQVSFTP::Ustaw(const std::function<void()>& dzialanie)
-{
-    return Wykonaj(dzialanie) ? S_OK : E_FAIL;
-}
+HRESULT KomponentQVSFTP::Ustaw(const std::function<void()>& dzialanie) { return Wykonaj(dzialanie) ? S_OK : E_FAIL; }
 
 HRESULT KomponentQVSFTP::OperacjaPliku(bool* p_Result, const std::function<void(SesjaSFTP&)>& dzialanie)
 {

@@ -24,12 +24,12 @@ class SesjaSFTP;
 struct UstawieniaSFTP {
     std::string host;
     int port = 22;
-    std::string odcisk;     // the configured fingerprint of the server's host key
-    int czasMs = 30000;     // the read time-out: the longest wait for the network
+    std::string odcisk;  // the configured fingerprint of the server's host key
+    int czasMs = 30000;  // the read time-out: the longest wait for the network
     UstawieniaProxy proxy;
     std::string uzytkownik;
     std::string haslo;
-    bool kluczem = false;   // log in with the private key below instead of the password
+    bool kluczem = false;  // log in with the private key below instead of the password
     std::string sciezkaKlucza;
     std::string hasloKlucza;
 };

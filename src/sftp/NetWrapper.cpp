@@ -2,8 +2,8 @@
 
 #include "CrashReport.h"
 #include "DetectLibssh.h"
-#include "InterfejsQVSFTP.h"
 #include "Exceptions.h"
+#include "InterfejsQVSFTP.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "StringList.h"
@@ -49,25 +49,16 @@ void InicjujNetWrapper()
     GStan->sprawdzonePliki.SetCaseSensitive(false);
 }
 
-void FinalizujNetWrapper()
-{
-    GStan.reset();
-}
+void FinalizujNetWrapper() { GStan.reset(); }
 
-TNetWrapper::TNetWrapper(IInterface* Controller) : FController(Controller)
-{
-    SprawdzNetFramework();
-}
+TNetWrapper::TNetWrapper(IInterface* Controller) : FController(Controller) { SprawdzNetFramework(); }
 
 TNetWrapper::~TNetWrapper()
 {
     if (FDllHandle) ::dlclose(FDllHandle);
 }
 
-void TNetWrapper::AfterConstruction()
-{
-    --FRefCount;
-}
+void TNetWrapper::AfterConstruction() { --FRefCount; }
 
 void TNetWrapper::BeforeDestruction()
 {
@@ -111,10 +102,7 @@ bool TNetWrapper::GetInterface(const TGUID& iid, void** obj)
     return true;
 }
 
-QString TNetWrapper::DajKatalogBibliotek() const
-{
-    return DajKatalogProgramu();
-}
+QString TNetWrapper::DajKatalogBibliotek() const { return DajKatalogProgramu(); }
 
 void TNetWrapper::SprawdzNetFramework()
 {
@@ -124,7 +112,7 @@ void TNetWrapper::SprawdzNetFramework()
     stan.sprawdzono = true;
     try {
         stan.wynik = JestParametr(QStringLiteral("NET462")) ? JestLibssh090(stan.blad, true)
-                                                              : JestLibssh0100(stan.blad, true);
+                                                            : JestLibssh0100(stan.blad, true);
     } catch (const std::exception& e) {
         stan.wynik = false;
         stan.blad = QStringLiteral("Błąd sprawdzania wymagań biblioteki libssh");
@@ -223,9 +211,9 @@ bool TNetWrapper::WywolajGetInterface(const QString& p_Zestaw, const QString& p_
     WczytajBiblioteke();
     auto getInterface = reinterpret_cast<TGetInterface>(::dlsym(FDllHandle, NazwaEksportuGetInterface));
     if (!getInterface)
-        throw Exception(Format(QStringLiteral("Brak metody %s w pliku %s"),
-                               {QString::fromLatin1(NazwaEksportuGetInterface),
-                                QString::fromLatin1(NazwaPlikuNetWrapper)}));
+        throw Exception(
+            Format(QStringLiteral("Brak metody %s w pliku %s"),
+                   {QString::fromLatin1(NazwaEksportuGetInterface), QString::fromLatin1(NazwaPlikuNetWrapper)}));
     char16_t* blad = nullptr;
     const bool ok = getInterface(qv::TekstCom(p_Zestaw), qv::TekstCom(p_Klasa), &p_Obiekt, &blad);
     const QString tekst = qv::PrzejmijTekstCom(blad);

@@ -40,11 +40,11 @@ public:
 
     // What to load: each wrapper class names its component, its file and the
     // versions it accepts.
-    virtual QString DajNazweKlasy() const = 0;                 // class name in the component
-    virtual QString DajNazwePlikuZestawu() const = 0;          // the component's file name
-    virtual int DajWersjeZestawu() const = 0;                  // its required major version
-    virtual int DajMinimalnaPodwersjeZestawu() const = 0;      // its minimum minor version
-    virtual QString DajKatalogBibliotek() const;               // default: the program folder
+    virtual QString DajNazweKlasy() const = 0;             // class name in the component
+    virtual QString DajNazwePlikuZestawu() const = 0;      // the component's file name
+    virtual int DajWersjeZestawu() const = 0;              // its required major version
+    virtual int DajMinimalnaPodwersjeZestawu() const = 0;  // its minimum minor version
+    virtual QString DajKatalogBibliotek() const;           // default: the program folder
     virtual int DajWersjeNetWrapper() const { return 2; }
     virtual int DajMinimalnaPodwersjeNetWrapper() const { return 0; }
 
@@ -60,8 +60,7 @@ protected:
     // for the interface; False and the error text when anything fails.
     bool DajInterfejsNet(const TGUID& IID, void** p_Interfejs, QString& p_Blad);
     void WczytajBiblioteke();
-    bool WywolajGetInterface(const QString& p_Zestaw, const QString& p_Klasa, IInterface*& p_Obiekt,
-                             QString& p_Blad);
+    bool WywolajGetInterface(const QString& p_Zestaw, const QString& p_Klasa, IInterface*& p_Obiekt, QString& p_Blad);
 
     void* FDllHandle = nullptr;
     std::atomic<int32_t> FRefCount{1};

@@ -20,8 +20,8 @@ bool Blad(char16_t** p_ErrorText, const std::string& tekst)
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool GetInterface(const char16_t* p_AssemblyPath,
-                                                                    const char16_t* p_ClassName,
-                                                                    IInterface** p_Object, char16_t** p_ErrorText)
+                                                                    const char16_t* p_ClassName, IInterface** p_Object,
+                                                                    char16_t** p_ErrorText)
 {
     if (p_ErrorText) *p_ErrorText = nullptr;
     if (p_Object) *p_Object = nullptr;
@@ -39,15 +39,15 @@ extern "C" __attribute__((visibility("default"))) bool GetInterface(const char16
         auto utworz = reinterpret_cast<TQVCreateObject>(::dlsym(biblioteka, NazwaEksportuQVCreateObject));
         if (!utworz) {
             ::dlclose(biblioteka);
-            return Blad(p_ErrorText, "Biblioteka " + sciezka + " nie jest komponentem programu (brak funkcji "
-                                         + NazwaEksportuQVCreateObject + ").");
+            return Blad(p_ErrorText, "Biblioteka " + sciezka + " nie jest komponentem programu (brak funkcji " +
+                                         NazwaEksportuQVCreateObject + ").");
         }
         const HRESULT hr = utworz(p_ClassName, p_Object);
         if (hr != S_OK || !*p_Object) {
             *p_Object = nullptr;
             return Blad(p_ErrorText, hr == S_FALSE ? "Brak klasy " + klasa + " w bibliotece " + sciezka + "."
-                                                   : "Nie można utworzyć obiektu klasy " + klasa + " (kod błędu "
-                                                         + std::to_string(hr) + ").");
+                                                   : "Nie można utworzyć obiektu klasy " + klasa + " (kod błędu " +
+                                                         std::to_string(hr) + ").");
         }
         return true;
     } catch (const std::exception& e) {

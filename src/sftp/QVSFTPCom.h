@@ -31,10 +31,7 @@ struct TGUID {
     uint16_t D3;
     uint8_t D4[8];
 
-    friend bool operator==(const TGUID& a, const TGUID& b)
-    {
-        return std::memcmp(&a, &b, sizeof(TGUID)) == 0;
-    }
+    friend bool operator==(const TGUID& a, const TGUID& b) { return std::memcmp(&a, &b, sizeof(TGUID)) == 0; }
 };
 
 // {00000000-0000-0000-C000-000000000046}
@@ -65,8 +62,8 @@ protected:
 // failure GetErrorMessage gives the reason. Results come in the last argument.
 class IQVSFTPCom : public INetBazowy {
 public:
-    virtual HRESULT Init(const char16_t* p_HostName, int32_t p_Port, const char16_t* p_sshRsa,
-                         int32_t p_PassiveMode, int32_t p_ReadTimeout) = 0;
+    virtual HRESULT Init(const char16_t* p_HostName, int32_t p_Port, const char16_t* p_sshRsa, int32_t p_PassiveMode,
+                         int32_t p_ReadTimeout) = 0;
     virtual HRESULT SetAuthWithSshHostKeyFingerprint(const char16_t* p_UserName, const char16_t* p_Password) = 0;
     virtual HRESULT SetAuthWithSshPrivateKeyPath(const char16_t* p_UserName, const char16_t* p_PrivateKeyPath,
                                                  const char16_t* p_PrivateKeyPassword) = 0;
@@ -84,7 +81,8 @@ protected:
 };
 
 // {3E0C5D2A-7B1F-4C8E-9A64-2F5B8D1C7E93}
-constexpr TGUID IID_IQVSFTPPrzerwanieCom = {0x3E0C5D2A, 0x7B1F, 0x4C8E, {0x9A, 0x64, 0x2F, 0x5B, 0x8D, 0x1C, 0x7E, 0x93}};
+constexpr TGUID IID_IQVSFTPPrzerwanieCom = {
+    0x3E0C5D2A, 0x7B1F, 0x4C8E, {0x9A, 0x64, 0x2F, 0x5B, 0x8D, 0x1C, 0x7E, 0x93}};
 
 // The second face of the SFTP class: called from another thread, it cuts
 // the connection of the operation in progress, which then fails, and makes
@@ -99,8 +97,8 @@ protected:
 
 // The bridge's export: loads the component library at p_AssemblyPath and
 // gives an object of the class p_ClassName (True), or an error text (False).
-using TGetInterface = bool (*)(const char16_t* p_AssemblyPath, const char16_t* p_ClassName,
-                               IInterface** p_Object, char16_t** p_ErrorText);
+using TGetInterface = bool (*)(const char16_t* p_AssemblyPath, const char16_t* p_ClassName, IInterface** p_Object,
+                               char16_t** p_ErrorText);
 inline constexpr char NazwaEksportuGetInterface[] = "GetInterface";
 
 // The component library's export, called by the bridge: a new object of the
@@ -117,10 +115,7 @@ inline char16_t* QVSysAllocString(const char16_t* text, size_t length)
     return p;
 }
 
-inline void QVSysFreeString(char16_t* text)
-{
-    std::free(text);
-}
+inline void QVSysFreeString(char16_t* text) { std::free(text); }
 
 namespace qv {
 
@@ -129,7 +124,10 @@ template <class T>
 class InterfacePtr {
 public:
     InterfacePtr() = default;
-    InterfacePtr(T* p) : FPtr(p) { if (FPtr) FPtr->_AddRef(); }  // NOLINT: takes a reference like an assignment
+    InterfacePtr(T* p) : FPtr(p)
+    {
+        if (FPtr) FPtr->_AddRef();
+    }  // NOLINT: takes a reference like an assignment
     InterfacePtr(const InterfacePtr& o) : InterfacePtr(o.FPtr) {}
     InterfacePtr(InterfacePtr&& o) noexcept : FPtr(o.FPtr) { o.FPtr = nullptr; }
     ~InterfacePtr() { Reset(); }

@@ -6,10 +6,7 @@ using qv::PrzejmijTekstCom;
 
 namespace {
 
-const char16_t* W(const QString& s)
-{
-    return qv::TekstCom(s);
-}
+const char16_t* W(const QString& s) { return qv::TekstCom(s); }
 
 }  // namespace
 

@@ -15,8 +15,8 @@ bool CzytajHexZDwukropkami(const std::string& s, std::vector<uint8_t>& out)
     out.clear();
     size_t i = 0;
     while (i < s.size()) {
-        if (i + 2 > s.size() || !std::isxdigit(static_cast<unsigned char>(s[i]))
-            || !std::isxdigit(static_cast<unsigned char>(s[i + 1])))
+        if (i + 2 > s.size() || !std::isxdigit(static_cast<unsigned char>(s[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(s[i + 1])))
             return false;
         out.push_back(static_cast<uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
         i += 2;
@@ -51,8 +51,10 @@ bool CzytajOdcisk(const std::string& tekst, OdciskKlucza& wynik)
     // Words before the fingerprint: the key type, then its size in bits.
     for (size_t i = 0; i + 1 < slowa.size(); ++i) {
         const bool liczba = slowa[i].find_first_not_of("0123456789") == std::string::npos;
-        if (i == 0 && !liczba) wynik.typKlucza = slowa[i];
-        else if (!liczba || i == 0) return false;
+        if (i == 0 && !liczba)
+            wynik.typKlucza = slowa[i];
+        else if (!liczba || i == 0)
+            return false;
     }
 
     const std::string& o = slowa.back();

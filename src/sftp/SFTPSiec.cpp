@@ -21,10 +21,7 @@ namespace {
 
 using Zegar = std::chrono::steady_clock;
 
-std::string Blad(int kod)
-{
-    return std::strerror(kod);
-}
+std::string Blad(int kod) { return std::strerror(kod); }
 
 // Waits for the socket to be ready; false when the time ran out.
 bool Czekaj(int fd, short zdarzenia, int czasMs)
@@ -45,9 +42,9 @@ int PolaczBezposrednio(const std::string& host, int port, int czasMs, bool proxy
     switch (wynik.outcome) {
     case sys::ConnectResult::Connected: return wynik.socket.Release();
     case sys::ConnectResult::LookupFailed:
-        throw BladSFTP("Nie można odnaleźć adresu " + std::string(proxy ? "serwera proxy " : "serwera ") + host + ": "
-                       + (wynik.lookupError == EAI_SYSTEM ? Blad(wynik.error)
-                                                          : std::string(::gai_strerror(wynik.lookupError))));
+        throw BladSFTP(
+            "Nie można odnaleźć adresu " + std::string(proxy ? "serwera proxy " : "serwera ") + host + ": " +
+            (wynik.lookupError == EAI_SYSTEM ? Blad(wynik.error) : std::string(::gai_strerror(wynik.lookupError))));
     case sys::ConnectResult::TimedOut:
     case sys::ConnectResult::Failed: break;
     }
@@ -99,15 +96,9 @@ private:
     std::string FProxy;
 };
 
-std::string Bajt(int b)
-{
-    return std::string(1, static_cast<char>(b));
-}
+std::string Bajt(int b) { return std::string(1, static_cast<char>(b)); }
 
-std::string Port16(int port)
-{
-    return Bajt((port >> 8) & 0xFF) + Bajt(port & 0xFF);
-}
+std::string Port16(int port) { return Bajt((port >> 8) & 0xFF) + Bajt(port & 0xFF); }
 
 void Socks4(RozmowaZProxy& r, const std::string& host, int port, const UstawieniaProxy& p)
 {
@@ -155,8 +146,8 @@ void Socks5(RozmowaZProxy& r, const std::string& host, int port, const Ustawieni
     if (metoda == 2 && zHaslem) {
         if (p.uzytkownik.size() > 255 || p.haslo.size() > 255)
             r.Przerwij("nazwa użytkownika lub hasło proxy dłuższe niż 255 bajtów");
-        r.Wyslij(Bajt(1) + Bajt(static_cast<int>(p.uzytkownik.size())) + p.uzytkownik
-                 + Bajt(static_cast<int>(p.haslo.size())) + p.haslo);
+        r.Wyslij(Bajt(1) + Bajt(static_cast<int>(p.uzytkownik.size())) + p.uzytkownik +
+                 Bajt(static_cast<int>(p.haslo.size())) + p.haslo);
         const std::string status = r.Czytaj(2);
         if (status[1] != 0) r.Przerwij("serwer proxy odrzucił użytkownika lub hasło");
     } else if (metoda != 0) {
@@ -235,8 +226,8 @@ int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, i
     if (proxy.rodzaj == rpBrak) return PolaczBezposrednio(host, port, czasMs, false);
 
     if (proxy.rodzaj != rpSocks4 && proxy.rodzaj != rpSocks5 && proxy.rodzaj != rpHttp)
-        throw BladSFTP("Nieobsługiwany rodzaj serwera proxy: " + std::to_string(proxy.rodzaj)
-                       + " (obsługiwane: 0 – bez proxy, 1 – SOCKS4, 2 – SOCKS5, 3 – HTTP)");
+        throw BladSFTP("Nieobsługiwany rodzaj serwera proxy: " + std::to_string(proxy.rodzaj) +
+                       " (obsługiwane: 0 – bez proxy, 1 – SOCKS4, 2 – SOCKS5, 3 – HTTP)");
     if (proxy.adres.empty()) throw BladSFTP("Nie podano adresu serwera proxy.");
     if (proxy.port <= 0 || proxy.port > 65535)
         throw BladSFTP("Niepoprawny port serwera proxy: " + std::to_string(proxy.port) + ".");
@@ -251,8 +242,7 @@ int PolaczTcp(const std::string& host, int port, const UstawieniaProxy& proxy, i
     return g.Release();
 }
 
-StraznikCzasu::StraznikCzasu(int gniazdo, int czasMs)
-    : FGniazdo(gniazdo), FCzas(czasMs), FWatek([this] { Pracuj(); })
+StraznikCzasu::StraznikCzasu(int gniazdo, int czasMs) : FGniazdo(gniazdo), FCzas(czasMs), FWatek([this] { Pracuj(); })
 {
 }
 
@@ -330,8 +320,7 @@ void StraznikCzasu::Pracuj()
     while (!FKoniec) {
         if (!FUzbrojony) {
             FZmiana.wait(l);
-        } else if (FZmiana.wait_until(l, FTermin) == std::cv_status::timeout && FUzbrojony
-                   && Zegar::now() >= FTermin) {
+        } else if (FZmiana.wait_until(l, FTermin) == std::cv_status::timeout && FUzbrojony && Zegar::now() >= FTermin) {
             FPrzekroczony = true;
             FZaWolno = FOdUzbrojenia > 0;
             FUzbrojony = false;

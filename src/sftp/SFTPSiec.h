@@ -4,8 +4,8 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,10 +14,10 @@ namespace qv {
 
 // Proxy kinds as the configuration numbers them.
 enum RodzajProxy : int {
-    rpBrak = 0,     // direct connection
-    rpSocks4 = 1,   // SOCKS4a (the proxy resolves names; user name only)
-    rpSocks5 = 2,   // SOCKS5 (no authentication or user name and password)
-    rpHttp = 3,     // HTTP CONNECT (Basic authentication when a user is given)
+    rpBrak = 0,    // direct connection
+    rpSocks4 = 1,  // SOCKS4a (the proxy resolves names; user name only)
+    rpSocks5 = 2,  // SOCKS5 (no authentication or user name and password)
+    rpHttp = 3,    // HTTP CONNECT (Basic authentication when a user is given)
 };
 
 struct UstawieniaProxy {

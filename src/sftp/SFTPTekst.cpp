@@ -36,10 +36,20 @@ char32_t NastepnyZnak(const std::string& s, size_t& i)
     if (b0 < 0x80) return b0;
     int extra;
     char32_t c, min;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; min = 0x10000; }
-    else return 0xFFFD;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return 0xFFFD;
     size_t j = i;
     for (int k = 0; k < extra; ++k, ++j) {
         if (j >= s.size() || (static_cast<uint8_t>(s[j]) & 0xC0) != 0x80) return 0xFFFD;
@@ -107,10 +117,14 @@ std::string KodujBase64(const std::string& bajty, bool dopelnienie)
         if (i + 2 < bajty.size()) n |= static_cast<uint8_t>(bajty[i + 2]);
         out += KBase64[(n >> 18) & 63];
         out += KBase64[(n >> 12) & 63];
-        if (i + 1 < bajty.size()) out += KBase64[(n >> 6) & 63];
-        else if (dopelnienie) out += '=';
-        if (i + 2 < bajty.size()) out += KBase64[n & 63];
-        else if (dopelnienie) out += '=';
+        if (i + 1 < bajty.size())
+            out += KBase64[(n >> 6) & 63];
+        else if (dopelnienie)
+            out += '=';
+        if (i + 2 < bajty.size())
+            out += KBase64[n & 63];
+        else if (dopelnienie)
+            out += '=';
     }
     return out;
 }

@@ -57,8 +57,8 @@ private:
 
     const int FFd;
     std::vector<std::unique_ptr<char[]>> FBufory;
-    char* FBiezacy;     // the buffer being filled
-    uint64_t FOd = 0;   // the file's offset of its first byte
+    char* FBiezacy;    // the buffer being filled
+    uint64_t FOd = 0;  // the file's offset of its first byte
     size_t FIle = 0;
 
     std::mutex FLock;

@@ -56,10 +56,7 @@ int AtomicFile::Commit(bool keepMode)
     return Finish(mode);
 }
 
-int AtomicFile::CommitWithMode(unsigned mode)
-{
-    return Finish(mode & 07777);
-}
+int AtomicFile::CommitWithMode(unsigned mode) { return Finish(mode & 07777); }
 
 int AtomicFile::CommitKeepingOwner(unsigned mode)
 {

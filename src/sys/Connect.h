@@ -13,20 +13,20 @@
 namespace qv::sys {
 
 struct ConnectOptions {
-    int family = AF_UNSPEC;        // AF_INET, AF_INET6 or either
-    int timeoutMs = 0;             // 0 or less: no limit
+    int family = AF_UNSPEC;  // AF_INET, AF_INET6 or either
+    int timeoutMs = 0;       // 0 or less: no limit
     // false: one time-out for the whole attempt, which ends at the first
     // address that runs out of time; true: each address gets the whole time
     // and a time-out moves on to the next one.
     bool timeoutPerAddress = false;
-    bool blocking = false;         // the mode of the socket handed back
+    bool blocking = false;  // the mode of the socket handed back
 };
 
 struct ConnectResult {
     enum Outcome { Connected, LookupFailed, TimedOut, Failed };
     Outcome outcome = Failed;
-    UniqueFd socket;               // Connected: the socket, TCP_NODELAY set
-    int lookupError = 0;           // LookupFailed: the getaddrinfo code
+    UniqueFd socket;      // Connected: the socket, TCP_NODELAY set
+    int lookupError = 0;  // LookupFailed: the getaddrinfo code
     // LookupFailed with EAI_SYSTEM: the errno; Failed: the errno of the last
     // address that failed (ECONNREFUSED when none gave a reason).
     int error = 0;

@@ -164,7 +164,8 @@ void TActionList::UpdateActions()
 void TActionList::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove) FActions.erase(std::remove(FActions.begin(), FActions.end(), AComponent), FActions.end());
+    if (Operation == opRemove)
+        FActions.erase(std::remove(FActions.begin(), FActions.end(), AComponent), FActions.end());
 }
 
 namespace qv {

@@ -24,10 +24,7 @@ bool IsIdent(const QString& s)
     return true;
 }
 
-void Erase(std::vector<TComponent*>& v, TComponent* c)
-{
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
-}
+void Erase(std::vector<TComponent*>& v, TComponent* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
 
 }  // namespace
 
@@ -64,8 +61,7 @@ void TComponent::SetName(const QString& NewName)
         throw EComponentError(u"'%1' is not a valid component name"_qs.arg(NewName));
     if (FOwner && !NewName.isEmpty()) {
         TComponent* other = FOwner->FindComponent(NewName);
-        if (other && other != this)
-            throw EComponentError(u"A component named %1 already exists"_qs.arg(NewName));
+        if (other && other != this) throw EComponentError(u"A component named %1 already exists"_qs.arg(NewName));
     }
     FName = NewName;
     NameChanged();
@@ -73,8 +69,7 @@ void TComponent::SetName(const QString& NewName)
 
 TComponent* TComponent::Components(int Index) const
 {
-    if (Index < 0 || Index >= ComponentCount())
-        throw EListError(u"List index out of bounds (%1)"_qs.arg(Index));
+    if (Index < 0 || Index >= ComponentCount()) throw EListError(u"List index out of bounds (%1)"_qs.arg(Index));
     return FComponents[static_cast<size_t>(Index)];
 }
 
@@ -147,10 +142,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation)
         if (i < FComponents.size() && FComponents[i] != AComponent) FComponents[i]->Notification(AComponent, Operation);
 }
 
-void TComponent::Loaded()
-{
-    FComponentState &= static_cast<TComponentState>(~csLoading);
-}
+void TComponent::Loaded() { FComponentState &= static_cast<TComponentState>(~csLoading); }
 
 void TComponent::SetComponentStateFlag(TComponentStateItem flag, bool on)
 {
@@ -247,10 +239,7 @@ void TComponentCreation::Run(TComponent* c)
     }
 }
 
-void SetComponentExceptionHandler(std::function<void(QObject*)> handler)
-{
-    g_exceptionHandler = std::move(handler);
-}
+void SetComponentExceptionHandler(std::function<void(QObject*)> handler) { g_exceptionHandler = std::move(handler); }
 
 void HandleComponentException(QObject* sender)
 {

@@ -454,7 +454,8 @@ bool TToolBar::HandleEvent(QEvent* e)
 
 // ---- TProgressBar
 
-TProgressBar::TProgressBar(TComponent* AOwner, TControl* AParent) : QProgressBar(WidgetOf(AParent)), TControl(AOwner, this)
+TProgressBar::TProgressBar(TComponent* AOwner, TControl* AParent)
+    : QProgressBar(WidgetOf(AParent)), TControl(AOwner, this)
 {
     setRange(0, 100);
     setValue(0);
@@ -467,7 +468,8 @@ void TProgressBar::SetBarColor(TColor v)
 {
     FBarColor = v;
     QPalette pal = palette();
-    pal.setColor(QPalette::Highlight, v == clDefault ? QApplication::palette().color(QPalette::Highlight) : ColorToQColor(v));
+    pal.setColor(QPalette::Highlight,
+                 v == clDefault ? QApplication::palette().color(QPalette::Highlight) : ColorToQColor(v));
     setPalette(pal);
 }
 
@@ -507,7 +509,10 @@ TTreeNode* TTreeView::AddChild(TTreeNode* Parent, const QString& S)
     return n;
 }
 
-TTreeNode* TTreeView::Add(TTreeNode* Sibling, const QString& S) { return AddChild(Sibling ? Sibling->GetParent() : nullptr, S); }
+TTreeNode* TTreeView::Add(TTreeNode* Sibling, const QString& S)
+{
+    return AddChild(Sibling ? Sibling->GetParent() : nullptr, S);
+}
 
 TTreeNode* TTreeView::TopItem(int Index) const
 {

@@ -13,7 +13,10 @@ namespace {
 int64_t g_tabKeys = 0;
 std::vector<TControl*> g_actionLinked;
 
-void Unlink(TControl* c) { g_actionLinked.erase(std::remove(g_actionLinked.begin(), g_actionLinked.end(), c), g_actionLinked.end()); }
+void Unlink(TControl* c)
+{
+    g_actionLinked.erase(std::remove(g_actionLinked.begin(), g_actionLinked.end(), c), g_actionLinked.end());
+}
 
 // Every Qt event of a control passes here first, so that each entry from
 // the event loop into our code is guarded.
@@ -58,7 +61,8 @@ TControl::TControl(TComponent* AOwner, QWidget* self) : TComponent(AOwner), FWid
 {
     // A control made on a container that has an inner client widget stands there.
     if (QWidget* pw = FWidget->isWindow() ? nullptr : FWidget->parentWidget())
-        if (auto* pc = dynamic_cast<TControl*>(pw); pc && pc->ClientWidget() != pw) FWidget->setParent(pc->ClientWidget());
+        if (auto* pc = dynamic_cast<TControl*>(pw); pc && pc->ClientWidget() != pw)
+            FWidget->setParent(pc->ClientWidget());
     FWidget->installEventFilter(&Bridge());
     FFont.OnChange = [this](TObject*) { ApplyFont(); };
     FFontSeen = FFont;
@@ -83,10 +87,7 @@ void TControl::DestroyChildren()
     }
 }
 
-TControl* TControl::GetParent() const
-{
-    return FWidget->isWindow() ? nullptr : FindControl(FWidget->parentWidget());
-}
+TControl* TControl::GetParent() const { return FWidget->isWindow() ? nullptr : FindControl(FWidget->parentWidget()); }
 
 void TControl::SetParent(TControl* AParent) { SetParentWidget(AParent ? AParent->ClientWidget() : nullptr); }
 
@@ -241,9 +242,7 @@ void TControl::AlignControls(TControl* trigger)
                 place(c, r.Right - c->GetWidth(), r.Top, c->GetWidth(), r.Height());
                 r.Right -= c->GetWidth();
                 break;
-            default:
-                place(c, r.Left, r.Top, r.Width(), r.Height());
-                break;
+            default: place(c, r.Left, r.Top, r.Width(), r.Height()); break;
             }
         }
     }
@@ -282,7 +281,10 @@ void TControl::SetVisible(bool v)
     if (FAlign != alNone) RequestParentAlign();
 }
 
-bool TControl::GetEnabled() const { return FWidget->isEnabledTo(FWidget->parentWidget() ? FWidget->parentWidget() : FWidget); }
+bool TControl::GetEnabled() const
+{
+    return FWidget->isEnabledTo(FWidget->parentWidget() ? FWidget->parentWidget() : FWidget);
+}
 
 void TControl::SetEnabled(bool v) { FWidget->setEnabled(v); }
 
@@ -531,9 +533,15 @@ void TControl::DoExit() { qv::Fire(OnExit, this); }
 
 void TControl::Resize() { qv::Fire(OnResize, this); }
 
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseDown, this, Button, Shift, X, Y); }
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    qv::Fire(OnMouseDown, this, Button, Shift, X, Y);
+}
 
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { qv::Fire(OnMouseUp, this, Button, Shift, X, Y); }
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    qv::Fire(OnMouseUp, this, Button, Shift, X, Y);
+}
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) { qv::Fire(OnMouseMove, this, Shift, X, Y); }
 
@@ -569,7 +577,8 @@ bool TControl::HandleEvent(QEvent* e)
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         FMousePressed = m->button() == Qt::LeftButton;
-        MouseDown(ButtonOf(m->button()), MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
+        MouseDown(ButtonOf(m->button()), MouseShift(m, false), m->position().toPoint().x(),
+                  m->position().toPoint().y());
         break;
     }
     case QEvent::MouseButtonDblClick: {
@@ -580,7 +589,8 @@ bool TControl::HandleEvent(QEvent* e)
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
-        const bool click = FMousePressed && m->button() == Qt::LeftButton && FWidget->rect().contains(m->position().toPoint());
+        const bool click = FMousePressed && m->button() == Qt::LeftButton &&
+                           FWidget->rect().contains(m->position().toPoint());
         FMousePressed = false;
         MouseUp(ButtonOf(m->button()), MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
         // Buttons click through their own signal.
@@ -592,8 +602,7 @@ bool TControl::HandleEvent(QEvent* e)
         MouseMove(MouseShift(m, false), m->position().toPoint().x(), m->position().toPoint().y());
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -609,15 +618,9 @@ TControl* FindControl(QWidget* widget)
     return nullptr;
 }
 
-TForm* GetParentForm(QWidget* widget)
-{
-    return widget ? dynamic_cast<TForm*>(widget->window()) : nullptr;
-}
+TForm* GetParentForm(QWidget* widget) { return widget ? dynamic_cast<TForm*>(widget->window()) : nullptr; }
 
-TForm* GetParentForm(const TControl* Control)
-{
-    return Control ? GetParentForm(Control->Widget()) : nullptr;
-}
+TForm* GetParentForm(const TControl* Control) { return Control ? GetParentForm(Control->Widget()) : nullptr; }
 
 namespace qv {
 
@@ -650,7 +653,8 @@ uint16_t KeyToVk(int k, Qt::KeyboardModifiers modifiers)
         case Qt::Key_Asterisk: return VK_MULTIPLY;
         case Qt::Key_Plus: return VK_ADD;
         case Qt::Key_Minus: return VK_SUBTRACT;
-        case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return VK_DECIMAL;
         case Qt::Key_Slash: return VK_DIVIDE;
         default: break;
         }
@@ -660,8 +664,10 @@ uint16_t KeyToVk(int k, Qt::KeyboardModifiers modifiers)
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<uint16_t>(VK_F1 + (k - Qt::Key_F1));
     switch (k) {
     case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt: return VK_MENU;
@@ -684,17 +690,28 @@ uint16_t KeyToVk(int k, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_Equal: case Qt::Key_Plus: return VK_OEM_PLUS;
-    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return VK_OEM_MINUS;
-    case Qt::Key_Period: case Qt::Key_Greater: return VK_OEM_PERIOD;
-    case Qt::Key_Slash: case Qt::Key_Question: return VK_OEM_2;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
     default: return 0;
     }
 }

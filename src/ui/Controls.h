@@ -66,17 +66,17 @@ constexpr uint16_t VK_DIVIDE = 0x6F;
 constexpr uint16_t VK_F1 = 0x70;
 constexpr uint16_t VK_NUMLOCK = 0x90;
 constexpr uint16_t VK_SCROLL = 0x91;
-constexpr uint16_t VK_OEM_1 = 0xBA;       // ;:
-constexpr uint16_t VK_OEM_PLUS = 0xBB;    // =+
+constexpr uint16_t VK_OEM_1 = 0xBA;     // ;:
+constexpr uint16_t VK_OEM_PLUS = 0xBB;  // =+
 constexpr uint16_t VK_OEM_COMMA = 0xBC;
 constexpr uint16_t VK_OEM_MINUS = 0xBD;
 constexpr uint16_t VK_OEM_PERIOD = 0xBE;
-constexpr uint16_t VK_OEM_2 = 0xBF;       // /?
-constexpr uint16_t VK_OEM_3 = 0xC0;       // `~
-constexpr uint16_t VK_OEM_4 = 0xDB;       // [{
-constexpr uint16_t VK_OEM_5 = 0xDC;       // \|
-constexpr uint16_t VK_OEM_6 = 0xDD;       // ]}
-constexpr uint16_t VK_OEM_7 = 0xDE;       // '"
+constexpr uint16_t VK_OEM_2 = 0xBF;  // /?
+constexpr uint16_t VK_OEM_3 = 0xC0;  // `~
+constexpr uint16_t VK_OEM_4 = 0xDB;  // [{
+constexpr uint16_t VK_OEM_5 = 0xDC;  // \|
+constexpr uint16_t VK_OEM_6 = 0xDD;  // ]}
+constexpr uint16_t VK_OEM_7 = 0xDE;  // '"
 
 // What a control wants of the keys that are otherwise dialog keys.
 constexpr uint32_t DLGC_WANTARROWS = 0x0001;

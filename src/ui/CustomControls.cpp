@@ -93,8 +93,10 @@ void TScrollingControl::ConnectBar(TScrollBarKind Kind)
         bar->setSliderPosition(bar->value());
         Scroll(Kind, qv::ScrollCodeOfAction(action), proposed);
     });
-    qv::Connect(bar, &QAbstractSlider::sliderMoved, this, [this, Kind](int position) { Scroll(Kind, scTrack, position); });
-    qv::Connect(bar, &QAbstractSlider::sliderReleased, this, [this, bar, Kind] { Scroll(Kind, scEndScroll, bar->value()); });
+    qv::Connect(bar, &QAbstractSlider::sliderMoved, this,
+                [this, Kind](int position) { Scroll(Kind, scTrack, position); });
+    qv::Connect(bar, &QAbstractSlider::sliderReleased, this,
+                [this, bar, Kind] { Scroll(Kind, scEndScroll, bar->value()); });
 }
 
 void TScrollingControl::Scroll(TScrollBarKind Kind, TScrollCode Code, int Pos)
@@ -127,8 +129,10 @@ void TScrollingControl::SetScrollBarVisible(TScrollBarKind Kind, bool v)
 void TScrollingControl::UpdateBar(TScrollBarKind Kind)
 {
     const Qt::ScrollBarPolicy policy = GetScrollBarVisible(Kind) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (Kind == sbHorizontal) setHorizontalScrollBarPolicy(policy);
-    else setVerticalScrollBarPolicy(policy);
+    if (Kind == sbHorizontal)
+        setHorizontalScrollBarPolicy(policy);
+    else
+        setVerticalScrollBarPolicy(policy);
 }
 
 void TScrollingControl::SetScrollRange(TScrollBarKind Kind, int Min, int Max, int Page)
@@ -185,8 +189,7 @@ bool TScrollingControl::viewportEvent(QEvent* e)
         e->accept();
         return true;
     }
-    default:
-        return QAbstractScrollArea::viewportEvent(e);
+    default: return QAbstractScrollArea::viewportEvent(e);
     }
 }
 

@@ -45,8 +45,10 @@ void TTimer::Timer() { qv::Fire(OnTimer, this); }
 TTrayIcon::TTrayIcon(TComponent* AOwner) : TComponent(AOwner), FIcon(new QSystemTrayIcon(this))
 {
     qv::Connect(FIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) Click();
-        else if (r == QSystemTrayIcon::DoubleClick) DblClick();
+        if (r == QSystemTrayIcon::Trigger)
+            Click();
+        else if (r == QSystemTrayIcon::DoubleClick)
+            DblClick();
     });
     FPoll.setInterval(qv::TrayPollInterval);
     qv::Connect(&FPoll, &QTimer::timeout, this, [this] { CheckTray(); });
@@ -63,8 +65,10 @@ void TTrayIcon::SetVisible(bool v)
 {
     FVisible = v;
     CheckTray();
-    if (v) FPoll.start();
-    else FPoll.stop();
+    if (v)
+        FPoll.start();
+    else
+        FPoll.stop();
 }
 
 void TTrayIcon::CheckTray()
@@ -78,8 +82,7 @@ void TTrayIcon::CheckTray()
         FIcon->hide();
         FShown = false;
         break;
-    case qv::TrayStep::None:
-        break;
+    case qv::TrayStep::None: break;
     }
 }
 
@@ -125,7 +128,8 @@ void SetTrayAvailableProbe(std::function<bool()> probe) { g_trayProbe = std::mov
 
 // ---- TBevel
 
-TBevel::TBevel(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+TBevel::TBevel(TComponent* AOwner, TControl* AParent)
+    : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
     lower();
@@ -186,8 +190,7 @@ void TBevel::paintEvent(QPaintEvent*)
             line(first, r - 1, 0, r - 1, b);
             line(second, r, 0, r, b);
             break;
-        case bsSpacer:
-            break;
+        case bsSpacer: break;
         }
     });
 }
@@ -199,7 +202,8 @@ TPage::TPage(TComponent* AOwner, TNotebook* ANotebook) : QWidget(ANotebook), TCo
     setFocusPolicy(Qt::NoFocus);
 }
 
-TNotebook::TNotebook(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+TNotebook::TNotebook(TComponent* AOwner, TControl* AParent)
+    : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -274,13 +278,16 @@ void TNotebook::Notification(TComponent* AComponent, TOperation Operation)
     if (it == FPages.end()) return;
     const int i = static_cast<int>(it - FPages.begin());
     FPages.erase(it);
-    if (i < FPageIndex) --FPageIndex;
-    else if (i == FPageIndex) FPageIndex = -1;
+    if (i < FPageIndex)
+        --FPageIndex;
+    else if (i == FPageIndex)
+        FPageIndex = -1;
 }
 
 // ---- TSplitter
 
-TSplitter::TSplitter(TComponent* AOwner, TControl* AParent) : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
+TSplitter::TSplitter(TComponent* AOwner, TControl* AParent)
+    : QWidget(AParent ? AParent->Widget() : nullptr), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
     SetWidth(3);
@@ -313,9 +320,7 @@ TControl* TSplitter::ResizedControl() const
 bool TSplitter::HandleEvent(QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::Enter:
-        setCursor(Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor);
-        break;
+    case QEvent::Enter: setCursor(Horizontal() ? Qt::SplitHCursor : Qt::SplitVCursor); break;
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (m->button() != Qt::LeftButton) break;
@@ -343,8 +348,10 @@ bool TSplitter::HandleEvent(QEvent* e)
         int delta = (h ? m->globalPosition().toPoint().x() : m->globalPosition().toPoint().y()) - FStartPos;
         if (GetAlign() == alRight || GetAlign() == alBottom) delta = -delta;
         const int size = qv::SplitterSize(FStartSize, delta, FMinSize, FMaxSize);
-        if (h) FControl->SetWidth(size);
-        else FControl->SetHeight(size);
+        if (h)
+            FControl->SetWidth(size);
+        else
+            FControl->SetHeight(size);
         break;
     }
     case QEvent::MouseButtonRelease:
@@ -354,8 +361,7 @@ bool TSplitter::HandleEvent(QEvent* e)
             if (size != FStartSize) Moved();
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return TControl::HandleEvent(e);
 }

@@ -42,7 +42,10 @@ uint32_t DialogKeyMask(uint16_t key)
 {
     switch (key) {
     case VK_TAB: return DLGC_WANTTAB;
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: return DLGC_WANTARROWS;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: return DLGC_WANTARROWS;
     case VK_RETURN: return DLGC_WANTALLKEYS | DLGC_WANTRETURN;
     case VK_ESCAPE: return DLGC_WANTALLKEYS;
     default: return 0;
@@ -73,9 +76,12 @@ QCursor StockCursor(TCursor c)
     case crSizeNWSE: return Qt::SizeFDiagCursor;
     case crSizeWE: return Qt::SizeHorCursor;
     case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
-    case crDrag: case crMultiDrag: return Qt::DragCopyCursor;
-    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
     case crAppStart: return Qt::BusyCursor;
@@ -281,9 +287,7 @@ void TForm::ApplyPosition()
         move(p.X, p.Y);
         return;
     }
-    case poOwnerFormCenter:
-        over = dynamic_cast<TForm*>(GetOwner());
-        [[fallthrough]];
+    case poOwnerFormCenter: over = dynamic_cast<TForm*>(GetOwner()); [[fallthrough]];
     case poMainFormCenter:
         if (!over && g_app) over = g_app->GetMainForm();
         if (over && over != this && over->isVisible()) {
@@ -294,8 +298,7 @@ void TForm::ApplyPosition()
             move(p.X, p.Y);
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -485,8 +488,7 @@ bool TForm::DialogKey(uint16_t Key, TShiftState Shift)
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return TControl::DialogKey(Key, Shift);
@@ -529,14 +531,11 @@ bool TForm::HandleEvent(QEvent* e)
         Screen()->FormActivated(this);
         Activate();
         break;
-    case QEvent::WindowDeactivate:
-        Deactivate();
-        break;
+    case QEvent::WindowDeactivate: Deactivate(); break;
     case QEvent::WindowStateChange:
         if (isVisible()) FWindowState = GetWindowState();
         break;
-    default:
-        break;
+    default: break;
     }
     return TControl::HandleEvent(e);
 }
@@ -606,7 +605,8 @@ bool TScrollBox::eventFilter(QObject* watched, QEvent* e)
     const QEvent::Type t = e->type();
     if (watched == FClient && t == QEvent::ChildAdded) {
         // Each control on the client reports its moves to the scroll range.
-        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType()) child->installEventFilter(this);
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+            child->installEventFilter(this);
     } else if (watched == FClient && t == QEvent::ChildRemoved) {
         qv::Guarded(this, [this] { UpdateClient(); });
     } else if (watched != FClient && watched->parent() == FClient &&
@@ -1035,7 +1035,8 @@ bool TApplication::DispatchKey(QWidget* target, QKeyEvent* e)
     if (chars.isEmpty()) return true;
     // The characters alone: a replaced or surviving character is typed,
     // without the key's own action.
-    QKeyEvent resent(QEvent::KeyPress, QtKeyOfText(chars), e->modifiers(), chars, e->isAutoRepeat(), static_cast<quint16>(e->count()));
+    QKeyEvent resent(QEvent::KeyPress, QtKeyOfText(chars), e->modifiers(), chars, e->isAutoRepeat(),
+                     static_cast<quint16>(e->count()));
     Resend(target, &resent);
     return true;
 }

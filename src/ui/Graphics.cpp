@@ -87,17 +87,24 @@ QColor SystemColor(int index)
 {
     const QPalette p = CurrentPalette();
     switch (index) {
-    case 0: return p.color(QPalette::Button);                 // scroll bar
-    case 1: return QColor(0, 78, 152);                        // desktop
-    case 2: case 27: case 13: case 29: return p.color(QPalette::Highlight);
-    case 3: case 28: return p.color(QPalette::Inactive, QPalette::Highlight);
-    case 4: case 30: return p.color(QPalette::Window);        // menu
+    case 0: return p.color(QPalette::Button);  // scroll bar
+    case 1: return QColor(0, 78, 152);         // desktop
+    case 2:
+    case 27:
+    case 13:
+    case 29: return p.color(QPalette::Highlight);
+    case 3:
+    case 28: return p.color(QPalette::Inactive, QPalette::Highlight);
+    case 4:
+    case 30: return p.color(QPalette::Window);  // menu
     case 5: return p.color(QPalette::Base);
     case 6: return p.color(QPalette::Shadow);
     case 7: return p.color(QPalette::WindowText);
     case 8: return p.color(QPalette::Text);
-    case 9: case 14: return p.color(QPalette::HighlightedText);
-    case 10: case 11: return p.color(QPalette::Button);
+    case 9:
+    case 14: return p.color(QPalette::HighlightedText);
+    case 10:
+    case 11: return p.color(QPalette::Button);
     case 12: return p.color(QPalette::Dark);
     case 15: return p.color(QPalette::Button);
     case 16: return p.color(QPalette::Dark);
@@ -184,10 +191,7 @@ QColor ColorToQColor(TColor Color)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor QColorToColor(const QColor& Color)
-{
-    return RGB(Color.red(), Color.green(), Color.blue());
-}
+TColor QColorToColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
 
 bool ColorToIdent(TColor Color, QString& Ident)
 {
@@ -303,12 +307,9 @@ const struct {
     const char* debian;
     bool heavy;
 } g_faces[] = {
-    {"Tahoma", "DejaVu Sans", false},
-    {"Small font", "DejaVu Sans", false},
-    {"Small Fonts", "DejaVu Sans", false},
-    {"Courier New", "Liberation Mono", false},
-    {"Arial", "Liberation Sans", false},
-    {"Arial Black", "Liberation Sans", true},
+    {"Tahoma", "DejaVu Sans", false},      {"Small font", "DejaVu Sans", false},
+    {"Small Fonts", "DejaVu Sans", false}, {"Courier New", "Liberation Mono", false},
+    {"Arial", "Liberation Sans", false},   {"Arial Black", "Liberation Sans", true},
 };
 
 }  // namespace
@@ -316,7 +317,8 @@ const struct {
 QString DebianFontFace(const QString& windowsFace)
 {
     for (const auto& f : g_faces)
-        if (windowsFace.compare(QLatin1String(f.windows), Qt::CaseInsensitive) == 0) return QString::fromLatin1(f.debian);
+        if (windowsFace.compare(QLatin1String(f.windows), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(f.debian);
     return {};
 }
 
@@ -477,12 +479,13 @@ int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
 
     int y = R.Top;
     if (Flags & DT_SINGLELINE) {
-        if (Flags & DT_VCENTER) y = R.Top + (R.Height() - lineH) / 2;
-        else if (Flags & DT_BOTTOM) y = R.Bottom - lineH;
+        if (Flags & DT_VCENTER)
+            y = R.Top + (R.Height() - lineH) / 2;
+        else if (Flags & DT_BOTTOM)
+            y = R.Bottom - lineH;
     }
     // A shortened single line that stands inside the rectangle needs no clip.
-    const bool clip = !(Flags & DT_NOCLIP) &&
-                      !(ellipsis && lines.size() == 1 && y >= R.Top && y + lineH <= R.Bottom);
+    const bool clip = !(Flags & DT_NOCLIP) && !(ellipsis && lines.size() == 1 && y >= R.Top && y + lineH <= R.Bottom);
     if (clip) {
         FPainter->save();
         FPainter->setClipRect(R.ToQRect(), FPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -497,8 +500,10 @@ int TCanvas::DrawText(const QString& Text, TRect& R, uint32_t Flags)
         // The width only where it places or fills the line.
         const int w = fill || (Flags & (DT_CENTER | DT_RIGHT)) ? m.TextWidth(Font, line) : 0;
         int x = R.Left;
-        if (Flags & DT_CENTER) x = R.Left + (width - w) / 2;
-        else if (Flags & DT_RIGHT) x = R.Right - w;
+        if (Flags & DT_CENTER)
+            x = R.Left + (width - w) / 2;
+        else if (Flags & DT_RIGHT)
+            x = R.Right - w;
         if (fill) FPainter->fillRect(QRect(x, y, w, lineH), ColorToQColor(Brush.Color));
         FPainter->drawText(x, y + ascent, line);
         y += lineH;

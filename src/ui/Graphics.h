@@ -221,7 +221,9 @@ void SetTextMeasurer(ITextMeasurer* measurer);
 class FixedTextMeasurer : public ITextMeasurer {
 public:
     FixedTextMeasurer(int charWidth = 7, int lineHeight = 13, int ascent = 10)
-        : FCharWidth(charWidth), FLineHeight(lineHeight), FAscent(ascent) {}
+        : FCharWidth(charWidth), FLineHeight(lineHeight), FAscent(ascent)
+    {
+    }
     int TextWidth(const TFont&, const QString& text) override { return static_cast<int>(text.size()) * FCharWidth; }
     int LineHeight(const TFont&) override { return FLineHeight; }
     int Ascent(const TFont&) override { return FAscent; }

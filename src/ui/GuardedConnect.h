@@ -21,14 +21,16 @@ struct InvocableWithPrefix;
 
 template <class F, class Tuple, size_t... I>
 struct InvocableWithPrefix<F, Tuple, std::index_sequence<I...>>
-    : std::is_invocable<F&, std::tuple_element_t<I, Tuple>...> {};
+    : std::is_invocable<F&, std::tuple_element_t<I, Tuple>...> {
+};
 
 // Calls f with the longest leading part of the arguments it accepts.
 template <size_t N, class F, class Tuple>
 void CallWithPrefix(F& f, Tuple& args)
 {
     if constexpr (InvocableWithPrefix<F, Tuple, std::make_index_sequence<N>>::value) {
-        [&]<size_t... I>(std::index_sequence<I...>) { std::invoke(f, std::get<I>(args)...); }(std::make_index_sequence<N>{});
+        [&]<size_t... I>(std::index_sequence<I...>) { std::invoke(f, std::get<I>(args)...); }
+        (std::make_index_sequence<N>{});
     } else {
         static_assert(N > 0, "the functor takes none of the signal's arguments");
         if constexpr (N > 0) CallWithPrefix<N - 1>(f, args);

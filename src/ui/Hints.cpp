@@ -128,8 +128,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::ToolTip:
-            return true;  // our window shows the hints
+        case QEvent::ToolTip: return true;  // our window shows the hints
         case QEvent::MouseMove:
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 if (FWindow && w == static_cast<QWidget*>(FWindow)) break;
@@ -141,11 +140,12 @@ protected:
             }
             break;
         case QEvent::Leave:
-            if (watched == FControl) qv::Guarded(FControl, [&] {
-                FControl = nullptr;
-                FCancelled = nullptr;
-                Hide();
-            });
+            if (watched == FControl)
+                qv::Guarded(FControl, [&] {
+                    FControl = nullptr;
+                    FCancelled = nullptr;
+                    Hide();
+                });
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -153,8 +153,7 @@ protected:
         case QEvent::Wheel:
             if (FControl || FShown) qv::Guarded(qobject_cast<QWidget*>(watched), [&] { Cancel(); });
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -165,7 +164,7 @@ private:
     QTimer FTimer;
     QPointer<QWidget> FControl;    // the control whose hint is due or up
     QPointer<QWidget> FCancelled;  // its hint went: none until the mouse moves on
-    QRect FArea;                    // the part of it the hint is for (none: all of it)
+    QRect FArea;                   // the part of it the hint is for (none: all of it)
     QString FHint;
     QPoint FPos;
     uint64_t FSince = 0;

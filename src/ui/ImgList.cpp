@@ -24,7 +24,8 @@ void TImageList::SetHeight(int v)
 int TImageList::Add(const QPixmap& Image)
 {
     const QSize size(FWidth, FHeight);
-    FImages.push_back(Image.size() == size ? Image : Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    FImages.push_back(Image.size() == size ? Image
+                                           : Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     Changed();
     return Count() - 1;
 }

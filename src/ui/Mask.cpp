@@ -169,18 +169,23 @@ QMenu* TMaskEdit::CreateContextMenu()
         a->setEnabled(enabled);
         qv::Connect(a, &QAction::triggered, this, [call = std::move(call)] { call(); });
     };
-    add(u"edit-undo"_qs, u"&Cofnij"_qs, QKeySequence::Undo, editable && !Masked() && isUndoAvailable(), [this] { undo(); });
+    add(u"edit-undo"_qs, u"&Cofnij"_qs, QKeySequence::Undo, editable && !Masked() && isUndoAvailable(),
+        [this] { undo(); });
     m->addSeparator();
     add(u"edit-cut"_qs, u"Wy&tnij"_qs, QKeySequence::Cut, editable && hasSelectedText(), [this] {
-        if (Masked()) CutSelection(true);
-        else cut();
+        if (Masked())
+            CutSelection(true);
+        else
+            cut();
     });
     add(u"edit-copy"_qs, u"&Kopiuj"_qs, QKeySequence::Copy, hasSelectedText(), [this] { copy(); });
     add(u"edit-paste"_qs, u"&Wklej"_qs, QKeySequence::Paste, editable,
         [this] { PasteText(QGuiApplication::clipboard()->text()); });
     add(u"delete"_qs, u"&Usuń"_qs, QKeySequence(), editable && hasSelectedText(), [this] {
-        if (Masked()) CutSelection(false);
-        else del();
+        if (Masked())
+            CutSelection(false);
+        else
+            del();
     });
     m->addSeparator();
     add(u"select-all"_qs, u"Zaznacz &wszystko"_qs, QKeySequence::SelectAll, !QLineEdit::text().isEmpty(),

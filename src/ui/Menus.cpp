@@ -183,10 +183,7 @@ TMenuItem* NewItem(TComponent* AOwner, const QString& ACaption, TNotifyEvent AOn
 
 // ---- menus
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr))
-{
-    FItems->FMenuOfRoot = this;
-}
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) { FItems->FMenuOfRoot = this; }
 
 TMenu::~TMenu()
 {

@@ -30,8 +30,10 @@ void TSpinEdit::SetMaxValue(int v)
 
 void TSpinEdit::ApplyLimits()
 {
-    if (FMinValue == FMaxValue) setRange(INT_MIN, INT_MAX);
-    else setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+    if (FMinValue == FMaxValue)
+        setRange(INT_MIN, INT_MAX);
+    else
+        setRange(std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
 }
 
 void TSpinEdit::Change() { qv::Fire(OnChange, this); }

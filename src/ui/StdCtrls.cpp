@@ -173,10 +173,11 @@ void TPanel::paintEvent(QPaintEvent* e)
         QPainter p(this);
         p.setFont(font());
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        const Qt::Alignment across = FAlignment == taLeftJustify ? Qt::AlignLeft
+        const Qt::Alignment across = FAlignment == taLeftJustify    ? Qt::AlignLeft
                                      : FAlignment == taRightJustify ? Qt::AlignRight
                                                                     : Qt::AlignHCenter;
-        p.drawText(contentsRect(), int(across | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextShowMnemonic, FCaption);
+        p.drawText(contentsRect(), int(across | Qt::AlignVCenter) | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                   FCaption);
     });
 }
 
@@ -191,7 +192,10 @@ TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf
 
 QVariant TCheckBox::ActionClientValue(TActionProperty p) const { return CheckedClientValue(this, p); }
 
-void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v) { SetCheckedClientValue(this, FClicksDisabled, p, v); }
+void TCheckBox::SetActionClientValue(TActionProperty p, const QVariant& v)
+{
+    SetCheckedClientValue(this, FClicksDisabled, p, v);
+}
 
 TCheckBoxState TCheckBox::GetState() const
 {
@@ -328,8 +332,10 @@ TComboBox::TComboBox(TComponent* AOwner, TControl* AParent) : QComboBox(WidgetOf
 
 void TComboBox::SetText(const QString& v)
 {
-    if (isEditable()) setEditText(v);
-    else setCurrentIndex(findText(v, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    if (isEditable())
+        setEditText(v);
+    else
+        setCurrentIndex(findText(v, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 void TComboBox::SetStyle(TComboBoxStyle v)

@@ -10,11 +10,11 @@
 //     host key fingerprint), same user and password;
 //   unit FOLDER PROGRAM
 //     writes the service's unit file into FOLDER, for dalkom-supervise.
+#include "CrashReport.h"
 #include "FormaXML.h"
 #include "JadroKlas.h"
 #include "QVFunIO.h"
 #include "StaleDalkom.h"
-#include "CrashReport.h"
 #include "TypyKonfigDalkom.h"
 
 #include "KlientFTPService.h"

@@ -221,7 +221,8 @@ TEST_F(AnsiStringListFile, BytesGoInAndOutAsTheyAre)
     TAnsiStringList l;
     l.LoadFromFile(path);
     ASSERT_EQ(l.Count(), 2);
-    EXPECT_EQ(l[0], QByteArray("\xEF\xBB\xBF" "first"));  // the mark stays in the first line
+    EXPECT_EQ(l[0], QByteArray("\xEF\xBB\xBF"
+                               "first"));  // the mark stays in the first line
     EXPECT_EQ(l[1], Cp1250("żółw"));
     l.Add("third");
     l.SaveToFile(path);

@@ -103,10 +103,13 @@ TEST(BranchAndRev, ReadingFailuresAndSkippedData)
     } przypadki[] = {
         {"object TInny\r\nend", QStringLiteral("Obcy typ TInny, spodziewany TBranchAndRev")},
         {"object TBranchAndRev\r\nBranch=\"x\"", QStringLiteral("Nieoczekiwany koniec pliku w linii 2 na pozycji 10")},
-        {"object TBranchAndRev\r\nBranch=\"x\r\n\"\r\nend", QStringLiteral("Nieprawidłowa stała tekstowa w linii 2 na pozycji 7")},
-        {"object TBranchAndRev\r\nobject Branch\r\nend\r\nend", QStringLiteral("próba odczytu pola prostego obiektem w linii 3 na pozycji 0")},
+        {"object TBranchAndRev\r\nBranch=\"x\r\n\"\r\nend",
+         QStringLiteral("Nieprawidłowa stała tekstowa w linii 2 na pozycji 7")},
+        {"object TBranchAndRev\r\nobject Branch\r\nend\r\nend",
+         QStringLiteral("próba odczytu pola prostego obiektem w linii 3 na pozycji 0")},
         {"TBranchAndRev\r\nend", QStringLiteral("Spodziewany symbol object w linii 1 na pozycji 0")},
-        {"object TBranchAndRev\r\nBranch \"x\"\r\nend", QStringLiteral("Spodziewany znak #61 ('=') w linii 2 na pozycji 7")},
+        {"object TBranchAndRev\r\nBranch \"x\"\r\nend",
+         QStringLiteral("Spodziewany znak #61 ('=') w linii 2 na pozycji 7")},
         {"object TBranchAndRev\r\nNieznane='a' + 'b'\r\nBranch=\"x\"\r\nend", QString()},
         {"object TBranchAndRev\r\nobject Nieznany\r\nobject\r\nA=1\r\nend\r\nend\r\nBranch=\"x\"\r\nend", QString()},
     };
@@ -123,8 +126,8 @@ TEST(BranchAndRev, ReadingFailuresAndSkippedData)
 
 TEST(BranchAndRev, NamesCaptionsAndModuleList)
 {
-    const char* podpisy[] = {"BranchAndRev", "Repozytorium", "Branch", "Revision", "Branch and rev modules",
-                             "Uzytkownik", "Komputer", "Data"};
+    const char* podpisy[] = {"BranchAndRev",           "Repozytorium", "Branch",   "Revision",
+                             "Branch and rev modules", "Uzytkownik",   "Komputer", "Data"};
     for (int nr = -1; nr < TBranchAndRev::LiczbaPol; ++nr)
         EXPECT_EQ(TBranchAndRev::NazwaEdycjiPolaNr(nr), QString::fromLatin1(podpisy[nr + 1])) << nr;
     EXPECT_EQ(TBranchAndRev::NazwaPolaNr(0), QStringLiteral("Repository"));

@@ -9,10 +9,7 @@
 #include <thread>
 
 // Outside any anonymous namespace, so that the routine is exported and named.
-__attribute__((noinline)) QString QvStackProbeInner()
-{
-    return qv::CurrentCallStackText();
-}
+__attribute__((noinline)) QString QvStackProbeInner() { return qv::CurrentCallStackText(); }
 __attribute__((noinline)) QString QvStackProbeOuter()
 {
     const QString text = QvStackProbeInner();
@@ -58,7 +55,8 @@ TEST_F(CrashReportTest, ReportOfAnExceptionWithSections)
 {
     EXPECT_EQ(CrashReportFile(), Path(QStringLiteral("dane/RaportyBledow.txt")));
     AddCrashReportSection(QStringLiteral("Pochodzenie"), [] { return QStringLiteral("gałąź main"); });
-    AddCrashReportSection(QStringLiteral("Zepsuta"), []() -> QString { throw Exception(QStringLiteral("nie tym razem")); });
+    AddCrashReportSection(QStringLiteral("Zepsuta"),
+                          []() -> QString { throw Exception(QStringLiteral("nie tym razem")); });
     RaportujWyjatek(EConvertError(QStringLiteral("zły tekst")));
     RemoveCrashReportSection(QStringLiteral("Zepsuta"));
     std::thread([] { RaportujBlad(QStringLiteral("z wątku")); }).join();
@@ -69,13 +67,16 @@ TEST_F(CrashReportTest, ReportOfAnExceptionWithSections)
     TOSVer os;
     DajWersjeSystemu(os);
     EXPECT_TRUE(report.startsWith(QStringLiteral("Raport błędu\r\nCzas: "))) << report.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("\r\nProgram: ") + DajSciezkeModulu() + QStringLiteral(", wersja 1.00\r\n")));
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("\r\nProgram: ") + DajSciezkeModulu() + QStringLiteral(", wersja 1.00\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\nSystem: ") + os.FullOsName + QStringLiteral("\r\n")));
-    EXPECT_TRUE(report.contains(QStringLiteral(" (główny)\r\nWyjątek: EConvertError\r\nKomunikat: zły tekst\r\nStos wywołań:\r\n  ")));
+    EXPECT_TRUE(report.contains(
+        QStringLiteral(" (główny)\r\nWyjątek: EConvertError\r\nKomunikat: zły tekst\r\nStos wywołań:\r\n  ")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\n[Pochodzenie]\r\ngałąź main\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\n[Zepsuta]\r\n(błąd sekcji: nie tym razem)\r\n\r\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("\r\nWyjątek: Exception\r\nKomunikat: z wątku\r\n")));
-    EXPECT_TRUE(report.contains(QStringLiteral("\r\nWyjątek: std::runtime_error\r\nKomunikat: standard\r\nStos wywołań:\r\n")));
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("\r\nWyjątek: std::runtime_error\r\nKomunikat: standard\r\nStos wywołań:\r\n")));
     EXPECT_EQ(report.count(QStringLiteral("Raport błędu")), 3);
     EXPECT_EQ(report.count(QStringLiteral("[Pochodzenie]")), 2);
 }

@@ -20,8 +20,10 @@ void EnvTest::TearDown()
     ZwolnijSrodowisko();
     qv::SetRegistryRoots(QString(), QString());
     for (const auto& [name, value] : FSaved) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 }
 
@@ -31,8 +33,10 @@ void EnvTest::SetEnv(const char* name, const QString* value)
         const char* old = std::getenv(name);
         FSaved[name] = old ? std::optional<std::string>(old) : std::nullopt;
     }
-    if (value) setenv(name, value->toUtf8().constData(), 1);
-    else unsetenv(name);
+    if (value)
+        setenv(name, value->toUtf8().constData(), 1);
+    else
+        unsetenv(name);
 }
 
 }  // namespace qv::test

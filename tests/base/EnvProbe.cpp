@@ -32,7 +32,8 @@ void Say(const QString& key, const QString& value)
 int main(int argc, char** argv)
 {
     if (std::getenv("QV_PROBE_NO_DAC")) qv::test::DropFileOverrideOfThisThread();
-    if (const char* machine = std::getenv("QV_PROBE_MACHINE")) qv::SetRegistryRoots(QString(), QString::fromUtf8(machine));
+    if (const char* machine = std::getenv("QV_PROBE_MACHINE"))
+        qv::SetRegistryRoots(QString(), QString::fromUtf8(machine));
     if (const char* log = std::getenv("QV_PROBE_SYSLOG")) qv::SetSystemLogSocket(QString::fromUtf8(log));
     InicjujSrodowisko(argc, argv);
 

@@ -36,8 +36,8 @@ protected:
     QString MachineStore() const { return MachineRoot() + QStringLiteral("/TobraSoftware/Dalkom.ini"); }
     QString CommonFolder() const { return Home() + QStringLiteral("/.local/share/TobraSoftware/"); }
 
-    ProbeRun Run(const QStringList& args, const QStringList& queries = {}, const QString& programName = QStringLiteral("dalkom"),
-                 bool withoutFileOverride = false)
+    ProbeRun Run(const QStringList& args, const QStringList& queries = {},
+                 const QString& programName = QStringLiteral("dalkom"), bool withoutFileOverride = false)
     {
         const QString program = ProgramFolder() + u'/' + programName;
         if (!QFileInfo::exists(program)) {
@@ -117,22 +117,21 @@ TEST_F(StartTest, IniBesideTheProgramAnswersMissingSwitches)
     WriteFile(ProgramFolder() + QStringLiteral("/Dalkom.ini"),
               "; comment\n[Inna]\ndiag=1\n[Params]\n  korsak = \nService=1\nKatalogDanych=   \nIniFile=/x.ini\n"
               "ReadTimeout = 15 \nPrzesuniecieZnakow=2\n");
-    const ProbeRun run = Run({QStringLiteral("-v")},
-                             {"J korsak cs", "J KORSAK cs", "J diag", "J IniFile", "W ReadTimeout", "W korsak",
-                              "I ReadTimeout", "W v", "S ced"});
+    const ProbeRun run = Run({QStringLiteral("-v")}, {"J korsak cs", "J KORSAK cs", "J diag", "J IniFile",
+                                                      "W ReadTimeout", "W korsak", "I ReadTimeout", "W v", "S ced"});
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.values["TrybUslugi"], "0");                  // the INI comes after service mode
-    EXPECT_EQ(run.values["KatalogDanych"], CommonFolder());    // a blank value counts as none
-    EXPECT_EQ(run.values["Korsak"], "1");                      // the key is there
+    EXPECT_EQ(run.values["TrybUslugi"], "0");                // the INI comes after service mode
+    EXPECT_EQ(run.values["KatalogDanych"], CommonFolder());  // a blank value counts as none
+    EXPECT_EQ(run.values["Korsak"], "1");                    // the key is there
     EXPECT_EQ(run.values["J korsak cs"], "1");
-    EXPECT_EQ(run.values["J KORSAK cs"], "1");                 // INI keys ignore case
-    EXPECT_EQ(run.values["J diag"], "0");                      // another section
+    EXPECT_EQ(run.values["J KORSAK cs"], "1");  // INI keys ignore case
+    EXPECT_EQ(run.values["J diag"], "0");       // another section
     EXPECT_EQ(run.values["J IniFile"], "0");
     EXPECT_EQ(run.values["W ReadTimeout"], "1 15");
-    EXPECT_EQ(run.values["W korsak"], "0 ");                   // blank: not given
+    EXPECT_EQ(run.values["W korsak"], "0 ");  // blank: not given
     EXPECT_EQ(run.values["I ReadTimeout"], "1 15");
-    EXPECT_EQ(run.values["W v"], "1 ");                        // -v: the letter with an empty value
-    EXPECT_EQ(run.values["S ced"], "acb");                     // shift 2 from the INI
+    EXPECT_EQ(run.values["W v"], "1 ");     // -v: the letter with an empty value
+    EXPECT_EQ(run.values["S ced"], "acb");  // shift 2 from the INI
 }
 
 TEST_F(StartTest, DefaultCipherKeyIsASettingOfTheIniOnly)
@@ -176,7 +175,8 @@ TEST_F(StartTest, MalformedOrUnreadableIniIsNoCrash)
     run = Run({}, {"J diag"}, QStringLiteral("dalkom"), true);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_FALSE(run.messages.isEmpty());
-    EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini)) << run.messages[0].toStdString();
+    EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini))
+        << run.messages[0].toStdString();
     EXPECT_EQ(run.values["J diag"], "0");
 
     // Neither reads as an empty INI file, and the FIFO does not block.
@@ -191,7 +191,8 @@ TEST_F(StartTest, MalformedOrUnreadableIniIsNoCrash)
         run = Run({}, {"J diag"}, QStringLiteral("dalkom"), true);
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_FALSE(run.messages.isEmpty());
-        EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini)) << run.messages[0].toStdString();
+        EXPECT_TRUE(run.messages[0].startsWith(QStringLiteral("Błąd odczytu pliku INI ") + ini))
+            << run.messages[0].toStdString();
     }
     QDir(ini).removeRecursively();
     QFile::remove(ini);
@@ -200,8 +201,8 @@ TEST_F(StartTest, MalformedOrUnreadableIniIsNoCrash)
 TEST_F(StartTest, ServiceModeNeedsTheDataFolderSwitch)
 {
     // the INI cannot give service mode, but it can give the folder
-    WriteFile(ProgramFolder() + QStringLiteral("/Dalkom.ini"), "[Params]\nKatalogDanych=" +
-                                                                    Path(QStringLiteral("dane")).toUtf8() + "\n");
+    WriteFile(ProgramFolder() + QStringLiteral("/Dalkom.ini"),
+              "[Params]\nKatalogDanych=" + Path(QStringLiteral("dane")).toUtf8() + "\n");
     const ProbeRun withIni = Run({QStringLiteral("-(Service)")});
     EXPECT_EQ(withIni.exitCode, 0);
     EXPECT_EQ(withIni.values["TrybUslugi"], "1");
@@ -213,8 +214,9 @@ TEST_F(StartTest, ServiceModeNeedsTheDataFolderSwitch)
     EXPECT_TRUE(without.messages.isEmpty());  // service mode reports to the system log
     ASSERT_EQ(without.systemLog.size(), 1);
     EXPECT_TRUE(without.systemLog[0].startsWith(QStringLiteral("<11>")));
-    EXPECT_TRUE(without.systemLog[0].endsWith(ProgramFolder() + QStringLiteral("/dalkom[") + without.systemLog[0].section(u'[', 1, 1).section(u']', 0, 0) +
-                                              QStringLiteral("]: Brak wymaganego parametru KatalogDanych dla trybu usługi.")))
+    EXPECT_TRUE(without.systemLog[0].endsWith(
+        ProgramFolder() + QStringLiteral("/dalkom[") + without.systemLog[0].section(u'[', 1, 1).section(u']', 0, 0) +
+        QStringLiteral("]: Brak wymaganego parametru KatalogDanych dla trybu usługi.")))
         << without.systemLog[0].toStdString();
 }
 
@@ -235,14 +237,14 @@ TEST_F(StartTest, RegistryRecordChoosesTheFolder)
         const char* expected;  // under the test folder; nullptr: the common folder
     };
     const Case cases[] = {
-        {"2405011200", "u", "2301011200", "m", "u/"},      // the user's record is newer
-        {"2301011200", "u", "2405011200", "m", "m/"},      // older: the machine's
-        {"2301011200", "u", "2405011200", "", nullptr},    // older and no machine folder
-        {"2405011200", "u", "2405011200", "m", "u/"},      // equal: the user's
-        {"2405011200", "  ", "2301011200", "m", "m/"},     // blank user folder
-        {nullptr, nullptr, nullptr, nullptr, nullptr},     // no record at all
-        {"abc", "u", nullptr, "m", "u/"},                  // not numbers: both 0
-        {"12345678901", "u", "1", "m", "m/"},              // eleven digits count as 0
+        {"2405011200", "u", "2301011200", "m", "u/"},    // the user's record is newer
+        {"2301011200", "u", "2405011200", "m", "m/"},    // older: the machine's
+        {"2301011200", "u", "2405011200", "", nullptr},  // older and no machine folder
+        {"2405011200", "u", "2405011200", "m", "u/"},    // equal: the user's
+        {"2405011200", "  ", "2301011200", "m", "m/"},   // blank user folder
+        {nullptr, nullptr, nullptr, nullptr, nullptr},   // no record at all
+        {"abc", "u", nullptr, "m", "u/"},                // not numbers: both 0
+        {"12345678901", "u", "1", "m", "m/"},            // eleven digits count as 0
     };
     for (const Case& c : cases) {
         QFile::remove(UserStore());
@@ -250,9 +252,11 @@ TEST_F(StartTest, RegistryRecordChoosesTheFolder)
         const auto store = [&](const QString& file, const char* date, const char* folder) {
             QByteArray text = "[Software\\TobraSoftware\\Dalkom]\n";
             if (date) text += QByteArray("Data zapisu=") + date + "\n";
-            if (folder) text += "Katalog danych=" + (*folder && QByteArray(folder).trimmed().size()
-                                                        ? Path(QString::fromLatin1(folder)).toUtf8()
-                                                        : QByteArray(folder)) + "\n";
+            if (folder)
+                text += "Katalog danych=" +
+                        (*folder && QByteArray(folder).trimmed().size() ? Path(QString::fromLatin1(folder)).toUtf8()
+                                                                        : QByteArray(folder)) +
+                        "\n";
             QDir().mkpath(QFileInfo(file).path());
             WriteFile(file, text);
         };
@@ -289,7 +293,8 @@ TEST_F(StartTest, UnwritableFolderIsReplaced)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.values["KatalogDanych"], CommonFolder());
     ASSERT_EQ(run.messages.size(), 2);
-    EXPECT_EQ(run.messages[0], QStringLiteral("Brak uprawnień do zapisu i modyfikacji w katalogu danych: ") + locked + u'/');
+    EXPECT_EQ(run.messages[0],
+              QStringLiteral("Brak uprawnień do zapisu i modyfikacji w katalogu danych: ") + locked + u'/');
 }
 
 TEST_F(StartTest, NoWritableFolderEndsWith101)
@@ -325,8 +330,9 @@ TEST_F(StartTest, ServiceModeWithUnwritableFolderEndsWith101)
     EXPECT_EQ(run.exitCode, 101);
     EXPECT_TRUE(run.messages.isEmpty());
     ASSERT_EQ(run.systemLog.size(), 1);
-    EXPECT_TRUE(run.systemLog[0].contains(QStringLiteral("]: Brak uprawnień do zapisu i modyfikacji w katalogu danych: ") + locked +
-                                          QStringLiteral("/\\nJeśli posiadasz")))
+    EXPECT_TRUE(
+        run.systemLog[0].contains(QStringLiteral("]: Brak uprawnień do zapisu i modyfikacji w katalogu danych: ") +
+                                  locked + QStringLiteral("/\\nJeśli posiadasz")))
         << run.systemLog[0].toStdString();
 }
 

@@ -229,10 +229,8 @@ TEST_F(TaskTest, ATaskNeverWaitsForItself)
         int32_t czekaj;
         QString wynik;  // the queued copy is withdrawn; a run is not done yet
     } cases[] = {
-        {WlasneWycofanie::Metode, -1, u"tak"_qs},
-        {WlasneWycofanie::Metode, 60000, u"tak"_qs},
-        {WlasneWycofanie::MetodeZParam, -1, u"tak"_qs},
-        {WlasneWycofanie::MetodeZParam, 60000, u"tak"_qs},
+        {WlasneWycofanie::Metode, -1, u"tak"_qs},       {WlasneWycofanie::Metode, 60000, u"tak"_qs},
+        {WlasneWycofanie::MetodeZParam, -1, u"tak"_qs}, {WlasneWycofanie::MetodeZParam, 60000, u"tak"_qs},
         {WlasneWycofanie::Wykonaj, 60000, u"nie"_qs},
     };
     for (const auto& c : cases) {
@@ -324,7 +322,8 @@ TEST_F(TaskTest, WithDiagnosticsAFailureIsLoggedAndTasksAreTraced)
     EXPECT_FALSE(FEnded);
     const QStringList logged = LoggedTexts();
     ASSERT_EQ(logged.size(), 6) << logged.join(u'|').toStdString();
-    EXPECT_TRUE(logged[0].startsWith(u"start "_qs) && logged[0].endsWith(u"Zadania::Rzuc"_qs)) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].startsWith(u"start "_qs) && logged[0].endsWith(u"Zadania::Rzuc"_qs))
+        << logged[0].toStdString();
     EXPECT_EQ(logged[1], u"Błąd w wątku:\rx"_qs);
     EXPECT_TRUE(logged[2].startsWith(u"start "_qs) && logged[2].endsWith(u"Zadania::A"_qs));
     EXPECT_TRUE(logged[3].startsWith(u"koniec "_qs) && logged[3].endsWith(u"Zadania::A"_qs));

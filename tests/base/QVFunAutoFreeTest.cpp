@@ -170,7 +170,8 @@ TEST(AutoFreePool, FreeingOneObjectAndTheErrors)
               u"TAutoFreePool: obiekt jest już zainicjowany!"_qs);
     TStringList juz;
     TStringList* lista = &juz;
-    EXPECT_EQ(MessageOf<Exception>([&] { pula->AddStringList(lista); }), u"TAutoFreePool: obiekt jest już zainicjowany!"_qs);
+    EXPECT_EQ(MessageOf<Exception>([&] { pula->AddStringList(lista); }),
+              u"TAutoFreePool: obiekt jest już zainicjowany!"_qs);
     Sledzony* drugiRaz = nullptr;
     EXPECT_EQ(MessageOf<Exception>([&] { pula->Add(drugiRaz, a); }), u"TAutoFreePool: obiekt jest już w puli!"_qs);
     EXPECT_EQ(drugiRaz, nullptr);

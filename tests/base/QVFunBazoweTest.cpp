@@ -28,14 +28,12 @@ TEST(PorownajZnaki, FoldsAsciiAndPolishLetters)
         int n;
         int expected;
     } cases[] = {
-        {u"abc", u"ABC", 3, 0},
-        {u"Zażółć", u"ZAŻÓŁĆ", 6, 0},
-        {u"ą", u"Ą", 1, 0},
-        {u"abc", u"abd", 3, u'C' - u'D'},
-        {u"abc", u"abd", 2, 0},             // only n characters
-        {u"ab", u"abc", 3, -u'C'},           // the shorter text reads 0 at its end
-        {u"ab", u"ab", 10, 0},               // a pair of zeros ends it
-        {u"[", u"{", 1, u'[' - u'{'},         // only letters fold
+        {u"abc", u"ABC", 3, 0},       {u"Zażółć", u"ZAŻÓŁĆ", 6, 0},
+        {u"ą", u"Ą", 1, 0},           {u"abc", u"abd", 3, u'C' - u'D'},
+        {u"abc", u"abd", 2, 0},        // only n characters
+        {u"ab", u"abc", 3, -u'C'},     // the shorter text reads 0 at its end
+        {u"ab", u"ab", 10, 0},         // a pair of zeros ends it
+        {u"[", u"{", 1, u'[' - u'{'},  // only letters fold
         {u"ł", u"l", 1, u'Ł' - u'L'},
     };
     for (const auto& c : cases)
@@ -47,13 +45,13 @@ TEST(TestyTekstu, PrefixFragmentSuffix)
     EXPECT_TRUE(ZaczynaSieOd(u"Zażółć gęślą"_qs, u"ZAŻ"_qs, true, true));
     EXPECT_FALSE(ZaczynaSieOd(u"Zażółć"_qs, u"ZAŻ"_qs, true, false));  // ż folds only with Polish folding
     EXPECT_TRUE(ZaczynaSieOd(u"Zażółć"_qs, u"ZAż"_qs, true, false));
-    EXPECT_FALSE(ZaczynaSieOd(u"abc"_qs, u"ABC"_qs));                   // case matters by default
+    EXPECT_FALSE(ZaczynaSieOd(u"abc"_qs, u"ABC"_qs));  // case matters by default
     EXPECT_TRUE(ZaczynaSieOd(u" \t abc"_qs, u"ab"_qs, false, false, true));
     EXPECT_FALSE(ZaczynaSieOd(u" abc"_qs, u"ab"_qs));
     EXPECT_TRUE(ZaczynaSieOd(QString(), QString()));
     EXPECT_FALSE(ZaczynaSieOd(QString(), u"a"_qs));
     EXPECT_FALSE(ZaczynaSieOd(u"ab"_qs, u"abc"_qs));
-    EXPECT_TRUE(ZaczynaSieOd(u"ab"_qs, QStringLiteral("ab\0x")));       // stops at a zero character
+    EXPECT_TRUE(ZaczynaSieOd(u"ab"_qs, QStringLiteral("ab\0x")));  // stops at a zero character
 
     EXPECT_TRUE(ZgodnyNaPozycji(u"abcdef"_qs, 3, u"cd"_qs));
     EXPECT_TRUE(ZgodnyNaPozycji(u"abcdef"_qs, 3, u"CD"_qs, false, true));
@@ -68,8 +66,8 @@ TEST(TestyTekstu, PrefixFragmentSuffix)
     EXPECT_FALSE(KonczySieNa(u"ab"_qs, u"xab"_qs));
 
     EXPECT_TRUE(CzyPustyZakresTekstu(u"a  \tb"_qs, 2, 4));
-    EXPECT_FALSE(CzyPustyZakresTekstu(u"a  \tb"_qs, 0, 4));   // below 2 means 1
-    EXPECT_TRUE(CzyPustyZakresTekstu(u"a   "_qs, 2, 100));    // to the end
+    EXPECT_FALSE(CzyPustyZakresTekstu(u"a  \tb"_qs, 0, 4));  // below 2 means 1
+    EXPECT_TRUE(CzyPustyZakresTekstu(u"a   "_qs, 2, 100));   // to the end
     EXPECT_TRUE(CzyPustyZakresTekstu(QString(), 1, 5));
     EXPECT_TRUE(CzyPustyZakresTekstu(QStringLiteral("a\0b"), 2, 2));  // code 0 is a blank
 }
@@ -83,7 +81,7 @@ TEST(NormalizujOdstepy, BothModes)
     } cases[] = {
         {u"  a \r\n  b  ", u"a b", u"a b"},
         {u"a   b", u"a b", u"a   b"},
-        {u"a\tb", u"a\tb", u"a\tb"},                  // as long as before, no line break: unchanged
+        {u"a\tb", u"a\tb", u"a\tb"},  // as long as before, no line break: unchanged
         {u"a\r\nb", u"a b", u"a b"},
         {u"\r\n  a\t b\r\n\r\n", u"a b", u"a\t b"},
         {u"a  \r\n\r\n   b c", u"a b c", u"a b c"},
@@ -125,7 +123,7 @@ TEST(Przycinanie, BoundsWithLimit)
     } cases[] = {
         {u"abc", 0, false, 1, 3, u"abc"},
         {u"  abc  def ", 0, true, 3, 10, u"abc  def"},
-        {u"  abc  def ", 5, true, 3, 5, u"abc"},     // five characters from the first, then back over blanks
+        {u"  abc  def ", 5, true, 3, 5, u"abc"},  // five characters from the first, then back over blanks
         {u"  abc  def ", 4, true, 3, 5, u"abc"},
         {u"  abc  def ", 6, true, 3, 8, u"abc  d"},
         {u"   ", 0, true, 4, 3, u""},
@@ -149,10 +147,11 @@ TEST(Separatory, QuotesDirectionAndStart)
     EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, false, 0, u"'"_qs), 2);
     EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, true, 0, u"'"_qs), 8);
     EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, false, 3, u"'"_qs), 8);
-    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, true, 7, u"'"_qs), 2);      // backward from the closing quote
-    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, false, 9, u"'"_qs), 0);     // from the last character on
-    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', u"a\"';\";b"_qs, false, 0, u"'\""_qs), 6);  // ' inside "..." opens nothing
-    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', u"'a;b"_qs, false, 0, u"'"_qs), 0);         // an open quote hides the rest
+    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, true, 7, u"'"_qs), 2);   // backward from the closing quote
+    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, false, 9, u"'"_qs), 0);  // from the last character on
+    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', u"a\"';\";b"_qs, false, 0, u"'\""_qs),
+              6);                                                                  // ' inside "..." opens nothing
+    EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', u"'a;b"_qs, false, 0, u"'"_qs), 0);  // an open quote hides the rest
     // without quote characters every separator counts
     EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t), 2);
     EXPECT_EQ(ZnajdzZnakPozaCudzyslowem(u';', t, false, 3), 5);
@@ -210,14 +209,14 @@ TEST(Liczby, NormalisedNumberTexts)
         {u"1.234,5", &przecinek, u"1234,5"},
         {u"1,234.5", &przecinek, u"1234,5"},
         {u"1.5", &przecinek, u"1,5"},
-        {u"1.234", &przecinek, u"1,234"},             // one mark is always the decimal mark
-        {u"1.234.567", &przecinek, u"1.234.567"},     // one mark repeated: unchanged
-        {u"1,234.5,6", &przecinek, u"1,234.5,6"},     // mixed grouping: unchanged
-        {u"1,5", &przecinek, u"1,5"},                 // nothing to do
+        {u"1.234", &przecinek, u"1,234"},          // one mark is always the decimal mark
+        {u"1.234.567", &przecinek, u"1.234.567"},  // one mark repeated: unchanged
+        {u"1,234.5,6", &przecinek, u"1,234.5,6"},  // mixed grouping: unchanged
+        {u"1,5", &przecinek, u"1,5"},              // nothing to do
         {u"\r\n1 000,50\r\n", &kropka, u"1000.50"},
-        {u"1\u00A0234,5", &przecinek, u"1234,5"},     // the Polish grouping blank
+        {u"1\u00A0234,5", &przecinek, u"1234,5"},  // the Polish grouping blank
         {u"-1 234 567", &przecinek, u"-1234567"},
-        {u"a\r\nb", &przecinek, u"a\r\nb"},           // inner line breaks stay
+        {u"a\r\nb", &przecinek, u"a\r\nb"},  // inner line breaks stay
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizujTekstLiczby(S(c.text), *c.fs), S(c.expected)) << QString::fromUtf16(c.text).toStdString();
@@ -266,17 +265,17 @@ TEST(Liczby, RoundingHalfAwayFromZero)
         double v;
         double expected;
     } cases[] = {
-        {2, 2.675, 2.68}, {2, -2.675, -2.68}, {0, 0.5, 1}, {0, -0.5, -1}, {3, 1.0005, 1.001},
-        {0, 2.5, 3}, {0, 0.49, 0}, {2, 0.004999999, 0.01},  // the addend lifts it
-        {1, 0.04, 0}, {2, 1.1, 1.1}, {0, -0.0, 0}, {6, 0.1234565, 0.123457},
+        {2, 2.675, 2.68},   {2, -2.675, -2.68}, {0, 0.5, 1},  {0, -0.5, -1},
+        {3, 1.0005, 1.001}, {0, 2.5, 3},        {0, 0.49, 0}, {2, 0.004999999, 0.01},  // the addend lifts it
+        {1, 0.04, 0},       {2, 1.1, 1.1},      {0, -0.0, 0}, {6, 0.1234565, 0.123457},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ZaokraglijLiczbe(static_cast<uint8_t>(c.n), c.v), c.expected) << c.n << ' ' << c.v;
         EXPECT_NEAR(static_cast<double>(ZaokraglijExtended(static_cast<uint8_t>(c.n), c.v)), c.expected, 1e-12)
             << c.n << ' ' << c.v;
     }
-    EXPECT_EQ(ZaokraglijCurrency(2, Currency::FromRaw(26750)).Raw, 26800);     // 2.675 -> 2.68
-    EXPECT_EQ(ZaokraglijCurrency(0, Currency::FromRaw(-5000)).Raw, -10000);    // -0.5 -> -1
+    EXPECT_EQ(ZaokraglijCurrency(2, Currency::FromRaw(26750)).Raw, 26800);   // 2.675 -> 2.68
+    EXPECT_EQ(ZaokraglijCurrency(0, Currency::FromRaw(-5000)).Raw, -10000);  // -0.5 -> -1
     EXPECT_EQ(ZaokraglijCurrency(4, Currency::FromRaw(12345)).Raw, 12345);
     EXPECT_THROW(ZaokraglijCurrency(0, MaxCurrency), EInvalidOp);  // rounds up beyond the range
 

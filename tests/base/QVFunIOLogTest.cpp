@@ -11,14 +11,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <pwd.h>
 #include <map>
+#include <pwd.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -139,10 +139,10 @@ TEST_F(LogTest, TrimmingDropsWholeLinesDownToTheTarget)
         int keptLines;
     } cases[] = {
         {1000, DomyslnyMaksRozmiarLogu, 3},
-        {0, 1000, 3},       // the default limits, here 1000 and 500
-        {-1, 1000, 10},     // never trimmed
-        {1503, 1000, 10},   // not above the maximum
-        {1502, 1000, 4},    // down to 751
+        {0, 1000, 3},      // the default limits, here 1000 and 500
+        {-1, 1000, 10},    // never trimmed
+        {1503, 1000, 10},  // not above the maximum
+        {1502, 1000, 4},   // down to 751
     };
     for (const auto& c : cases) {
         SetDomyslnyMaksRozmiarLogu(c.defaultMax);
@@ -252,7 +252,7 @@ TEST_F(LogTest, TrimmingALargeLogStreamsItsTailIntoANewFile)
     QByteArray tail(qsizetype(kept) * Line, Qt::Uninitialized);
     for (int i = 0; i < kept; ++i) line(Count - kept + i, tail.data() + qsizetype(i) * Line);
     EXPECT_TRUE(ReadFile(file) == Bom + tail + Stempel + "nowy\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).filter(u"duzy"_qs), QStringList{u"duzy.log"_qs});
@@ -359,8 +359,12 @@ TEST_F(LogTest, ALinkOrAnOddFileAtTheNameIsNotWrittenThrough)
         std::function<void(const QByteArray&)> plant;
     };
     const Case cases[] = {
-        {"link to a file", [&](const QByteArray& n) { ASSERT_EQ(::symlink(QFile::encodeName(cel).constData(), n.constData()), 0); }},
-        {"dangling link", [&](const QByteArray& n) { ASSERT_EQ(::symlink(QFile::encodeName(Path(u"brak"_qs)).constData(), n.constData()), 0); }},
+        {"link to a file",
+         [&](const QByteArray& n) { ASSERT_EQ(::symlink(QFile::encodeName(cel).constData(), n.constData()), 0); }},
+        {"dangling link",
+         [&](const QByteArray& n) {
+             ASSERT_EQ(::symlink(QFile::encodeName(Path(u"brak"_qs)).constData(), n.constData()), 0);
+         }},
         {"FIFO", [](const QByteArray& n) { ASSERT_EQ(::mkfifo(n.constData(), 0600), 0); }},
         {"folder", [](const QByteArray& n) { ASSERT_EQ(::mkdir(n.constData(), 0700), 0); }},
     };
@@ -500,7 +504,8 @@ TEST_F(LogTest, AFullDiskLeavesWholeLinesAndNoEmptyFiles)
         WriteFromWorker(bigText, log, -1);
         EXPECT_EQ(FClock.TotalSlept(), slept);
         const QStringList files = QDir(folder).entryList(QDir::Files);
-        EXPECT_EQ(files, c.before.isEmpty() ? QStringList{u"wypelniacz"_qs} : QStringList({u"Errors.txt"_qs, u"wypelniacz"_qs}));
+        EXPECT_EQ(files, c.before.isEmpty() ? QStringList{u"wypelniacz"_qs}
+                                            : QStringList({u"Errors.txt"_qs, u"wypelniacz"_qs}));
         if (!c.before.isEmpty()) {
             EXPECT_EQ(ReadFile(log), c.before);
         }

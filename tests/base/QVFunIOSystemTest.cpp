@@ -5,8 +5,8 @@
 #include "EnvFixture.h"
 #include "MainThread.h"
 #include "QVFunIO.h"
-#include "SystemLogListener.h"
 #include "SysUtils.h"
+#include "SystemLogListener.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +58,8 @@ TEST_F(TemporaryFileTest, WithoutRuntimeFolderTheCacheServes)
     for (const QString& runtime : runtimes) {
         WriteFile(Path(QStringLiteral("plik")), "x");
         SetEnv("XDG_RUNTIME_DIR", runtime);
-        EXPECT_TRUE(DajKatalogTymczasowyProcesu().startsWith(Home() + QStringLiteral("/.cache/"))) << runtime.toStdString();
+        EXPECT_TRUE(DajKatalogTymczasowyProcesu().startsWith(Home() + QStringLiteral("/.cache/")))
+            << runtime.toStdString();
     }
 }
 
@@ -79,7 +80,8 @@ TEST_F(TemporaryFileTest, NamesCountInBase36)
     for (int i = 2; i <= 36; ++i) name = UtworzPlikTymczasowy(QStringLiteral("PopZWatku"), QStringLiteral(".txt"));
     EXPECT_EQ(name, ProcFolder() + QStringLiteral("PopZWatku_10.txt"));
     // the prefix counts without regard to case; the extension defaults to .tmp
-    EXPECT_EQ(UtworzPlikTymczasowy(QStringLiteral("popzwatku"), QString()), ProcFolder() + QStringLiteral("popzwatku_11.tmp"));
+    EXPECT_EQ(UtworzPlikTymczasowy(QStringLiteral("popzwatku"), QString()),
+              ProcFolder() + QStringLiteral("popzwatku_11.tmp"));
     // plain name first, then counters
     EXPECT_EQ(UtworzPlikTymczasowy(QStringLiteral("Raport"), QStringLiteral(".txt"), true),
               ProcFolder() + QStringLiteral("Raport.txt"));
@@ -121,7 +123,7 @@ TEST_F(TemporaryFileTest, OldFilesOfThePrefixAreDeleted)
 {
     const QString folder = DajKatalogTymczasowyProcesu();
     const QStringList all = {"PopZWatku_z.txt", "PopZWatku_1a.txt", "PopZWatku_.txt", "PopZWatku_x-1.txt",
-                             "PopZWatku_1.tmp", "Inny_1.txt", "PopZWatku_Z.txt"};
+                             "PopZWatku_1.tmp", "Inny_1.txt",       "PopZWatku_Z.txt"};
     for (const QString& name : all) {
         WriteFile(folder + name, "x");
         UstawDatePliku(folder + name, EncodeDate(2020, 1, 1));
@@ -162,11 +164,14 @@ TEST_F(WriteTestTest, SystemLogEntry)
 {
     SystemLogListener log(Path(QStringLiteral("log")));
     qv::SetSystemLogSocket(log.Path());
-    EXPECT_TRUE(ZapiszZdarzenieSystemowe(QStringLiteral("Błąd\rdruga linia"), EVENTLOG_ERROR_TYPE, QStringLiteral("Dalkom")));
+    EXPECT_TRUE(
+        ZapiszZdarzenieSystemowe(QStringLiteral("Błąd\rdruga linia"), EVENTLOG_ERROR_TYPE, QStringLiteral("Dalkom")));
     EXPECT_TRUE(ZapiszZdarzenieSystemowe(QStringLiteral("ostrzeżenie"), EVENTLOG_WARNING_TYPE, QStringLiteral("Dalkom"),
                                          DajNazweKomputera()));
-    EXPECT_TRUE(ZapiszZdarzenieSystemowe(QStringLiteral("informacja"), EVENTLOG_INFORMATION_TYPE, QStringLiteral("Dalkom")));
-    EXPECT_FALSE(ZapiszZdarzenieSystemowe(QStringLiteral("x"), EVENTLOG_ERROR_TYPE, QString(), QStringLiteral("inny-komputer")));
+    EXPECT_TRUE(
+        ZapiszZdarzenieSystemowe(QStringLiteral("informacja"), EVENTLOG_INFORMATION_TYPE, QStringLiteral("Dalkom")));
+    EXPECT_FALSE(
+        ZapiszZdarzenieSystemowe(QStringLiteral("x"), EVENTLOG_ERROR_TYPE, QString(), QStringLiteral("inny-komputer")));
     const QStringList entries = log.Receive();
     qv::SetSystemLogSocket(QString());
     ASSERT_EQ(entries.size(), 3);
@@ -193,8 +198,10 @@ TEST(SystemFactsTest, MachineAndSession)
     const QByteArray saved = qgetenv("SSH_CONNECTION");
     qputenv("SSH_CONNECTION", "10.0.0.1 5 10.0.0.2 22");
     EXPECT_TRUE(CzySesjaZdalna());
-    if (saved.isNull()) qunsetenv("SSH_CONNECTION");
-    else qputenv("SSH_CONNECTION", saved);
+    if (saved.isNull())
+        qunsetenv("SSH_CONNECTION");
+    else
+        qputenv("SSH_CONNECTION", saved);
 }
 
 // ---- files
@@ -223,10 +230,9 @@ TEST(FileNameTest, WindowsRules)
         bool valid;
     };
     const Case cases[] = {
-        {"abc.txt", true}, {"COM0", true},  {"CON.txt", true},  {"ąę ł.xml", true}, {"", true},
-        {"CON", false},    {"con", false},  {"CLOCK$", false},  {"LPT9", false},    {"a?b", false},
-        {"a|b", false},    {"a\\b", false}, {"a/b", false},     {"C:", false},      {"\"x\"", false},
-        {"<", false},      {">", false},    {"*", false},
+        {"abc.txt", true}, {"COM0", true},    {"CON.txt", true}, {"ąę ł.xml", true}, {"", true},     {"CON", false},
+        {"con", false},    {"CLOCK$", false}, {"LPT9", false},   {"a?b", false},     {"a|b", false}, {"a\\b", false},
+        {"a/b", false},    {"C:", false},     {"\"x\"", false},  {"<", false},       {">", false},   {"*", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CzyPoprawnaNazwaPliku(QString::fromUtf8(c.name)), c.valid) << c.name;
@@ -264,9 +270,10 @@ TEST_F(LaunchTest, ExitCodeIsTheResult)
     EXPECT_EQ(result, "3");
     // arguments reach the program unchanged, with no shell in between
     const QString out = Path(QStringLiteral("out"));
-    EXPECT_TRUE(UruchomProgramICzekaj(QString(), QStringLiteral("/bin/sh -c \"printf '%s|' \\\"$@\\\" > ") + out +
-                                                     QStringLiteral("\" sh \"a b\" ;c $HOME"),
-                                      result, SW_HIDE, 10));
+    EXPECT_TRUE(UruchomProgramICzekaj(
+        QString(),
+        QStringLiteral("/bin/sh -c \"printf '%s|' \\\"$@\\\" > ") + out + QStringLiteral("\" sh \"a b\" ;c $HOME"),
+        result, SW_HIDE, 10));
     EXPECT_EQ(result, "0");
     EXPECT_EQ(ReadFile(out), "a b|;c|$HOME|");
     EXPECT_TRUE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"kill -9 $$\""), result));
@@ -283,8 +290,8 @@ TEST_F(LaunchTest, MissingProgramAndTimeOut)
 
     const auto start = std::chrono::steady_clock::now();
     // (the child lets go of the test's output at once, so that nobody waits for it)
-    EXPECT_FALSE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"exec >/dev/null 2>&1; sleep 5\""), result,
-                                       SW_SHOWNORMAL, 1));
+    EXPECT_FALSE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"exec >/dev/null 2>&1; sleep 5\""),
+                                       result, SW_SHOWNORMAL, 1));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     EXPECT_EQ(result, QStringLiteral("Błąd uruchomienia:\rsh\rCzas minął (TimeOut = 1 sek.)"));
 }
@@ -294,8 +301,9 @@ TEST_F(LaunchTest, TimeOutZeroDoesNotWait)
     QString result = QStringLiteral("x");
     const QString flag = Path(QStringLiteral("flag"));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"exec >/dev/null 2>&1; sleep 1; touch ") + flag + u'"', result,
-                                      SW_SHOWNORMAL, 0));
+    EXPECT_TRUE(UruchomProgramICzekaj(QStringLiteral("sh"),
+                                      QStringLiteral("-c \"exec >/dev/null 2>&1; sleep 1; touch ") + flag + u'"',
+                                      result, SW_SHOWNORMAL, 0));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_EQ(result, "");
     for (int i = 0; i < 500 && !QFileInfo::exists(flag); ++i) usleep(10000);
@@ -309,7 +317,8 @@ TEST_F(LaunchTest, MessagesAreProcessedWhileWaiting)
     int ran = 0;
     qv::PostToMainThread([&] { ++ran; });
     QString result;
-    EXPECT_TRUE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"sleep 0.2\""), result, SW_SHOWNORMAL, -1, true));
+    EXPECT_TRUE(UruchomProgramICzekaj(QStringLiteral("sh"), QStringLiteral("-c \"sleep 0.2\""), result, SW_SHOWNORMAL,
+                                      -1, true));
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(result, "0");
 }
@@ -329,7 +338,8 @@ protected:
     QStringList Recorded(int expected)
     {
         for (int i = 0; i < 500; ++i) {
-            const QStringList lines = QString::fromUtf8(ReadFile(FRecorder + QStringLiteral(".log"))).split(u'\n', Qt::SkipEmptyParts);
+            const QStringList lines =
+                QString::fromUtf8(ReadFile(FRecorder + QStringLiteral(".log"))).split(u'\n', Qt::SkipEmptyParts);
             if (lines.size() >= expected) return lines;
             usleep(10000);
         }

@@ -40,9 +40,9 @@ TEST_F(SwitchTest, PresenceOfASwitch)
         {{"-Korsak"}, "korsak", true, false},
         {{"-diagX"}, "diag", false, false},
         {{"-(diag)"}, "diag", false, false},
-        {{"diag"}, "diag", false, false},         // not a switch
-        {{"", "-x"}, "x", false, true},           // an empty argument is passed over
-        {{"-ą"}, "Ą", false, false},              // only A-Z ignore case
+        {{"diag"}, "diag", false, false},  // not a switch
+        {{"", "-x"}, "x", false, true},    // an empty argument is passed over
+        {{"-ą"}, "Ą", false, false},       // only A-Z ignore case
         {{"-IniFile"}, "IniFile", false, true},
     };
     for (const Case& c : cases) {
@@ -65,13 +65,13 @@ TEST_F(SwitchTest, ValueOfASwitch)
         {{"-(Katalog"}, "Katalog", false, ""},     // no ")": passed over
         {{"/(Katalog)/x"}, "Katalog", false, ""},  // the long form begins with "-"
         {{"-(Service)"}, "Service", true, ""},
-        {{"-(a)1", "-(a)2"}, "a", true, "1"},                  // the first wins
+        {{"-(a)1", "-(a)2"}, "a", true, "1"},  // the first wins
         {{"-(q)1", "-p7"}, "p", true, "7"},
         {{"-(p)", "-p7"}, "p", true, ""},
         {{"-verbose"}, "v", true, "erbose"},
-        {{"/Pxyz"}, "p", true, "xyz"},                         // the letter in any case
+        {{"/Pxyz"}, "p", true, "xyz"},  // the letter in any case
         {{"-x", "-(p)5"}, "p", true, "5"},
-        {{"-x", "-(p)5", "-p7"}, "p", true, "7"},              // from a short argument on, letters first
+        {{"-x", "-(p)5", "-p7"}, "p", true, "7"},  // from a short argument on, letters first
         {{"-(p)5", "-x", "-p7"}, "p", true, "5"},
         {{"-pp"}, "pp", false, ""},
     };
@@ -192,7 +192,8 @@ TEST_F(RegistryHelpersTest, WriteThenReadValues)
     QString value = QStringLiteral("x");
     EXPECT_FALSE(OdczytajWartoscRejestru(value, QStringLiteral("A"), key, HKEY_CURRENT_USER));
     EXPECT_EQ(value, "");
-    ASSERT_TRUE(ZapiszWartosciRejestru(QStringLiteral("A=1\r\nKatalog danych=/x y/\nbez znaku\n"), key, HKEY_CURRENT_USER));
+    ASSERT_TRUE(
+        ZapiszWartosciRejestru(QStringLiteral("A=1\r\nKatalog danych=/x y/\nbez znaku\n"), key, HKEY_CURRENT_USER));
     EXPECT_TRUE(OdczytajWartoscRejestru(value, QStringLiteral("katalog DANYCH"), key, HKEY_CURRENT_USER));
     EXPECT_EQ(value, "/x y/");
     EXPECT_EQ(ReadFile(Home() + QStringLiteral("/.config/TobraSoftware/Test.ini")),
@@ -245,7 +246,8 @@ TEST(ZmienRozszerzenieTest, ReplacesTheExtensionOfTheFileNameOnly)
         {"/dane/", "/dane/.tmp"},
     };
     for (const auto& p : przypadki)
-        EXPECT_EQ(qv::ZmienRozszerzenie(QString::fromUtf8(p.sciezka), QStringLiteral(".tmp")), QString::fromUtf8(p.wynik))
+        EXPECT_EQ(qv::ZmienRozszerzenie(QString::fromUtf8(p.sciezka), QStringLiteral(".tmp")),
+                  QString::fromUtf8(p.wynik))
             << p.sciezka;
     EXPECT_EQ(qv::ZmienRozszerzenie(QStringLiteral("a.b"), QString()), "a");
 }

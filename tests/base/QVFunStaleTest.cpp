@@ -10,9 +10,10 @@ namespace {
 
 TEST(SystemVersionTest, MadeOfKernelAndOsRelease)
 {
-    const TOSVer v = MakeOSVersion(QStringLiteral("6.1.0-18-amd64"), QStringLiteral("x86_64"),
-                                   QStringLiteral("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
-                                                  "VERSION_ID=\"12\"\n"));
+    const TOSVer v = MakeOSVersion(
+        QStringLiteral("6.1.0-18-amd64"), QStringLiteral("x86_64"),
+        QStringLiteral("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
+                       "VERSION_ID=\"12\"\n"));
     EXPECT_EQ(v.major, 6u);
     EXPECT_EQ(v.minor, 1u);
     EXPECT_EQ(v.build, 0u);
@@ -25,7 +26,8 @@ TEST(SystemVersionTest, MadeOfKernelAndOsRelease)
     EXPECT_FALSE(v.winNt);
     EXPECT_FALSE(v.win9x);
 
-    const TOSVer other = MakeOSVersion(QStringLiteral("5.15"), QStringLiteral("aarch64"), QStringLiteral("NAME=Alpine\nVERSION_ID=3.19\n"));
+    const TOSVer other = MakeOSVersion(QStringLiteral("5.15"), QStringLiteral("aarch64"),
+                                       QStringLiteral("NAME=Alpine\nVERSION_ID=3.19\n"));
     EXPECT_EQ(other.VersionAll, "5.15.0");
     EXPECT_EQ(other.FullOsName, "Alpine 3.19 Linux 5.15");
     EXPECT_FALSE(other.x64);

@@ -24,10 +24,7 @@ QStringList Linie(const TStringList& l)
     return out;
 }
 
-TObject* Znacznik(intptr_t n)
-{
-    return reinterpret_cast<TObject*>(n);
-}
+TObject* Znacznik(intptr_t n) { return reinterpret_cast<TObject*>(n); }
 
 using qv::test::Liczony;
 
@@ -76,7 +73,7 @@ TEST(ListySzukanie, LookupsAndLineNumbers)
         bool ignoreCase;
         int index;
     } cases[] = {
-        {u"ab"_qs, true, 0}, {u"ab"_qs, false, -1}, {u"Ab"_qs, false, 0},
+        {u"ab"_qs, true, 0},  {u"ab"_qs, false, -1}, {u"Ab"_qs, false, 0},
         {u"ąb"_qs, true, -1},  // only A to Z are folded
         {u"Ąb"_qs, false, 1}, {QString(), true, -1}, {u"niema"_qs, true, -1},
     };
@@ -358,7 +355,8 @@ TEST(ListyCzytanie, WholeListTexts)
 
     EXPECT_EQ(DajListeWApostrofach(Lista({u"O'Brien"_qs, u"x"_qs})), u"'O''Brien','x'"_qs);
     EXPECT_EQ(DajListeWApostrofach(TStringList()), QString());
-    EXPECT_EQ(ZlaczLinie(Lista({u" a"_qs, QString(), u"b"_qs, u"c"_qs}), u", "_qs, true, u" i "_qs, true), u"a, b i c"_qs);
+    EXPECT_EQ(ZlaczLinie(Lista({u" a"_qs, QString(), u"b"_qs, u"c"_qs}), u", "_qs, true, u" i "_qs, true),
+              u"a, b i c"_qs);
 }
 
 TEST(ListyCzytanie, WrappedText)
@@ -379,7 +377,8 @@ TEST(ListyCzytanie, WrappedText)
         {{}, 5, false, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZawinTekstListy(Lista(c.lines), c.width, u", "_qs, c.trim), c.text) << c.lines.join(u'|').toStdString();
+        EXPECT_EQ(ZawinTekstListy(Lista(c.lines), c.width, u", "_qs, c.trim), c.text)
+            << c.lines.join(u'|').toStdString();
 }
 
 TEST(ListyCzytanie, SavedMemoryCountsSharedTexts)
@@ -402,11 +401,17 @@ TEST(ListyCzytanie, IteratingAndPredicates)
     EXPECT_EQ(seen, (QStringList{u"a"_qs, u"bb"_qs, u"c"_qs, u"a0"_qs, u"bb1"_qs, u"c2"_qs}));
 
     int asked = 0;
-    EXPECT_FALSE(CzyWszystkieLinieSpelniaja(l, [&](const QString& s) { ++asked; return s.size() == 1; }));
+    EXPECT_FALSE(CzyWszystkieLinieSpelniaja(l, [&](const QString& s) {
+        ++asked;
+        return s.size() == 1;
+    }));
     EXPECT_EQ(asked, 2);  // stops at the first false
     EXPECT_TRUE(CzyWszystkieLinieSpelniaja(TStringList(), [](const QString&) { return false; }));
     asked = 0;
-    EXPECT_TRUE(CzyJakasLiniaSpelnia(l, [&](const QString& s) { ++asked; return s == u"bb"_qs; }));
+    EXPECT_TRUE(CzyJakasLiniaSpelnia(l, [&](const QString& s) {
+        ++asked;
+        return s == u"bb"_qs;
+    }));
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(CzyJakasLiniaSpelnia(l, [](const QString& s) { return s.isEmpty(); }));
 }

@@ -15,14 +15,12 @@ TEST(TekstKlasy, RangesOfCharacters)
         int start, end;
         bool expected;
     } cases[] = {
-        {"abc", "abc", 2, 3, true},
-        {"abc", "abc", 0, 3, false},          // start below 1
-        {"abc", "abc", 4, INT32_MAX, true},   // past the end, to the end
-        {"abc", "abc", 4, 4, false},          // past the end, with an end
-        {"abc", "abc", 3, 2, false},          // end before start
-        {"abc", "ab", 1, INT32_MAX, false},
-        {"abc", "ab", 1, 2, true},
-        {"", "abc", 1, INT32_MAX, false},     // a missing text
+        {"abc", "abc", 2, 3, true},         {"abc", "abc", 0, 3, false},  // start below 1
+        {"abc", "abc", 4, INT32_MAX, true},                               // past the end, to the end
+        {"abc", "abc", 4, 4, false},                                      // past the end, with an end
+        {"abc", "abc", 3, 2, false},                                      // end before start
+        {"abc", "ab", 1, INT32_MAX, false}, {"abc", "ab", 1, 2, true},
+        {"", "abc", 1, INT32_MAX, false},  // a missing text
         {"ąb", "ąb", 1, 2, true},
     };
     for (const auto& c : cases)
@@ -89,8 +87,9 @@ TEST(TekstZamiana, ReplaceText)
         {u"xaax", u"a", u"ba", true, u"xbabax"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZamienTekst(QString::fromUtf16(c.text), QString::fromUtf16(c.old), QString::fromUtf16(c.neu), c.repeat),
-                  QString::fromUtf16(c.expected))
+        EXPECT_EQ(
+            ZamienTekst(QString::fromUtf16(c.text), QString::fromUtf16(c.old), QString::fromUtf16(c.neu), c.repeat),
+            QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.text).toStdString();
     QString s = u"a.b.c"_qs;
     ZamienZnak(s, u'.', u'/');
@@ -121,8 +120,8 @@ TEST(TekstEscaping, RichLabelMarkUp)
         {u"a [fS]", u"a [[fS]"},  // tags are case-sensitive
         {u"{tekst|link}", u"{tekst|link}"},
         {u"{", u"{{"},
-        {u"{a} b|c", u"{{a} b|c"},        // the bar lies after the brace's end
-        {u"{}|}", u"{}|}"},               // the end is looked for two places on
+        {u"{a} b|c", u"{{a} b|c"},  // the bar lies after the brace's end
+        {u"{}|}", u"{}|}"},         // the end is looked for two places on
         {u"x{a|b}y{z", u"x{a|b}y{{z"},
     };
     for (const auto& c : cases)

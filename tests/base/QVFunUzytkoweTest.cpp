@@ -18,7 +18,7 @@ TEST(MembershipTest, TextsAndNumbers)
     EXPECT_TRUE(CzyTekstWTablicy(QStringLiteral("kot"), list));
     EXPECT_FALSE(CzyTekstWTablicy(QStringLiteral("KOT"), list));
     EXPECT_TRUE(CzyTekstWTablicy(QStringLiteral("KOT"), list, true));
-    EXPECT_FALSE(CzyTekstWTablicy(QStringLiteral("Łoś"), {"łoś"}, true));  // only A-Z fold
+    EXPECT_FALSE(CzyTekstWTablicy(QStringLiteral("Łoś"), {"łoś"}, true));          // only A-Z fold
     EXPECT_EQ(DajIndeksTekstuWTablicy(QStringLiteral("ala"), list, -1, true), 2);  // from the last down
     EXPECT_EQ(DajIndeksTekstuWTablicy(QStringLiteral("Ala"), list, -1), 0);
     EXPECT_EQ(DajIndeksTekstuWTablicy(QStringLiteral("pies"), list, -7), -7);
@@ -36,9 +36,9 @@ TEST(PluralTest, PolishForms)
     const struct {
         int64_t n;
         const char* form;
-    } cases[] = {{1, "plik"},     {2, "pliki"},    {4, "pliki"},    {5, "plików"},   {12, "plików"},
-                 {14, "plików"},  {21, "plików"},  {22, "pliki"},   {112, "plików"}, {0, "plików"},
-                 {-3, "pliki"},   {-1, "plik"},    {1002, "pliki"}, {INT64_MIN, "plików"}};
+    } cases[] = {{1, "plik"},    {2, "pliki"},   {4, "pliki"},    {5, "plików"},        {12, "plików"},
+                 {14, "plików"}, {21, "plików"}, {22, "pliki"},   {112, "plików"},      {0, "plików"},
+                 {-3, "pliki"},  {-1, "plik"},   {1002, "pliki"}, {INT64_MIN, "plików"}};
     for (const auto& c : cases) {
         EXPECT_EQ(DajFormeLiczebnika(c.n, QStringLiteral("plik"), QStringLiteral("pliki"), QStringLiteral("plików")),
                   QString::fromUtf8(c.form))
@@ -121,9 +121,15 @@ TEST(MaskTest, Table)
         const char* text;
         const char* mask;
         bool fits;
-    } cases[] = {{"AB123456", "XX000000", true}, {"ab123456", "XX000000", false}, {"AB12345", "XX000000", false},
-                 {"7", "*", true},               {"Q", "*", true},               {"q", "*", false},
-                 {"PL-1", "XX-0", true},         {"PL+1", "XX-0", false},        {"", "", true}};
+    } cases[] = {{"AB123456", "XX000000", true},
+                 {"ab123456", "XX000000", false},
+                 {"AB12345", "XX000000", false},
+                 {"7", "*", true},
+                 {"Q", "*", true},
+                 {"q", "*", false},
+                 {"PL-1", "XX-0", true},
+                 {"PL+1", "XX-0", false},
+                 {"", "", true}};
     for (const auto& c : cases)
         EXPECT_EQ(CzyPasujeDoMaski(QString::fromLatin1(c.text), QString::fromLatin1(c.mask)), c.fits) << c.text;
 }
@@ -208,7 +214,8 @@ TEST_F(ShiftTest, DefaultAndParameter)
         InicjujSrodowisko({QStringLiteral("-(PrzesuniecieZnakow)") + QString::fromLatin1(c.value),
                            QStringLiteral("-(KatalogDanych)") + Path(QStringLiteral("dane"))});
         EXPECT_EQ(qv::PrzesuniecieZnakow(), c.shift) << c.value;
-        EXPECT_EQ(PrzesunZnakiWstecz(QString(QChar(100))), QString(QChar(static_cast<char16_t>(100 - c.shift)))) << c.value;
+        EXPECT_EQ(PrzesunZnakiWstecz(QString(QChar(100))), QString(QChar(static_cast<char16_t>(100 - c.shift))))
+            << c.value;
     }
 }
 
@@ -288,8 +295,8 @@ TEST(RecodingTest, PolishLetterMaps)
 {
     uint8_t map[256];
     UtworzMapeKodowaniaPolskichLiter(4, 1, map);  // ISO 8859-2 to 1250
-    EXPECT_EQ(map[0xB1], 0xB9);  // ą
-    EXPECT_EQ(map[0xA6], 0x8C);  // Ś
+    EXPECT_EQ(map[0xB1], 0xB9);                   // ą
+    EXPECT_EQ(map[0xA6], 0x8C);                   // Ś
     EXPECT_EQ(map[0x41], 0x41);
     UtworzMapeKodowaniaPolskichLiter(1, 0, map);  // to letters without marks
     EXPECT_EQ(map[0xB3], 'l');

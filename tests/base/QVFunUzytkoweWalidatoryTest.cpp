@@ -29,8 +29,8 @@ TEST(Walidatory, NIP)
               {"7740001454", true},
               {"526 025 02 74", false},  // blanks are no accepted grouping
               {"52-6025-0274", false},
-              {"5260250275", false},     // the check digit
-              {"1234567890", false},     // remainder 10, though the tenth digit is 0
+              {"5260250275", false},  // the check digit
+              {"1234567890", false},  // remainder 10, though the tenth digit is 0
               {"526025027", false},
               {"52602502745", false},
               {"526025027A", false},
@@ -48,7 +48,7 @@ TEST(Walidatory, REGON)
               {"000331501", true},
               {"123456786", false},
               {"12345678512347", true},
-              {"12345678500000", true},   // no second check with a zero tail
+              {"12345678500000", true},  // no second check with a zero tail
               {"12345678512348", false},
               {"12345678612347", false},  // the first nine decide too
               {"1234567850", false},      // another length
@@ -102,7 +102,7 @@ TEST(Walidatory, BankAccounts)
         {"PL61 1090 1014 0000 0712 1981 2874", true, true},
         {"61 1090-1014-0000-0712-1981-2874", true, true},
         {"PL62109010140000071219812874", false, true},
-        {"GB82WEST12345698765432", true, false},  // letters inside count 10 to 35
+        {"GB82WEST12345698765432", true, false},        // letters inside count 10 to 35
         {"HU42117730161111101800000000", true, false},  // 28 digits, but not Polish
         {"CY17002001280000001200527600", true, false},
         {"DE89370400440532013000", true, false},
@@ -155,7 +155,7 @@ TEST(Walidatory, TIN)
               {"IE1234567T", true},
               {"IE1A23456T", true},
               {"IE1+23456T", true},
-              {"IE1234567TW", true},   // check letter T
+              {"IE1234567TW", true},  // check letter T
               {"IE1234567AW", false},
               {"US123456789", false},
               {"", false},
@@ -203,7 +203,9 @@ TEST(Walidatory, MRNAndEmergencyNumbers)
           {{"24PL3010100000000012345678901234567", true}, {"24PL301010000000001234567890123456-", false}});
     EXPECT_FALSE(CzyPoprawnyMRN(u"24PL3010100000000012345678901234567"_qs, false, true));
     Check("MRN or emergency", [](const QString& t) { return CzyMRNLubAwaryjny(t, false); },
-          {{"24PL30101000000001", true}, {"A/123456/24/000123", true}, {"B/123456/24/000123", false},
+          {{"24PL30101000000001", true},
+           {"A/123456/24/000123", true},
+           {"B/123456/24/000123", false},
            {"A/12345/24/000123", false}});
 }
 
@@ -211,7 +213,7 @@ TEST(Walidatory, GRN)
 {
     Check("GRN", CzyPoprawnyGRN,
           {
-              {"24PL0000000000005", true},   // 17: digits 5 to 10, check at 17
+              {"24PL0000000000005", true},  // 17: digits 5 to 10, check at 17
               {"24PL0000000000004", false},
               {"24PL00000AB000000", true},   // letters at 10 and 11
               {"24PL0000X00000000", false},  // X at 9 needs D at 10
@@ -228,17 +230,26 @@ TEST(Walidatory, GRN)
 
 TEST(Walidatory, CustomsMasksAndCodes)
 {
-    Check("UC", CzyKodUrzeduCelnego, {{"PL301010", true}, {"pl301010", false}, {"PL30101", false}, {"PL30101A", false}});
+    Check("UC", CzyKodUrzeduCelnego,
+          {{"PL301010", true}, {"pl301010", false}, {"PL30101", false}, {"PL30101A", false}});
     Check("excise", CzyNumerAkcyzowy,
           {{"PL00000000001", true}, {"PLA0B0C0D0E0F", true}, {"PL0000000000", false}, {"PL0000000000a", false}});
     Check("PIN", [](const QString& t) { return CzyCyfryDlugosci(t, 4); },
           {{"1234", true}, {"123", false}, {"12345", false}, {"12a4", false}});
     Check("CN", [](const QString& t) { return CzyKodCN(t, 4, 8); },
-          {{"8471", true}, {"847130", true}, {"84713000", true}, {"84", false}, {"8471300000", false},
-           {"84713", false}, {"8471A0", false}});
+          {{"8471", true},
+           {"847130", true},
+           {"84713000", true},
+           {"84", false},
+           {"8471300000", false},
+           {"84713", false},
+           {"8471A0", false}});
     Check("OGL", CzyNumerOGL,
-          {{"OGL/123456/01/000123/2020", true}, {"OGL/123456/000123/1970", true}, {"OGL/123456/01/000123/1969", false},
-           {"OGL/123456/01/000123/2038", false}, {"PWD/123456/01/000123/2020", false}});
+          {{"OGL/123456/01/000123/2020", true},
+           {"OGL/123456/000123/1970", true},
+           {"OGL/123456/01/000123/1969", false},
+           {"OGL/123456/01/000123/2038", false},
+           {"PWD/123456/01/000123/2020", false}});
     Check("PWD", CzyNumerPWD, {{"PWD/123456/000123/2037", true}, {"PWD/123456/000123/20x7", false}});
 }
 
@@ -252,9 +263,15 @@ TEST(Walidatory, BindingInformationNumbers)
         TDateTime date;
         bool wit;
     } wit[] = {
-        {"PLWIT202012345", 0, true},       {"PLWIT202012345", in2020, true},  {"PLWIT201912345", in2020, false},
-        {"PLBTIWIT2020123456", in2020, true}, {"PLBTIWIT2019123456", in2020, false}, {"PLWIT20201234", 0, false},
-        {"DEBTI12345", in2020, true},      {"DE1", 0, false},                 {"De123", 0, false},
+        {"PLWIT202012345", 0, true},
+        {"PLWIT202012345", in2020, true},
+        {"PLWIT201912345", in2020, false},
+        {"PLBTIWIT2020123456", in2020, true},
+        {"PLBTIWIT2019123456", in2020, false},
+        {"PLWIT20201234", 0, false},
+        {"DEBTI12345", in2020, true},
+        {"DE1", 0, false},
+        {"De123", 0, false},
     };
     for (const auto& c : wit) EXPECT_EQ(CzyNumerWIT(QString::fromUtf8(c.text), c.date), c.wit) << c.text;
     struct {
@@ -262,9 +279,15 @@ TEST(Walidatory, BindingInformationNumbers)
         TDateTime date;
         bool wip;
     } wip[] = {
-        {"PLBOI440000000000", 0, true},    {"PLBOI44000000000", 0, false},     {"PLXYZ123", before, true},
-        {"PLxyz123", before, false},       {"PLBOI440000160000", after, true}, {"PLBOI440000170000", after, false},
-        {"PLBOI440000200000", in2020, true}, {"DEBOI1", 0, true},            {"DEBOX1", 0, false},
+        {"PLBOI440000000000", 0, true},
+        {"PLBOI44000000000", 0, false},
+        {"PLXYZ123", before, true},
+        {"PLxyz123", before, false},
+        {"PLBOI440000160000", after, true},
+        {"PLBOI440000170000", after, false},
+        {"PLBOI440000200000", in2020, true},
+        {"DEBOI1", 0, true},
+        {"DEBOX1", 0, false},
     };
     for (const auto& c : wip) EXPECT_EQ(CzyNumerWIP(QString::fromUtf8(c.text), c.date), c.wip) << c.text;
 }
@@ -272,50 +295,109 @@ TEST(Walidatory, BindingInformationNumbers)
 TEST(Walidatory, RoadTransportReferences)
 {
     Check("SENT", CzyNumerSENT,
-          {{"SENT20240101123456", true}, {"SENT2024010112345", false}, {"xSENT20240101123456", false},
-           {"SENT20240101123456x", false}, {"SENT20240101123456\n", false}, {"sent20240101123456", false}});
+          {{"SENT20240101123456", true},
+           {"SENT2024010112345", false},
+           {"xSENT20240101123456", false},
+           {"SENT20240101123456x", false},
+           {"SENT20240101123456\n", false},
+           {"sent20240101123456", false}});
     Check("SENT ZB", CzyNumerSENTZb, {{"SENTZB20240101123456", true}, {"SENT20240101123456", false}});
-    Check("SENT key", CzyKluczSENT, {{"KR-12XL", true}, {"KS-99WW", true}, {"KD-10XL", false}, {"KX-12XL", false},
-                                     {"KR-12XLA", false}, {"KR-12BL", false}});
+    Check("SENT key", CzyKluczSENT,
+          {{"KR-12XL", true},
+           {"KS-99WW", true},
+           {"KD-10XL", false},
+           {"KX-12XL", false},
+           {"KR-12XLA", false},
+           {"KR-12BL", false}});
     Check("sender key", CzyKluczSENTNadawcy, {{"KS-12XL", true}, {"KR-12XL", false}});
     Check("carrier key", CzyKluczSENTPrzewoznika, {{"KD-12XL", true}, {"KS-12XL", false}});
     Check("recipient key", CzyKluczSENTOdbiorcy, {{"KR-12XL", true}, {"KD-12XL", false}});
     Check("ZSL", CzyNumerUslugiZSL,
-          {{"ZSL-ABCE-1", true}, {"ZSL-ABCD-1", false}, {"ZSL-A,B,-1", true},  // commas belong to the class
-           {"ZSL-ABCE-12", false}, {"XZSL-ABCE-1", false}});
+          {{"ZSL-ABCE-1", true},
+           {"ZSL-ABCD-1", false},
+           {"ZSL-A,B,-1", true},  // commas belong to the class
+           {"ZSL-ABCE-12", false},
+           {"XZSL-ABCE-1", false}});
     Check("locator", CzyNumerLokalizatoraSENT,
-          {{"Z12-AB34CE-5", true}, {"M12-AB34CE-5", true}, {"B12-AB34CE-5", false}, {"Z12-AB34CE-55", false},
+          {{"Z12-AB34CE-5", true},
+           {"M12-AB34CE-5", true},
+           {"B12-AB34CE-5", false},
+           {"Z12-AB34CE-55", false},
            {"Z12-AD34CE-5", false}});
-    Check("mobile locator", CzyNumerLokalizatoraMobilnegoSENT,
-          {{"A12-AB34CE-5", true}, {"Z12-AB34CE-5", false}});
+    Check("mobile locator", CzyNumerLokalizatoraMobilnegoSENT, {{"A12-AB34CE-5", true}, {"Z12-AB34CE-5", false}});
 }
 
 TEST(Walidatory, CoordinatesAndAddresses)
 {
     Check("latitude", CzySzerokoscGeograficzna,
-          {{"52.22977", true}, {"-52.2297700", true}, {"+0.12345", true}, {"89.9999999", true}, {"90.00000", true},
-           {"90.0000000", true}, {"90.00001", false}, {"91.00000", false}, {"123.456789", false},  // not 23.456789
-           {"52.2297", false}, {"52.22977001", false}, {"90x00000", false}, {"52,22977", false}});
+          {{"52.22977", true},
+           {"-52.2297700", true},
+           {"+0.12345", true},
+           {"89.9999999", true},
+           {"90.00000", true},
+           {"90.0000000", true},
+           {"90.00001", false},
+           {"91.00000", false},
+           {"123.456789", false},  // not 23.456789
+           {"52.2297", false},
+           {"52.22977001", false},
+           {"90x00000", false},
+           {"52,22977", false}});
     Check("longitude", CzyDlugoscGeograficzna,
-          {{"21.01222", true}, {"-179.9999999", true}, {"180.00000", true}, {"180.00001", false}, {"181.00000", false},
-           {"0.00000", true}, {"1210.12222", false}});
+          {{"21.01222", true},
+           {"-179.9999999", true},
+           {"180.00000", true},
+           {"180.00001", false},
+           {"181.00000", false},
+           {"0.00000", true},
+           {"1210.12222", false}});
     Check("IPv4", CzyAdresIPv4,
-          {{"192.168.1.1", true}, {"10.*", true}, {"10.0.*", true}, {"10.0.0.*", true}, {"0.0.0.0", true},
-           {"255.255.255.255", true}, {"256.1.1.1", false}, {"10.0", false}, {"10.*.1", false}, {"1.2.3.4.5", false},
-           {"1.2.3.4\n", false}, {"", false}});
+          {{"192.168.1.1", true},
+           {"10.*", true},
+           {"10.0.*", true},
+           {"10.0.0.*", true},
+           {"0.0.0.0", true},
+           {"255.255.255.255", true},
+           {"256.1.1.1", false},
+           {"10.0", false},
+           {"10.*.1", false},
+           {"1.2.3.4.5", false},
+           {"1.2.3.4\n", false},
+           {"", false}});
     Check("container", CzyPoprawnyNumerKontenera,
-          {{"CSQU3054383", true}, {"CSQU 305438-3", true}, {"MSKU9070323", true}, {"CSQX3054383", false},
-           {"CSQU3054384", false}, {"csqu3054383", false}, {"CSQU305438", false}});
+          {{"CSQU3054383", true},
+           {"CSQU 305438-3", true},
+           {"MSKU9070323", true},
+           {"CSQX3054383", false},
+           {"CSQU3054384", false},
+           {"csqu3054383", false},
+           {"CSQU305438", false}});
     Check("e-mail", CzyPoprawneAdresyEmail,
-          {{"jan@example.com", true}, {"jan@example.com;ewa@example.pl", true},
-           {"jan@example.com,ewa@example.pl", true}, {"jan.o'neil+x@mail.example.com", true},
-           {"jan@example.com;ewa@example.pl,ola@example.pl", false}, {"jan@example.com; ewa@example.pl", false},
-           {"jan@example.com;", false}, {"jan..x@example.com", false}, {"jan@@example.com", false},
-           {"jan@x@example.com", false}, {"jan@example", false}, {"jan@example.", false}, {"example.com@", false},
-           {"jan kowalski@example.com", false}, {"żaneta@example.com", false}, {"", false}});
+          {{"jan@example.com", true},
+           {"jan@example.com;ewa@example.pl", true},
+           {"jan@example.com,ewa@example.pl", true},
+           {"jan.o'neil+x@mail.example.com", true},
+           {"jan@example.com;ewa@example.pl,ola@example.pl", false},
+           {"jan@example.com; ewa@example.pl", false},
+           {"jan@example.com;", false},
+           {"jan..x@example.com", false},
+           {"jan@@example.com", false},
+           {"jan@x@example.com", false},
+           {"jan@example", false},
+           {"jan@example.", false},
+           {"example.com@", false},
+           {"jan kowalski@example.com", false},
+           {"żaneta@example.com", false},
+           {"", false}});
     Check("path", CzyPoprawnaSciezka,
-          {{"C:\\Dane\\Import", true}, {"/srv/ftp/in", true}, {"C:\\a:b", false}, {"/srv/*", false},
-           {"a|b", false}, {"a\"b", false}, {"<x>", false}, {"what?", false}});
+          {{"C:\\Dane\\Import", true},
+           {"/srv/ftp/in", true},
+           {"C:\\a:b", false},
+           {"/srv/*", false},
+           {"a|b", false},
+           {"a\"b", false},
+           {"<x>", false},
+           {"what?", false}});
 }
 
 TEST(Walidatory, CompanyNames)
@@ -353,7 +435,7 @@ TEST(Walidatory, DecimalNumbers)
         {"12,5", 0, -1, false, false, true},
         {"-12,5", 0, -1, false, false, false},
         {"-12,5", 0, -1, true, false, true},
-        {"12.5", 0, -1, true, false, false},   // the default settings' decimal mark is ","
+        {"12.5", 0, -1, true, false, false},  // the default settings' decimal mark is ","
         {"abc", 0, -1, true, true, false},
         {"123,45", 5, -1, true, false, true},
         {"123,456", 5, -1, true, false, false},
@@ -364,7 +446,7 @@ TEST(Walidatory, DecimalNumbers)
         {"1,5", 0, 0, true, false, false},
         {"15", 0, 0, true, false, true},
         {"", 0, -1, true, false, false},
-        {"1E400", 0, -1, true, false, false},             // past double's range
+        {"1E400", 0, -1, true, false, false},            // past double's range
         {"10000000000E4000", 0, -1, true, false, true},  // long: extended precision
     };
     for (const auto& c : cases)

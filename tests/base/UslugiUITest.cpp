@@ -69,11 +69,8 @@ TEST_F(UslugiUITest, BalloonFlagsDecideWhatIsShown)
         uint32_t flags;
         bool shown;
     } cases[] = {
-        {{}, 0, true},
-        {{}, PP_BEZ_POKAZU, false},
-        {{u"-p"_qs}, PP_OSTRZEZENIE, false},
-        {{u"-p"_qs}, 0, false},
-        {{u"-p"_qs}, PP_BLAD, true},
+        {{}, 0, true},          {{}, PP_BEZ_POKAZU, false},  {{u"-p"_qs}, PP_OSTRZEZENIE, false},
+        {{u"-p"_qs}, 0, false}, {{u"-p"_qs}, PP_BLAD, true},
     };
     for (const auto& c : cases) {
         RestartEnv(c.switches);

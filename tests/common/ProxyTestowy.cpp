@@ -178,9 +178,9 @@ bool ProxyTestowy::Uzgodnij(int klient, std::string& host, int& port)
     const std::string cel = naglowek.substr(spacja + 1, naglowek.find(' ', spacja + 1) - spacja - 1);
     if (naglowek.compare(0, 8, "CONNECT ") != 0) return false;
     if (!FUzytkownik.empty()) {
-        const std::string oczekiwane = "Proxy-Authorization: Basic "
-                                       + QByteArray::fromStdString(FUzytkownik + ":" + FHaslo).toBase64().toStdString()
-                                       + "\r\n";
+        const std::string oczekiwane = "Proxy-Authorization: Basic " +
+                                       QByteArray::fromStdString(FUzytkownik + ":" + FHaslo).toBase64().toStdString() +
+                                       "\r\n";
         if (naglowek.find(oczekiwane) == std::string::npos) {
             Wyslij(klient, "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n");
             return false;
@@ -207,9 +207,11 @@ void ProxyTestowy::Obsluz(int klient)
             FOstatniCel = host + ":" + std::to_string(port);
         }
         cel = PolaczZ(host, port);
-        if (rodzaj == 5) Wyslij(klient, Bajty({5, cel >= 0 ? 0 : 5, 0, 1, 0, 0, 0, 0, 0, 0}));
-        else if (rodzaj != 4) Wyslij(klient, cel >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n"
-                                                       : "HTTP/1.1 502 Bad Gateway\r\n\r\n");
+        if (rodzaj == 5)
+            Wyslij(klient, Bajty({5, cel >= 0 ? 0 : 5, 0, 1, 0, 0, 0, 0, 0, 0}));
+        else if (rodzaj != 4)
+            Wyslij(klient,
+                   cel >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n");
     }
     if (cel >= 0) {
         ++FTunele;
@@ -232,7 +234,8 @@ void ProxyTestowy::Obsluz(int klient)
             }
         }
         // Silent: what the client sends is dropped until it gives up.
-        while (ciszaPoPrzerwaniu && !FKoniec && ::recv(klient, bufor, sizeof bufor, 0) > 0) {}
+        while (ciszaPoPrzerwaniu && !FKoniec && ::recv(klient, bufor, sizeof bufor, 0) > 0) {
+        }
     }
     std::lock_guard<std::mutex> l(FLock);
     for (int fd : {klient, cel}) {

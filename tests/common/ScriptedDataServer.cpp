@@ -15,8 +15,16 @@ void ServeWithData(ScriptedSession& s, Handlers handlers, const QByteArray& feat
         {"NOOP", reply("200 NOOP ok")},
         {"PASV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Pasv()); }},
         {"EPSV", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) { s.Send(d.Epsv()); }},
-        {"PORT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 PORT ok"); }},
-        {"EPRT", [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) { d.Announce(c); s.Send("200 EPRT ok"); }},
+        {"PORT",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) {
+             d.Announce(c);
+             s.Send("200 PORT ok");
+         }},
+        {"EPRT",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray& c) {
+             d.Announce(c);
+             s.Send("200 EPRT ok");
+         }},
     };
     for (const auto& [key, handler] : defaults) handlers.emplace(key, handler);
     ScriptedData data;
@@ -34,8 +42,10 @@ void ServeWithData(ScriptedSession& s, Handlers handlers, const QByteArray& feat
                 found = &handler;
                 longest = key.size();
             }
-        if (found) (*found)(s, data, command);
-        else s.Send("502 Command not implemented");
+        if (found)
+            (*found)(s, data, command);
+        else
+            s.Send("502 Command not implemented");
     }
 }
 

@@ -36,8 +36,10 @@ void ScriptedSession::Close()
 void ScriptedSession::SendRaw(const QByteArray& bytes)
 {
     if (FSocket < 0) return;
-    if (FSsl) SSL_write(FSsl, bytes.constData(), int(bytes.size()));
-    else ::send(FSocket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    if (FSsl)
+        SSL_write(FSsl, bytes.constData(), int(bytes.size()));
+    else
+        ::send(FSocket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
 }
 
 void ScriptedSession::Send(const QByteArray& lines)
@@ -105,9 +107,12 @@ void ScriptedSession::StopTls()
 void ScriptedSession::Serve(std::vector<ScriptRule> rules)
 {
     const std::vector<ScriptRule> defaults = {
-        {"FEAT", "500 FEAT not understood"},      {"TYPE", "200 Type set"},
-        {"SYST", "215 UNIX Type: L8"},            {"NOOP", "200 NOOP ok"},
-        {"QUIT", "221 Goodbye", ScriptRule::Close}, {"", "502 Command not implemented"},
+        {"FEAT", "500 FEAT not understood"},
+        {"TYPE", "200 Type set"},
+        {"SYST", "215 UNIX Type: L8"},
+        {"NOOP", "200 NOOP ok"},
+        {"QUIT", "221 Goodbye", ScriptRule::Close},
+        {"", "502 Command not implemented"},
     };
     rules.insert(rules.end(), defaults.begin(), defaults.end());
     for (;;) {

@@ -69,27 +69,32 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
     QString kluczeSerwera;
     for (const QString& typ : typyKluczy) {
         const QString klucz = d + QStringLiteral("/klucz_serwera_") + typ;
-        QStringList gen = {QStringLiteral("-q"), QStringLiteral("-t"), typ, QStringLiteral("-N"), QString(),
-                           QStringLiteral("-f"), klucz};
+        QStringList gen = {QStringLiteral("-q"),
+                           QStringLiteral("-t"),
+                           typ,
+                           QStringLiteral("-N"),
+                           QString(),
+                           QStringLiteral("-f"),
+                           klucz};
         if (typ == u"rsa") gen << QStringLiteral("-b") << QStringLiteral("2048");
         if (!RunProgram(QStringLiteral("ssh-keygen"), gen, blad)) return false;
         kluczeSerwera += QStringLiteral("HostKey %1\n").arg(klucz);
         QString odcisk;
         if (!RunProgram(QStringLiteral("ssh-keygen"), {QStringLiteral("-l"), QStringLiteral("-f"), klucz + ".pub"},
-                     blad, &odcisk))
+                        blad, &odcisk))
             return false;
         FOdciskiSha256 << odcisk.section(u' ', 1, 1);
         if (!RunProgram(QStringLiteral("ssh-keygen"),
-                     {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("md5"), QStringLiteral("-f"),
-                      klucz + ".pub"},
-                     blad, &odcisk))
+                        {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("md5"), QStringLiteral("-f"),
+                         klucz + ".pub"},
+                        blad, &odcisk))
             return false;
         FOdciskiMd5 << odcisk.section(u' ', 1, 1).mid(4);  // without "MD5:"
     }
     if (!RunProgram(QStringLiteral("ssh-keygen"),
-                 {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
-                  QString::fromLatin1(HasloKlucza), QStringLiteral("-f"), KluczPrywatny()},
-                 blad))
+                    {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                     QString::fromLatin1(HasloKlucza), QStringLiteral("-f"), KluczPrywatny()},
+                    blad))
         return false;
     QFile::copy(KluczPrywatny() + QStringLiteral(".pub"), d + QStringLiteral("/authorized_keys"));
     ::chmod(QFile::encodeName(d + QStringLiteral("/authorized_keys")).constData(), 0644);
@@ -137,7 +142,7 @@ bool SerwerSSH::Uruchom(const TestAccount& konto, QString& blad, const QStringLi
             const QString wyjscie = QString::fromLocal8Bit(ReadFile(logPlik));
             powod = QStringLiteral("sshd did not start: ") + wyjscie;
             return wyjscie.contains(QLatin1String("Address already in use")) ? ServerStart::AddressInUse
-                                                                              : ServerStart::Failed;
+                                                                             : ServerStart::Failed;
         },
         blad);
     FPort = port;
@@ -155,21 +160,16 @@ SerwerSSH::~SerwerSSH()
     FSerwer.Stop();
 }
 
-QString SerwerSSH::Folder() const
-{
-    return FDir.path() + QStringLiteral("/pliki");
-}
+QString SerwerSSH::Folder() const { return FDir.path() + QStringLiteral("/pliki"); }
 
-QString SerwerSSH::KluczPrywatny() const
-{
-    return FDir.path() + QStringLiteral("/klucz_uzytkownika");
-}
+QString SerwerSSH::KluczPrywatny() const { return FDir.path() + QStringLiteral("/klucz_uzytkownika"); }
 
 void SerwerSSH::UtworzPlik(const QString& nazwa, const QByteArray& tresc) const
 {
     const QString sciezka = Folder() + u'/' + nazwa;
     WriteFile(sciezka, tresc);
-    if (::chown(QFile::encodeName(sciezka).constData(), FUid, FGid) != 0) ADD_FAILURE() << "chown " << nazwa.toStdString();
+    if (::chown(QFile::encodeName(sciezka).constData(), FUid, FGid) != 0)
+        ADD_FAILURE() << "chown " << nazwa.toStdString();
 }
 
 std::vector<pid_t> SerwerSSH::Potomkowie() const

@@ -23,8 +23,7 @@ public:
 
     // Starts the server with host keys of the types ("ed25519", "rsa");
     // false and the reason when it cannot run here.
-    bool Uruchom(const TestAccount& konto, QString& blad,
-                 const QStringList& typyKluczy = {QStringLiteral("ed25519")});
+    bool Uruchom(const TestAccount& konto, QString& blad, const QStringList& typyKluczy = {QStringLiteral("ed25519")});
 
     int Port() const { return FPort; }
     // Fingerprints of the host key of the n-th type.
@@ -59,13 +58,13 @@ private:
 // Macro for tests that need the server: skips with the reason when the
 // account is not set up, fails when sshd does not start; declares `konto`
 // and `serwer`.
-#define QV_WYMAGA_SERWERA_SSH(serwer, ...)                                      \
-    QV_REQUIRE_TEST_ACCOUNT(konto);                                             \
-    ::qv::test::SerwerSSH serwer;                                               \
-    {                                                                           \
-        QString serwer##_blad;                                                  \
-        if (!serwer.Uruchom(konto, serwer##_blad __VA_OPT__(, ) __VA_ARGS__))   \
-            GTEST_FAIL() << serwer##_blad.toStdString();                        \
+#define QV_WYMAGA_SERWERA_SSH(serwer, ...)                                    \
+    QV_REQUIRE_TEST_ACCOUNT(konto);                                           \
+    ::qv::test::SerwerSSH serwer;                                             \
+    {                                                                         \
+        QString serwer##_blad;                                                \
+        if (!serwer.Uruchom(konto, serwer##_blad __VA_OPT__(, ) __VA_ARGS__)) \
+            GTEST_FAIL() << serwer##_blad.toStdString();                      \
     }
 
 }  // namespace qv::test

@@ -23,8 +23,8 @@ std::optional<TestAccount> LocalTestAccount(QString* whyNot = nullptr);
 }  // namespace qv::test
 
 // Skips the test unless the account is there; declares `account`.
-#define QV_REQUIRE_TEST_ACCOUNT(account)                                          \
-    QString account##_why;                                                        \
-    const auto account##_opt = ::qv::test::LocalTestAccount(&account##_why);      \
-    if (!account##_opt) GTEST_SKIP() << account##_why.toStdString();              \
+#define QV_REQUIRE_TEST_ACCOUNT(account)                                     \
+    QString account##_why;                                                   \
+    const auto account##_opt = ::qv::test::LocalTestAccount(&account##_why); \
+    if (!account##_opt) GTEST_SKIP() << account##_why.toStdString();         \
     const ::qv::test::TestAccount& account = *account##_opt

@@ -2,10 +2,10 @@
 // calling thread as the main thread.
 #include "MainThread.h"
 
-#include <gtest/gtest.h>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

@@ -75,26 +75,31 @@ const TestCertificates* TestCertificatesOnce(QString* whyNot)
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     QFile ext(d + QStringLiteral("/server.ext"));
     ext.open(QIODevice::WriteOnly);
-    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-              "keyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n");
+    ext.write(
+        "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+        "keyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n");
     ext.close();
     const bool ok =
-        RunOpenssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                      QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
-                                      QStringLiteral("-subj"), QStringLiteral("/CN=Dalkom test CA"),
-                                      QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                      QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
+        RunOpenssl(d,
+                   QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                       QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                   QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3"),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=Dalkom test CA"),
+                                   QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                   QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
                    &failure) &&
-        RunOpenssl(d, QStringList{QStringLiteral("req")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")},
-                   &failure) &&
-        RunOpenssl(d, QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                                  QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
-                                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                                  QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
-                                  QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
+        RunOpenssl(
+            d,
+            QStringList{QStringLiteral("req")} + ec +
+                QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                            QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")},
+            &failure) &&
+        RunOpenssl(d,
+                   QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                               QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                               QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                               QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                               QStringLiteral("3"), QStringLiteral("-extfile"), QStringLiteral("server.ext")},
                    &failure);
     if (!ok) {
         if (whyNot) *whyNot = failure;

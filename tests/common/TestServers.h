@@ -153,10 +153,9 @@ private:
 }  // namespace qv::test
 
 // Starts `name` with the config or skips the test with the reason.
-#define QV_START_VSFTPD(name, account, config)                  \
-    ::qv::test::VsftpdServer name(account);                     \
-    do {                                                        \
-        QString name##_why;                                     \
-        if (!name.Start((config), &name##_why))                 \
-            GTEST_SKIP() << name##_why.toStdString();           \
+#define QV_START_VSFTPD(name, account, config)                                            \
+    ::qv::test::VsftpdServer name(account);                                               \
+    do {                                                                                  \
+        QString name##_why;                                                               \
+        if (!name.Start((config), &name##_why)) GTEST_SKIP() << name##_why.toStdString(); \
     } while (0)

@@ -498,8 +498,8 @@ TEST_F(DefOknoEdycjiTest, TheListPageAddsDeletesAndMoves)
 {
     // The elements' own editing: accept or cancel as the test says.
     static bool przyjmij = false;
-    DajJadroKlas()->RejestrujFunEdycji(&TKontaktEd::Klasa, [](TPole*, bool, TObiektBazowy*) { return przyjmij; },
-                                       false);
+    DajJadroKlas()->RejestrujFunEdycji(
+        &TKontaktEd::Klasa, [](TPole*, bool, TObiektBazowy*) { return przyjmij; }, false);
     ListaTrzech();
     EXPECT_EQ(okno->nbStrony->GetPageIndex(), 1);
     TQVListGrid* g = okno->lgrTabelka;
@@ -589,8 +589,8 @@ TEST_F(DefOknoEdycjiTest, APasteTheFieldCannotReadKeepsTheValue)
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(b->GetIlosc(), 55);
     // An element with an editing window of its own takes no paste.
-    DajJadroKlas()->RejestrujFunEdycji(&TKontaktEd::Klasa, [](TPole*, bool, TObiektBazowy*) { return false; },
-                                       false);
+    DajJadroKlas()->RejestrujFunEdycji(
+        &TKontaktEd::Klasa, [](TPole*, bool, TObiektBazowy*) { return false; }, false);
     QGuiApplication::clipboard()->setText(u"66"_qs);
     QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(b->GetIlosc(), 55);

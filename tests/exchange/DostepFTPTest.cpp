@@ -68,9 +68,12 @@ protected:
 TEST(DostepFTPRodzajProxy, TypyOdJednegoDoDziewieciuWybierajaLogowaniePrzezProxy)
 {
     const std::pair<int, TIdFtpProxyType> przypadki[] = {
-        {-1, fpcmNone},         {0, fpcmNone},        {1, fpcmUserSite},          {2, fpcmSite},
-        {3, fpcmOpen},          {4, fpcmUserPass},    {5, fpcmTransparent},       {6, fpcmUserHostFireWallID},
-        {7, fpcmNovellBorder},  {8, fpcmHttpProxyWithFtp}, {9, fpcmCustomProxy}, {10, fpcmNone},
+        {-1, fpcmNone},        {0, fpcmNone},
+        {1, fpcmUserSite},     {2, fpcmSite},
+        {3, fpcmOpen},         {4, fpcmUserPass},
+        {5, fpcmTransparent},  {6, fpcmUserHostFireWallID},
+        {7, fpcmNovellBorder}, {8, fpcmHttpProxyWithFtp},
+        {9, fpcmCustomProxy},  {10, fpcmNone},
         {32767, fpcmNone},
     };
     for (const auto& [typ, rodzaj] : przypadki) EXPECT_EQ(rodzaj, qv::RodzajProxyFTP(typ)) << typ;
@@ -141,9 +144,8 @@ TEST_F(DostepFTP, Odpowiedzi450I550NaListeZnaczaBrakPlikow)
         const char* odpowiedz;
         int blad;  // 0: no names and no exception
     } przypadki[] = {
-        {true, "450 No files found", 0},    {true, "550 No such file", 0},
-        {false, "450 No files found", 0},   {false, "550 No such file", 0},
-        {true, "530 Not logged in", 530},   {false, "451 Local error", 451},
+        {true, "450 No files found", 0}, {true, "550 No such file", 0},    {false, "450 No files found", 0},
+        {false, "550 No such file", 0},  {true, "530 Not logged in", 530}, {false, "451 Local error", 451},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(std::string(p.pasywny ? "passive " : "active ") + p.odpowiedz);
@@ -183,8 +185,9 @@ TEST_F(DostepFTP, ListaDajeTylkoNazwyPasujaceDoMaski)
     QV_REQUIRE_TEST_ACCOUNT(konto);
     auto serwer = DataServer({{"NLST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
                                    s.Send("150 Here it comes");
-                                   d.Send("a.xml\r\n../../etc/passwd\r\n.\r\n..\r\nin/b.xml\r\nc\\d.xml\r\n\r\n"
-                                          "e.xml\r\nf.txt\r\nG.XML\r\n");
+                                   d.Send(
+                                       "a.xml\r\n../../etc/passwd\r\n.\r\n..\r\nin/b.xml\r\nc\\d.xml\r\n\r\n"
+                                       "e.xml\r\nf.txt\r\nG.XML\r\n");
                                    s.Send("226 Done");
                                }}});
     const auto ftp = std::make_shared<TQVFTP>();

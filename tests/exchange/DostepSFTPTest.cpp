@@ -71,7 +71,8 @@ TEST(DostepSFTPAdres, HostIPortZAdresu)
     QString host, blad;
     int port = 0;
     qv::RozbierzAdresSFTP(QStringLiteral("s:x"), host, port, blad);
-    EXPECT_EQ(QStringLiteral("Nieprawidłowy port w adresie serwera SFTP \"s:x\": oczekiwano liczby od 1 do 65535."), blad);
+    EXPECT_EQ(QStringLiteral("Nieprawidłowy port w adresie serwera SFTP \"s:x\": oczekiwano liczby od 1 do 65535."),
+              blad);
     qv::RozbierzAdresSFTP(QStringLiteral(":22"), host, port, blad);
     EXPECT_EQ(QStringLiteral("Brak nazwy serwera w adresie SFTP \":22\"."), blad);
 }

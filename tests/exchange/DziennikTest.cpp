@@ -95,8 +95,9 @@ TEST_F(DziennikTest, AnEntryWithCarriageReturnsStaysOneEntry)
 {
     DodajWpisDoLogu(QStringLiteral("K1: Błąd pobiernia plików z FTP: ftp://x\rBłąd: brak\rstos"));
     DodajWpisDoLogu(QStringLiteral("K1: Koniec - Pobrano: 0 / Wysłano: 0"));
-    EXPECT_EQ(TodaysEntries(), (QStringList{QStringLiteral("K1: Błąd pobiernia plików z FTP: ftp://x\rBłąd: brak\rstos"),
-                                            QStringLiteral("K1: Koniec - Pobrano: 0 / Wysłano: 0")}));
+    EXPECT_EQ(TodaysEntries(),
+              (QStringList{QStringLiteral("K1: Błąd pobiernia plików z FTP: ftp://x\rBłąd: brak\rstos"),
+                           QStringLiteral("K1: Koniec - Pobrano: 0 / Wysłano: 0")}));
 }
 
 TEST_F(DziennikTest, InitialisationSetsTheLimitsAndTheBareDayFile)

@@ -8,11 +8,11 @@
 // (SIGSTOP) half-way through the file "stop.xml".
 #include "DostepTestowyObslugiFTP.h"
 #include "FunkcjeFTP.h"
-#include "SesjaNaPorcie.h"
 #include "ManagerZadan.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
 #include "SerwerLokalny.h"
+#include "SesjaNaPorcie.h"
 #include "StaleDalkom.h"
 
 #include <QFile>

@@ -113,10 +113,7 @@ QStringList DalkomTest::Entries(const QString& file)
     return LogEntries(ReadFile(file));
 }
 
-QStringList DalkomTest::TodaysEntries()
-{
-    return Entries(DajPlikLoguDnia(Date()));
-}
+QStringList DalkomTest::TodaysEntries() { return Entries(DajPlikLoguDnia(Date())); }
 
 bool FakeServiceManager::Connect(QString& error)
 {

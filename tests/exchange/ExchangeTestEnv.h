@@ -65,7 +65,7 @@ protected:
 // The service manager as a table row: what each query answers.
 struct FakeServiceManager : IServiceManager {
     bool present = true;
-    QString connectError;  // non-empty: Connect fails with it
+    QString connectError;                                         // non-empty: Connect fails with it
     std::optional<QString> loadState = QStringLiteral("loaded");  // nullopt: the query fails
     std::optional<QString> activeState = QStringLiteral("active");
     std::optional<QString> unitFileState = QStringLiteral("enabled");

@@ -68,8 +68,7 @@ TEST_F(KonfigDalkomTest, WalidacjaCzesciIOpcjiLogowania)
              k.GetMaskaPlikowDoPobr()->Add("");
          },
          ""},
-        {"upload with nothing",
-         [](TKonfigDalkom& k) { k.SetWysUruchom(true); },
+        {"upload with nothing", [](TKonfigDalkom& k) { k.SetWysUruchom(true); },
          "\r\rBłędy konfiguracji wysyłania:\r\t- brak ścieżki do katalogu na serwerze"
          "\r\t- brak ścieżki do katalogu lokalnego\r\t- brak maski plików do wysłania"},
         {"download blank folders",

@@ -18,11 +18,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace qv::test;
@@ -48,8 +48,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_qs, Path(u"home"_qs));
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                              "NOTIFY_SOCKET", qv::SupervisorSocketVariable})
+        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "NOTIFY_SOCKET",
+                              qv::SupervisorSocketVariable})
             env.remove(QString::fromLatin1(v));
         env.insert(u"QV_TEST_LOCK_FOLDER"_qs, Path(u"lock"_qs));
         // The supervisor's socket folder, left behind when a test kills it.
@@ -131,9 +131,9 @@ TEST_F(NadzorcaTest, RunsTheServiceUntilAStopSignal)
         EXPECT_TRUE(messages.contains(u"status: Dalkom - usługa"_qs)) << messages.toStdString();
         EXPECT_TRUE(messages.contains(u"state deactivating"_qs)) << messages.toStdString();
         EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
-        EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs,
-                                         u"silnik: start"_qs, u"Stop usługi"_qs, u"silnik: stop"_qs,
-                                         u"Koniec pracy usługi"_qs}));
+        EXPECT_EQ(Logged(),
+                  (QStringList{u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, u"silnik: start"_qs,
+                               u"Stop usługi"_qs, u"silnik: stop"_qs, u"Koniec pracy usługi"_qs}));
     }
 }
 
@@ -310,7 +310,8 @@ TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
     ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
     const pid_t service = ServicePid();
-    EXPECT_TRUE(Status(service, u"Uid"_qs).startsWith(QString::number(uid) + u'\t')) << Status(service, u"Uid"_qs).toStdString();
+    EXPECT_TRUE(Status(service, u"Uid"_qs).startsWith(QString::number(uid) + u'\t'))
+        << Status(service, u"Uid"_qs).toStdString();
     p.terminate();
     const QString messages = Finish(p);
     EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
@@ -418,8 +419,8 @@ TEST_F(NadzorcaTest, AConfigurationTheServiceCannotReadFailsTheStart)
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
     const QString messages = Finish(p);
     EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
-    const QString reason =
-        u"Nie można odczytać pliku konfiguracji "_qs + Path(u"prog/KonfigDalkom.xml"_qs) + u": Permission denied"_qs;
+    const QString reason = u"Nie można odczytać pliku konfiguracji "_qs + Path(u"prog/KonfigDalkom.xml"_qs) +
+                           u": Permission denied"_qs;
     EXPECT_TRUE(messages.contains(reason)) << messages.toStdString();
     EXPECT_FALSE(messages.contains(u"state active"_qs)) << messages.toStdString();
     EXPECT_TRUE(Logged().contains(reason)) << Logged().join(u'\n').toStdString();
@@ -452,11 +453,15 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
     const QString missing = u"Brak pliku konfiguracji: "_qs + Path(u"prog/KonfigDalkom.xml"_qs);
     const Case cases[] = {
         // Named in the day's log and on standard error (the journal's).
-        {"no configuration file", false, false,
+        {"no configuration file",
+         false,
+         false,
          {u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, missing, u"silnik: start"_qs,
           u"Koniec pracy usługi"_qs}},
         // The log says which lock stands in the way.
-        {"another instance runs", true, true,
+        {"another instance runs",
+         true,
+         true,
          {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs}},
     };
     for (const Case& c : cases) {

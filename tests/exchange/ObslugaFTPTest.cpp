@@ -51,8 +51,7 @@ QStringList Pliki(const QString& katalog)
 // Every entry of a folder, links, FIFOs and folders included, in code order.
 QStringList WpisyKatalogu(const QString& katalog)
 {
-    QStringList wpisy =
-        QDir(katalog).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList wpisy = QDir(katalog).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     std::sort(wpisy.begin(), wpisy.end());
     return wpisy;
 }
@@ -68,13 +67,13 @@ QByteArray DuzyPlik(qsizetype rozmiar, char wypelnienie)
 // What the test's sessions do besides the real work.
 struct Scenariusz {
     uint16_t port = 0;
-    QStringList dodatkoweNazwy;            // appended to every listing
+    QStringList dodatkoweNazwy;                          // appended to every listing
     std::function<void(const QString&)> przedPobraniem;  // the local target
     std::function<void(const QString&)> poPobraniu;      // the local target, once the layer wrote it
     std::function<void(const QString&)> przedWyslaniem;  // the local file
     bool bladWysylania = false;
-    bool zerwaniePobierania = false;       // half the file arrives, then the error
-    QStringList celePobrania;              // local targets, in order
+    bool zerwaniePobierania = false;  // half the file arrives, then the error
+    QStringList celePobrania;         // local targets, in order
     std::mutex lock;
 };
 
@@ -140,8 +139,7 @@ protected:
     }
 
     // The server's folder "in", owned by the account, holding the files.
-    QString Zdalny(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto,
-                   const QStringList& pliki = {})
+    QString Zdalny(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto, const QStringList& pliki = {})
     {
         const QString katalog = s.Root() + QStringLiteral("/in");
         QDir().mkpath(katalog);
@@ -222,9 +220,9 @@ protected:
     TWatekZadan FWatek{tpNormal, QStringLiteral("test"), true};
 };
 
-#define URUCHOM_SERWER(serwer, konto)                                    \
-    QV_REQUIRE_TEST_ACCOUNT(konto);                                      \
-    QV_START_VSFTPD(serwer, konto, VsftpdConfig{});                      \
+#define URUCHOM_SERWER(serwer, konto)               \
+    QV_REQUIRE_TEST_ACCOUNT(konto);                 \
+    QV_START_VSFTPD(serwer, konto, VsftpdConfig{}); \
     FScen.port = serwer.Port()
 
 TEST_F(ObslugaFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujeZDokladnymiWpisami)
@@ -1299,11 +1297,11 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieDzialaTylkoNaPlikachTymczasowychSwo
         WriteFile(plik, "treść");
     const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
     const QChar nul(u'\0');
-    WriteFile(dziennik, ("+" + Path("pob/user.xml") + "\n+" + nasz + "\n+" + Path("pob/b.tmp") + "\n+" +
-                         Path("poza/") + u + "c.xml" + u + "\n>" + Path("wys/x.wtmp") + nul + Path("poza/x.xml") +
-                         "\n>" + Path("wys/y.wtmp") + nul + Path("wys/y.xml") + "\n>" + Path("wys/z.wtmp") + nul +
-                         Path("wys/inny.xml") + "\n")
-                            .toUtf8());
+    WriteFile(dziennik,
+              ("+" + Path("pob/user.xml") + "\n+" + nasz + "\n+" + Path("pob/b.tmp") + "\n+" + Path("poza/") + u +
+               "c.xml" + u + "\n>" + Path("wys/x.wtmp") + nul + Path("poza/x.xml") + "\n>" + Path("wys/y.wtmp") + nul +
+               Path("wys/y.xml") + "\n>" + Path("wys/z.wtmp") + nul + Path("wys/inny.xml") + "\n")
+                  .toUtf8());
     WriteFile(Path("ofiara.txt"), "nietknięta");
     ASSERT_TRUE(QFile::link(Path("ofiara.txt"), dziennik + ".nowy"));
     TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
@@ -1482,8 +1480,8 @@ TEST_F(ObslugaFTPTest, NiedozwolonaNazwaZgloszonaRazPokiSerwerJaPodaje)
     URUCHOM_SERWER(serwer, konto);
     const QString zdalny = Zdalny(serwer, konto, {"a.xml", "c\\d.xml"});
     TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
-    for (const QStringList& dodatkowe : {QStringList{"../x.xml"}, QStringList{"../x.xml"}, QStringList{},
-                                         QStringList{"../x.xml"}}) {
+    for (const QStringList& dodatkowe :
+         {QStringList{"../x.xml"}, QStringList{"../x.xml"}, QStringList{}, QStringList{"../x.xml"}}) {
         FScen.dodatkoweNazwy = dodatkowe;
         Cykl(k);
     }
@@ -1502,9 +1500,7 @@ TEST_F(ObslugaFTPTest, KolejnyCyklOdstepPoKoncuPoprzedniego)
     auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
     TDostepTestowyObslugiFTP::UruchomWatki(*obsluga);
     TWatekZadan* watek = TDostepTestowyObslugiFTP::GetWatek(*obsluga, 0);
-    const auto ileKoncow = [&] {
-        return int(Wpisy().count("K: Koniec - Pobrano: 0 / Wysłano: 0"));
-    };
+    const auto ileKoncow = [&] { return int(Wpisy().count("K: Koniec - Pobrano: 0 / Wysłano: 0")); };
     const auto czekajNaKonce = [&](int ile) {
         for (int i = 0; i < 2000 && ileKoncow() < ile; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return ileKoncow();
@@ -1549,9 +1545,15 @@ TEST(MaskaPlikow, GwiazdkaIZnakZapytaniaBezWzgleduNaWielkoscLiter)
         const char* maska;
         bool pasuje;
     } przypadki[] = {
-        {"a.xml", "*.xml", true},   {"A.XML", "*.xml", true},  {"a.xml.tmp", "*.xml", false},
-        {"ab.xml", "a?.xml", true}, {"a.xml", "a?.xml", false}, {"x", "*", true},
-        {"", "*", true},            {"abcabc", "*bc*c", true},  {"ŻÓŁW.txt", "żółw.*", true},
+        {"a.xml", "*.xml", true},
+        {"A.XML", "*.xml", true},
+        {"a.xml.tmp", "*.xml", false},
+        {"ab.xml", "a?.xml", true},
+        {"a.xml", "a?.xml", false},
+        {"x", "*", true},
+        {"", "*", true},
+        {"abcabc", "*bc*c", true},
+        {"ŻÓŁW.txt", "żółw.*", true},
         {"a.xml", "", false},
     };
     for (const auto& p : przypadki)
@@ -1615,8 +1617,9 @@ TEST_F(StartObslugiTest, FolderWPrywatnymTmpZgloszonyRazNaStarcie)
         SetEnv("INVOCATION_ID", systemd ? "0123456789abcdef0123456789abcdef" : nullptr);
         ASSERT_TRUE(TObslugaFTP::UruchomKomZFTP(plik));
         TObslugaFTP::ZamknijKomZFTP();
-        const QString powod = " a systemd daje usłudze własny, pusty %1 (PrivateTmp=yes): usługa nie widzi tam plików "
-                              "innych programów, a one nie zobaczą jej plików. Wskaż folder poza /tmp i /var/tmp.";
+        const QString powod =
+            " a systemd daje usłudze własny, pusty %1 (PrivateTmp=yes): usługa nie widzi tam plików "
+            "innych programów, a one nie zobaczą jej plików. Wskaż folder poza /tmp i /var/tmp.";
         const QStringList oczekiwane =
             systemd ? QStringList{"K: folder /tmp/dalkom/pob leży w /tmp," + QString(powod).arg("/tmp"),
                                   "K: folder /var/tmp leży w /var/tmp," + QString(powod).arg("/var/tmp")}

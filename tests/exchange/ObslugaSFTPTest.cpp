@@ -4,12 +4,12 @@
 // a connection cut in the middle of a file, and the retries, whose pauses run
 // on the fake clock. The sessions are the real TQVSFTP; the test's factory
 // only writes down what the engine asks of them.
+#include "DostepTestowyObslugiFTP.h"
 #include "ExchangeTestEnv.h"
 #include "FunkcjeSFTP.h"
 #include "NetWrapper.h"
 #include "ProxyTestowy.h"
 #include "SerwerSSH.h"
-#include "DostepTestowyObslugiFTP.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +28,7 @@ using qv::test::ReadFile;
 using qv::test::SerwerSSH;
 using qv::test::WriteFile;
 
-QString NazwaPliku(const QString& p_Sciezka)
-{
-    return p_Sciezka.mid(p_Sciezka.lastIndexOf(u'/') + 1);
-}
+QString NazwaPliku(const QString& p_Sciezka) { return p_Sciezka.mid(p_Sciezka.lastIndexOf(u'/') + 1); }
 
 // A name the engine made unique (the same text before and after) as
 // "U <middle> U"; any other name as it is.
@@ -258,9 +255,9 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
 
         EXPECT_EQ((QStringList{"otwarcie SFTP", "katalog " + out, "lista *.xml",
                                "pobierz " + polski + " -> U zażółć gęślą.tmp U", "usuń " + polski,
-                               "pobierz pusty.xml -> U pusty.tmp U", "usuń pusty.xml",
-                               "pobierz a.xml -> U a.tmp U", "usuń a.xml", "otwarcie SFTP", "katalog " + in,
-                               "wyślij żółw.tmp -> żółw.tmp", "zmiana żółw.tmp -> " + zolw}),
+                               "pobierz pusty.xml -> U pusty.tmp U", "usuń pusty.xml", "pobierz a.xml -> U a.tmp U",
+                               "usuń a.xml", "otwarcie SFTP", "katalog " + in, "wyślij żółw.tmp -> żółw.tmp",
+                               "zmiana żółw.tmp -> " + zolw}),
                   FZapis.wywolania);
         EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: " + polski, "K: Pobrano plik: pusty.xml",
                                "K: Pobrano plik: a.xml", "K: Wysłano plik: " + Path("wys/żółw.tmp"),
@@ -469,7 +466,7 @@ TEST_F(ObslugaSFTPTest, PolaczenieZerwaneWTrakciePlikuNieZostawiaGoPodNazwaKonco
         const uint64_t przed = FakeTime.TotalSlept();
         TKonfigDalkom* k = Konfiguracja(serwer, konto, p.pob, !p.pob);
         const QString zrodlo = p.pob ? out : Path("wys");  // where the file waits
-        const QString cel = p.pob ? Path("pob") : in;     // where it travels to
+        const QString cel = p.pob ? Path("pob") : in;      // where it travels to
         if (p.pob)
             serwer.UtworzPlik(QStringLiteral("out/duzy.xml"), duzy);
         else

@@ -24,10 +24,7 @@ namespace {
 
 // QV_TEST_TRANSFER: a file in hand from the start until the stop, which
 // finishes it under its own name, as the engine's clean stop does.
-QString FileInHand()
-{
-    return DajKatalogProgramu() + QStringLiteral("plik.txt");
-}
+QString FileInHand() { return DajKatalogProgramu() + QStringLiteral("plik.txt"); }
 
 struct ProbeEngine : qv::ITransferEngine {
     bool started = false;
@@ -65,13 +62,14 @@ int main(int argc, char** argv)
     if (const char* lock = std::getenv("QV_TEST_LOCK_FOLDER")) qv::SetLockFolder(QString::fromLocal8Bit(lock));
 
     ProbeEngine probeEngine;
-    qv::ITransferEngine& engine =
-        std::getenv("QV_TEST_REAL_ENGINE") ? TObslugaFTP::Silnik() : static_cast<qv::ITransferEngine&>(probeEngine);
+    qv::ITransferEngine& engine = std::getenv("QV_TEST_REAL_ENGINE") ? TObslugaFTP::Silnik()
+                                                                     : static_cast<qv::ITransferEngine&>(probeEngine);
     if (const char* bound = std::getenv("QV_TEST_STOP_BOUND_MS")) qv::UstawCzasDokonczeniaPliku(std::atoi(bound));
     if (const char* port = std::getenv("QV_TEST_FTP_PORT"))
         qv::UstawFabrykeSesji([p = uint16_t(std::atoi(port))](bool) { return std::make_shared<TQVFTPNaPorcie>(p); });
     TDalkomService service(engine);
-    const int code = qv::RunProgram({[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
+    const int code = qv::RunProgram(
+        {[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 
     qv::EndProgram();
     return code;

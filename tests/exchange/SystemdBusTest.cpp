@@ -10,20 +10,20 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <thread>
-#include <vector>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace qv::test;
 
@@ -80,7 +80,8 @@ int LoadUnit(sd_bus_message* m, void*, sd_bus_error* error)
     if (std::string_view(name) == "Zepsuta.service")
         return sd_bus_error_set(error, "org.freedesktop.systemd1.LoadFailed", "Unit Zepsuta.service failed to load");
     if (const ServiceUnit* s = FindService(name)) return sd_bus_reply_method_return(m, "o", s->path);
-    return sd_bus_reply_method_return(m, "o", std::string_view(name) == "DalkomService.service" ? DalkomPath : MissingPath);
+    return sd_bus_reply_method_return(m, "o",
+                                      std::string_view(name) == "DalkomService.service" ? DalkomPath : MissingPath);
 }
 
 int Subscribe(sd_bus_message* m, void*, sd_bus_error*)
@@ -107,8 +108,9 @@ int Job(sd_bus_message* m, void* start, sd_bus_error* error)
     // Another job's end first: the caller must wait for its own.
     sd_bus_emit_signal(sd_bus_message_get_bus(m), "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
                        "JobRemoved", "uoss", 9999u, "/org/freedesktop/systemd1/job/9999", "Inna.service", "failed");
-    return sd_bus_emit_signal(sd_bus_message_get_bus(m), "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
-                              "JobRemoved", "uoss", id, job.c_str(), name, start ? s->result : "done");
+    return sd_bus_emit_signal(sd_bus_message_get_bus(m), "/org/freedesktop/systemd1",
+                              "org.freedesktop.systemd1.Manager", "JobRemoved", "uoss", id, job.c_str(), name,
+                              start ? s->result : "done");
 }
 
 int UnitFiles(sd_bus_message* m, void* enable, sd_bus_error*)
@@ -382,7 +384,8 @@ TEST(ServiceManagerCommands, AManagerWithoutControlRefusesThem)
     QString error;
     EXPECT_EQ(manager->StartUnit(u"DalkomService.service"_qs, error), qv::IServiceManager::StartOutcome::Failed);
     EXPECT_EQ(error, QString::fromUtf8(qv::NoControlText));
-    for (auto command : {&qv::IServiceManager::StopUnit, &qv::IServiceManager::EnableUnit, &qv::IServiceManager::DisableUnit}) {
+    for (auto command :
+         {&qv::IServiceManager::StopUnit, &qv::IServiceManager::EnableUnit, &qv::IServiceManager::DisableUnit}) {
         error.clear();
         EXPECT_FALSE(((*manager).*command)(u"DalkomService.service"_qs, error));
         EXPECT_EQ(error, QString::fromUtf8(qv::NoControlText));

@@ -15,9 +15,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <pwd.h>
-#include <cstdio>
 #include <sys/stat.h>
 
 using namespace qv::test;
@@ -97,9 +97,9 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
                   (QStringList{QStringLiteral("READY=1\nSTATUS=Dalkom - usługa"), QStringLiteral("STOPPING=1")}));
         // "Stop usługi" comes before the engine's own end.
         // The stand-in engine starts without the file, which is named.
-        EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs,
-                                                u"Brak pliku konfiguracji: "_qs + Config(), u"silnik: start"_qs,
-                                                u"Stop usługi"_qs, u"silnik: stop"_qs}));
+        EXPECT_EQ(TodaysEntries(),
+                  (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs, u"Brak pliku konfiguracji: "_qs + Config(),
+                               u"silnik: start"_qs, u"Stop usługi"_qs, u"silnik: stop"_qs}));
         EXPECT_FALSE(service.GetPobieranie());
         EXPECT_TRUE(engine.ranOnMainThread);
         // The handlers are gone with the service: the defaults are back.
@@ -235,8 +235,8 @@ TEST_F(InstallTest, FailuresAreReportedAndEndWithFailure)
     const Case cases[] = {
         {"reload refused", u"-INSTALL"_qs, [this] { manager.reloadError = u"Access denied"_qs; },
          u"Błąd instalacji usługi: przeładowanie menedżera usług: Access denied"_qs},
-        {"unit folder is a file", u"-INSTALL"_qs,
-         [this] { WriteFile(Path(u"units"_qs), "x"); }, u"Błąd instalacji usługi: "_qs},
+        {"unit folder is a file", u"-INSTALL"_qs, [this] { WriteFile(Path(u"units"_qs), "x"); },
+         u"Błąd instalacji usługi: "_qs},
         {"uninstall of nothing", u"-UNINSTALL"_qs, [] {}, u"Usługa nie jest zainstalowana."_qs},
         {"uninstall, reload refused", u"-UNINSTALL"_qs,
          [this] {
@@ -382,31 +382,39 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
     const QString net = u"/opt/NET/QVSFTP 1.2/"_qs;
     const Case cases[] = {
         {"all root's", {}, [](const QString&) {}, {}},
-        {"the program folder the account's", {},
+        {"the program folder the account's",
+         {},
          [&](const QString& c) { Chown(c + u"/opt"_qs, konto.uid, konto.gid); },
          u"/opt/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
         {"the program the service account's", jakoKonto,
          [&](const QString& c) { Chown(c + u"/opt/Dalkom"_qs, konto.uid, konto.gid); },
          u"/opt/Dalkom należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
-        {"the program folder writable by its group", {},
-         [&](const QString& c) { Chmod(c + u"/opt"_qs, 0775); }, u"/opt/ mogą zmieniać inne konta (prawa 0775)"_qs},
-        {"a folder above writable by all", {}, [&](const QString& c) { Chmod(c, 0777); },
+        {"the program folder writable by its group",
+         {},
+         [&](const QString& c) { Chmod(c + u"/opt"_qs, 0775); },
+         u"/opt/ mogą zmieniać inne konta (prawa 0775)"_qs},
+        {"a folder above writable by all",
+         {},
+         [&](const QString& c) { Chmod(c, 0777); },
          u"/ mogą zmieniać inne konta (prawa 0777)"_qs},
         {"a folder above writable by all, sticky", {}, [&](const QString& c) { Chmod(c, 01777); }, {}},
-        {"a library writable by all", {},
+        {"a library writable by all",
+         {},
          [&](const QString& c) {
              QDir().mkpath(c + net);
              WriteFile(c + net + u"QVSFTP.so"_qs, "so");
              Chmod(c + net + u"QVSFTP.so"_qs, 0666);
          },
          u"/opt/NET/QVSFTP 1.2/QVSFTP.so mogą zmieniać inne konta (prawa 0666)"_qs},
-        {"NET the account's", {},
+        {"NET the account's",
+         {},
          [&](const QString& c) {
              QDir().mkpath(c + net);
              Chown(c + u"/opt/NET"_qs, konto.uid, konto.gid);
          },
          u"/opt/NET należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
-        {"a library linked from the account's folder", {},
+        {"a library linked from the account's folder",
+         {},
          [&](const QString& c) {
              QDir().mkpath(c + net);
              QDir().mkpath(c + u"/jego"_qs);
@@ -417,14 +425,16 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
                        0);
          },
          u"/jego/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
-        {"the INI the service account's", jakoKonto,
+        {"the INI the service account's",
+         jakoKonto,
          [&](const QString& c) {
              WriteFile(c + u"/opt/Dalkom.ini"_qs, "[Params]\n");
              Chmod(c + u"/opt/Dalkom.ini"_qs, 0600);
              Chown(c + u"/opt/Dalkom.ini"_qs, konto.uid, konto.gid);
          },
          {}},
-        {"the INI another account's", {},
+        {"the INI another account's",
+         {},
          [&](const QString& c) {
              WriteFile(c + u"/opt/Dalkom.ini"_qs, "[Params]\n");
              Chown(c + u"/opt/Dalkom.ini"_qs, konto.uid, konto.gid);
@@ -539,15 +549,16 @@ TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
                "[Install]\n"
                "WantedBy=multi-user.target\n"_qs;
     };
-    const QString head = u"[Unit]\n"
-                         "Description=Dalkom - usługa\n"
-                         "Wants=network-online.target\n"
-                         "After=network-online.target\n"
-                         "\n"
-                         "[Service]\n"
-                         "Type=notify\n"
-                         "NotifyAccess=main\n"
-                         "ExecStart=\"/opt/dalkom/Dalkom\"\n"_qs;
+    const QString head =
+        u"[Unit]\n"
+        "Description=Dalkom - usługa\n"
+        "Wants=network-online.target\n"
+        "After=network-online.target\n"
+        "\n"
+        "[Service]\n"
+        "Type=notify\n"
+        "NotifyAccess=main\n"
+        "ExecStart=\"/opt/dalkom/Dalkom\"\n"_qs;
     // Root keeps only what reaches other accounts' folders; an account of
     // its own needs no capability.
     EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs),
@@ -627,9 +638,9 @@ TEST_F(VerifyTest, SystemdRatesTheUnitsExposure)
     for (const Case& c : {Case{u"root"_qs, 4.0}, Case{u"dalkom"_qs, 4.0}}) {
         SCOPED_TRACE(c.account.toStdString());
         const QString unit = Path(u"DalkomService.service"_qs);
-        WriteFile(unit, qv::ServiceUnitText(program, u"Dalkom - usługa"_qs,
-                                            c.account == u"root"_qs ? QString() : c.account)
-                            .toUtf8());
+        WriteFile(unit,
+                  qv::ServiceUnitText(program, u"Dalkom - usługa"_qs, c.account == u"root"_qs ? QString() : c.account)
+                      .toUtf8());
         QProcess p;
         p.start(analyze, {u"security"_qs, u"--offline=true"_qs, u"--no-pager"_qs, unit});
         ASSERT_TRUE(p.waitForFinished(60000));

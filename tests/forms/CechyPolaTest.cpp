@@ -20,10 +20,10 @@ TEST(CechyPola, NamesOfTraitKinds)
         int value;
         const char* name;  // nullptr: unnamed
     } cases[] = {
-        {0, "tcpNazwa"},           {8, "tcpPrzyciskAkcjiHint"}, {9, nullptr},  {49, nullptr},
-        {50, "tcpPoleKrytyczne"},  {58, "tcpMinLength"},        {59, nullptr}, {99, nullptr},
-        {100, "tcpTypDanych"},     {110, "tcpPolskieTez"},      {120, "tcpRoleUC"},
-        {121, nullptr},            {255, nullptr},
+        {0, "tcpNazwa"},          {8, "tcpPrzyciskAkcjiHint"}, {9, nullptr},       {49, nullptr},
+        {50, "tcpPoleKrytyczne"}, {58, "tcpMinLength"},        {59, nullptr},      {99, nullptr},
+        {100, "tcpTypDanych"},    {110, "tcpPolskieTez"},      {120, "tcpRoleUC"}, {121, nullptr},
+        {255, nullptr},
     };
     for (const auto& c : cases) {
         const auto typ = static_cast<TTypCechyPola>(c.value);

@@ -160,9 +160,9 @@ TEST(DaneUndoTest, SnapshotsShareTheirEqualLines)
 TEST(DaneUndoTest, TrimmingTheHistoryTrimsTheCacheUnusedStringsFirst)
 {
     TDaneUndo dane;
-    dane.DopiszDoUndo({u"stary1234567890"_qs}, 0);   // 30 bytes
-    dane.DopiszDoUndo({u"nowy"_qs}, 0);              // 8
-    dane.DopiszDoUndo({u"nowy"_qs, u"x"_qs}, 0);     // 10
+    dane.DopiszDoUndo({u"stary1234567890"_qs}, 0);  // 30 bytes
+    dane.DopiszDoUndo({u"nowy"_qs}, 0);             // 8
+    dane.DopiszDoUndo({u"nowy"_qs, u"x"_qs}, 0);    // 10
     const TCacheNapisow& cache = dane.CacheNapisow();
     ASSERT_EQ(cache.RozmCache(), 40);
     // Dropping the oldest snapshot leaves its line unused: it goes first,

@@ -8,9 +8,9 @@
 #include "Menus.h"
 #include "OknoKalendarza.h"
 #include "QVClipboard.h"
-#include "QVNaglowek.h"
 #include "QVFunGUI.h"
 #include "QVFunGUIPodglad.h"
+#include "QVNaglowek.h"
 #include "SysUtils.h"
 #include "UiTest.h"
 
@@ -350,8 +350,9 @@ TEST_F(DatyOknaTest, CalendarKeepsTheDateWithinItsLimits)
         EXPECT_EQ(okno->GetCaption(), u"Termin"_qs);
         okno->butOk->Click();
         EXPECT_TRUE(okno->IsShownModal()) << "the window stays";
-        EXPECT_EQ(Komunikaty, (std::vector<QString>{
-                                  u"Uwaga!\rData nie może być wcześniejsza niż 2024-01-10 oraz późniejsza niż 2024-01-01"_qs}));
+        EXPECT_EQ(Komunikaty,
+                  (std::vector<QString>{
+                      u"Uwaga!\rData nie może być wcześniejsza niż 2024-01-10 oraz późniejsza niż 2024-01-01"_qs}));
         okno->UstawDate(D(2023, 12, 1));
         Key(Qt::Key_Escape);
     });

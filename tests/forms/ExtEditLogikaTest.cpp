@@ -172,18 +172,54 @@ TEST(ExtEditDataTypeTest, TheTypeSetsLengthPartsMaskAndHint)
         {"NIP bound: no buttons", tdNIP, true, false, 0, 0, 13, {13, 0, TOpcjeQVExtEdit(spin | akcja), {}, {}}},
         {"NIP unbound at run time: the length only", tdNIP, false, false, 0, 0, 13, {13, 0, 0, {}, {}}},
         {"TIN in the designer: no spin button", tdTIN, false, true, 0, 0, 17, {17, 0, spin, {}, {}}},
-        {"date bound: all parts and the mask", tdData, true, false, 0, 0, 10,
+        {"date bound: all parts and the mask",
+         tdData,
+         true,
+         false,
+         0,
+         0,
+         10,
          {10, TOpcjeQVExtEdit(spin | akcja | opis), 0, u"!0000-90-90;1;"_qs, data}},
         {"date unbound at run time: length and hint", tdData, false, false, 0, 0, 10, {10, 0, 0, {}, data}},
-        {"date in the designer: button and description, no spin", tdData, false, true, 0, 0, 10,
+        {"date in the designer: button and description, no spin",
+         tdData,
+         false,
+         true,
+         0,
+         0,
+         10,
          {10, TOpcjeQVExtEdit(akcja | opis), spin, {}, {}}},
-        {"time bound", tdGodzina, true, false, 0, 0, 8,
+        {"time bound",
+         tdGodzina,
+         true,
+         false,
+         0,
+         0,
+         8,
          {8, TOpcjeQVExtEdit(spin | akcja | opis), 0, u"!90:00:00;1;"_qs, czas}},
-        {"time unbound at run time: nothing but the length and hint", tdGodzina, false, false, 0, 0, 8,
+        {"time unbound at run time: nothing but the length and hint",
+         tdGodzina,
+         false,
+         false,
+         0,
+         0,
+         8,
          {8, 0, 0, {}, czas}},
-        {"date and time in the designer", tdDataCzas, false, true, 0, 0, 19,
+        {"date and time in the designer",
+         tdDataCzas,
+         false,
+         true,
+         0,
+         0,
+         19,
          {19, TOpcjeQVExtEdit(spin | akcja | opis), 0, u"!0000-90-90 90:00:00;1;"_qs, {}}},
-        {"folder bound: unlimited, browse button", tdKatalog, true, false, 0, 0, 0,
+        {"folder bound: unlimited, browse button",
+         tdKatalog,
+         true,
+         false,
+         0,
+         0,
+         0,
          {0, TOpcjeQVExtEdit(akcja | opis), spin, {}, {}}},
         {"file unbound at run time: unlimited only", tdPlik, false, false, 0, 0, 0, {0, 0, 0, {}, {}}},
         {"EAN: its length", tdEAN, true, false, 0, 0, 13, {13, 0, 0, {}, {}}},
@@ -204,8 +240,9 @@ TEST(ExtEditDataTypeTest, EmptyFieldsAndCheckColours)
         bool Expected;
     };
     const Pusty puste[] = {
-        {tdBrak, u" \t"_qs, true},         {tdBrak, u"  -"_qs, false},       {tdData, u"    -  -  "_qs, true},
-        {tdData, u"____-__-__"_qs, true},  {tdGodzina, u"  :  :  "_qs, true}, {tdDataCzas, u"    -  -     :  :  "_qs, true},
+        {tdBrak, u" \t"_qs, true},         {tdBrak, u"  -"_qs, false},
+        {tdData, u"    -  -  "_qs, true},  {tdData, u"____-__-__"_qs, true},
+        {tdGodzina, u"  :  :  "_qs, true}, {tdDataCzas, u"    -  -     :  :  "_qs, true},
         {tdData, u"2024-__-__"_qs, false},
     };
     for (const Pusty& p : puste) EXPECT_EQ(CzyPustyTekstWgTypu(p.Typ, p.Tekst), p.Expected) << p.Tekst.toStdString();
@@ -333,10 +370,10 @@ TEST(ExtEditChecksTest, RangeTakesTheLeadingDigitsOfAValueBeingTyped)
         bool Expected;
     };
     const Case cases[] = {
-        {1, 100, 500, true},   {7, 100, 500, true},    {60, 100, 500, true},   {600, 100, 500, false},
-        {250, 100, 500, true}, {0, 100, 500, false},   {-5, -500, -100, true}, {-600, -500, -100, false},
-        {-50, -500, -100, true}, {5, 1, 5, true},       {6, 1, 5, false},       {-3, 0, 0, true},
-        {3, 5, 0, false},      {1e12L, 0, 0, true},
+        {1, 100, 500, true},     {7, 100, 500, true},  {60, 100, 500, true},   {600, 100, 500, false},
+        {250, 100, 500, true},   {0, 100, 500, false}, {-5, -500, -100, true}, {-600, -500, -100, false},
+        {-50, -500, -100, true}, {5, 1, 5, true},      {6, 1, 5, false},       {-3, 0, 0, true},
+        {3, 5, 0, false},        {1e12L, 0, 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CzyWZakresie(c.X, c.Min, c.Max), c.Expected) << double(c.X) << " in " << c.Min << ".." << c.Max;
@@ -466,8 +503,8 @@ TEST(ExtEditOverlayTest, SuggestionHintColourAndSlashedZeros)
               (std::vector<KreskaZera>{{12, RodzajKreski::Tekst}, {32, RodzajKreski::Tekst}}));
     // The first zero selected in a focused field, the last in the suggestion.
     EXPECT_EQ(KreskiZer(u"1000"_qs, 0, 2, 3, 1, 1, true, szer),
-              (std::vector<KreskaZera>{{12, RodzajKreski::Zaznaczenie}, {22, RodzajKreski::Tekst},
-                                       {32, RodzajKreski::Sugestia}}));
+              (std::vector<KreskaZera>{
+                  {12, RodzajKreski::Zaznaczenie}, {22, RodzajKreski::Tekst}, {32, RodzajKreski::Sugestia}}));
     // Without the focus a selection does not show.
     EXPECT_EQ(KreskiZer(u"0"_qs, 0, 0, 1, 0, 1, false, szer), (std::vector<KreskaZera>{{0, RodzajKreski::Tekst}}));
 }

@@ -35,8 +35,8 @@ struct K {
     char Nazwa;
     int X, Y, W, H;
     char Rodzic = 'F';
-    bool Ukryta = false;      // on a tab sheet not shown
-    bool Zakladki = false;    // a page control (a line at its top)
+    bool Ukryta = false;    // on a tab sheet not shown
+    bool Zakladki = false;  // a page control (a line at its top)
 };
 
 class Uklad {
@@ -106,9 +106,7 @@ TEST(GeneratorLinkow, LayoutsGiveTheseLinks)
         {"the same column listed bottom up",
          {{'C', 10, 70, 100, 21}, {'B', 10, 40, 100, 21}, {'A', 10, 10, 100, 21}},
          "C.Gora=B B.Gora=A B.Dol=C A.Dol=B"},
-        {"touching across the direction only: no neighbours",
-         {{'A', 10, 10, 100, 21}, {'D', 110, 40, 100, 21}},
-         ""},
+        {"touching across the direction only: no neighbours", {{'A', 10, 10, 100, 21}, {'D', 110, 40, 100, 21}}, ""},
         {"a control on a hidden tab sheet is never chosen (its own links are computed)",
          {{'A', 10, 10, 100, 21}, {'X', 10, 40, 100, 21, 'S', true}, {'Y', 10, 80, 100, 21}},
          "A.Dol=Y X.Gora=A X.Dol=Y Y.Gora=A"},
@@ -182,11 +180,11 @@ TEST(GeneratorLinkow, OverlapAndScore)
         int s0, s1, c0, c1;
         std::optional<int> p;
     } cases[] = {
-        {10, 110, 20, 50, 30},     // inside
-        {10, 110, 50, 150, 60},    // starts inside
-        {10, 110, 0, 50, 40},      // ends inside
-        {10, 110, 0, 200, 100},    // around
-        {10, 110, 110, 210, 0},    // touching
+        {10, 110, 20, 50, 30},   // inside
+        {10, 110, 50, 150, 60},  // starts inside
+        {10, 110, 0, 50, 40},    // ends inside
+        {10, 110, 0, 200, 100},  // around
+        {10, 110, 110, 210, 0},  // touching
         {10, 110, 120, 210, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(qv::NavOverlap(c.s0, c.s1, c.c0, c.c1), c.p) << c.c0 << ".." << c.c1;

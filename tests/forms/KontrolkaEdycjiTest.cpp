@@ -32,7 +32,10 @@ Variant Tablica(std::vector<Variant> v) { return Variant::FromArray(std::move(v)
 
 // An edit with requiredness and an editing face: empty text is no value.
 // It tells its adapter of every change before its own change event.
-class TEditZFace : public TEdit, public IKontrolkaWymagalnosc, public IKontrolkaNoParentHint, public qv::IZKontrolkaEdycji {
+class TEditZFace : public TEdit,
+                   public IKontrolkaWymagalnosc,
+                   public IKontrolkaNoParentHint,
+                   public qv::IZKontrolkaEdycji {
 public:
     class TAdapter : public TQVKontrolkaEdycji<TEditZFace> {
     public:
@@ -82,10 +85,7 @@ public:
     public:
         using TQVKontrolkaEdycji::TQVKontrolkaEdycji;
         void DajWartosc(Variant& v) override { v = FQVKontrolka->GetChecked(); }
-        void UstawWartosc(const Variant& v) override
-        {
-            FQVKontrolka->SetChecked(!VarIsNull(v) && v.AsBoolean());
-        }
+        void UstawWartosc(const Variant& v) override { FQVKontrolka->SetChecked(!VarIsNull(v) && v.AsBoolean()); }
     };
     explicit TCheckBoxZFace(TComponent* o, TControl* p) : TCheckBox(o, p)
     {
@@ -190,10 +190,14 @@ TEST_F(KontrolkaEdycjiTest, RequirednessReasonFollowsTheTraitsInTheirOrder)
         TOpcjaWymagalnosci Wymagalnosc;
         const char* Powod;
     } cases[] = {
-        {"critical first", {{tcpPoleKrytyczne, kryt}, {tcpWymagalnosc, Tablica({1})}}, wWymagane,
+        {"critical first",
+         {{tcpPoleKrytyczne, kryt}, {tcpWymagalnosc, Tablica({1})}},
+         wWymagane,
          "pole jest bezwzględnie wymagane"},
         {"critical after", {{tcpWymagalnosc, Tablica({1})}, {tcpPoleKrytyczne, kryt}}, wWymagane, "pole jest wymagane"},
-        {"reason and prefix", {{tcpWymagalnosc, Tablica({1, u"brak danych"_qs, u"NIP"_qs})}}, wWymagane,
+        {"reason and prefix",
+         {{tcpWymagalnosc, Tablica({1, u"brak danych"_qs, u"NIP"_qs})}},
+         wWymagane,
          "NIP: pole jest wymagane, ponieważ brak danych"},
         {"empty reason", {{tcpWymagalnosc, Tablica({2, u""_qs})}}, wZabronione, "pole jest zabronione"},
         {"plain number", {{tcpWymagalnosc, 2}}, wZabronione, "pole jest zabronione"},
@@ -311,7 +315,8 @@ TEST_F(KontrolkaEdycjiTest, ValidationFunctionIsFoundByItsRegisteredNumberOnly)
     e->SetText(u"abc"_qs);
     qv::FunkcjeWalidacji().Wyrejestruj(id);
     for (const Variant& v : {Variant(id), Variant(id + 1000), Variant(int32_t(0))})
-        EXPECT_THROW(a->SprawdzPoprawnosc(ok, TCechaPola(tcpFunkcjaWalidacji, v)), Exception) << VarToStr(v).toStdString();
+        EXPECT_THROW(a->SprawdzPoprawnosc(ok, TCechaPola(tcpFunkcjaWalidacji, v)), Exception)
+            << VarToStr(v).toStdString();
     EXPECT_EQ(wywolan, 1);
     EXPECT_THROW(a->SprawdzPoprawnosc(ok, TCechaPola(tcpFunkcjaWalidacji, u"0x1zz"_qs)), EConvertError);
     EXPECT_FALSE(qv::FunkcjeWalidacji().Istnieje(id));

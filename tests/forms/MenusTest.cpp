@@ -31,8 +31,8 @@ protected:
 TEST_F(MenusTest, HelpersNameItemsAfterTheirMenuAndFindThem)
 {
     int copied = 0;
-    TMenuItem* kopiuj = DodajPozycjeMenu(menu->Items(), u"Kopiuj"_qs, u"&Kopiuj"_qs,
-                                         [&](TObject*) { ++copied; }, u"Ctrl+C"_qs);
+    TMenuItem* kopiuj = DodajPozycjeMenu(
+        menu->Items(), u"Kopiuj"_qs, u"&Kopiuj"_qs, [&](TObject*) { ++copied; }, u"Ctrl+C"_qs);
     EXPECT_EQ(kopiuj->GetName(), u"pmGrid_Kopiuj"_qs);
     EXPECT_EQ(kopiuj->GetOwner(), menu);
     EXPECT_EQ(kopiuj->GetParent(), menu->Items());

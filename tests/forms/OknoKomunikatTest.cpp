@@ -279,11 +279,10 @@ TEST(UkladOknaKomunikatu, OnlyAMoveToAnotherMonitorRebuilds)
         int monitorPo;
         bool przebuduj;
     } cases[] = {
-        {true, {1300, 100, 400, 120}, 1, true},
-        {true, {300, 100, 400, 120}, 0, false},   // the same monitor
-        {false, {1300, 100, 400, 120}, 1, false},  // not shown yet
-        {true, {100, 100, 900, 120}, 1, false},   // a size change only
-        {true, {0, 0, 400, 120}, 1, false},        // to (0, 0)
+        {true, {1300, 100, 400, 120}, 1, true},   {true, {300, 100, 400, 120}, 0, false},  // the same monitor
+        {false, {1300, 100, 400, 120}, 1, false},                                          // not shown yet
+        {true, {100, 100, 900, 120}, 1, false},                                            // a size change only
+        {true, {0, 0, 400, 120}, 1, false},                                                // to (0, 0)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CzyPrzebudowacPoRuchu(c.widoczne, tu, c.po, c.monitorPo, 0), c.przebuduj) << c.po.Left;
@@ -406,8 +405,8 @@ TEST_F(OknoKomunikatUi, TheTimeLimitAnswersWithTheDefaultButton)
         o.ZegarTimer(o.Zegar);  // five seconds later
         EXPECT_FALSE(o.Zegar->GetEnabled());
     }});
-    EXPECT_EQ(PokazOknoKomunikatu(tkOstrzezenie, u"W"_qs, u"Za 5 s"_qs, QString(), {mbYes, mbNo}, {}, mbNo,
-                                  QString(), nullptr, -1, 5),
+    EXPECT_EQ(PokazOknoKomunikatu(tkOstrzezenie, u"W"_qs, u"Za 5 s"_qs, QString(), {mbYes, mbNo}, {}, mbNo, QString(),
+                                  nullptr, -1, 5),
               mrNo);
 }
 
@@ -452,8 +451,10 @@ TEST_F(OknoKomunikatUi, DetailsOpenCloseAndSaveTheReport)
     QFile f(plik);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray tresc = f.readAll();
-    EXPECT_TRUE(tresc.contains("Nag\xB3\xF3wek:\r\nB\xB3\xB9" "d\r\n\r\nKomunikat:\r\nNie zapisano\r\n\r\n"
-                               "Podpowied\x9F:\r\nSprawd\x9F [fsBold]dysk[]\r\n\r\nSzczeg\xF3\xB3y:\r\nlinia 1\r\nlinia \xBF"))
+    EXPECT_TRUE(
+        tresc.contains("Nag\xB3\xF3wek:\r\nB\xB3\xB9"
+                       "d\r\n\r\nKomunikat:\r\nNie zapisano\r\n\r\n"
+                       "Podpowied\x9F:\r\nSprawd\x9F [fsBold]dysk[]\r\n\r\nSzczeg\xF3\xB3y:\r\nlinia 1\r\nlinia \xBF"))
         << tresc.toStdString();
     EXPECT_TRUE(tresc.startsWith("Produkt:\r\n"));
 }
@@ -485,8 +486,8 @@ TEST_F(OknoKomunikatUi, DraggedToAnotherMonitorItIsBuiltOnceThere)
                  o.move(1350, 60);
                  QTimer::singleShot(0, &o, [&o] { o.Przyciski[1]->Click(); });
              }});
-    EXPECT_EQ(PokazOknoKomunikatu(tkInformacja, u"I"_qs, u"Przeciągnij mnie"_qs, QString(), {mbOK, mbCancel}, {},
-                                  mbOK, u"szczegóły"_qs),
+    EXPECT_EQ(PokazOknoKomunikatu(tkInformacja, u"I"_qs, u"Przeciągnij mnie"_qs, QString(), {mbOK, mbCancel}, {}, mbOK,
+                                  u"szczegóły"_qs),
               mrCancel);
     EXPECT_EQ(Pokazane, 2);
 }

@@ -41,14 +41,14 @@ TEST(UkladPodpowiedzi, WidthLimitsAndDisplayTime)
         int szerTekstu;
         int minSzer;
     } cases[] = {
-        {-1, 0, false, 300 - 24 - 8, 84},                 // -1: 300
-        {50, 0, false, 84 - 24 - 8, 84},                  // raised to the smallest width
-        {50, 0x04000000, false, 50 - 24 - 8, 24},         // no button: two margins
-        {99999, 0, false, 1000 - 24 - 24 - 8, 84},        // cut to the work area
-        {400, 0x00200000, false, 400 - 16 - 8, 76},       // narrow margins
-        {-1, 0x10000000, false, 300 - 24 - 8 - 44, 128},  // an icon's column
+        {-1, 0, false, 300 - 24 - 8, 84},                               // -1: 300
+        {50, 0, false, 84 - 24 - 8, 84},                                // raised to the smallest width
+        {50, 0x04000000, false, 50 - 24 - 8, 24},                       // no button: two margins
+        {99999, 0, false, 1000 - 24 - 24 - 8, 84},                      // cut to the work area
+        {400, 0x00200000, false, 400 - 16 - 8, 76},                     // narrow margins
+        {-1, 0x10000000, false, 300 - 24 - 8 - 44, 128},                // an icon's column
         {-1, 0x10000000, true, 303 - 24 - 8 - 44, 84 + 12 + 17 + 190},  // the box instead
-        {-1, 0x01000000, true, 300 - 24 - 8, 84},         // no box though a GUID
+        {-1, 0x01000000, true, 300 - 24 - 8, 84},                       // no box though a GUID
     };
     for (const auto& c : cases) {
         TDaneUkladu d = Dane(100, 20, c.flagi);
@@ -76,13 +76,10 @@ TEST(UkladPodpowiedzi, PositionCodesAndClamping)
         bool forma;
         TPoint pos;
     } cases[] = {
-        {-1, -1, false, {12, 12}},
-        {-3, -3, false, {350, 300}},
-        {900, 650, false, {700, 600}},   // kept inside
-        {-50, 5, false, {0, 5}},
-        {-2, -1, false, {688, 12}},      // -2 on one axis only: no stacking
-        {-4, -4, false, {350, 300}},     // no active form: the middle
-        {-4, -4, true, {210, 0}},        // over the form at (210, 30) 400 × 80, kept inside
+        {-1, -1, false, {12, 12}},   {-3, -3, false, {350, 300}}, {900, 650, false, {700, 600}},  // kept inside
+        {-50, 5, false, {0, 5}},     {-2, -1, false, {688, 12}},  // -2 on one axis only: no stacking
+        {-4, -4, false, {350, 300}},                              // no active form: the middle
+        {-4, -4, true, {210, 0}},                                 // over the form at (210, 30) 400 × 80, kept inside
     };
     for (const auto& c : cases) {
         TDaneUkladu d = Dane(276, 44);
@@ -132,9 +129,9 @@ TEST(UkladPodpowiedzi, ButtonBesideTheLastLinesAndTheBox)
         int oknoWys;
     } cases[] = {
         {{Rect(0, 0, 276, 13), Rect(0, 13, 100, 26)}, 26, 12 + 13 + 20 + 24},  // the long first line counts
-        {{Rect(0, 0, 100, 13), Rect(0, 13, 100, 26)}, 26, 12 + 12 + 20 + 24},       // none passes: MY
+        {{Rect(0, 0, 100, 13), Rect(0, 13, 100, 26)}, 26, 12 + 12 + 20 + 24},  // none passes: MY
         {{Rect(0, 0, 276, 13), Rect(0, 13, 276, 60)}, 60, 12 + 60 + 20 + 24},
-        {{}, 26, 26 + 12 + 20 + 24},                                               // nothing laid out
+        {{}, 26, 26 + 12 + 20 + 24},  // nothing laid out
     };
     for (const auto& c : cases) {
         const TUkladPodpowiedzi u = UlozPodpowiedz(Dane(276, c.wys, 0, c.elementy));
@@ -308,8 +305,8 @@ TEST_F(AutomatPodpowiedzi, StartsVisibleWithoutFadingAndCloseQueryRules)
         bool zanikanie;
         int32_t flagi;
         TStanOknaPodp stan;
-    } starts[] = {{true, 0, sopAktywacja}, {false, 0, sopWidoczne}, {true, 0x02000000, sopWidoczne},
-                  {true, -1, sopAktywacja}};
+    } starts[] = {
+        {true, 0, sopAktywacja}, {false, 0, sopWidoczne}, {true, 0x02000000, sopWidoczne}, {true, -1, sopAktywacja}};
     for (const auto& s : starts) {
         FakeWykonawca o;
         TAutomatPodpowiedzi a(o, s.flagi, 0, s.zanikanie);
@@ -579,9 +576,10 @@ TEST_F(OknoPodpowiedziUi, PictureOfStackedBalloonsForTheDocs)
     Ekran ekran;
     qv::SetScreenInfo(&ekran);
     PokazPodpowiedz(u"Pobrano 3 pliki z serwera ftp.example.com."_qs, 260, QString(), -2, -2, 0, 0x30000000, nullptr);
-    PokazPodpowiedz(u"Uwaga!\rSerwer [fsBold]sftp.example.com[] nie odpowiada; ponowna próba o 06:05. "
-                    u"{Pokaż log|proc:log}"_qs,
-                    260, u"{A1}"_qs, -2, -2, 0, 0x20000000, nullptr);
+    PokazPodpowiedz(
+        u"Uwaga!\rSerwer [fsBold]sftp.example.com[] nie odpowiada; ponowna próba o 06:05. "
+        u"{Pokaż log|proc:log}"_qs,
+        260, u"{A1}"_qs, -2, -2, 0, 0x20000000, nullptr);
     PokazPodpowiedz(u"Zadanie \"Raporty\" czeka na połączenie."_qs, 260, QString(), -2, -2, 0, 0x14000000, nullptr);
     ASSERT_EQ(Okna().size(), 3u);
     QRect obszar;

@@ -29,15 +29,15 @@ TEST(Parametry, GettersReadEachValueByItsType)
         const char* linia;  // nullptr: the name is missing
         int32_t integer;    // GetInteger with DEF_INT
         bool odczytano;
-        double dbl;         // GetDouble with DEF_DBL
-        int boolean;        // GetBoolean: 0 false, 1 true, -1 the default (both defaults tried)
+        double dbl;   // GetDouble with DEF_DBL
+        int boolean;  // GetBoolean: 0 false, 1 true, -1 the default (both defaults tried)
     } cases[] = {
         {"x=12", 12, true, 12.0, -1},
         {"x=-3", -3, true, -3.0, -1},
-        {"x= 12", 12, true, 12.0, -1},   // blanks before a number
+        {"x= 12", 12, true, 12.0, -1},     // blanks before a number
         {"x=$10", 16, true, DEF_DBL, -1},  // hexadecimal integers
         {"x=12a", DEF_INT, false, DEF_DBL, -1},
-        {"x=1,5", DEF_INT, false, 1.5, -1},  // the Polish decimal comma
+        {"x=1,5", DEF_INT, false, 1.5, -1},      // the Polish decimal comma
         {"x=1.5", DEF_INT, false, DEF_DBL, -1},  // a point is no decimal mark here
         {"x=-0,125", DEF_INT, false, -0.125, -1},
         {"x=1E3", DEF_INT, false, 1000.0, -1},
@@ -52,7 +52,8 @@ TEST(Parametry, GettersReadEachValueByItsType)
         {nullptr, DEF_INT, false, DEF_DBL, -1},
     };
     for (const auto& c : cases) {
-        const TParameters p = Lista(c.linia ? QStringList{u"a=1"_qs, QString::fromUtf8(c.linia)} : QStringList{u"a=1"_qs});
+        const TParameters p = Lista(c.linia ? QStringList{u"a=1"_qs, QString::fromUtf8(c.linia)}
+                                            : QStringList{u"a=1"_qs});
         const char* opis = c.linia ? c.linia : "(missing)";
         EXPECT_EQ(p.GetInteger(u"x"_qs, DEF_INT), c.integer) << opis;
         EXPECT_DOUBLE_EQ(p.GetDouble(u"x"_qs, DEF_DBL), c.dbl) << opis;
@@ -61,7 +62,8 @@ TEST(Parametry, GettersReadEachValueByItsType)
         if (c.odczytano) {
             EXPECT_EQ(w, c.integer) << opis;
         }
-        for (bool def : {false, true}) EXPECT_EQ(p.GetBoolean(u"x"_qs, def), c.boolean < 0 ? def : c.boolean == 1) << opis;
+        for (bool def : {false, true})
+            EXPECT_EQ(p.GetBoolean(u"x"_qs, def), c.boolean < 0 ? def : c.boolean == 1) << opis;
     }
 }
 
@@ -129,7 +131,8 @@ TEST(Parametry, ListUtilitiesWorkOnTheListItself)
     EXPECT_EQ(p.GetApostrophedList(), u"'a','b''c'"_qs);
 
     p = Lista({u"a"_qs, u"b"_qs, u"c"_qs});
-    for (const QString& row : p.WrappedText(3, u", "_qs, false).split(u'\r')) EXPECT_LE(row.size(), 3) << row.toStdString();
+    for (const QString& row : p.WrappedText(3, u", "_qs, false).split(u'\r'))
+        EXPECT_LE(row.size(), 3) << row.toStdString();
 
     p.Clear();
     EXPECT_TRUE(p.AddDelimitedText(u"a; b ;;c"_qs, {u";"_qs}));

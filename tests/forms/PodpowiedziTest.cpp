@@ -26,8 +26,8 @@ TEST(DanePodpowiedzi, TextWithoutMarkupAndItsShortForm)
         const char16_t* skrot;
     } cases[] = {
         {u"  [fsBold]Pobrano[]   {log|proc:x} pliku  ", u"Pobrano log pliku", u"Pobrano log pliku"},
-        {u"a [b", u"a [b", u"a [b"},                              // "[" without "]": kept
-        {u"{tylko tekst}", u"{tylko tekst}", u"{tylko tekst}"},   // no "|": kept
+        {u"a [b", u"a [b", u"a [b"},                             // "[" without "]": kept
+        {u"{tylko tekst}", u"{tylko tekst}", u"{tylko tekst}"},  // no "|": kept
         {u"Czy wiesz, że... pliki", u"Czy wiesz, że... pliki", u"pliki"},
         {u"Uwaga! dysk", u"Uwaga! dysk", u"dysk"},
         {u"czy wiesz, że... Uwaga! x", u"czy wiesz, że... Uwaga! x", u"x"},
@@ -217,26 +217,61 @@ TEST_F(KolejkaPodpowiedzi, RequestsFromTwoThreadsAreShownPairedOrDropped)
         QStringList dziennik;
         QStringList otwarte;
     } cases[] = {
-        {"both shown in order", {}, {{false, u"", u"a"}}, {{false, u"G", u"b"}},
-         {u"pokaż a"_qs, u"pokaż b"_qs}, {u"a"_qs, u"b"_qs}},
-        {"a show and a later close of its GUID cancel each other", {},
-         {{false, u"G", u"a"}}, {{true, u"G", u""}}, {}, {}},
-        {"a close of another text leaves the show", {},
-         {{false, u"G", u"a"}}, {{true, u"G", u"b"}}, {u"pokaż a"_qs}, {u"a"_qs}},
-        {"a close of another GUID leaves the show", {},
-         {{false, u"G", u"a"}}, {{true, u"H", u""}}, {u"pokaż a"_qs}, {u"a"_qs}},
+        {"both shown in order",
+         {},
+         {{false, u"", u"a"}},
+         {{false, u"G", u"b"}},
+         {u"pokaż a"_qs, u"pokaż b"_qs},
+         {u"a"_qs, u"b"_qs}},
+        {"a show and a later close of its GUID cancel each other",
+         {},
+         {{false, u"G", u"a"}},
+         {{true, u"G", u""}},
+         {},
+         {}},
+        {"a close of another text leaves the show",
+         {},
+         {{false, u"G", u"a"}},
+         {{true, u"G", u"b"}},
+         {u"pokaż a"_qs},
+         {u"a"_qs}},
+        {"a close of another GUID leaves the show",
+         {},
+         {{false, u"G", u"a"}},
+         {{true, u"H", u""}},
+         {u"pokaż a"_qs},
+         {u"a"_qs}},
         // The paired close still reaches the balloons already on the screen.
-        {"a queued close-all closes what is on the screen", {{false, u"", u"stary"}, {false, u"K", u"inny"}},
-         {{false, u"", u"nowy"}}, {{true, u"", u""}},
-         {u"pokaż stary"_qs, u"pokaż inny"_qs, u"zamknij stary"_qs, u"zamknij inny"_qs}, {}},
-        {"a paired close of a GUID closes that GUID's balloon on the screen", {{false, u"G", u"stary"}},
-         {{false, u"G", u"nowy"}}, {{true, u"G", u""}}, {u"pokaż stary"_qs, u"zamknij stary"_qs}, {}},
-        {"the same GUID and text twice: one balloon that stays longer", {},
-         {{false, u"G", u"a"}}, {{false, u"G", u"a"}}, {u"pokaż a"_qs, u"dłużej a"_qs}, {u"a"_qs}},
-        {"bit 17 drops the request", {}, {{false, u"", u"a", 0x00020000}}, {{false, u"", u"b", -1}},
-         {u"pokaż b"_qs}, {u"b"_qs}},
-        {"a close without a match closes nothing", {{false, u"G", u"a"}}, {}, {{true, u"g", u""}},
-         {u"pokaż a"_qs}, {u"a"_qs}},
+        {"a queued close-all closes what is on the screen",
+         {{false, u"", u"stary"}, {false, u"K", u"inny"}},
+         {{false, u"", u"nowy"}},
+         {{true, u"", u""}},
+         {u"pokaż stary"_qs, u"pokaż inny"_qs, u"zamknij stary"_qs, u"zamknij inny"_qs},
+         {}},
+        {"a paired close of a GUID closes that GUID's balloon on the screen",
+         {{false, u"G", u"stary"}},
+         {{false, u"G", u"nowy"}},
+         {{true, u"G", u""}},
+         {u"pokaż stary"_qs, u"zamknij stary"_qs},
+         {}},
+        {"the same GUID and text twice: one balloon that stays longer",
+         {},
+         {{false, u"G", u"a"}},
+         {{false, u"G", u"a"}},
+         {u"pokaż a"_qs, u"dłużej a"_qs},
+         {u"a"_qs}},
+        {"bit 17 drops the request",
+         {},
+         {{false, u"", u"a", 0x00020000}},
+         {{false, u"", u"b", -1}},
+         {u"pokaż b"_qs},
+         {u"b"_qs}},
+        {"a close without a match closes nothing",
+         {{false, u"G", u"a"}},
+         {},
+         {{true, u"g", u""}},
+         {u"pokaż a"_qs},
+         {u"a"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nazwa);
@@ -278,7 +313,7 @@ TEST_F(KolejkaPodpowiedzi, ClosingOnTheMainThreadMatchesGuidAndTextExactly)
         ASSERT_EQ(Otwarte(), (QStringList{u"a"_qs, u"b"_qs, u"a"_qs, u"c"_qs}));
         UkryjPodpowiedz(QString::fromUtf16(c.guid), QString::fromUtf16(c.tekst));
         EXPECT_EQ(Otwarte(), c.zostaja) << QString::fromUtf16(c.guid).toStdString() << "/"
-                                         << QString::fromUtf16(c.tekst).toStdString();
+                                        << QString::fromUtf16(c.tekst).toStdString();
     }
 }
 
@@ -310,8 +345,7 @@ TEST_F(KolejkaPodpowiedzi, AModalBalloonsOwnLoopDoesNotDrainTheQueueAgain)
 TEST_F(KolejkaPodpowiedzi, AWorkersModalBalloonBecomesAnErrorBalloonAskingForAReport)
 {
     qv::SetSupportAddress(u"pomoc@dalkom.test"_qs);
-    std::thread([] { PokazPodpowiedz(u"Uwaga!\rzły stan"_qs, 200, QString(), -3, -3, 5, 0x50040000, nullptr); })
-        .join();
+    std::thread([] { PokazPodpowiedz(u"Uwaga!\rzły stan"_qs, 200, QString(), -3, -3, 5, 0x50040000, nullptr); }).join();
     std::thread([] { PokazPodpowiedz(u"bez limitu"_qs, 200, QString(), -3, -3, 0, 0x40000000, nullptr); }).join();
     Bezczynnosc();
     ASSERT_EQ(fabryka.Okna.size(), 2u);
@@ -320,8 +354,9 @@ TEST_F(KolejkaPodpowiedzi, AWorkersModalBalloonBecomesAnErrorBalloonAskingForARe
     EXPECT_EQ(o.Flagi, 0x60040000u);
     EXPECT_EQ(o.Sek, 60);
     EXPECT_EQ(fabryka.Okna[1]->Sek, 0);
-    EXPECT_TRUE(o.Text.startsWith(u"[Size=16,fsBold,clWhite,fsOutline,fsItalic,fsShadow]Uwaga![][Size=4]\r[]"
-                                  u"Wykryto nieoczekiwane działanie programu"_qs));
+    EXPECT_TRUE(
+        o.Text.startsWith(u"[Size=16,fsBold,clWhite,fsOutline,fsItalic,fsShadow]Uwaga![][Size=4]\r[]"
+                          u"Wykryto nieoczekiwane działanie programu"_qs));
     EXPECT_TRUE(o.Text.endsWith(u"}.\r\rzły stan"_qs)) << o.Text.toStdString();
     // The caller's text, as given, in a "PopZWatku" file that the link attaches.
     const qsizetype a = o.Text.indexOf(u"|Patrz zał.|"_qs) + 12;

@@ -25,21 +25,16 @@ TEST(ButtonHintTest, TheWindowsOwnOkAndCancelHintsAreNotStored)
         bool Stored;
     };
     const Case cases[] = {
-        {"butOk", "Shift+Enter", true, false},
-        {"butOk", "Shift + Enter", true, false},
-        {"BUTOK", "shift+enter", true, false},
-        {"butAnuluj", "Esc", true, false},
-        {"BUTANULUJ", " E s c ", true, false},
-        {"butOk", "Shift + Enter", false, true},
-        {"butAnuluj", "Esc", false, true},
-        {"butOk", "Esc", true, true},
-        {"butAnuluj", "Shift+Enter", true, true},
-        {"butOk", "Zapisz zmiany", true, true},
-        {"butZamknij", "Esc", true, true},
-        {"butOk", "", true, true},
+        {"butOk", "Shift+Enter", true, false},    {"butOk", "Shift + Enter", true, false},
+        {"BUTOK", "shift+enter", true, false},    {"butAnuluj", "Esc", true, false},
+        {"BUTANULUJ", " E s c ", true, false},    {"butOk", "Shift + Enter", false, true},
+        {"butAnuluj", "Esc", false, true},        {"butOk", "Esc", true, true},
+        {"butAnuluj", "Shift+Enter", true, true}, {"butOk", "Zapisz zmiany", true, true},
+        {"butZamknij", "Esc", true, true},        {"butOk", "", true, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(qv::CzyZapisacHintPrzycisku(QString::fromUtf8(c.Name), QString::fromUtf8(c.Hint), c.OnQVForm), c.Stored)
+        EXPECT_EQ(qv::CzyZapisacHintPrzycisku(QString::fromUtf8(c.Name), QString::fromUtf8(c.Hint), c.OnQVForm),
+                  c.Stored)
             << c.Name << " / " << c.Hint << " / " << c.OnQVForm;
 }
 
@@ -122,9 +117,8 @@ TEST_F(ButtonTest, ArrowKeysMoveBetweenButtons)
         Qt::Key Key;
         TControl* Expected;
     };
-    const Case cases[] = {{a, Qt::Key_Right, b}, {b, Qt::Key_Left, a},   {a, Qt::Key_Up, up},
-                          {up, Qt::Key_Down, a}, {a, Qt::Key_Down, down}, {down, Qt::Key_Up, a},
-                          {b, Qt::Key_Right, b}};
+    const Case cases[] = {{a, Qt::Key_Right, b},   {b, Qt::Key_Left, a},  {a, Qt::Key_Up, up},  {up, Qt::Key_Down, a},
+                          {a, Qt::Key_Down, down}, {down, Qt::Key_Up, a}, {b, Qt::Key_Right, b}};
     for (const Case& c : cases) {
         Focus(c.Start);
         Key(c.Key);
@@ -470,8 +464,8 @@ TEST_F(PartsTest, TheIconButtonsPictureAndWhatTheStoredFormKeeps)
         TTypDanych Typ;
         bool Stored;
     };
-    for (const GlyphCase& c : {GlyphCase{tdBrak, true}, GlyphCase{tdEORI, false}, GlyphCase{tdTIN, false},
-                               GlyphCase{tdEmail, true}}) {
+    for (const GlyphCase& c :
+         {GlyphCase{tdBrak, true}, GlyphCase{tdEORI, false}, GlyphCase{tdTIN, false}, GlyphCase{tdEmail, true}}) {
         field->Typ = c.Typ;
         EXPECT_EQ(b->IsGlyphStored(), c.Stored) << c.Typ;
     }
@@ -556,7 +550,8 @@ TEST_F(ButtonTest, AnExampleFormOfBasicFields)
     Focus(data);
     const QImage img = form->grab().toImage();
     EXPECT_FALSE(img.isNull());
-    EXPECT_EQ(img.pixelColor(user->GetLeft() + user->GetWidth() - 4, user->GetTop() + 10), ColorToQColor(KolorWymaganego));
+    EXPECT_EQ(img.pixelColor(user->GetLeft() + user->GetWidth() - 4, user->GetTop() + 10),
+              ColorToQColor(KolorWymaganego));
     EXPECT_EQ(img.pixelColor(archiwum->GetLeft() + archiwum->GetWidth() - 3, archiwum->GetTop() + 10),
               ColorToQColor(KolorWymaganego));
     Variant v;

@@ -24,11 +24,11 @@ TEST(Dymek, PlacementKeepsTheBubbleOnTheScreen)
         TRect placed;
         TTypeShowHint typ;
     } cases[] = {
-        {Bounds(500, 500, 100, 40), Bounds(500, 438, 100, 40), tsRightTop},      // above the point
-        {Bounds(1850, 500, 100, 40), Bounds(1749, 438, 100, 40), tsLeftTop},     // near the right edge
-        {Bounds(1850, 10, 100, 40), Bounds(1749, -11, 100, 40), tsLeftBottom},   // and near the top
-        {Bounds(300, 10, 100, 40), Bounds(199, -7, 100, 40), tsLeftBottom},      // near the top, room at the left
-        {Bounds(100, 10, 100, 40), Bounds(100, 10, 100, 40), tsRightBottom},     // no room at the left
+        {Bounds(500, 500, 100, 40), Bounds(500, 438, 100, 40), tsRightTop},     // above the point
+        {Bounds(1850, 500, 100, 40), Bounds(1749, 438, 100, 40), tsLeftTop},    // near the right edge
+        {Bounds(1850, 10, 100, 40), Bounds(1749, -11, 100, 40), tsLeftBottom},  // and near the top
+        {Bounds(300, 10, 100, 40), Bounds(199, -7, 100, 40), tsLeftBottom},     // near the top, room at the left
+        {Bounds(100, 10, 100, 40), Bounds(100, 10, 100, 40), tsRightBottom},    // no room at the left
     };
     for (const Case& c : cases) {
         TRect r = c.given;
@@ -73,7 +73,7 @@ TEST_F(DymekUi, HintSizeWithAndWithoutAHeader)
         const char* header;
         const char* body;
     } cases[] = {
-        {"x", Rect(0, 0, 29, 32), "", "x"},                         // at least 29 wide
+        {"x", Rect(0, 0, 29, 32), "", "x"},  // at least 29 wide
         {"Zapisz plik", Rect(0, 0, 120, 32), "", "Zapisz plik"},
         {"Nagłówek|Treść", Rect(0, 0, 90, 44), "Nagłówek", "Treść"},  // a bold header line above
         {" Zapis |ab|cd", Rect(0, 0, 60, 44), "Zapis", "ab|cd"},
@@ -140,8 +140,8 @@ TEST_F(DymekUi, PictureForTheDocs)
     host->SetColor(clWhite);
     TQVRichLabel* label = qv::Create<TQVRichLabel>(host.get(), host.get());
     label->SetBounds(8, 8, 314, 48);
-    label->SetCaption(u"[fsBold]Dalkom[] pobrał [clRed,fsBold]3[] pliki; "_qs +
-                      EscapeMarkup(u"[raport]"_qs) + u" [fsShadow,Size=10]cień[] {pokaż log|custom:log}"_qs);
+    label->SetCaption(u"[fsBold]Dalkom[] pobrał [clRed,fsBold]3[] pliki; "_qs + EscapeMarkup(u"[raport]"_qs) +
+                      u" [fsShadow,Size=10]cień[] {pokaż log|custom:log}"_qs);
 
     QImage img(std::max(w->width(), 330) + 10, w->height() + 80, QImage::Format_ARGB32);
     img.fill(Qt::white);

@@ -9,9 +9,9 @@
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QImage>
 #include <QTimer>
 #include <thread>
 
@@ -39,10 +39,8 @@ TEST_F(QVFunGUITest, ServiceModeAnswersWithoutAWindow)
         TMsgDlgButtons buttons;
         TModalResult result;
     } plain[] = {
-        {{mbYes, mbNo}, mrYes},
-        {{mbOK, mbCancel}, mrOk},
-        {{mbYes, mbOK}, mrOk},
-        {{mbAbort, mbRetry, mbIgnore}, mrCancel},
+        {{mbYes, mbNo}, mrYes}, {{mbOK, mbCancel}, mrOk},
+        {{mbYes, mbOK}, mrOk},  {{mbAbort, mbRetry, mbIgnore}, mrCancel},
         {{}, mrCancel},
     };
     for (const auto& c : plain) EXPECT_EQ(QVMessageDlg(u"?"_qs, mtConfirmation, c.buttons, 0), c.result);
@@ -50,9 +48,9 @@ TEST_F(QVFunGUITest, ServiceModeAnswersWithoutAWindow)
         TMsgDlgBtn def;
         TModalResult result;
     } defaults[] = {
-        {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel}, {mbAbort, mrAbort},
-        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll},
-        {mbYesToAll, mrYesToAll}, {mbHelp, 0}, {mbClose, 0},
+        {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
+        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll},
+        {mbHelp, 0},        {mbClose, 0},
     };
     for (const auto& c : defaults)
         EXPECT_EQ(QVMessageDlgZDomyslnym(u"?"_qs, mtWarning, {mbYes, mbNo}, c.def, 0), c.result) << c.def;
@@ -75,15 +73,18 @@ TEST_F(QVFunGUITest, EveryDialogOffTheMainThreadFailsWithTheAssertion)
         {"PokazKomunikatZPrzyciskami", [] { PokazKomunikatZPrzyciskami(u"a"_qs, mtError, {mbOK}); }},
         {"okno z tytułem", [] { PokazOknoZTytulem(u"a"_qs, u"t"_qs, mtError); }},
         {"dialog poleceń", [] { PokazDialogPolecenProsty(u"a"_qs, {}, {}, {}, {u"x"_qs}, {mrOk}); }},
-        {"ZapytajOTekst", [] {
+        {"ZapytajOTekst",
+         [] {
              QString v;
              ZapytajOTekst(u"a"_qs, u"b"_qs, v);
          }},
-        {"otwarcie", [] {
+        {"otwarcie",
+         [] {
              QString v;
              WybierzPlikDoOtwarcia(v, {}, {}, {}, {});
          }},
-        {"zapis", [] {
+        {"zapis",
+         [] {
              QString v;
              WybierzPlikDoZapisu(v, {}, {}, {}, {}, true);
          }},
@@ -98,7 +99,8 @@ TEST_F(QVFunGUITest, EveryDialogOffTheMainThreadFailsWithTheAssertion)
                 message = e.Message();
             }
         }).join();
-        EXPECT_TRUE(message.startsWith(u"QVMessageDlg poza głównym wątkiem"_qs)) << name << ": " << message.toStdString();
+        EXPECT_TRUE(message.startsWith(u"QVMessageDlg poza głównym wątkiem"_qs))
+            << name << ": " << message.toStdString();
     }
     qv::UninstallWindowServices();
     qv::InitApplication();
@@ -111,9 +113,9 @@ TEST_F(QVFunGUITest, TheHandlerGetsTheRequestAndTheWindowAnswersItsButtons)
         got = r;
         return mrNoToAll;
     });
-    EXPECT_EQ(QVMessageDlgFmtZDomyslnym(u"Usunąć %d plików?"_qs, {3}, mtConfirmation, {mbYes, mbNo, mbNoToAll},
-                                        mbNo, 7),
-              mrNoToAll);
+    EXPECT_EQ(
+        QVMessageDlgFmtZDomyslnym(u"Usunąć %d plików?"_qs, {3}, mtConfirmation, {mbYes, mbNo, mbNoToAll}, mbNo, 7),
+        mrNoToAll);
     EXPECT_EQ(got.Text, u"Usunąć 3 plików?"_qs);
     EXPECT_EQ(got.Caption, u"Potwierdzenie"_qs);
     EXPECT_TRUE(got.Buttons.Contains(mbNoToAll));

@@ -127,7 +127,7 @@ TEST(UkladZakladekTest, RenumberedCaptions)
         const char* Po;
     };
     const Przypadek przypadki[] = {
-        {"1. Ogólne", 1, "1. Ogólne"},     {"7. Pobieranie", 2, "2. Pobieranie"},
+        {"1. Ogólne", 1, "1. Ogólne"},      {"7. Pobieranie", 2, "2. Pobieranie"},
         {"12. Archiwum", 3, "3. Archiwum"}, {"Krok 4. Koniec", 5, "Krok 5. Koniec"},
         {"9. Dziewiąty", 10, " Dziewiąty"}, {"Bez numeru", 4, "Bez numeru"},
         {"Opcje. Inne", 2, "Opcje. Inne"},  {"3.1. Ogólne", 2, "2.1. Ogólne"},
@@ -149,7 +149,8 @@ TEST(UkladZakladekTest, TheHintOfATab)
         {trzy, 3, ""},         {{}, 0, "domyślna"},   {{}, 7, "domyślna"},
     };
     for (const Przypadek& p : przypadki)
-        EXPECT_EQ(qv::PodpowiedzZakladki(p.Hints, u"domyślna"_qs, p.Zakladka), QString::fromUtf8(p.Wynik)) << p.Zakladka;
+        EXPECT_EQ(qv::PodpowiedzZakladki(p.Hints, u"domyślna"_qs, p.Zakladka), QString::fromUtf8(p.Wynik))
+            << p.Zakladka;
 }
 
 // ---- the control

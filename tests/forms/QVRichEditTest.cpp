@@ -33,8 +33,10 @@ protected:
             const char* Nazwa;
             int Kierunek;
             int X, Y;
-        } sasiedzi[] = {{"gora", qv::sasGora, 120, 10},    {"lewo", qv::sasLewo, 5, 60},
-                        {"prawo", qv::sasPrawo, 280, 60},  {"dol", qv::sasDol, 120, 200},
+        } sasiedzi[] = {{"gora", qv::sasGora, 120, 10},
+                        {"lewo", qv::sasLewo, 5, 60},
+                        {"prawo", qv::sasPrawo, 280, 60},
+                        {"dol", qv::sasDol, 120, 200},
                         {"nastepny", qv::sasNastepny, 280, 200}};
         for (const auto& s : sasiedzi) {
             auto* e = qv::Create<TLinkedEdit>(form.get(), form.get());
@@ -308,7 +310,8 @@ TEST_F(QVRichEditTest, AppendedInformationIsLabelledAndIndented)
         for (QTextBlock b = re->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment f = it.fragment();
-                k.push_back({f.text(), f.charFormat().foreground().color(), f.charFormat().fontWeight() == QFont::Bold});
+                k.push_back(
+                    {f.text(), f.charFormat().foreground().color(), f.charFormat().fontWeight() == QFont::Bold});
             }
         return k;
     };

@@ -77,8 +77,8 @@ TEST_F(RichLabel, AutoRozmiarFitsTheControlToTheText)
     label->SetAutoRozmiar(true);
     label->SetCaption(u"[fsBold]abcdefghij"_qs);  // 100 wide, 12 high
     EXPECT_EQ(Pieces(), QStringList{u"abcdefghij@2,3-102,15"_qs});
-    EXPECT_EQ(label->GetWidth(), 106);   // rightmost end 102 + right margin 4
-    EXPECT_EQ(label->GetHeight(), 20);   // lowest bottom 15 + bottom margin 5
+    EXPECT_EQ(label->GetWidth(), 106);  // rightmost end 102 + right margin 4
+    EXPECT_EQ(label->GetHeight(), 20);  // lowest bottom 15 + bottom margin 5
     EXPECT_EQ(label->GetObszarTresci(), Rect(0, 0, 100, 15));
 }
 
@@ -91,7 +91,7 @@ TEST_F(RichLabel, PiecesMoveByLayoutAndAlignment)
         const char* pieces;
     } cases[] = {
         {tlTop, false, -1, "abcdefghijkl@0,0-120,12"},
-        {tlTop, true, -1, "abcdefghijkl@80,0-200,12"},     // 200 - 120 free
+        {tlTop, true, -1, "abcdefghijkl@80,0-200,12"},      // 200 - 120 free
         {tlCenter, false, -1, "abcdefghijkl@0,19-120,31"},  // (50 + 0 - 12) div 2
         {tlBottom, false, -1, "abcdefghijkl@0,38-120,50"},
         // a largest content width wraps the text
@@ -132,7 +132,8 @@ TEST_F(RichLabel, LinksRaiseTheOwnersEvents)
         QStringList opened;
     } cases[] = {
         {"mailto:a@b|Temat|Treść|/tmp/x.txt|/tmp/y.txt",
-         {u"a@b"_qs, u"Temat"_qs, u"Treść"_qs, u"/tmp/x.txt\r/tmp/y.txt\r"_qs}, {}},
+         {u"a@b"_qs, u"Temat"_qs, u"Treść"_qs, u"/tmp/x.txt\r/tmp/y.txt\r"_qs},
+         {}},
         {"custom:raport:7", {u"custom"_qs, u"raport:7"_qs}, {}},
         {"cenwiad:adres|dane", {u"cenwiad"_qs, u"adres"_qs, u"dane"_qs}, {}},
         {"https://a.pl/", {}, {u"https://a.pl/"_qs}},

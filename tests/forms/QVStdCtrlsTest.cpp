@@ -200,8 +200,8 @@ TEST_F(FieldTest, MaskedTextComesInTheSameWayByEveryRoad)
         {kDataCzas, u""_qs, 0, u"20241231 2359"_qs, u"2024-12-31 23:59:__"_qs},
         {kData, u"2024-01-15"_qs, 0, u"abc"_qs, QString()},
     };
-    const Droga drogi[] = {Droga::Klawisze,    Droga::CtrlV,      Droga::ShiftInsert,
-                           Droga::Menu,        Droga::Upuszczenie, Droga::MetodaWprowadzania};
+    const Droga drogi[] = {Droga::Klawisze, Droga::CtrlV,       Droga::ShiftInsert,
+                           Droga::Menu,     Droga::Upuszczenie, Droga::MetodaWprowadzania};
     ShowActive(form.get());
     auto* e = Make<TQVMaskEdit>(10, 10, 200);
     Focus(e);
@@ -420,8 +420,8 @@ TEST_F(FieldTest, KeysMoveToTheNeighboursOfEachControl)
     auto* edit = Make<TQVEdit>(150, 130);
     auto* list = Make<TQVListBox>(150, 160);
     list->SetItems({u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs});
-    for (IQVKontrolka* k : {static_cast<IQVKontrolka*>(mask), static_cast<IQVKontrolka*>(edit),
-                            static_cast<IQVKontrolka*>(list)}) {
+    for (IQVKontrolka* k :
+         {static_cast<IQVKontrolka*>(mask), static_cast<IQVKontrolka*>(edit), static_cast<IQVKontrolka*>(list)}) {
         k->SetSasiad(qv::sasGora, up);
         k->SetSasiad(qv::sasLewo, left);
         k->SetSasiad(qv::sasPrawo, right);
@@ -628,8 +628,7 @@ private:
 TEST_F(FieldTest, TheAdapterIsMadeOnFirstRequestToldOfChangesAndFreedWithTheField)
 {
     std::vector<QString> log;
-    qv::SetMaskEditAdapterFactory(
-        [&](TQVMaskEdit*) { return std::make_unique<FakeAdapter>(log); });
+    qv::SetMaskEditAdapterFactory([&](TQVMaskEdit*) { return std::make_unique<FakeAdapter>(log); });
     auto* m = Make<TQVMaskEdit>(10, 10);
     m->OnChange = [&](TObject*) { log.push_back(u"OnChange"_qs); };
     m->SetText(u"a"_qs);

@@ -43,15 +43,17 @@ TEST_F(TrescDymku, MarkUpShowsAsPlainText)
         {"a [[b] c {{d} e", "a [b] c {d} e"},  // doubled openers, lone closers are literal
         {"x[", "x["},                          // an opener as the last character
         {"x{", "x{"},
-        {"a|b", "a|b"},                        // "|" outside a link
-        {"a\tb\x01" "c", "abc"},                // control codes other than CR are dropped
-        {"a\rb", "a\rb"},                      // CR breaks the line
+        {"a|b", "a|b"},  // "|" outside a link
+        {"a\tb\x01"
+         "c",
+         "abc"},           // control codes other than CR are dropped
+        {"a\rb", "a\rb"},  // CR breaks the line
         {"[fsBold]gruby[] zwykły", "gruby zwykły"},
         {"{tekst}", "tekst"},
         {"idź {tu|http://a.pl} teraz", "idź tu teraz"},
-        {"[clRed", "[clRed"},                  // a spec running to the end: no pieces, the text
+        {"[clRed", "[clRed"},  // a spec running to the end: no pieces, the text
         {"{bez końca|http://a", "bez końca"},
-        {"ala   ", "ala"},                     // right-trimmed
+        {"ala   ", "ala"},  // right-trimmed
     };
     for (const Case& c : cases) {
         Lay(QString::fromUtf8(c.text), 1000);
@@ -91,9 +93,9 @@ TEST_F(TrescDymku, StylesAreParsedAndInterned)
         const char* spec;
         TDaneStylu style;
     } cases[] = {
-        {"clRed,clBlue,Size=x", {clRed, 0, 0, {}, 0}},           // the first colour counts; no integer keeps the size
+        {"clRed,clBlue,Size=x", {clRed, 0, 0, {}, 0}},  // the first colour counts; no integer keeps the size
         {" fsBold , fsItalic ", {clNone, fsBold | fsItalic, 0, {}, 0}},
-        {"nic,$FF0000", {0xFF0000, 0, 0, {}, 0}},                // an item that is no colour is ignored
+        {"nic,$FF0000", {0xFF0000, 0, 0, {}, 0}},  // an item that is no colour is ignored
         {"255,Name=Courier New,Size=12", {255, 0, 0, u"Courier New"_qs, 12}},
         {"fsUnderline,fsStrikeOut,Kolor=1", {clNone, fsUnderline | fsStrikeOut, 0, {}, 0}},
         {"fsOutline,fsShadow,SIZE=16", {clNone, 0, fsOutline | fsShadow, {}, 16}},
@@ -129,7 +131,8 @@ TEST_F(TrescDymku, LayoutBreaksWordsAndLines)
         // a width in which nothing fits still ends
         {"abc", 5, "abc@0,0-30,12"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Lay(QString::fromUtf8(c.text), c.width), QString::fromUtf8(c.pieces)) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Lay(QString::fromUtf8(c.text), c.width), QString::fromUtf8(c.pieces)) << c.text;
 }
 
 TEST_F(TrescDymku, EveryLineMeetsOnOneBaseline)
@@ -201,7 +204,7 @@ TEST(LinkiDymku, SchemesDecideTheAction)
         {"cenwiad:x", TRodzajLinku::CenWiad, "x"},
         {"proc:xyz", TRodzajLinku::Procedura, "xyz"},
         {"Proc:a:b", TRodzajLinku::Procedura, "a:b"},
-        {"custom:x", TRodzajLinku::Odrzucony, "x"},   // not a balloon's scheme
+        {"custom:x", TRodzajLinku::Odrzucony, "x"},  // not a balloon's scheme
         {"ftp://a.pl", TRodzajLinku::Odrzucony, "//a.pl"},
         {"C:\\plik.txt", TRodzajLinku::Odrzucony, "\\plik.txt"},
         {"file:///bin/sh", TRodzajLinku::Odrzucony, "///bin/sh"},

@@ -196,9 +196,9 @@ TEST(WalidacjaTypu, KeyFilters)
         {tdInt64, u'x', "", 0, 0, {}, drop},
         {tdFloat, u'.', "1", 1, 0, prec2, u','},
         {tdFloat, u',', "1", 1, 0, prec2, u','},
-        {tdFloat, u',', "1", 1, 0, {}, drop},        // no decimals allowed
-        {tdFloat, u',', "1,5", 3, 0, prec2, drop},   // one separator only
-        {tdFloat, u',', "1,5", 1, 1, prec2, u','},   // the selection replaces it
+        {tdFloat, u',', "1", 1, 0, {}, drop},       // no decimals allowed
+        {tdFloat, u',', "1,5", 3, 0, prec2, drop},  // one separator only
+        {tdFloat, u',', "1,5", 1, 1, prec2, u','},  // the selection replaces it
         {tdFloat, u'-', "", 0, 0, prec2Ujemne, u'-'},
         {tdMRN, u'ą', "", 0, 0, {}, drop},
         {tdMRNlubAwaryjny, u'/', "", 0, 0, {}, u'/'},

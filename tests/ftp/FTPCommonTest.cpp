@@ -13,7 +13,7 @@ TEST(FTPCommon, PermissionTexts)
         const char* text;
     } cases[] = {
         {755, "rwxr-xr-x"}, {4755, "rwsr-xr-x"}, {2755, "rwxr-sr-x"}, {1777, "rwxrwxrwt"},
-        {644, "rw-r--r--"}, {0, "---------"},   {7000, "--s--s--t"}, {640, "rw-r-----"},
+        {644, "rw-r--r--"}, {0, "---------"},    {7000, "--s--s--t"}, {640, "rw-r-----"},
     };
     for (const Case& c : cases) EXPECT_EQ(OctalModeToText(c.octal), QString::fromLatin1(c.text)) << c.octal;
     EXPECT_EQ(PermissionBitsToText(0755), QStringLiteral("rwxr-xr-x"));
@@ -34,8 +34,10 @@ TEST(FTPCommon, Facts)
     // Names travel as bytes and are decoded by their charset.
     const QString utf8Name = QString::fromLatin1(QStringLiteral("żółw.txt").toUtf8());
     EXPECT_EQ(ParseFactsWithCharset(QStringLiteral("type=file; ") + utf8Name, facts), QStringLiteral("żółw.txt"));
-    EXPECT_EQ(ParseFactsWithCharset(QStringLiteral("charset=ISO-8859-1; caf\u00e9"), facts), QStringLiteral("caf\u00e9"));
-    EXPECT_EQ(ParseFactsWithCharset(QStringLiteral("charset=no-such-set; caf\u00e9"), facts), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(ParseFactsWithCharset(QStringLiteral("charset=ISO-8859-1; caf\u00e9"), facts),
+              QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(ParseFactsWithCharset(QStringLiteral("charset=no-such-set; caf\u00e9"), facts),
+              QStringLiteral("caf\u00e9"));
 }
 
 TEST(FTPCommon, MachineTimes)
@@ -107,11 +109,11 @@ TEST(FTPCommon, PassiveReplies)
     } cases[] = {
         {"Entering Passive Mode (192,168,1,5,19,137)", "192.168.1.5", 19 * 256 + 137},
         {"Entering Passive Mode 10,0,0,1,4,1", "10.0.0.1", 1025},  // no parentheses: after the last blank
-        {"=(127,0,0,1,200,10", "127.0.0.1", 200 * 256 + 10},        // no ")": to the end
-        {"(1,2,3,4,0,300)", "1.2.3.4", 44},                           // sixth mod 256
+        {"=(127,0,0,1,200,10", "127.0.0.1", 200 * 256 + 10},       // no ")": to the end
+        {"(1,2,3,4,0,300)", "1.2.3.4", 44},                        // sixth mod 256
         {"(1,2,3)", nullptr, 0},
         {"(1,2,3,256,1,1)", nullptr, 0},
-        {"(1,2,3,4,300,1)", nullptr, 0},                              // beyond 65535
+        {"(1,2,3,4,300,1)", nullptr, 0},  // beyond 65535
         {"(1,2,3,4,0,0)", nullptr, 0},
         {"(a,b,c,d,e,f)", nullptr, 0},
         {"", nullptr, 0},
@@ -129,7 +131,8 @@ TEST(FTPCommon, PassiveReplies)
     }
 
     QString protocol, address, portText;
-    ASSERT_TRUE(qv::ParseEPSVReply(QStringLiteral("Entering Extended Passive Mode (|||6446|)"), protocol, address, portText));
+    ASSERT_TRUE(
+        qv::ParseEPSVReply(QStringLiteral("Entering Extended Passive Mode (|||6446|)"), protocol, address, portText));
     EXPECT_EQ(portText, QStringLiteral("6446"));
     EXPECT_TRUE(address.isEmpty());
     ASSERT_TRUE(qv::ParseEPSVReply(QStringLiteral("ok (!2!::1!21!)"), protocol, address, portText));

@@ -155,7 +155,6 @@ TEST(FTPHostileServer, PassiveDataGoesToTheControlPeerUnlessTurnedOff)
     }
 }
 
-
 // ---------------------------------------------------------------- time limits
 
 // A clock whose tick moves on by a step each time it is read: each line of
@@ -226,10 +225,8 @@ TEST_F(FTPHostileServerFiles, AStalledTransferEndsWithATimeOutError)
         int transferTimeout;
         int expected;  // ms after which the client gives up
     } cases[] = {
-        {"download into a stream", false, false, 0, 300},
-        {"download into a file", false, true, 0, 300},
-        {"upload from a stream", true, false, 0, 300},
-        {"upload from a file", true, true, 0, 300},
+        {"download into a stream", false, false, 0, 300},  {"download into a file", false, true, 0, 300},
+        {"upload from a stream", true, false, 0, 300},     {"upload from a file", true, true, 0, 300},
         {"own transfer time-out", false, false, 200, 200},
     };
     const QString local = Path(QStringLiteral("local.bin"));
@@ -260,10 +257,14 @@ TEST_F(FTPHostileServerFiles, AStalledTransferEndsWithATimeOutError)
         try {
             TMemoryStream memory;
             TEndlessStream endless;
-            if (c.upload && c.file) f->Put(local, QStringLiteral("r"));
-            else if (c.upload) f->Put(endless, QStringLiteral("r"));
-            else if (c.file) f->Get(QStringLiteral("r"), local, true);
-            else f->Get(QStringLiteral("r"), memory);
+            if (c.upload && c.file)
+                f->Put(local, QStringLiteral("r"));
+            else if (c.upload)
+                f->Put(endless, QStringLiteral("r"));
+            else if (c.file)
+                f->Get(QStringLiteral("r"), local, true);
+            else
+                f->Get(QStringLiteral("r"), memory);
             FAIL();
         } catch (const EIdFTPDataTimeout& e) {
             EXPECT_EQ(e.Message(),
@@ -333,14 +334,16 @@ TEST(FTPHostileServer, ListingsBeyondTheLimitAreRefused)
 TEST(FTPHostileServer, ListedNamesComeAsTheyAreAndNeverSplitAnEntry)
 {
     // Each name with its size, so that an invented or lost item shows.
-    const QList<QByteArray> names = {"plain.txt", "line\nbreak", "carriage\rreturn", "both\r\nends", "",
-                                     "tab\there\x01", "a/b", "a\\b", ".", "..", " spaced ", "end\r"};
+    const QList<QByteArray> names = {
+        "plain.txt", "line\nbreak", "carriage\rreturn", "both\r\nends", "", "tab\there\x01", "a/b", "a\\b",
+        ".",         "..",          " spaced ",         "end\r"};
     for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
         SCOPED_TRACE(lineEnd == "\n" ? "LF" : "CR LF");
         QByteArray mlsd;
         for (int i = 0; i < names.size(); ++i)
             mlsd += "type=file;size=" + QByteArray::number(i) + "; " + names[i] + lineEnd + (i == 3 ? lineEnd : "");
-        auto server = DataServer({{"MLSD", [mlsd](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        auto server = DataServer({{"MLSD",
+                                   [mlsd](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
                                        s.Send("150 Listing");
                                        d.Send(mlsd);
                                        s.Send("226 Done");
@@ -408,8 +411,10 @@ TEST_F(FTPHostileServerFiles, AnUploadToAServerGoneEndsWithTheSocketErrorNotSigp
         auto f = ClientOf(*server);
         TEndlessStream endless;
         try {
-            if (file) f->Put(local, QStringLiteral("r"));
-            else f->Put(endless, QStringLiteral("r"));
+            if (file)
+                f->Put(local, QStringLiteral("r"));
+            else
+                f->Put(endless, QStringLiteral("r"));
             FAIL();
         } catch (const EIdSocketError& e) {
             EXPECT_TRUE(e.LastError() == EPIPE || e.LastError() == ECONNRESET) << e.LastError();
@@ -430,9 +435,9 @@ TEST_F(FTPHostileServerFiles, ARefusedDownloadLeavesTheLocalFileAsItWas)
         int code;
         bool existing;
     } cases[] = {
-        {true, "550 No such file", 550, true},   {true, "550 No such file", 550, false},
-        {true, "450 File busy", 450, true},      {true, "450 File busy", 450, false},
-        {false, "550 No such file", 550, true},  {false, "550 No such file", 550, false},
+        {true, "550 No such file", 550, true},  {true, "550 No such file", 550, false},
+        {true, "450 File busy", 450, true},     {true, "450 File busy", 450, false},
+        {false, "550 No such file", 550, true}, {false, "550 No such file", 550, false},
     };
     const QString local = Path(QStringLiteral("local.txt"));
     for (const Case& c : cases) {

@@ -126,7 +126,8 @@ TEST(FTPSession, ServerDroppingHostIsReconnectedWithoutHost)
     ScriptedFtpServer server(
         [](ScriptedSession& s, int connection) {
             s.Send(connection == 0 ? "220 first" : "220 second");
-            s.Serve(With(connection == 0 ? Rules{{"HOST", "", ScriptRule::DropWithoutReply}} : Rules{}, PlainLoginRules()));
+            s.Serve(
+                With(connection == 0 ? Rules{{"HOST", "", ScriptRule::DropWithoutReply}} : Rules{}, PlainLoginRules()));
         },
         2);
     auto f = ClientFor(server);
@@ -168,13 +169,21 @@ TEST(FTPSession, AuthNegotiation)
          nullptr,
          "AUTH TLS | AUTH SSL"},
         {"334 also starts TLS", {{"AUTH TLS", "334 go", ScriptRule::StartTls}}, tAuto, nullptr, "AUTH TLS"},
-        {"431 fails at once", {{"AUTH TLS", "431 not now"}}, tAuto, "Start SSL negotiation command failed.", "AUTH TLS"},
+        {"431 fails at once",
+         {{"AUTH TLS", "431 not now"}},
+         tAuto,
+         "Start SSL negotiation command failed.",
+         "AUTH TLS"},
         {"all refused",
          {{"AUTH", "504 unknown"}},
          tAuto,
          "SSL is not available on this server.",
          "AUTH TLS | AUTH SSL | AUTH TLS-C | AUTH TLS-P"},
-        {"one argument only", {{"AUTH", "504 unknown"}}, tAuthTLSC, "Start SSL negotiation command failed.", "AUTH TLS-C"},
+        {"one argument only",
+         {{"AUTH", "504 unknown"}},
+         tAuthTLSC,
+         "Start SSL negotiation command failed.",
+         "AUTH TLS-C"},
     };
     for (const AuthCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,13 +251,17 @@ public:
     ScopedEnv(const char* name, const QByteArray* value) : FName(name), FHad(qEnvironmentVariableIsSet(name))
     {
         FOld = qgetenv(name);
-        if (value) qputenv(name, *value);
-        else qunsetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
     }
     ~ScopedEnv()
     {
-        if (FHad) qputenv(FName, FOld);
-        else qunsetenv(FName);
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -319,7 +332,10 @@ TEST(FTPSession, LoginReplies)
     } cases[] = {
         {"USER 230 needs no PASS", {{"USER", "230 Welcome"}}, false, 0, "USER joe"},
         {"PASS 332 without an account", {{"PASS", "332 Need account"}}, false, 332, "USER joe | PASS secret"},
-        {"PASS 332, account from the event", {{"PASS", "332 Need account"}, {"ACCT", "230 ok"}}, true, 0,
+        {"PASS 332, account from the event",
+         {{"PASS", "332 Need account"}, {"ACCT", "230 ok"}},
+         true,
+         0,
          "USER joe | PASS secret | ACCT acct-7"},
         {"PASS 530", {{"PASS", "530 Login incorrect"}}, false, 530, "USER joe | PASS secret"},
     };
@@ -327,7 +343,8 @@ TEST(FTPSession, LoginReplies)
         SCOPED_TRACE(c.name);
         ScriptedFtpServer server(Ready(c.rules));
         auto f = ClientFor(server);
-        if (c.withAccountEvent) f->SetOnNeedAccount([](TIdFTP&, QString& account) { account = QStringLiteral("acct-7"); });
+        if (c.withAccountEvent)
+            f->SetOnNeedAccount([](TIdFTP&, QString& account) { account = QStringLiteral("acct-7"); });
         if (c.errorCode == 0) {
             f->Connect();
             f->Disconnect(false);
@@ -380,7 +397,10 @@ TEST(FTPSession, ProxyKinds)
             s.Send("220 proxy ready");
             // The firewall kind answers the login's PASS with an account request.
             s.Serve(With({{"PASS secret", firewall ? "332 Firewall account" : "230 ok"},
-                          {"PASS", "230 ok"}, {"ACCT", "230 ok"}, {"SITE", "200 ok"}, {"OPEN", "200 ok"}},
+                          {"PASS", "230 ok"},
+                          {"ACCT", "230 ok"},
+                          {"SITE", "200 ok"},
+                          {"OPEN", "200 ok"}},
                          PlainLoginRules()));
         });
         auto f = ClientFor(server);
@@ -424,8 +444,9 @@ TEST(FTPSession, UnsupportedProxyKinds)
 
 TEST(FTPSession, FeaturesSwitchTheSession)
 {
-    ScriptedFtpServer server(Ready({{"FEAT", "211-Features:\n EPRT\n EPSV\n MLST type*;size*;\n UTF8\n CLNT\n LANG EN*; FR ;\n"
-                                             " MODE Z\n SITE PSWD;ZONE;CHMOD\n AUTH TLS;SSL\n211 End"},
+    ScriptedFtpServer server(Ready({{"FEAT",
+                                     "211-Features:\n EPRT\n EPSV\n MLST type*;size*;\n UTF8\n CLNT\n LANG EN*; FR ;\n"
+                                     " MODE Z\n SITE PSWD;ZONE;CHMOD\n AUTH TLS;SSL\n211 End"},
                                     {"CLNT", "200 Noted"},
                                     {"SITE ZONE", "210 UTC-300"}}));
     auto f = ClientFor(server);
@@ -495,8 +516,8 @@ TEST(FTPSession, MalformedRepliesEndInErrors)
         bool closes;
     } cases[] = {
         {"line too long", "200 " + QByteArray(70000, 'x'), true},
-        {"endless multi-line reply", "211-start\n" + QByteArray("211-more\n").repeated(qv::MaxReplyLines + 1) + "211 End",
-         true},
+        {"endless multi-line reply",
+         "211-start\n" + QByteArray("211-more\n").repeated(qv::MaxReplyLines + 1) + "211 End", true},
         {"no code", "hello there", false},
         {"short line", "20", false},
     };
@@ -589,17 +610,19 @@ TEST(FTPSession, SingleReplyCommands)
     f->Site(QStringLiteral("CHMOD 644 b.txt"));
     EXPECT_EQ(f->Quote(QStringLiteral("XYZ")), 599);
     f->SetTransferType(ftBinary);
-    f->SetTransferType(ftBinary);  // no change, no command
+    f->SetTransferType(ftBinary);      // no change, no command
     f->SetLang(QStringLiteral("PL"));  // not listed, not sent
     f->Disconnect(false);
     server.Join();
     const QString sent = Joined(LoginCommands(server));
-    EXPECT_EQ(sent, QStringLiteral("USER joe | PASS secret | PWD | SIZE big | SIZE none | MDTM a.txt | MDTM a.txt | "
-                                   "MFMT 20260309070503 a.txt | RNFR a.txt | RNTO b.txt | STAT | HELP | REST 1 | REST 0 | "
-                                   "MLST a.txt | XCRC \"my file\" 0 10 | COMB \"all\" p1 p2 | MKD new | DELE b.txt | "
-                                   "SITE CHMOD 644 b.txt | XYZ"));
+    EXPECT_EQ(sent,
+              QStringLiteral("USER joe | PASS secret | PWD | SIZE big | SIZE none | MDTM a.txt | MDTM a.txt | "
+                             "MFMT 20260309070503 a.txt | RNFR a.txt | RNTO b.txt | STAT | HELP | REST 1 | REST 0 | "
+                             "MLST a.txt | XCRC \"my file\" 0 10 | COMB \"all\" p1 p2 | MKD new | DELE b.txt | "
+                             "SITE CHMOD 644 b.txt | XYZ"));
     // SIZE runs under TYPE I and restores the type; one TYPE I for the switch.
-    EXPECT_EQ(SentStartingWith(server, "TYPE"), QStringLiteral("TYPE A | TYPE A | TYPE I | TYPE A | TYPE I | TYPE A | TYPE I"));
+    EXPECT_EQ(SentStartingWith(server, "TYPE"),
+              QStringLiteral("TYPE A | TYPE A | TYPE I | TYPE A | TYPE I | TYPE A | TYPE I"));
 }
 
 // A local file whose reads fail, as on a failing disk.
@@ -663,7 +686,8 @@ TEST(FTPSession, SettersGuardTheirRules)
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { f.SetDataPortProtection(ftpdpsPrivate); }, "Can not set DataPortProtection with unencrypted connections."},
+        {[&] { f.SetDataPortProtection(ftpdpsPrivate); },
+         "Can not set DataPortProtection with unencrypted connections."},
         {[&] { f.SetAUTHCmd(tAuthSSL); }, "Can not set AUTH without SSL."},
         {[&] { f.SetUseCCC(true); }, "Can not set CCC without encyption."},
         {[&] { f.SetTransferType(TIdFTPTransferType(7)); }, "Unsupported transfer type."},
@@ -809,7 +833,8 @@ TEST(FTPSession, SiteToSiteCommands)
     to->Disconnect(false);
     sending.Join();
     receiving.Join();
-    EXPECT_EQ(Joined(LoginCommands(sending)), QStringLiteral("USER joe | PASS secret | PORT 127,0,0,1,39,16 | RETR a.txt"));
+    EXPECT_EQ(Joined(LoginCommands(sending)),
+              QStringLiteral("USER joe | PASS secret | PORT 127,0,0,1,39,16 | RETR a.txt"));
     EXPECT_EQ(Joined(LoginCommands(receiving)), QStringLiteral("USER joe | PASS secret | PASV | STOR b.txt"));
 }
 
@@ -857,8 +882,10 @@ TEST(FTPSession, SiteToSiteWithTlsNeedsSscnOrCpsv)
     a.Join();
     b.Join();
     EXPECT_EQ(Joined(LoginCommands(a)),
-              QStringLiteral("AUTH TLS | USER joe | PASS secret | PBSZ 0 | PROT P | SSCN ON | PORT 127,0,0,1,39,16 | RETR x"));
-    EXPECT_EQ(Joined(LoginCommands(b)), QStringLiteral("AUTH TLS | USER joe | PASS secret | PBSZ 0 | PROT P | PASV | STOR x"));
+              QStringLiteral(
+                  "AUTH TLS | USER joe | PASS secret | PBSZ 0 | PROT P | SSCN ON | PORT 127,0,0,1,39,16 | RETR x"));
+    EXPECT_EQ(Joined(LoginCommands(b)),
+              QStringLiteral("AUTH TLS | USER joe | PASS secret | PBSZ 0 | PROT P | PASV | STOR x"));
 }
 
 TEST(FTPSession, SiteToSiteRefusals)

@@ -6,14 +6,14 @@
 #include "TestSupport.h"
 
 #include <QFile>
-#include <future>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <zlib.h>
 
@@ -64,12 +64,14 @@ TEST(FTPTransferScript, NlstAnswered450Or550)
 TEST(FTPTransferScript, NlstAndListLinesAndTheirParsing)
 {
     auto server = DataServer({
-        {"NLST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        {"NLST",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
              s.Send("150 Here it comes");
              d.Send("a.txt\r\nB.TXT\r\n\r\nc d.txt\n");
              s.Send("226 Done");
          }},
-        {"LIST", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        {"LIST",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
              s.Send("125 Data connection already open");
              d.Send("-rw-r--r-- 1 u g 3 Jan 01 10:00 a.txt\r\n");
              s.Send("250 Listed");
@@ -97,16 +99,17 @@ TEST(FTPTransferScript, NlstAndListLinesAndTheirParsing)
     server->Join();
     // Listings go as text and the binary type comes back afterwards.
     const QList<QByteArray> commands = server->Commands();
-    EXPECT_EQ(commands.mid(commands.indexOf("NLST") - 2, 4),
-              (QList<QByteArray>{"TYPE A", "PASV", "NLST", "TYPE I"}));
+    EXPECT_EQ(commands.mid(commands.indexOf("NLST") - 2, 4), (QList<QByteArray>{"TYPE A", "PASV", "NLST", "TYPE I"}));
 }
 
 TEST(FTPTransferScript, MlsdListingIsParsedAsFacts)
 {
-    auto server = DataServer({{"MLSD", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+    auto server = DataServer({{"MLSD",
+                               [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
                                    s.Send("150 Listing");
-                                   d.Send("type=cdir;modify=20260115100000; .\r\n"
-                                          "type=file;size=12;modify=20260115100000; r\xc3\xb3\xc5\xbc\x61.txt\r\n");
+                                   d.Send(
+                                       "type=cdir;modify=20260115100000; .\r\n"
+                                       "type=file;size=12;modify=20260115100000; r\xc3\xb3\xc5\xbc\x61.txt\r\n");
                                    s.Send("226 Done");
                                }}},
                              "211-Features:\n MLSD\n MLST type*;size*;modify*;\n211 End");
@@ -159,8 +162,10 @@ TEST(FTPTransferScript, RefusedTransferCommandsLeaveTheSessionUsable)
         stream.WriteBytes("data");
         stream.SetPosition(0);
         try {
-            if (c.upload) f->Put(stream, QStringLiteral("x.txt"));
-            else f->Get(QStringLiteral("x.txt"), stream);
+            if (c.upload)
+                f->Put(stream, QStringLiteral("x.txt"));
+            else
+                f->Get(QStringLiteral("x.txt"), stream);
             FAIL();
         } catch (const EIdReplyRFCError& e) {
             EXPECT_EQ(e.ErrorCode(), c.code);
@@ -227,7 +232,10 @@ TEST(FTPTransferScript, PassiveAndActiveEndpointForms)
     auto refuse = [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("500 Not understood"); };
     const Case cases[] = {
         {"PASV", true, false, {}, {"PASV", "RETR a", "PASV", "RETR a"}},
-        {"PASV without parentheses", true, false, {{"PASV", pasvWithoutParentheses}},
+        {"PASV without parentheses",
+         true,
+         false,
+         {{"PASV", pasvWithoutParentheses}},
          {"PASV", "RETR a", "PASV", "RETR a"}},
         {"EPSV", true, true, {}, {"EPSV", "RETR a", "EPSV", "RETR a"}},
         {"EPSV refused", true, true, {{"EPSV", refuse}}, {"EPSV", "PASV", "RETR a", "PASV", "RETR a"}},
@@ -293,15 +301,16 @@ TEST(FTPTransferScript, ActiveModeAnnouncesTheExternalAddress)
 
 TEST(FTPTransferScript, PretBeforeThePassiveEndpoint)
 {
-    auto server = DataServer({{"STOR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-                                   s.Send("150 Go ahead");
-                                   EXPECT_EQ(d.Receive(), QByteArray("12345"));
-                                   s.Send("226 Stored");
-                               }},
-                              {"PRET", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 OK"); }},
-                              {"REST",
-                               [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }}},
-                             "211-Features:\n PRET\n211 End");
+    auto server = DataServer(
+        {{"STOR",
+          [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+              s.Send("150 Go ahead");
+              EXPECT_EQ(d.Receive(), QByteArray("12345"));
+              s.Send("226 Stored");
+          }},
+         {"PRET", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 OK"); }},
+         {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }}},
+        "211-Features:\n PRET\n211 End");
     auto f = ClientOf(*server);
     TMemoryStream stream;
     stream.WriteBytes("012345");
@@ -321,7 +330,8 @@ class FTPTransferFiles : public qv::test::TempDirTest {};
 TEST_F(FTPTransferFiles, GetOverwriteResumeAndExistingFiles)
 {
     auto server = DataServer({
-        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        {"RETR",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
              s.Send("150 Opening");
              d.Send("new content");
              s.Send("226 Done");
@@ -376,11 +386,19 @@ TEST_F(FTPTransferFiles, GetReplacesOnlyAFileOrALink)
         bool replaced;
     };
     const Case cases[] = {
-        {"a file", [](const QByteArray& n) { qv::test::WriteFile(QFile::decodeName(n), "old"); return true; }, true},
-        {"a link", [&](const QByteArray& n) { return ::symlink(QFile::encodeName(elsewhere).constData(), n.constData()) == 0; }, true},
+        {"a file",
+         [](const QByteArray& n) {
+             qv::test::WriteFile(QFile::decodeName(n), "old");
+             return true;
+         },
+         true},
+        {"a link",
+         [&](const QByteArray& n) { return ::symlink(QFile::encodeName(elsewhere).constData(), n.constData()) == 0; },
+         true},
         {"a FIFO", [](const QByteArray& n) { return ::mkfifo(n.constData(), 0600) == 0; }, false},
         {"a folder", [](const QByteArray& n) { return ::mkdir(n.constData(), 0700) == 0; }, false},
-        {"a device", [](const QByteArray& n) { return ::mknod(n.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, false},
+        {"a device", [](const QByteArray& n) { return ::mknod(n.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         false},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -482,20 +500,23 @@ TEST(FTPTransferScript, ModeZInflatesDownloadsAndDeflatesUploads)
     QByteArray text;
     for (int i = 0; i < 20000; ++i) text += "line " + QByteArray::number(i % 97) + "\n";
     QByteArray uploaded;
-    auto server = DataServer({
-        {"MODE", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 Mode set"); }},
-        {"RETR", [text](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             s.Send("150 Opening");
-             d.Send(Deflate(text));
-             s.Send("226 Done");
-         }},
-        {"STOR", [&uploaded](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             s.Send("150 Go ahead");
-             uploaded = d.Receive();
-             s.Send("226 Stored");
-         }},
-    },
-                             "211-Features:\n MODE Z\n211 End");
+    auto server = DataServer(
+        {
+            {"MODE", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("200 Mode set"); }},
+            {"RETR",
+             [text](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Opening");
+                 d.Send(Deflate(text));
+                 s.Send("226 Done");
+             }},
+            {"STOR",
+             [&uploaded](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Go ahead");
+                 uploaded = d.Receive();
+                 s.Send("226 Stored");
+             }},
+        },
+        "211-Features:\n MODE Z\n211 End");
     auto f = ClientOf(*server);
     TMemoryStream stream;
     EXPECT_THROW(f->TransferMode(dmDeflate), EIdFTPException);  // no compressor yet
@@ -545,8 +566,10 @@ TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
         const QString target = Path(QStringLiteral("drip.txt"));
         TMemoryStream memory;
         const auto get = [&] {
-            if (c.file) f->Get(QStringLiteral("r.txt"), target, true);
-            else f->Get(QStringLiteral("r.txt"), memory);
+            if (c.file)
+                f->Get(QStringLiteral("r.txt"), target, true);
+            else
+                f->Get(QStringLiteral("r.txt"), memory);
         };
         if (c.floor == 0) {
             get();
@@ -557,7 +580,8 @@ TEST_F(FTPTransferFiles, ATransferBelowTheFloorOfThePaceEnds)
                 ADD_FAILURE() << "the drip was taken";
             } catch (const EIdTransferTooSlow& e) {
                 EXPECT_TRUE(e.Message().startsWith(u"The transfer is too slow: "_qs)) << e.Message().toStdString();
-                EXPECT_TRUE(e.Message().endsWith(u" ms, less than 1024 bytes a second."_qs)) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().endsWith(u" ms, less than 1024 bytes a second."_qs))
+                    << e.Message().toStdString();
             }
         }
         f->Disconnect(true);
@@ -605,8 +629,10 @@ TEST(FTPTransferScript, AbortFromAnotherThreadEndsTheTransfer)
         TEndlessStream endless;
         // Both return once the replies to ABOR are read.
         try {
-            if (upload) f->Put(endless, QStringLiteral("endless"));
-            else f->Get(QStringLiteral("endless"), received);
+            if (upload)
+                f->Put(endless, QStringLiteral("endless"));
+            else
+                f->Get(QStringLiteral("endless"), received);
         } catch (const Exception& e) {
             ADD_FAILURE() << e.ClassName() << ": " << e.Message().toStdString();
         }
@@ -631,14 +657,16 @@ TEST(FTPTransferScript, AbortWithNoTransferOnlyMarksAndEndsTheNextTransfer)
     auto arrived = std::make_shared<std::atomic<bool>>(false);
     std::shared_future<void> aborted = abortDone.get_future().share();
     auto server = DataServer({
-        {"NOOP", [&noopArrived, arrived, aborted](ScriptedSession& s, ScriptedData&, const QByteArray&) {
+        {"NOOP",
+         [&noopArrived, arrived, aborted](ScriptedSession& s, ScriptedData&, const QByteArray&) {
              if (!arrived->exchange(true)) {
                  noopArrived.set_value();
                  aborted.wait();
              }
              s.Send("200 NOOP ok");
          }},
-        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        {"RETR",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
              s.Send("150 Opening");
              d.Send("data");
              s.Send("226 Done");
@@ -676,7 +704,8 @@ TEST(FTPTransferScript, ConnectAgainStartsAFreshSession)
     // abort; the second server offers nothing of it.
     const Handlers handlers = {
         {"REST", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("350 Restarting"); }},
-        {"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+        {"RETR",
+         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
              s.Send("150 Opening");
              d.Send("data");
              s.Send("226 Done");

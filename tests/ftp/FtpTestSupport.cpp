@@ -17,8 +17,8 @@ QByteArray Deflate(const QByteArray& data)
 {
     uLongf length = compressBound(uLong(data.size()));
     QByteArray out(int(length), Qt::Uninitialized);
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                        reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), 7),
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
+                        uLong(data.size()), 7),
               Z_OK);
     out.truncate(int(length));
     return out;

@@ -118,12 +118,9 @@ TEST(FTPListItem, DosAttributesFromLettersAndAsText)
         uint32_t bits;
         const char* text;
     } cases[] = {
-        {"", true, 0, "      "},
-        {"rash", true, 1 | 32 | 4 | 2, "A  SHR"},
-        {"R-D", true, 1, "     R"},
-        {"RW", true, 0, "      "},  // W clears read-only again
-        {"AX", false, 32, "A     "},
-        {"a?h", false, 32 | 2, "A   H "},
+        {"", true, 0, "      "},     {"rash", true, 1 | 32 | 4 | 2, "A  SHR"},
+        {"R-D", true, 1, "     R"},  {"RW", true, 0, "      "},  // W clears read-only again
+        {"AX", false, 32, "A     "}, {"a?h", false, 32 | 2, "A   H "},
     };
     for (const Case& c : cases) {
         TIdDOSAttributes a;
@@ -198,8 +195,8 @@ TEST(FTPListParsers, DetailedListingWithoutADetailedParserRaises)
     TIdFTPListParseClass parser = nullptr;
     QString ident;
     try {
-        qv::FTPListParsers().CheckListParseCapa(Lines({"-rw-r--r-- 1 u g 3 Jan 1 10:00 a"}), items, true,
-                                                QString(), parser, ident);
+        qv::FTPListParsers().CheckListParseCapa(Lines({"-rw-r--r-- 1 u g 3 Jan 1 10:00 a"}), items, true, QString(),
+                                                parser, ident);
         FAIL();
     } catch (const EIdFTPListParseError& e) {
         EXPECT_EQ(e.Message(), u"No FTP list parsers have been registered."_qs);

@@ -78,7 +78,7 @@ TEST(OTPCalculator, ChallengeDetection)
         {"Response to otp-md4 12 seed required", true},
         {"otp-sha1 5 abc", true},
         {"331 Password required for joe", false},
-        {"otp-MD5 499 ke1234", false},   // lower case only
+        {"otp-MD5 499 ke1234", false},  // lower case only
         {"otp-md6 499 ke1234", false},
         {"otp-md5x 499 ke1234", false},  // the whole word counts
         {"OTP-md5 499 ke1234", false},   // "otp-" is case-sensitive
@@ -93,26 +93,30 @@ TEST(OTPCalculator, AnswersTheChallengeInAReply)
     QString answer;
     // Seeds are case-insensitive: the key is the same for "TeSt" and "test".
     ASSERT_TRUE(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("331 Response to otp-md5 99 TeSt required."),
-                                                    QStringLiteral("This is a test."), answer));
+                                                     QStringLiteral("This is a test."), answer));
     EXPECT_EQ(answer, QStringLiteral("BAIL TUFT BITS GANG CHEF THY"));
     ASSERT_TRUE(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("331 otp-sha1 0 TeSt\r\nnext line"),
-                                                    QStringLiteral("This is a test."), answer));
+                                                     QStringLiteral("This is a test."), answer));
     EXPECT_EQ(answer, QStringLiteral("MILT VARY MAST OK SEES WENT"));
-    EXPECT_FALSE(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("331 Password required"), QStringLiteral("x"), answer));
+    EXPECT_FALSE(
+        TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("331 Password required"), QStringLiteral("x"), answer));
     EXPECT_TRUE(answer.isEmpty());
 }
 
 TEST(OTPCalculator, RefusesUnknownMethodsAndHostileCounts)
 {
-    EXPECT_THROW(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("MD5"), QStringLiteral("s"), QStringLiteral("p"), 1),
-                 EIdOTPUnknownMethod);
+    EXPECT_THROW(
+        TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("MD5"), QStringLiteral("s"), QStringLiteral("p"), 1),
+        EIdOTPUnknownMethod);
     EXPECT_EQ(MessageOf<EIdOTPUnknownMethod>([] {
-                  TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("sha256"), QStringLiteral("s"), QStringLiteral("p"), 1);
+                  TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("sha256"), QStringLiteral("s"),
+                                                       QStringLiteral("p"), 1);
               }),
               QStringLiteral("Unknown OTP method"));
     QString answer;
-    EXPECT_THROW(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("otp-md5 999999999 seed"), QStringLiteral("p"), answer),
-                 EIdOTPError);
+    EXPECT_THROW(
+        TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("otp-md5 999999999 seed"), QStringLiteral("p"), answer),
+        EIdOTPError);
     EXPECT_THROW(TIdOTPCalculator::GenerateSixWordKey(QStringLiteral("otp-md5 seed"), QStringLiteral("p"), answer),
                  EIdOTPError);
 }

@@ -25,7 +25,8 @@ TStringList Read(std::initializer_list<const char*> wire)
 
 TEST(ReplyFTP, MultiLineRepliesEndOnTheirOwnCode)
 {
-    const TStringList lines = Read({"220-Welcome", "230 not the end", "220-second line", "220 ready", "331 next reply"});
+    const TStringList lines = Read(
+        {"220-Welcome", "230 not the end", "220-second line", "220 ready", "331 next reply"});
     ASSERT_EQ(lines.Count(), 4);
     TIdReplyFTP reply;
     reply.SetFormattedReply(lines);
@@ -113,9 +114,9 @@ TEST(ReplyFTP, EndlessRepliesMeetTheLimit)
 {
     int served = 0;
     EXPECT_THROW(qv::ReadReplyLines([&] {
-        ++served;
-        return served == 1 ? QStringLiteral("220-start") : QStringLiteral("220-more");
-    }),
+                     ++served;
+                     return served == 1 ? QStringLiteral("220-start") : QStringLiteral("220-more");
+                 }),
                  EIdFTPReplyTooLarge);
     EXPECT_LE(served, qv::MaxReplyLines + 1);
     // Blank lines count too.

@@ -80,8 +80,8 @@ TEST(TekstyKomorekTest, SearchMatch)
         int at;
     };
     const Case cases[] = {
-        {u"Kowalski", u"kow", false, 0},  {u"Nowak Kowal", u"kow", false, -1}, {u"Nowak Kowal", u"kow", true, 6},
-        {u"Żaba", u"ża", false, 0},       {u"ab", u"abc", true, -1},           {u"abc", u"", true, -1},
+        {u"Kowalski", u"kow", false, 0}, {u"Nowak Kowal", u"kow", false, -1}, {u"Nowak Kowal", u"kow", true, 6},
+        {u"Żaba", u"ża", false, 0},      {u"ab", u"abc", true, -1},           {u"abc", u"", true, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qv::SzukanyTekstWKomorce(QString::fromUtf16(c.cell), QString::fromUtf16(c.searched), c.anywhere),
@@ -121,9 +121,9 @@ TEST_F(RysowanieTest, ColoursOfASelectedRow)
         TColor brush, font;
     };
     const Case cases[] = {
-        {true, csNormal, clGreen, clYellow},         {true, csSelected, 4210688, clYellow},
-        {true, csFocused, clWhite, clYellow},        {false, csNormal, clGreen, clYellow},
-        {false, csSelected, clBtnShadow, clYellow},  {false, csFocused, clBtnFace, clOlive},
+        {true, csNormal, clGreen, clYellow},        {true, csSelected, 4210688, clYellow},
+        {true, csFocused, clWhite, clYellow},       {false, csNormal, clGreen, clYellow},
+        {false, csSelected, clBtnShadow, clYellow}, {false, csFocused, clBtnFace, clOlive},
     };
     for (const Case& c : cases) {
         grid.HasFocus = c.focus;
@@ -149,10 +149,10 @@ TEST_F(RysowanieTest, TextColoursBrightenOnTheSelection)
         TColor expected;
     };
     const Case cases[] = {
-        {true, clRed, csFocused, b, clFuchsia}, {true, clRed, csNormal, a, clPurple},
+        {true, clRed, csFocused, b, clFuchsia},  {true, clRed, csNormal, a, clPurple},
         {true, clRed, csSelected, a, clFuchsia}, {true, clGreen, csNormal, a, clLime},
-        {true, clBlue, csSelected, b, clAqua},  {true, clBlue, csNormal, b, clBlue},
-        {false, clRed, csFocused, a, clRed},    {true, clBlack, csFocused, a, clBlack},
+        {true, clBlue, csSelected, b, clAqua},   {true, clBlue, csNormal, b, clBlue},
+        {false, clRed, csFocused, a, clRed},     {true, clBlack, csFocused, a, clBlack},
     };
     for (const Case& c : cases) {
         grid.HasFocus = c.focus;

@@ -102,8 +102,7 @@ TEST(SumyTest, NumbersMasksAndElementCounts)
     EXPECT_EQ(Suma(l.get(), u"Pozycje.*"_qs, suMax), u"3"_qs);
     // A nested object's value is the text "?", which is no number.
     EXPECT_EQ(Suma(l.get(), u"Adres"_qs, suSum), u"###"_qs);
-    EXPECT_EQ(Suma(l.get(), u"Kwota"_qs, suSum, {}, [b](TObject*, TObiektBazowy* o) { return o != b; }),
-              u"1"_qs);
+    EXPECT_EQ(Suma(l.get(), u"Kwota"_qs, suSum, {}, [b](TObject*, TObiektBazowy* o) { return o != b; }), u"1"_qs);
 }
 
 TEST(SumyTest, SumsOfTheSelectedRows)
@@ -170,8 +169,7 @@ TEST(SumyTest, FoldingIntoTheParent)
     EXPECT_EQ(zloz(suSum, {{1, 2}, {u"abc"_qs}, {4}}), (V{u"3"_qs, u"###"_qs, u"4"_qs, u"###"_qs}));
     EXPECT_EQ(zloz(suMax, {{1, 9}, {4}}), (V{u"9"_qs, u"4"_qs, u"9"_qs}));
     EXPECT_EQ(zloz(suNotNull, {{1, Variant::Null()}, {2, 3}}), (V{u"1"_qs, u"2"_qs, u"3"_qs}));
-    EXPECT_EQ(zloz(suMostFreq, {{u"b"_qs, u"a"_qs}, {u"c"_qs, u"c"_qs, u"b"_qs}}),
-              (V{u"a"_qs, u"c"_qs, u"b"_qs}));
+    EXPECT_EQ(zloz(suMostFreq, {{u"b"_qs, u"a"_qs}, {u"c"_qs, u"c"_qs, u"b"_qs}}), (V{u"a"_qs, u"c"_qs, u"b"_qs}));
     EXPECT_EQ(zloz(suVariety, {{u"b"_qs, u"a"_qs}, {u"c"_qs, u"b"_qs}}), (V{u"2"_qs, u"2"_qs, u"3"_qs}));
 }
 

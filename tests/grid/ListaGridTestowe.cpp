@@ -16,15 +16,9 @@ TWierszTest* TListaWierszy::Dodaj(const QString& p_Nazwa, const QString& p_Kwota
 
 namespace qv::test {
 
-TestGrid::TestGrid() : ListGridModel(static_cast<SpecGridModel&>(*this))
-{
-    SetViewSize(400, 200);
-}
+TestGrid::TestGrid() : ListGridModel(static_cast<SpecGridModel&>(*this)) { SetViewSize(400, 200); }
 
-TestGrid::~TestGrid()
-{
-    Destroying = true;
-}
+TestGrid::~TestGrid() { Destroying = true; }
 
 void TestGrid::RebuildColEnds()
 {

@@ -21,13 +21,13 @@ class TListaAdresow : public TListaObiektow {
     QV_KLASA(TListaAdresow, TListaObiektow)
 };
 
-#define TWierszTest_POLA(P, O)     \
-    P(0, Nazwa, String)            \
-    P(1, Kwota, Double)            \
-    P(2, Ilosc, Integer)           \
-    P(3, Opis, WideString)         \
-    O(4, Adres, TAdresTest)        \
-    O(5, Pozycje, TListaAdresow)   \
+#define TWierszTest_POLA(P, O)   \
+    P(0, Nazwa, String)          \
+    P(1, Kwota, Double)          \
+    P(2, Ilosc, Integer)         \
+    P(3, Opis, WideString)       \
+    O(4, Adres, TAdresTest)      \
+    O(5, Pozycje, TListaAdresow) \
     P(6, Kod, String)
 
 class TWierszTest : public TObiekt {

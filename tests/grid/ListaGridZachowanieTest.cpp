@@ -117,7 +117,8 @@ protected:
     void Wiersze(int n, const std::vector<QString>& kody = {u"A"_qs})
     {
         for (int i = 0; i < n; ++i)
-            lista->Dodaj(u"R"_qs + QString::number(i), QString::number(i), kody[static_cast<std::size_t>(i) % kody.size()]);
+            lista->Dodaj(u"R"_qs + QString::number(i), QString::number(i),
+                         kody[static_cast<std::size_t>(i) % kody.size()]);
     }
     TWierszTest* W(int i) { return static_cast<TWierszTest*>(lista->GetObiekty(i)); }
     QString Nazwy(const TListaBazowa* l)
@@ -614,9 +615,9 @@ TEST_F(ZachowanieTest, KeysTheListGridTakes)
         int row;  // after the key (the pixel grid's own move is not made here)
         const char* clip;
     } cases[] = {
-        {VK_DOWN, ssShift, false, "R1", 2, ""},           // toggles, then the grid moves
-        {VK_DOWN, ssCtrl | ssShift, true, "R1", 2, ""},   // none selected after it: a beep
-        {VK_UP, ssCtrl | ssShift, true, "R1", 2, ""},     // none before it: a beep
+        {VK_DOWN, ssShift, false, "R1", 2, ""},          // toggles, then the grid moves
+        {VK_DOWN, ssCtrl | ssShift, true, "R1", 2, ""},  // none selected after it: a beep
+        {VK_UP, ssCtrl | ssShift, true, "R1", 2, ""},    // none before it: a beep
         {VK_NEXT, ssShift, true, "R1 R2 R3 R4 R5", 6, ""},
         {VK_UP, ssCtrl | ssShift, true, "R1 R2 R3 R4 R5", 5, ""},
         {VK_NEXT, 0, false, "R1 R2 R3 R4 R5", 5, ""},
@@ -661,8 +662,7 @@ TEST(ListGridMenus, HeaderMenuPerGridState)
         const char* shown;
     } cases[] = {
         {In{}, ""},
-        {In{lgSortingOnOff, 0, true, true, stAscending, true},
-         "SortujRosn- SortujMalej UsunPosrtow BlokZmienSort* "},
+        {In{lgSortingOnOff, 0, true, true, stAscending, true}, "SortujRosn- SortujMalej UsunPosrtow BlokZmienSort* "},
         {In{lgSortingOnOff, 0, false, true, stAscending}, ""},
         {In{lgColumnsOnOff, goColSizing, true, true}, "WybKolTab UkryjKol PrzywDefKol DopasujKol DopasujWsz "},
         {In{lgColumnsOnOff, goColSizing, true, false}, "WybKolTab PrzywDefKol DopasujWsz "},
@@ -754,7 +754,8 @@ TEST_F(ZachowanieTest, PlainGridCopiedAndReadBack)
     grid.Add(u"Nazwa"_qs);
     grid.Bind(lista.get());
     const QString tsv = grid.DaneDoSchowkaTekst(3);
-    EXPECT_TRUE(tsv.startsWith(u"L.p.\tNazwa\r\n1.\tAla\r\n2.\tB C\r\n3.\t\"dwie\r\nlinie\"\r\n"_qs)) << tsv.toStdString();
+    EXPECT_TRUE(tsv.startsWith(u"L.p.\tNazwa\r\n1.\tAla\r\n2.\tB C\r\n3.\t\"dwie\r\nlinie\"\r\n"_qs))
+        << tsv.toStdString();
     const auto t = qv::CzytajTekstSchowka(tsv, u'\t');
     ASSERT_EQ(t.size(), 5u);
     EXPECT_EQ(t[3], (QStringList{u"3."_qs, u"dwie\r\nlinie"_qs}));
@@ -774,7 +775,8 @@ TEST_F(ZachowanieTest, PlainGridCopiedAndReadBack)
     EXPECT_EQ(grid.DaneDoSchowkaTekst(1), u"L.p.\tNazwa\r\n2.\tB C\r\n"_qs);
     grid.SetCol(1);
     EXPECT_EQ(grid.DaneDoSchowkaTekst(0), u"B\tC"_qs);
-    EXPECT_EQ(grid.DaneDoSchowkaTekst(3, true, {1}, 0, false, true), u"Ala\tB C\t\"dwie\r\nlinie\"\t\"\"\"cytat\"\" i ; średnik\"\r\n"_qs);
+    EXPECT_EQ(grid.DaneDoSchowkaTekst(3, true, {1}, 0, false, true),
+              u"Ala\tB C\t\"dwie\r\nlinie\"\t\"\"\"cytat\"\" i ; średnik\"\r\n"_qs);
 }
 
 TEST_F(ZachowanieTest, GroupedGridCopiesClosedGroupsToo)

@@ -124,8 +124,9 @@ TEST_F(OknoWybierzKolTest, ButtonsFollowTheStateAndRunTheirActions)
     EXPECT_FALSE(r->Przycisk(A::Gora)->isEnabled());
     EXPECT_FALSE(r->Przycisk(A::WszystkoWLewo)->isEnabled());
     EXPECT_TRUE(r->Przycisk(A::NaKoniec)->isEnabled());
-    EXPECT_EQ(r->Przycisk(A::WLewo)->toolTip(),
-              u"Przenosi zaznaczony element z \"dostępnych\" do \"wybranych\" (Alt+Left lub dwuklik w liście dostępnych)"_qs);
+    EXPECT_EQ(
+        r->Przycisk(A::WLewo)->toolTip(),
+        u"Przenosi zaznaczony element z \"dostępnych\" do \"wybranych\" (Alt+Left lub dwuklik w liście dostępnych)"_qs);
     QTest::mouseClick(r->Przycisk(A::NaKoniec), Qt::LeftButton);
     EXPECT_EQ(r->fraWybrane->lbxLista->GetItems(), (QStringList{u"B"_qs, u"C"_qs, u"A"_qs}));
     EXPECT_TRUE(r->Przycisk(A::Gora)->isEnabled());

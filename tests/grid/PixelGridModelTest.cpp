@@ -42,7 +42,10 @@ public:
         events.push_back("click " + std::to_string(col) + "," + std::to_string(row));
         SpecGridModel::CellClick(col, row, b, s);
     }
-    void ColMoved(int from, int to) override { events.push_back("moved " + std::to_string(from) + ">" + std::to_string(to)); }
+    void ColMoved(int from, int to) override
+    {
+        events.push_back("moved " + std::to_string(from) + ">" + std::to_string(to));
+    }
     void CellSelected(int oldCol, int oldRow) override
     {
         ++selected;
@@ -358,8 +361,12 @@ TEST(PixelGridCurrentCell, EventsOfTheCurrentCell)
     FakeGrid g;
     g.SetRowCount(10);
     std::vector<std::string> seen;
-    g.OnCellSelect = [&](TObject*, int c, int r) { seen.push_back("cell " + std::to_string(c) + "," + std::to_string(r)); };
-    g.OnRowChanged = [&](TObject*, int c, int r) { seen.push_back("row " + std::to_string(c) + "," + std::to_string(r)); };
+    g.OnCellSelect = [&](TObject*, int c, int r) {
+        seen.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
+    };
+    g.OnRowChanged = [&](TObject*, int c, int r) {
+        seen.push_back("row " + std::to_string(c) + "," + std::to_string(r));
+    };
     g.SetCol(2);
     g.SetRow(4);
     EXPECT_EQ(seen, (std::vector<std::string>{"cell 0,1", "cell 2,1", "row 2,1"}));
@@ -497,14 +504,9 @@ TEST(PixelGridMouse, HitTestTable)
         TGridState state;
         int col;
     } cases[] = {
-        {47, 5, 0, false, gsColSizing, 0},
-        {49, 5, 0, false, gsColSizing, 0},
-        {70, 5, 0, true, gsColMoving, 1},
-        {70, 5, 0, false, gsNormal, 1},
-        {1, 5, 0, true, gsColMoving, 0},
-        {70, 25, 0, true, gsNormal, 1},
-        {70, 5, 30, true, gsInTopMargin, -1},
-        {146, 5, 0, false, gsColSizing, 2},  // just past the last column
+        {47, 5, 0, false, gsColSizing, 0},    {49, 5, 0, false, gsColSizing, 0},  {70, 5, 0, true, gsColMoving, 1},
+        {70, 5, 0, false, gsNormal, 1},       {1, 5, 0, true, gsColMoving, 0},    {70, 25, 0, true, gsNormal, 1},
+        {70, 5, 30, true, gsInTopMargin, -1}, {146, 5, 0, false, gsColSizing, 2},  // just past the last column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -642,8 +644,12 @@ TEST(PixelGridMouse, ClicksSelectAndNeedTheSameCell)
     EXPECT_EQ(g.GetCol(), 1);
     // A double click is that and nothing else, in a header or a cell.
     std::vector<std::string> dbl;
-    g.OnDblClick = [&](TObject*, int c, int r) { dbl.push_back("cell " + std::to_string(c) + "," + std::to_string(r)); };
-    g.OnFixedDblClick = [&](TObject*, int c, int r) { dbl.push_back("fixed " + std::to_string(c) + "," + std::to_string(r)); };
+    g.OnDblClick = [&](TObject*, int c, int r) {
+        dbl.push_back("cell " + std::to_string(c) + "," + std::to_string(r));
+    };
+    g.OnFixedDblClick = [&](TObject*, int c, int r) {
+        dbl.push_back("fixed " + std::to_string(c) + "," + std::to_string(r));
+    };
     g.GridMouseDown(gbLeft, ssLeft | ssDouble, 10, 60);
     g.GridMouseDown(gbLeft, ssLeft | ssDouble, 100, 5);
     EXPECT_EQ(dbl, (std::vector<std::string>{"cell 0,3", "fixed 2,0"}));

@@ -154,14 +154,14 @@ TEST_F(PixelGridTest, APageIsPaintedInItsColours)
     grid->SetRow(2);
     grid->SetCol(1);
     const QColor blue = ColorToQColor(clBlue), navy = ColorToQColor(clNavy);
-    EXPECT_EQ(Pixel(60, 45), blue);                             // the current cell
-    EXPECT_EQ(Pixel(10, 45), navy);                             // its row
-    EXPECT_EQ(Pixel(10, 60), ColorToQColor(clWhite));           // another row
+    EXPECT_EQ(Pixel(60, 45), blue);                                  // the current cell
+    EXPECT_EQ(Pixel(10, 45), navy);                                  // its row
+    EXPECT_EQ(Pixel(10, 60), ColorToQColor(clWhite));                // another row
     EXPECT_EQ(Pixel(47, 60), ColorToQColor(grid->GetLinesColor()));  // the vertical line
     EXPECT_EQ(Pixel(10, 71), ColorToQColor(grid->GetLinesColor()));  // the horizontal line
-    EXPECT_EQ(Pixel(20, 8), ColorToQColor(clBtnFace));          // a header cell
-    EXPECT_EQ(Pixel(20, 17), ColorToQColor(clBlack));           // its lower edge
-    EXPECT_EQ(Pixel(200, 60), ColorToQColor(clWhite));          // right of the grid
+    EXPECT_EQ(Pixel(20, 8), ColorToQColor(clBtnFace));               // a header cell
+    EXPECT_EQ(Pixel(20, 17), ColorToQColor(clBlack));                // its lower edge
+    EXPECT_EQ(Pixel(200, 60), ColorToQColor(clWhite));               // right of the grid
     // Without the focus the current row goes grey.
     auto* edit = qv::Create<TEdit>(form.get(), form.get());
     edit->SetBounds(0, 220, 100, 24);

@@ -27,11 +27,19 @@ TEST(ListaElemTest, FilterAndSearchSelectALine)
         int selected;
     } cases[] = {
         {{u"Kwota"_qs, u"Nazwa"_qs, u"Kwota brutto"_qs}, u"KW"_qs, true, {u"Kwota"_qs, u"Kwota brutto"_qs}, 0},
-        {{u"Kwota"_qs, u"Nazwa"_qs, u"Kwota brutto"_qs}, u"kw"_qs, false, {u"Kwota"_qs, u"Nazwa"_qs, u"Kwota brutto"_qs}, 0},
+        {{u"Kwota"_qs, u"Nazwa"_qs, u"Kwota brutto"_qs},
+         u"kw"_qs,
+         false,
+         {u"Kwota"_qs, u"Nazwa"_qs, u"Kwota brutto"_qs},
+         0},
         // A line that begins with the text wins over an earlier one containing it.
         {{u"Akwota"_qs, u"Kwota"_qs}, u"kw"_qs, false, {u"Akwota"_qs, u"Kwota"_qs}, 1},
         // Only containing: the first such line.
-        {{u"Nazwa"_qs, u"Kwota netto"_qs, u"Data"_qs}, u" ota "_qs, false, {u"Nazwa"_qs, u"Kwota netto"_qs, u"Data"_qs}, 1},
+        {{u"Nazwa"_qs, u"Kwota netto"_qs, u"Data"_qs},
+         u" ota "_qs,
+         false,
+         {u"Nazwa"_qs, u"Kwota netto"_qs, u"Data"_qs},
+         1},
         {{u"Nazwa"_qs, u"Data"_qs}, u"zz"_qs, true, {}, -1},
         // A blank text filters nothing.
         {{u"Nazwa"_qs, u"Data"_qs}, u"  "_qs, true, {u"Nazwa"_qs, u"Data"_qs}, 0},
@@ -76,12 +84,12 @@ TEST(ListaElemTest, TypeAheadGrowsWithinItsPause)
         uint64_t tick;
         const char16_t* text;  // nullptr: the key does not search
     } keys[] = {
-        {u'a', 1000, u"a"},  {u'b', 1500, u"ab"},    // within 750 ms
-        {u'c', 2300, u"c"},                          // after 800 ms: anew
-        {u'd', 3050, u"cd"},                         // exactly 750 ms
-        {8, 3100, u"c"},     {8, 3200, u""},  {8, 3300, u""},  // Backspace takes the last one off
-        {8, 5000, u""},                              // Backspace after a pause: empty
-        {u'\r', 5100, nullptr}, {u'x', 5200, u"x"},  // Enter does not search, nor restart
+        {u'a', 1000, u"a"},     {u'b', 1500, u"ab"},                  // within 750 ms
+        {u'c', 2300, u"c"},                                           // after 800 ms: anew
+        {u'd', 3050, u"cd"},                                          // exactly 750 ms
+        {8, 3100, u"c"},        {8, 3200, u""},      {8, 3300, u""},  // Backspace takes the last one off
+        {8, 5000, u""},                                               // Backspace after a pause: empty
+        {u'\r', 5100, nullptr}, {u'x', 5200, u"x"},                   // Enter does not search, nor restart
     };
     ListaElemStan s;
     QString tekst;
@@ -136,9 +144,27 @@ TEST_F(WyborTest, MovesBetweenTheLists)
         int zmiany;
     } cases[] = {
         {"one to the end of the chosen", AkcjaWyboru::WLewo, 0, 1, {u"A"_qs, u"B"_qs, u"D"_qs}, {u"C"_qs, u"E"_qs}, 1},
-        {"one to the end of the available", AkcjaWyboru::WPrawo, 1, 0, {u"A"_qs}, {u"C"_qs, u"D"_qs, u"E"_qs, u"B"_qs}, 1},
-        {"all chosen, in order", AkcjaWyboru::WszystkoWPrawo, 0, 0, {}, {u"C"_qs, u"D"_qs, u"E"_qs, u"A"_qs, u"B"_qs}, 1},
-        {"all available, in order", AkcjaWyboru::WszystkoWLewo, 0, 0, {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs}, {}, 1},
+        {"one to the end of the available",
+         AkcjaWyboru::WPrawo,
+         1,
+         0,
+         {u"A"_qs},
+         {u"C"_qs, u"D"_qs, u"E"_qs, u"B"_qs},
+         1},
+        {"all chosen, in order",
+         AkcjaWyboru::WszystkoWPrawo,
+         0,
+         0,
+         {},
+         {u"C"_qs, u"D"_qs, u"E"_qs, u"A"_qs, u"B"_qs},
+         1},
+        {"all available, in order",
+         AkcjaWyboru::WszystkoWLewo,
+         0,
+         0,
+         {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs, u"E"_qs},
+         {},
+         1},
         {"up", AkcjaWyboru::Gora, 1, 0, {u"B"_qs, u"A"_qs}, {u"C"_qs, u"D"_qs, u"E"_qs}, 1},
         {"down", AkcjaWyboru::Dol, 0, 0, {u"B"_qs, u"A"_qs}, {u"C"_qs, u"D"_qs, u"E"_qs}, 1},
         {"up from the top: nothing", AkcjaWyboru::Gora, 0, 0, {u"A"_qs, u"B"_qs}, {u"C"_qs, u"D"_qs, u"E"_qs}, 0},
@@ -243,12 +269,36 @@ TEST_F(WyborTest, Drops)
         QStringList w, d;
     } cases[] = {
         {"reorder onto a line", true, true, 0, 2, false, true, {u"B"_qs, u"C"_qs, u"A"_qs}, {u"D"_qs, u"E"_qs}},
-        {"reorder below the lines: the last", true, true, 0, 9, false, true, {u"B"_qs, u"C"_qs, u"A"_qs}, {u"D"_qs, u"E"_qs}},
-        {"reorder onto no line: the first", true, true, 2, -1, false, true, {u"C"_qs, u"A"_qs, u"B"_qs}, {u"D"_qs, u"E"_qs}},
+        {"reorder below the lines: the last",
+         true,
+         true,
+         0,
+         9,
+         false,
+         true,
+         {u"B"_qs, u"C"_qs, u"A"_qs},
+         {u"D"_qs, u"E"_qs}},
+        {"reorder onto no line: the first",
+         true,
+         true,
+         2,
+         -1,
+         false,
+         true,
+         {u"C"_qs, u"A"_qs, u"B"_qs},
+         {u"D"_qs, u"E"_qs}},
         {"no reorder while filtered", true, true, 0, 1, true, false, {u"A"_qs, u"B"_qs, u"C"_qs}, {u"D"_qs, u"E"_qs}},
         {"available onto chosen", false, true, 1, 1, false, true, {u"A"_qs, u"E"_qs, u"B"_qs, u"C"_qs}, {u"D"_qs}},
         {"chosen onto available", true, false, 1, 0, false, true, {u"A"_qs, u"C"_qs}, {u"B"_qs, u"D"_qs, u"E"_qs}},
-        {"available onto itself: refused", false, false, 0, 1, false, false, {u"A"_qs, u"B"_qs, u"C"_qs}, {u"D"_qs, u"E"_qs}},
+        {"available onto itself: refused",
+         false,
+         false,
+         0,
+         1,
+         false,
+         false,
+         {u"A"_qs, u"B"_qs, u"C"_qs},
+         {u"D"_qs, u"E"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +349,8 @@ protected:
     }
     void StalaKolejnosc()
     {
-        for (const QString& n : {u"L.p."_qs, u"Nazwa"_qs, u"Kwota"_qs, u"Data"_qs}) regula.DefKolejnosc.push_back(kol[n]);
+        for (const QString& n : {u"L.p."_qs, u"Nazwa"_qs, u"Kwota"_qs, u"Data"_qs})
+            regula.DefKolejnosc.push_back(kol[n]);
     }
 
     qv::test::TestGrid grid;

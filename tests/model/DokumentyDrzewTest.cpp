@@ -90,7 +90,7 @@ TEST_F(DokumentyDrzew, AWholeTreeRoundTrips)
     // A list standing as a field has no element or object of its own to
     // carry an ID: the forms cannot point at it.
     o->GetReferencje()->UsunObiekt(1);
-    o->SetSurowy(QByteArray("surowe \xB9\xEA '"));   // XML cannot hold its control characters
+    o->SetSurowy(QByteArray("surowe \xB9\xEA '"));  // XML cannot hold its control characters
     for (const TForma& f : {Formy()[0], Formy().back()}) {
         SCOPED_TRACE(f.Opis);
         auto w = Utworz<TTestWszystko>();
@@ -106,21 +106,39 @@ TEST_F(DokumentyDrzew, EntriesOfPointerListsFromAFile)
         const char* Opis;
         TTypZapisuXML Typ;
         QByteArray Wskazania;
-        std::vector<int> Cele;   // positions in Lista
+        std::vector<int> Cele;  // positions in Lista
         QString Blad;
     };
     const Przypadek przypadki[] = {
-        {"numbered entries out of order", tzxCelina,
-         "<Wskazania PozId=\"2\" Ref=\"1\"/><Wskazania PozId=\"1\" Ref=\"2\"/>", {1, 0}, {}},
-        {"a gap and an ID that no object carries are left out", tzxOSOZ,
-         "<Wskazania ItemId=\"3\" Ref=\"2\"/><Wskazania ItemId=\"1\" Ref=\"9\"/>", {1}, {}},
-        {"without numbers: in document order", tzxStandard,
-         "<Wskazania Ref=\"2\"/><Wskazania PozId=\"9\" Ref=\"1\"></Wskazania><Wskazania Ref=\"2\"/>", {1, 0, 1}, {}},
-        {"a number far beyond the end costs nothing", tzxCelina,
-         "<Wskazania PozId=\"2000000000\" Ref=\"1\"/><Wskazania PozId=\"5\" Ref=\"2\"/>", {1, 0}, {}},
-        {"a number beyond 32 bits", tzxCelina, "<Wskazania PozId=\"3000000000\" Ref=\"1\"/>", {},
+        {"numbered entries out of order",
+         tzxCelina,
+         "<Wskazania PozId=\"2\" Ref=\"1\"/><Wskazania PozId=\"1\" Ref=\"2\"/>",
+         {1, 0},
+         {}},
+        {"a gap and an ID that no object carries are left out",
+         tzxOSOZ,
+         "<Wskazania ItemId=\"3\" Ref=\"2\"/><Wskazania ItemId=\"1\" Ref=\"9\"/>",
+         {1},
+         {}},
+        {"without numbers: in document order",
+         tzxStandard,
+         "<Wskazania Ref=\"2\"/><Wskazania PozId=\"9\" Ref=\"1\"></Wskazania><Wskazania Ref=\"2\"/>",
+         {1, 0, 1},
+         {}},
+        {"a number far beyond the end costs nothing",
+         tzxCelina,
+         "<Wskazania PozId=\"2000000000\" Ref=\"1\"/><Wskazania PozId=\"5\" Ref=\"2\"/>",
+         {1, 0},
+         {}},
+        {"a number beyond 32 bits",
+         tzxCelina,
+         "<Wskazania PozId=\"3000000000\" Ref=\"1\"/>",
+         {},
          u"Nieprawidłowa pozycja elementu listy = 3000000000"_qs},
-        {"a number below one", tzxCelina, "<Wskazania PozId=\"0\" Ref=\"1\"/>", {},
+        {"a number below one",
+         tzxCelina,
+         "<Wskazania PozId=\"0\" Ref=\"1\"/>",
+         {},
          u"Nieprawidłowa pozycja elementu listy = 0"_qs},
     };
     for (const Przypadek& p : przypadki) {
@@ -146,10 +164,12 @@ TEST_F(DokumentyDrzew, PointerListsInJSON)
     ASSERT_EQ(w->GetWskazania()->GetIleObiektow(), 2);
     EXPECT_EQ(w->GetWskazania()->GetObiekty(0), w->GetLista()->GetObiekty(1));
     EXPECT_EQ(w->GetWskazania()->GetObiekty(1), w->GetLista()->GetObiekty(0));
-    EXPECT_TRUE(MessageOf<Exception>([&] { w->WczytajZeStringuJSON(cele + "\"Wskazania\":[\"1\"]}"); })
-                    .contains(u"Spodziewana liczba całkowita"));
-    EXPECT_TRUE(MessageOf<Exception>([&] { w->WczytajZeStringuJSON(cele + "\"Wskazania\":[1,"); })
-                    .contains(u"Nieoczekiwany koniec pliku"));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    w->WczytajZeStringuJSON(cele + "\"Wskazania\":[\"1\"]}");
+                }).contains(u"Spodziewana liczba całkowita"));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    w->WczytajZeStringuJSON(cele + "\"Wskazania\":[1,");
+                }).contains(u"Nieoczekiwany koniec pliku"));
 }
 
 TEST_F(DokumentyDrzew, TreeTextsIndentEveryLevel)
@@ -183,7 +203,6 @@ TEST_F(DokumentyDrzew, TreeTextsIndentEveryLevel)
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(testing::Message() << p.Akapit << " " << p.Forma);
         EXPECT_EQ(o->DrzewoObiektu(p.Akapit, p.Forma), p.Tekst);
-
     }
 }
 

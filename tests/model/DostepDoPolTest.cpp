@@ -23,18 +23,30 @@ TEST(DostepDoPol, TypedAccessorsStoreMarkAndRead)
         bool oznaczone;
     };
     const Przypadek przypadki[] = {
-        {"text", [](TTestObiekt& o) { o.SetNazwa(u"abc"_qs); }, [](TTestObiekt& o) { return o.GetNazwa() == u"abc"_qs; }, 0, true, true},
-        {"empty text makes nothing", [](TTestObiekt& o) { o.SetNazwa(QString()); }, [](TTestObiekt& o) { return o.GetNazwa().isEmpty(); }, 0, false, false},
-        {"zero is a value", [](TTestObiekt& o) { o.SetNr(0); }, [](TTestObiekt& o) { return o.GetNr() == 0; }, 1, true, true},
-        {"False is a value", [](TTestObiekt& o) { o.SetFlaga(false); }, [](TTestObiekt& o) { return !o.GetFlaga(); }, 2, true, true},
-        {"byte", [](TTestObiekt& o) { o.SetBajt(uint8_t(255)); }, [](TTestObiekt& o) { return o.GetBajt() == 255; }, 9, true, true},
-        {"date and time", [&](TTestObiekt& o) { o.SetData(data); }, [&](TTestObiekt& o) { return o.GetData() == data; }, 6, true, true},
-        {"empty wide text makes the field", [](TTestObiekt& o) { o.SetSzeroki(QString()); }, [](TTestObiekt& o) { return o.GetSzeroki().isEmpty(); }, 11, true, false},
-        {"wide text", [](TTestObiekt& o) { o.SetSzeroki(u"ż"_qs); }, [](TTestObiekt& o) { return o.GetSzeroki() == u"ż"_qs; }, 11, true, true},
-        {"pointer", [&](TTestObiekt& o) { o.SetWsk(cel.get()); }, [&](TTestObiekt& o) { return o.GetWsk() == cel.get() && !cel->MaRefOd(o.GetPola(4)); }, 4, true, true},
-        {"no pointer", [](TTestObiekt& o) { o.SetWsk(static_cast<TObiektBazowy*>(nullptr)); }, [](TTestObiekt& o) { return o.GetWsk() == nullptr; }, 4, false, false},
-        {"reference registers", [&](TTestObiekt& o) { o.SetRef(cel.get()); }, [&](TTestObiekt& o) { return o.GetRef() == cel.get() && cel->MaRefOd(o.GetPola(12)); }, 12, true, true},
-        {"a getter makes nothing", [](TTestObiekt&) {}, [](TTestObiekt& o) { return o.GetKwota() == 0.0; }, 5, false, false},
+        {"text", [](TTestObiekt& o) { o.SetNazwa(u"abc"_qs); },
+         [](TTestObiekt& o) { return o.GetNazwa() == u"abc"_qs; }, 0, true, true},
+        {"empty text makes nothing", [](TTestObiekt& o) { o.SetNazwa(QString()); },
+         [](TTestObiekt& o) { return o.GetNazwa().isEmpty(); }, 0, false, false},
+        {"zero is a value", [](TTestObiekt& o) { o.SetNr(0); }, [](TTestObiekt& o) { return o.GetNr() == 0; }, 1, true,
+         true},
+        {"False is a value", [](TTestObiekt& o) { o.SetFlaga(false); }, [](TTestObiekt& o) { return !o.GetFlaga(); }, 2,
+         true, true},
+        {"byte", [](TTestObiekt& o) { o.SetBajt(uint8_t(255)); }, [](TTestObiekt& o) { return o.GetBajt() == 255; }, 9,
+         true, true},
+        {"date and time", [&](TTestObiekt& o) { o.SetData(data); }, [&](TTestObiekt& o) { return o.GetData() == data; },
+         6, true, true},
+        {"empty wide text makes the field", [](TTestObiekt& o) { o.SetSzeroki(QString()); },
+         [](TTestObiekt& o) { return o.GetSzeroki().isEmpty(); }, 11, true, false},
+        {"wide text", [](TTestObiekt& o) { o.SetSzeroki(u"ż"_qs); },
+         [](TTestObiekt& o) { return o.GetSzeroki() == u"ż"_qs; }, 11, true, true},
+        {"pointer", [&](TTestObiekt& o) { o.SetWsk(cel.get()); },
+         [&](TTestObiekt& o) { return o.GetWsk() == cel.get() && !cel->MaRefOd(o.GetPola(4)); }, 4, true, true},
+        {"no pointer", [](TTestObiekt& o) { o.SetWsk(static_cast<TObiektBazowy*>(nullptr)); },
+         [](TTestObiekt& o) { return o.GetWsk() == nullptr; }, 4, false, false},
+        {"reference registers", [&](TTestObiekt& o) { o.SetRef(cel.get()); },
+         [&](TTestObiekt& o) { return o.GetRef() == cel.get() && cel->MaRefOd(o.GetPola(12)); }, 12, true, true},
+        {"a getter makes nothing", [](TTestObiekt&) {}, [](TTestObiekt& o) { return o.GetKwota() == 0.0; }, 5, false,
+         false},
     };
     for (const auto& p : przypadki) {
         auto o = Utworz<TTestObiekt>();
@@ -66,7 +78,7 @@ TEST(DostepDoPol, EverySetterReportsTheChange)
     o->PoZmianie = [&](int16_t n) { zmiany.push_back(n); };
     o->SetNazwa(u"a"_qs);
     o->SetNr(3);
-    o->SetTekstowo(7, u"x"_qs);   // undeclared: nothing stored, still reported
+    o->SetTekstowo(7, u"x"_qs);  // undeclared: nothing stored, still reported
     o->SetVariantowo(1, Variant());
     EXPECT_EQ(zmiany, (std::vector<int16_t>{0, 1, 7, 1}));
     EXPECT_FALSE(o->MaWartoscNr(1));
@@ -80,7 +92,10 @@ TEST(DostepDoPol, GenericAccessParsesAndFormats)
         const char16_t* odczytany;
     };
     const Przypadek przypadki[] = {
-        {0, u"Łódź", u"Łódź"}, {1, u"-12", u"-12"}, {2, u"Tak", u"T"}, {9, u"255", u"255"},
+        {0, u"Łódź", u"Łódź"},
+        {1, u"-12", u"-12"},
+        {2, u"Tak", u"T"},
+        {9, u"255", u"255"},
     };
     for (const auto& p : przypadki) {
         auto o = Utworz<TTestObiekt>();
@@ -91,7 +106,7 @@ TEST(DostepDoPol, GenericAccessParsesAndFormats)
     }
     auto o = Utworz<TTestObiekt>();
     EXPECT_TRUE(o->GetVariantowo(1).IsEmpty());
-    o->SetTekstowoAnsi(0, QByteArray("\xbf\xf3\xb3w"));   // "żółw" in code page 1250
+    o->SetTekstowoAnsi(0, QByteArray("\xbf\xf3\xb3w"));  // "żółw" in code page 1250
     EXPECT_EQ(o->GetNazwa(), u"żółw"_qs);
     EXPECT_EQ(o->GetTekstowoAnsi(0), QByteArray("\xbf\xf3\xb3w"));
     o->SetTekstowoWide(1, u"5"_qs);
@@ -162,9 +177,10 @@ TEST(DostepDoPol, ObjectsAreFilledFromListsOfFieldsAndValues)
     cel->SetKod(u"k"_qs);
     Wlasny<TTestObiekt> o(static_cast<TTestObiekt*>(TTestObiekt::Klasa.Create(
         {TVarRec(0), TVarRec(u"Pod.Ile"_qs), TVarRec(2), TVarRec(4), TVarRec(12), TVarRec(13 - 10)},
-        {TVarRec(u"nazwa"_qs), TVarRec(5), TVarRec(true), TVarRec(cel.get()), TVarRec(cel.get()), TVarRec(cel.get())})));
+        {TVarRec(u"nazwa"_qs), TVarRec(5), TVarRec(true), TVarRec(cel.get()), TVarRec(cel.get()),
+         TVarRec(cel.get())})));
     EXPECT_EQ(o->GetNazwa(), u"nazwa"_qs);
-    EXPECT_EQ(o->GetPod()->GetKod(), u"k"_qs);   // the object copied into the nested one
+    EXPECT_EQ(o->GetPod()->GetKod(), u"k"_qs);  // the object copied into the nested one
     EXPECT_EQ(o->GetPod()->GetIle(), 0);
     EXPECT_TRUE(o->GetFlaga());
     EXPECT_EQ(o->GetWsk(), cel.get());

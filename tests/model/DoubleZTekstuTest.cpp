@@ -63,12 +63,12 @@ std::vector<double> Wartosci()
         std::numeric_limits<double>::denorm_min(),
         -std::numeric_limits<double>::denorm_min(),
         0.1,
-        0x1.2f2222e20213dp-709,    // 4.39669986881269E-214
-        0x1.35ce03a70da7fp-866,    // 2.45964172858274E-261
-        0x1.dd5c95bdfa18bp+112,    // 9.68204471482765E33
-        0x1.739012b74366bp+596,    // 3.76417373922709E179
-        0x0.53076a4c066adp-1022,   // 7.21662426199540E-309, subnormal
-        0x1.be90be613eae5p-1021,   // 7.76282038049921E-308
+        0x1.2f2222e20213dp-709,   // 4.39669986881269E-214
+        0x1.35ce03a70da7fp-866,   // 2.45964172858274E-261
+        0x1.dd5c95bdfa18bp+112,   // 9.68204471482765E33
+        0x1.739012b74366bp+596,   // 3.76417373922709E179
+        0x0.53076a4c066adp-1022,  // 7.21662426199540E-309, subnormal
+        0x1.be90be613eae5p-1021,  // 7.76282038049921E-308
     };
     for (double d : std::vector<double>(w.begin() + 5, w.end())) {
         char t[32];
@@ -109,7 +109,8 @@ TEST_F(DoubleZTekstu, EveryStoredTextReadsBackTheSameDouble)
         std::function<void(TTestWszystko&, TTestWszystko&)> przepisz;
     };
     const Droga drogi[] = {
-        {"XML", [](auto& z, auto& do_) { ASSERT_TRUE(do_.WczytajZeStringuXML(z.ZapiszWStringuXML(tzxStandard), tzxStandard)); }},
+        {"XML", [](auto& z,
+                   auto& do_) { ASSERT_TRUE(do_.WczytajZeStringuXML(z.ZapiszWStringuXML(tzxStandard), tzxStandard)); }},
         {"XML attributes",
          [](auto& z, auto& do_) { ASSERT_TRUE(do_.WczytajZeStringuXML(z.ZapiszWStringuXML(tzxCelina), tzxCelina)); }},
         {"JSON", [](auto& z, auto& do_) { ASSERT_TRUE(do_.WczytajZeStringuJSON(z.ZapiszWStringuJSON())); }},

@@ -14,10 +14,7 @@ protected:
     static void SetUpTestSuite() { qv::test::RejestrujFormyTestowe(); }
 };
 
-QByteArray Hex(const char* h)
-{
-    return QByteArray::fromHex(h);
-}
+QByteArray Hex(const char* h) { return QByteArray::fromHex(h); }
 
 QByteArray Binarnie(const TObiektBazowy& o, int16_t p_Opcje = 0)
 {
@@ -149,11 +146,9 @@ TEST_F(FormaBinarna, ALinkToAnEmptySubObjectKeepsItsTarget)
         std::function<void(TTestWszystko&)> link;
         std::function<bool(TTestWszystko&)> linked;
     } cases[] = {
-        {"to an empty sibling",
-         [](TTestWszystko& o) { o.GetObiekt()->SetWsk(o.GetMiara()); },
+        {"to an empty sibling", [](TTestWszystko& o) { o.GetObiekt()->SetWsk(o.GetMiara()); },
          [](TTestWszystko& o) { return o.GetObiekt()->GetWsk() == o.GetMiara(); }},
-        {"to the empty part of an empty sub-object",
-         [](TTestWszystko& o) { o.SetWsk(o.GetObiekt()->GetPod()); },
+        {"to the empty part of an empty sub-object", [](TTestWszystko& o) { o.SetWsk(o.GetObiekt()->GetPod()); },
          [](TTestWszystko& o) { return o.GetWsk() == o.GetObiekt()->GetPod(); }},
     };
     for (const auto& c : cases) {
@@ -185,15 +180,26 @@ TEST_F(FormaBinarna, ListsWriteCountsAndNumbers)
     static_cast<TTestObiekt*>(o->GetLista()->DodajObiekt())->SetNr(1);
     o->GetWskazania()->DodajObiekt(o->GetLista()->GetObiekty(0));
     auto obcy = Utworz<TTestPod>();
-    o->GetWskazania()->DodajObiekt(obcy.get());   // not in the document: left out
+    o->GetWskazania()->DodajObiekt(obcy.get());  // not in the document: left out
     // fields 20 and 21; the list: 1 element {Nr=1}; the pointers: 1 number (3)
-    EXPECT_EQ(Binarnie(*o).toHex(), "03000030" "0100" "0102" "01000000" "0100" "0300");
+    EXPECT_EQ(Binarnie(*o).toHex(),
+              "03000030"
+              "0100"
+              "0102"
+              "01000000"
+              "0100"
+              "0300");
     auto w = Utworz<TTestWszystko>();
     Wczytaj(*w, Binarnie(*o));
     EXPECT_EQ(w->GetWskazania()->GetIleObiektow(), 1);
     EXPECT_EQ(w->GetWskazania()->GetObiekty(0), w->GetLista()->GetObiekty(0));
     // A list claiming more elements than the data hold.
-    EXPECT_EQ(MessageOf<EReadError>([&] { Wczytaj(*w, Hex("03000010" "ff7f" "00")); }), u"Stream read error"_qs);
+    EXPECT_EQ(MessageOf<EReadError>([&] {
+                  Wczytaj(*w, Hex("03000010"
+                                  "ff7f"
+                                  "00"));
+              }),
+              u"Stream read error"_qs);
 }
 
 TEST_F(FormaBinarna, DamagedDataGiveAReadError)
@@ -206,9 +212,13 @@ TEST_F(FormaBinarna, DamagedDataGiveAReadError)
         // a string claiming a gigabyte
         {"0101ff3fffff61", "Stream read error"},
         // a link to object 9 of 2
-        {"021000" "0900", "Nieprawidłowy numer obiektu 9 (obiektów w danych: 1)"},
+        {"021000"
+         "0900",
+         "Nieprawidłowy numer obiektu 9 (obiektów w danych: 1)"},
         // a link without a target (never written)
-        {"021000" "0000", "Nieprawidłowy numer obiektu 0"},
+        {"021000"
+         "0000",
+         "Nieprawidłowy numer obiektu 0"},
         // a bit for field 7, which the class lacks
         {"0180", "TTestObiekt: w danych jest pole nr 7, którego klasa nie ma"},
         // a bitmap longer than the data
@@ -224,7 +234,10 @@ TEST_F(FormaBinarna, NestingHasALimit)
 {
     // Each node: field 1 only, a list of one node.
     QByteArray b;
-    for (int i = 0; i < 100000; ++i) b += Hex("0102" "0100");
+    for (int i = 0; i < 100000; ++i)
+        b += Hex(
+            "0102"
+            "0100");
     auto o = Utworz<TTestWezel>();
     EXPECT_TRUE(MessageOf<EReadError>([&] { Wczytaj(*o, b); }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
 }

@@ -12,8 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using qv::Utworz;
 using qv::Wlasny;
@@ -33,8 +33,8 @@ QJsonObject JSONQt(const QByteArray& p_Dokument)
 {
     QJsonParseError blad{};
     const QJsonDocument d = QJsonDocument::fromJson(p_Dokument, &blad);
-    EXPECT_EQ(blad.error, QJsonParseError::NoError) << blad.errorString().toStdString() << " in "
-                                                    << p_Dokument.constData();
+    EXPECT_EQ(blad.error, QJsonParseError::NoError)
+        << blad.errorString().toStdString() << " in " << p_Dokument.constData();
     return d.object();
 }
 
@@ -73,9 +73,10 @@ TEST_F(FormaJSON, EveryKindOfValueReadsBackAndParses)
     o->SetBajt(uint8_t(7));
     o->SetSzeroki(QStringLiteral("zażółć"));
     const QByteArray dokument = o->ZapiszWStringuJSON();
-    EXPECT_EQ(dokument, "{\"_type_\":\"TTestObiekt\",\r\n\"Nazwa\":\"ab\",\r\n\"Nr\":-5,\r\n\"Flaga\":true,\r\n"
-                        "\"Pod\":{\"ID\":1,\r\n\"Kod\":\"k\"\r\n},\r\n\"Wsk\":1,\r\n\"Kwota\":0.1,\r\n"
-                        "\"Data\":\"2024-03-15T00:00:00\",\r\n\"Bajt\":7,\r\n\"Szeroki\":\"zażółć\",\r\n\"Ref\":1\r\n}");
+    EXPECT_EQ(dokument,
+              "{\"_type_\":\"TTestObiekt\",\r\n\"Nazwa\":\"ab\",\r\n\"Nr\":-5,\r\n\"Flaga\":true,\r\n"
+              "\"Pod\":{\"ID\":1,\r\n\"Kod\":\"k\"\r\n},\r\n\"Wsk\":1,\r\n\"Kwota\":0.1,\r\n"
+              "\"Data\":\"2024-03-15T00:00:00\",\r\n\"Bajt\":7,\r\n\"Szeroki\":\"zażółć\",\r\n\"Ref\":1\r\n}");
     const QJsonObject qt = JSONQt(dokument);
     EXPECT_EQ(qt.value(QStringLiteral("Kwota")).toDouble(), 0.1);
     EXPECT_EQ(qt.value(QStringLiteral("Pod")).toObject().value(QStringLiteral("ID")).toInt(), 1);
@@ -122,10 +123,12 @@ TEST_F(FormaJSON, ListsOfObjects)
     auto g = Utworz<TOpcjeGlowneDalkom>();
     g->SetCoIlePolaczZFTP(60);
     for (const char* nazwa : {"A", "B"})
-        static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr))->SetNazwaKonf(QString::fromLatin1(nazwa));
+        static_cast<TKonfigDalkom*>(g->GetListaKonfDalkom()->DodajObiekt(nullptr))
+            ->SetNazwaKonf(QString::fromLatin1(nazwa));
     const QByteArray dokument = g->ZapiszWStringuJSON();
-    EXPECT_EQ(dokument, "{\"_type_\":\"TOpcjeGlowneDalkom\",\r\n\"CoIlePolaczZFTP\":60,\r\n\"ListaKonfDalkom\":[\r\n"
-                        "{\r\n\"NazwaKonf\":\"A\"\r\n},\r\n{\r\n\"NazwaKonf\":\"B\"\r\n}\r\n]\r\n}");
+    EXPECT_EQ(dokument,
+              "{\"_type_\":\"TOpcjeGlowneDalkom\",\r\n\"CoIlePolaczZFTP\":60,\r\n\"ListaKonfDalkom\":[\r\n"
+              "{\r\n\"NazwaKonf\":\"A\"\r\n},\r\n{\r\n\"NazwaKonf\":\"B\"\r\n}\r\n]\r\n}");
     EXPECT_FALSE(JSONQt(dokument).isEmpty());
     auto w = Utworz<TOpcjeGlowneDalkom>();
     EXPECT_TRUE(w->WczytajZeStringuJSON(dokument));
@@ -142,8 +145,9 @@ TEST_F(FormaJSON, ListsOfObjects)
     EXPECT_EQ(l->GetIleObiektow(), 0);
     EXPECT_TRUE(l->WczytajZeStringuJSON("{\"value\":{\"NazwaKonf\":\"X\"}}"));
     EXPECT_EQ(l->GetIleObiektow(), 1);
-    EXPECT_TRUE(MessageOf<Exception>([&] { l->WczytajZeStringuJSON("{\"inna\":[]}"); })
-                    .contains(QStringLiteral("Spodziewany symbol value")));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    l->WczytajZeStringuJSON("{\"inna\":[]}");
+                }).contains(QStringLiteral("Spodziewany symbol value")));
 }
 
 TEST_F(FormaJSON, ReadingIsForgivingWhereItMayBe)
@@ -161,7 +165,8 @@ TEST_F(FormaJSON, ReadingIsForgivingWhereItMayBe)
     EXPECT_EQ(p->GetKod(), QStringLiteral("ą😀"));
 
     auto o = Utworz<TTestObiekt>();
-    EXPECT_TRUE(o->WczytajZeStringuJSON("{\"Wsk\":2,\"Pod\":{\"ID\":2,\"Ile\":1},\"Ref\":9,\"Data\":\"2024-03-15T14:05:09\"}"));
+    EXPECT_TRUE(
+        o->WczytajZeStringuJSON("{\"Wsk\":2,\"Pod\":{\"ID\":2,\"Ile\":1},\"Ref\":9,\"Data\":\"2024-03-15T14:05:09\"}"));
     EXPECT_EQ(o->GetWsk(), o->GetPod());
     EXPECT_EQ(o->GetRef(), nullptr);
     EXPECT_FALSE(o->MaWartoscNr(12));
@@ -185,12 +190,12 @@ TEST_F(FormaJSON, TextsDecodeAsUTF8OrCodePage1250)
         {"\xF4\x8F\xBF\xBD", QString::fromUcs4(U"\U0010FFFD")},  // the last code point
         {"\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")},
         {"\xC5\xBC\\n\\u0041\\\"\\/\\\\\\t\\u00e9\\u00C9", QStringLiteral("ż\nA\"/\\\té\u00C9")},
-        {"\xB9\xE6", QStringLiteral("ąć")},                 // code page 1250
-        {"\xB9\\n", QStringLiteral("ą\n")},                 // code page 1250 with an escape
-        {"\xC0\xAF", QStringLiteral("ŔŻ")},                 // an overlong "/"
-        {"\xED\xA0\x80", cp1250("\xED\xA0\x80")},           // an encoded surrogate
-        {"a\xC5", QStringLiteral("aĹ")},                    // cut short
-        {"\xF4\x90\x80\x80", cp1250("\xF4\x90\x80\x80")},   // beyond U+10FFFF
+        {"\xB9\xE6", QStringLiteral("ąć")},                // code page 1250
+        {"\xB9\\n", QStringLiteral("ą\n")},                // code page 1250 with an escape
+        {"\xC0\xAF", QStringLiteral("ŔŻ")},                // an overlong "/"
+        {"\xED\xA0\x80", cp1250("\xED\xA0\x80")},          // an encoded surrogate
+        {"a\xC5", QStringLiteral("aĹ")},                   // cut short
+        {"\xF4\x90\x80\x80", cp1250("\xF4\x90\x80\x80")},  // beyond U+10FFFF
     };
     auto p = Utworz<TTestPod>();
     for (const auto& c : przypadki) {
@@ -257,8 +262,10 @@ TEST_F(FormaJSON, NumbersBeyondDoublesGoAsTheirText)
     };
     for (const auto& c : przypadki) {
         auto o = Utworz<TTestWszystko>();
-        if (c.rozszerzona) static_cast<TPoleExtended*>(o->DajPoleNr(11))->Wartosc = c.wartosc;
-        else static_cast<TPoleDouble*>(o->DajPoleNr(10))->Wartosc = double(c.wartosc);
+        if (c.rozszerzona)
+            static_cast<TPoleExtended*>(o->DajPoleNr(11))->Wartosc = c.wartosc;
+        else
+            static_cast<TPoleDouble*>(o->DajPoleNr(10))->Wartosc = double(c.wartosc);
         o->UstawMaWartoscNr(c.rozszerzona ? 11 : 10, true);
         const QByteArray dokument = o->ZapiszWStringuJSON();
         EXPECT_TRUE(dokument.contains(c.czlon)) << dokument.constData();
@@ -267,13 +274,16 @@ TEST_F(FormaJSON, NumbersBeyondDoublesGoAsTheirText)
         ASSERT_TRUE(w->WczytajZeStringuJSON(dokument)) << dokument.constData();
         const auto* rozsz = static_cast<TPoleExtended*>(w->DajPoleNr(11));
         const auto* podw = static_cast<TPoleDouble*>(w->DajPoleNr(10));
-        if (c.rozszerzona) EXPECT_EQ(rozsz->Wartosc, c.wartosc) << dokument.constData();
-        else EXPECT_EQ(podw->Wartosc, double(c.wartosc)) << dokument.constData();
+        if (c.rozszerzona)
+            EXPECT_EQ(rozsz->Wartosc, c.wartosc) << dokument.constData();
+        else
+            EXPECT_EQ(podw->Wartosc, double(c.wartosc)) << dokument.constData();
     }
     // A number a parser reads stays refused in quotes (see NumbersAndBooleans).
     auto o = Utworz<TTestWszystko>();
-    EXPECT_TRUE(MessageOf<Exception>([&] { o->WczytajZeStringuJSON("{\"Rozsz\":\"1.5\"}"); })
-                    .contains(u"Spodziewana liczba ułamkowa"_qs));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    o->WczytajZeStringuJSON("{\"Rozsz\":\"1.5\"}");
+                }).contains(u"Spodziewana liczba ułamkowa"_qs));
 }
 
 TEST_F(FormaJSON, Refusals)

@@ -64,8 +64,9 @@ TEST_F(FormaTekstowa, AnObjectIsABlockOfNamedValues)
     EXPECT_EQ(Tekstowo(*o), "object TTestObiekt\r\nFlaga='T'\r\nobject Pod\r\nIle=1\r\nend\r\nWsk=2\r\nend");
     EXPECT_EQ(o->JakoStringZChwilowymi(false),
               u"object TTestObiekt\r\nFlaga='T'\r\nobject Pod\r\nIle=1\r\nend\r\nWsk=2\r\nChwilowe=\"x\"\r\nend"_qs);
-    EXPECT_EQ(o->DrzewoObiektu(0, 1),
-              u"object TTestObiekt\r\n  Flaga='T'\r\n  object Pod\r\n    Ile=1\r\n  end\r\n  Wsk=2\r\n  Chwilowe=\"x\"\r\nend"_qs);
+    EXPECT_EQ(
+        o->DrzewoObiektu(0, 1),
+        u"object TTestObiekt\r\n  Flaga='T'\r\n  object Pod\r\n    Ile=1\r\n  end\r\n  Wsk=2\r\n  Chwilowe=\"x\"\r\nend"_qs);
 }
 
 TEST_F(FormaTekstowa, LiteralsQuoteRunsAndCodeTheRest)
@@ -121,12 +122,12 @@ TEST_F(FormaTekstowa, ReadingTakesTheWaysValuesMayBeWritten)
     auto o = Utworz<TTestWszystko>();
     EXPECT_TRUE(Wczytaj(*o,
                         "object TTestWszystko\r\n"
-                        "Tekst=\"\xC4\x85\" +\r\n \"\xC4\" + \"\x85\"\r\n"   // a character cut between pieces
+                        "Tekst=\"\xC4\x85\" +\r\n \"\xC4\" + \"\x85\"\r\n"  // a character cut between pieces
                         "Surowy=\"\xC4\x85\"\r\n"
                         "Flaga=Tak Bajt='T' Calk=N\r\n"
                         "Podw=12,5 Kwota=1,23456\r\n"
                         "Chwila='2024-03-15 14:05:09'\r\n"
-                        "object Obiekt Numer=5 end\r\n"                        // a former name
+                        "object Obiekt Numer=5 end\r\n"  // a former name
                         "end"));
     EXPECT_EQ(o->GetTekst(), u"ąą"_qs);
     EXPECT_EQ(o->GetSurowy(), QByteArray("\xB9"));
@@ -152,7 +153,7 @@ TEST_F(FormaTekstowa, UnknownNamesAreSkippedAndReported)
                          "Obce='x' + 'y'\r\n"
                          "Nr=3\r\n"
                          "object Inny Nr=1 object Glebiej end end\r\n"
-                         "object Nazwa Nr=1 end\r\n"   // a block for a simple field
+                         "object Nazwa Nr=1 end\r\n"  // a block for a simple field
                          "Lista=(1,2)\r\n"
                          "Flaga='T'\r\n"
                          "end"));
@@ -193,9 +194,10 @@ TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
     drugi->SetNr(2);
     o->GetWskazania()->DodajObiekt(drugi);
     o->GetWskazania()->DodajObiekt(o.get());
-    EXPECT_EQ(Tekstowo(*o), "object TTestWszystko\r\n"
-                            "object Lista\r\nobject\r\nNr=1\r\nend\r\nobject\r\nNr=2\r\nend\r\nend\r\n"
-                            "object Wskazania\r\n(4,1)\r\nend\r\nend");
+    EXPECT_EQ(Tekstowo(*o),
+              "object TTestWszystko\r\n"
+              "object Lista\r\nobject\r\nNr=1\r\nend\r\nobject\r\nNr=2\r\nend\r\nend\r\n"
+              "object Wskazania\r\n(4,1)\r\nend\r\nend");
 
     // One element may stand without its block; it takes the list's place.
     auto w = Utworz<TTestWszystko>();
@@ -205,8 +207,9 @@ TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
     EXPECT_EQ(w->GetWskazania()->GetObiekty(0), w->GetLista()->Element(0));
     EXPECT_EQ(MessageOf<EReadError>([&] { Wczytaj(*w, "object TTestWszystko object Wskazania (1, 99) end end"); }),
               u"Nieprawidłowy numer obiektu 99 (obiektów w danych: 2)"_qs);
-    EXPECT_TRUE(MessageOf<EQVParserError>([&] { Wczytaj(*w, "object TTestWszystko Lista=5 end"); })
-                    .startsWith(u"Lista: próba odczytu pola prostego obiektem"_qs));
+    EXPECT_TRUE(MessageOf<EQVParserError>([&] {
+                    Wczytaj(*w, "object TTestWszystko Lista=5 end");
+                }).startsWith(u"Lista: próba odczytu pola prostego obiektem"_qs));
 }
 
 TEST_F(FormaTekstowa, AListMetTwiceKeepsTheItemsOfBoth)
@@ -215,8 +218,9 @@ TEST_F(FormaTekstowa, AListMetTwiceKeepsTheItemsOfBoth)
     // document: the second block must not free the item (it did, and the
     // pointer was then written into freed memory).
     auto o = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*o, "object TTestWszystko object Lista object Nr=1 Wsk=1 end end "
-                            "object Lista object Nr=2 Wsk=3 end end end"));
+    EXPECT_TRUE(Wczytaj(*o,
+                        "object TTestWszystko object Lista object Nr=1 Wsk=1 end end "
+                        "object Lista object Nr=2 Wsk=3 end end end"));
     ASSERT_EQ(o->GetLista()->GetIleObiektow(), 2);
     const auto* pierwszy = static_cast<TTestObiekt*>(o->GetLista()->Element(0));
     const auto* drugi = static_cast<TTestObiekt*>(o->GetLista()->Element(1));
@@ -237,8 +241,9 @@ TEST_F(FormaTekstowa, ASimpleValueForAnObjectGoesToItsValueField)
     EXPECT_EQ(o->GetMiara()->Get_Value_(), u"12 kg"_qs);
     EXPECT_TRUE(o->MaWartoscNr(19));
     // Without such a field the value cannot be read.
-    EXPECT_EQ(MessageOf<Exception>([&] { Wczytaj(*o, "object TTestWszystko Obiekt=1 end"); }).section(u" w linii"_qs, 0, 0),
-              u"Obiekt: próba odczytu pola prostego obiektem"_qs);
+    EXPECT_EQ(
+        MessageOf<Exception>([&] { Wczytaj(*o, "object TTestWszystko Obiekt=1 end"); }).section(u" w linii"_qs, 0, 0),
+        u"Obiekt: próba odczytu pola prostego obiektem"_qs);
 }
 
 TEST_F(FormaTekstowa, NestingHasALimit)
@@ -252,7 +257,8 @@ TEST_F(FormaTekstowa, NestingHasALimit)
     };
     auto o = Utworz<TTestWezel>();
     EXPECT_TRUE(Wczytaj(*o, Lancuch(300)));
-    EXPECT_TRUE(MessageOf<EReadError>([&] { Wczytaj(*o, Lancuch(100000)); }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
+    EXPECT_TRUE(
+        MessageOf<EReadError>([&] { Wczytaj(*o, Lancuch(100000)); }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
 }
 
 TEST_F(FormaTekstowa, EveryPrefixOfADocumentFailsCleanly)
@@ -277,7 +283,7 @@ TEST_F(FormaTekstowa, WriteBufferFlushesInOrder)
         b.WriteBuffer("abc", 3);
         EXPECT_EQ(cel.GetSize(), 0);
         b.WriteBuffer("defgh", 5);
-        b.WriteBuffer("0123456789", 10);   // larger than the buffer: straight through
+        b.WriteBuffer("0123456789", 10);  // larger than the buffer: straight through
         EXPECT_EQ(cel.ToBytes(), "abcdefgh0123456789");
         b.WriteBuffer("z", 1);
         char c;

@@ -61,8 +61,9 @@ TEST_F(FormaXML, DocumentsOfTheConfigurationClasses)
     logow->SetUzyjProxy(false);
     logow->GetProxy()->SetPort(uint16_t(21));
     const QByteArray dokument = logow->ZapiszWStringuXML();
-    EXPECT_EQ(dokument, Deklaracja + "<OpcjeLogowFTP AdresBazy=\"h\" UzyjProxy=\"false\">\r\n<Proxy Port=\"21\"/>\r\n"
-                                     "</OpcjeLogowFTP>");
+    EXPECT_EQ(dokument, Deklaracja +
+                            "<OpcjeLogowFTP AdresBazy=\"h\" UzyjProxy=\"false\">\r\n<Proxy Port=\"21\"/>\r\n"
+                            "</OpcjeLogowFTP>");
     EXPECT_TRUE(PoprawnyXML(dokument));
 
     auto wczytany = Utworz<TOpcjeLogowFTP>();
@@ -87,8 +88,9 @@ TEST_F(FormaXML, ListsOfObjects)
 {
     auto g = OpcjeGlowne();
     const QByteArray dokument = g->ZapiszWStringuXML();
-    EXPECT_EQ(dokument, Deklaracja + "<OpcjeGlowneDalkom CoIlePolaczZFTP=\"60\">\r\n<ListaKonfDalkom NazwaKonf=\"A\"/>\r\n"
-                                     "<ListaKonfDalkom NazwaKonf=\"B\"/>\r\n</OpcjeGlowneDalkom>");
+    EXPECT_EQ(dokument, Deklaracja +
+                            "<OpcjeGlowneDalkom CoIlePolaczZFTP=\"60\">\r\n<ListaKonfDalkom NazwaKonf=\"A\"/>\r\n"
+                            "<ListaKonfDalkom NazwaKonf=\"B\"/>\r\n</OpcjeGlowneDalkom>");
     EXPECT_TRUE(PoprawnyXML(dokument));
     auto w = Utworz<TOpcjeGlowneDalkom>();
     EXPECT_TRUE(w->WczytajZeStringuXML(dokument));
@@ -96,8 +98,9 @@ TEST_F(FormaXML, ListsOfObjects)
 
     // The list as the root.
     const TListaKonfigDalkom& lista = *g->GetListaKonfDalkom();
-    EXPECT_EQ(lista.ZapiszWStringuXML(), Deklaracja + "<ListaKonfigDalkom>\r\n<Item NazwaKonf=\"A\"/>\r\n"
-                                                      "<Item NazwaKonf=\"B\"/>\r\n</ListaKonfigDalkom>");
+    EXPECT_EQ(lista.ZapiszWStringuXML(), Deklaracja +
+                                             "<ListaKonfigDalkom>\r\n<Item NazwaKonf=\"A\"/>\r\n"
+                                             "<Item NazwaKonf=\"B\"/>\r\n</ListaKonfigDalkom>");
     const QByteArray wierszowy = lista.ZapiszWStringuXML(tzxWierszowy);
     EXPECT_TRUE(wierszowy.startsWith(Deklaracja + "<ArrayOfTKonfigDalkom>\r\n<TKonfigDalkom>\r\n<NazwaKonf>A"))
         << wierszowy.constData();
@@ -107,24 +110,26 @@ TEST_F(FormaXML, ListsOfObjects)
         EXPECT_TRUE(TeSameDane(*l, lista));
     }
     auto l = Utworz<TListaKonfigDalkom>();
-    EXPECT_TRUE(MessageOf<EQVObcyTypError>([&] { l->WczytajZeStringuXML("<ListaKonfigDalkom><Item/><Inny/></ListaKonfigDalkom>"); })
-                    .contains(QStringLiteral("Obcy typ Inny, spodziewany Item")));
+    EXPECT_TRUE(MessageOf<EQVObcyTypError>([&] {
+                    l->WczytajZeStringuXML("<ListaKonfigDalkom><Item/><Inny/></ListaKonfigDalkom>");
+                }).contains(QStringLiteral("Obcy typ Inny, spodziewany Item")));
 
     // Numbered items: written in order, read back into their places.
     const QByteArray celina = g->ZapiszWStringuXML(tzxCelina);
     EXPECT_TRUE(celina.contains("<ListaKonfDalkom PozId=\"2\" NazwaKonf=\"B\"/>")) << celina.constData();
     EXPECT_TRUE(w->WczytajZeStringuXML(celina, tzxCelina));
     EXPECT_TRUE(TeSameDane(*w, *g));
-    EXPECT_TRUE(w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"3\" NazwaKonf=\"C\"/>"
-                                       "<ListaKonfDalkom PozId=\"1\" NazwaKonf=\"A\"/></OpcjeGlowneDalkom>",
-                                       tzxCelina));
+    EXPECT_TRUE(
+        w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"3\" NazwaKonf=\"C\"/>"
+                               "<ListaKonfDalkom PozId=\"1\" NazwaKonf=\"A\"/></OpcjeGlowneDalkom>",
+                               tzxCelina));
     ASSERT_EQ(w->GetListaKonfDalkom()->GetIleObiektow(), 3);
     EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(0))->GetNazwaKonf(), u"A"_qs);
     EXPECT_EQ(static_cast<TKonfigDalkom*>(w->GetListaKonfDalkom()->GetObiekty(2))->GetNazwaKonf(), u"C"_qs);
     // A hostile number cannot make a huge list.
     EXPECT_TRUE(MessageOf<Exception>([&] {
-                    w->WczytajZeStringuXML("<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"2000000000\"/></OpcjeGlowneDalkom>",
-                                           tzxCelina);
+                    w->WczytajZeStringuXML(
+                        "<OpcjeGlowneDalkom><ListaKonfDalkom PozId=\"2000000000\"/></OpcjeGlowneDalkom>", tzxCelina);
                 }).contains(QStringLiteral("Nieprawidłowa pozycja elementu listy = 2000000000")));
 }
 
@@ -135,8 +140,8 @@ TEST_F(FormaXML, ConfigurationRoundTripInEveryDialectAndEncoding)
         TTypZapisuXML typ;
         TTypKodowaniaXML kodowanie;
     } przypadki[] = {
-        {tzxDomyslny, tkxDomyslny}, {tzxWierszowy, tkxUTF8},     {tzxStandard, tkxWin1250},
-        {tzxCelina, tkxISO88592},   {tzxOSOZ, tkxUTF8},          {tzxECS, tkxWin1250},
+        {tzxDomyslny, tkxDomyslny}, {tzxWierszowy, tkxUTF8}, {tzxStandard, tkxWin1250},
+        {tzxCelina, tkxISO88592},   {tzxOSOZ, tkxUTF8},      {tzxECS, tkxWin1250},
     };
     for (const auto& p : przypadki) {
         const QByteArray dokument = k->ZapiszWStringuXML(p.typ, p.kodowanie);
@@ -154,8 +159,9 @@ TEST_F(FormaXML, LineWiseDialectWritesFieldsAsElements)
     k->SetTrybPasywny(true);
     k->GetProxy()->SetPort(uint16_t(21));
     EXPECT_EQ(k->ZapiszWStringuXML(tzxWierszowy),
-              Deklaracja + "<OpcjeLogowFTP>\r\n<AdresBazy>a&amp;b</AdresBazy>\r\n<Proxy>\r\n<Port>21</Port>\r\n"
-                           "</Proxy>\r\n<TrybPasywny>true</TrybPasywny>\r\n</OpcjeLogowFTP>");
+              Deklaracja +
+                  "<OpcjeLogowFTP>\r\n<AdresBazy>a&amp;b</AdresBazy>\r\n<Proxy>\r\n<Port>21</Port>\r\n"
+                  "</Proxy>\r\n<TrybPasywny>true</TrybPasywny>\r\n</OpcjeLogowFTP>");
     auto pusty = Utworz<TOpcjeProxyFTP>();
     EXPECT_EQ(pusty->ZapiszWStringuXML(tzxWierszowy), Deklaracja + "<OpcjeProxyFTP/>");
 }
@@ -180,8 +186,8 @@ TEST_F(FormaXML, DialectsEncodingsAndStylesheet)
               "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<TestObiekt Nazwa=\"a\" Flaga=\"true\"/>");
 
     const QByteArray zeSzablonem = o->ZapiszWStringuXML(tzxStandard, tkxUTF8, false, false, "/tmp/s.xsl");
-    EXPECT_TRUE(zeSzablonem.startsWith(Deklaracja +
-                                       "<?xml-stylesheet type=\"text/xsl\" href=\"file:///tmp/s.xsl\"?>\r\n<TestObiekt"));
+    EXPECT_TRUE(zeSzablonem.startsWith(
+        Deklaracja + "<?xml-stylesheet type=\"text/xsl\" href=\"file:///tmp/s.xsl\"?>\r\n<TestObiekt"));
     EXPECT_TRUE(PoprawnyXML(zeSzablonem));
 }
 
@@ -201,9 +207,10 @@ TEST_F(FormaXML, EveryKindOfValueReadsBack)
     o->SetChwilowe(QStringLiteral("nie zapisane"));
     o->SetSzeroki(QStringLiteral("zażółć"));
     const QByteArray dokument = o->ZapiszWStringuXML();
-    EXPECT_EQ(dokument, Deklaracja + "<TestObiekt Nazwa=\"ab\" Nr=\"-2147483648\" Flaga=\"false\" Wsk=\"1\" "
-                                     "Kwota=\"0.1\" Data=\"2024-03-15T14:05:09\" Bajt=\"255\" "
-                                     "Szeroki=\"zażółć\" Ref=\"1\">\r\n<Pod ID=\"1\" Kod=\"k\"/>\r\n</TestObiekt>");
+    EXPECT_EQ(dokument, Deklaracja +
+                            "<TestObiekt Nazwa=\"ab\" Nr=\"-2147483648\" Flaga=\"false\" Wsk=\"1\" "
+                            "Kwota=\"0.1\" Data=\"2024-03-15T14:05:09\" Bajt=\"255\" "
+                            "Szeroki=\"zażółć\" Ref=\"1\">\r\n<Pod ID=\"1\" Kod=\"k\"/>\r\n</TestObiekt>");
     EXPECT_TRUE(PoprawnyXML(dokument));
     auto w = Utworz<TTestObiekt>();
     EXPECT_TRUE(w->WczytajZeStringuXML(dokument));
@@ -250,13 +257,14 @@ TEST_F(FormaXML, FilesOfTheOldProgramRead)
 {
     // UTF-8 with a byte-order mark, CRLF, &apos; and single quotes, a
     // comment and a DOCTYPE, an old line-wise element.
-    const QByteArray stary = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                             "<!-- zapisane przez program -->\r\n<!DOCTYPE KonfigDalkom>\r\n"
-                             "<KonfigDalkom NazwaKonf='Sklep &apos;Ząb&apos;' PobUruchom=\"1\"\r\n"
-                             "  CoIlePolaczZFTP=\"30\">\r\n"
-                             "  <OpcjeLogowFTP AdresBazy=\"h&#x41;&#66;\">\r\n"
-                             "    <proxy Port=\"21\"/>\r\n  </OpcjeLogowFTP>\r\n"
-                             "  <KatalogLokDoPob>/srv/pob/</KatalogLokDoPob>\r\n</KonfigDalkom>\r\n";
+    const QByteArray stary =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<!-- zapisane przez program -->\r\n<!DOCTYPE KonfigDalkom>\r\n"
+        "<KonfigDalkom NazwaKonf='Sklep &apos;Ząb&apos;' PobUruchom=\"1\"\r\n"
+        "  CoIlePolaczZFTP=\"30\">\r\n"
+        "  <OpcjeLogowFTP AdresBazy=\"h&#x41;&#66;\">\r\n"
+        "    <proxy Port=\"21\"/>\r\n  </OpcjeLogowFTP>\r\n"
+        "  <KatalogLokDoPob>/srv/pob/</KatalogLokDoPob>\r\n</KonfigDalkom>\r\n";
     auto k = Utworz<TKonfigDalkom>();
     EXPECT_TRUE(k->WczytajZeStringuXML(stary));
     EXPECT_EQ(k->GetNazwaKonf(), QStringLiteral("Sklep 'Ząb'"));
@@ -282,9 +290,10 @@ TEST_F(FormaXML, UnknownContentIsSkippedAndCounted)
 {
     auto k = Utworz<TKonfigDalkom>();
     TStringList pominiete;
-    const QByteArray dokument = "<KonfigDalkom Nieznany=\"1\" NazwaKonf=\"K\" PozId=\"3\">"
-                                "<Obce a=\"1\"><x><Obce/></x>tekst<!-- c --></Obce>"
-                                "<OpcjeLogowFTP AdresBazy=\"h\" Inne=\"\"/><Puste/></KonfigDalkom>";
+    const QByteArray dokument =
+        "<KonfigDalkom Nieznany=\"1\" NazwaKonf=\"K\" PozId=\"3\">"
+        "<Obce a=\"1\"><x><Obce/></x>tekst<!-- c --></Obce>"
+        "<OpcjeLogowFTP AdresBazy=\"h\" Inne=\"\"/><Puste/></KonfigDalkom>";
     TCustomMemoryStream strumien;
     strumien.SetPointer(const_cast<char*>(dokument.constData()), dokument.size());
     TOdczytywaczXML odczytywacz(strumien);
@@ -292,13 +301,14 @@ TEST_F(FormaXML, UnknownContentIsSkippedAndCounted)
     EXPECT_FALSE(odczytywacz.WczytajObiekt(*k));
     EXPECT_EQ(odczytywacz.PominietoDane, 4);
     EXPECT_EQ(pominiete.GetText(), QStringLiteral("TKonfigDalkom.Nieznany\r\nTKonfigDalkom.Obce\r\n"
-                                               "OpcjeLogowFTP.Inne\r\nTKonfigDalkom.Puste\r\n"));
+                                                  "OpcjeLogowFTP.Inne\r\nTKonfigDalkom.Puste\r\n"));
     EXPECT_EQ(k->GetNazwaKonf(), QStringLiteral("K"));
     EXPECT_EQ(k->GetOpcjeLogowFTP()->GetAdresBazy(), QStringLiteral("h"));
 
     // Element names in any letter case; an empty attribute clears the value.
-    EXPECT_TRUE(k->WczytajZeStringuXML("<konfigdalkom NazwaKonf=\"\" GUIDKONF=\"g\"><OPCJELOGOWFTP AdresBazy=\"a\">"
-                                       "</opcjelogowftp></KONFIGDALKOM>"));
+    EXPECT_TRUE(
+        k->WczytajZeStringuXML("<konfigdalkom NazwaKonf=\"\" GUIDKONF=\"g\"><OPCJELOGOWFTP AdresBazy=\"a\">"
+                               "</opcjelogowftp></KONFIGDALKOM>"));
     EXPECT_FALSE(k->MaWartoscNr(0));
     EXPECT_EQ(k->GetGUIDKonf(), QStringLiteral("g"));
     EXPECT_EQ(k->GetOpcjeLogowFTP()->GetAdresBazy(), QStringLiteral("a"));
@@ -312,8 +322,9 @@ TEST_F(FormaXML, RefusalsNameWhatAndWhere)
         QString poczatek;
     } przypadki[] = {
         {"<Inna/>", "Obcy typ Inna, spodziewany TKonfigDalkom"},
-        {"<KonfigDalkom CoIlePolaczZFTP=\"x\"/>", "Spodziewana liczba całkowita w linii 1 na pozycji 33 podczas "
-                                                  "odczytu pola \"CoIlePolaczZFTP\""},
+        {"<KonfigDalkom CoIlePolaczZFTP=\"x\"/>",
+         "Spodziewana liczba całkowita w linii 1 na pozycji 33 podczas "
+         "odczytu pola \"CoIlePolaczZFTP\""},
         {"<KonfigDalkom><OpcjeLogowFTP><Proxy Port=\"70000\"/></OpcjeLogowFTP></KonfigDalkom>",
          "TPoleWord: wartość poza zakresem = 70000 w linii 1 na pozycji 48 podczas odczytu pola "
          "\"OpcjeLogowFTP.Proxy.Port\""},
@@ -347,13 +358,16 @@ TEST_F(FormaXML, FilesAreWrittenWholeAndReadBack)
     EXPECT_TRUE(TeSameDane(*w, *k));
 
     EXPECT_TRUE(MessageOf<Exception>([&] { w->WczytajZPlikuXML(katalog.filePath(QStringLiteral("brak.xml"))); })
-                    .startsWith(QStringLiteral("Błąd otwarcia pliku ") + katalog.filePath(QStringLiteral("brak.xml")) + QStringLiteral(":\r")));
-    EXPECT_TRUE(MessageOf<Exception>([&] { k->ZapiszWPlikuXML(katalog.filePath(QStringLiteral("brak/x.xml"))); })
-                    .startsWith(u"Błąd utworzenia pliku \""));
+                    .startsWith(QStringLiteral("Błąd otwarcia pliku ") + katalog.filePath(QStringLiteral("brak.xml")) +
+                                QStringLiteral(":\r")));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    k->ZapiszWPlikuXML(katalog.filePath(QStringLiteral("brak/x.xml")));
+                }).startsWith(u"Błąd utworzenia pliku \""));
 
     qv::SaveFileAtomically(plik, QByteArray("<KonfigDalkom>\r\n<OpcjeLogowFTP>\r\n<Proxy Port=\"x\"/>"));
     const QString m = MessageOf<Exception>([&] { w->WczytajZPlikuXML(plik); });
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Błąd odczytu pliku ") + plik + QStringLiteral(":\rSpodziewana liczba całkowita w linii 3")))
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Błąd odczytu pliku ") + plik +
+                             QStringLiteral(":\rSpodziewana liczba całkowita w linii 3")))
         << m.toStdString();
     EXPECT_TRUE(m.endsWith(u" %)")) << m.toStdString();
 }

@@ -16,15 +16,15 @@ QString Cel(TObiekt* korzen, TPole* p)
 ::testing::AssertionResult Porownaj(TObiekt* ka, TObiekt* a, TObiekt* kb, TObiekt* b, const QString& gdzie)
 {
     if (a->ClassType() != b->ClassType())
-        return ::testing::AssertionFailure() << gdzie.toStdString() << ": " << a->ClassName().toStdString()
-                                             << " / " << b->ClassName().toStdString();
+        return ::testing::AssertionFailure()
+               << gdzie.toStdString() << ": " << a->ClassName().toStdString() << " / " << b->ClassName().toStdString();
     const int16_t ost = std::max(a->OstUzywanePole(), b->OstUzywanePole());
     for (int16_t n = 0; n <= ost; ++n) {
         const QString tu = gdzie + QLatin1Char('.') + a->ClassType()->NazwaPolaNr(n);
-        if (!a->ClassType()->PoleZapisywane(n)) continue;   // transient: not stored
+        if (!a->ClassType()->PoleZapisywane(n)) continue;  // transient: not stored
         if (a->MaWartoscNr(n) != b->MaWartoscNr(n))
-            return ::testing::AssertionFailure() << tu.toStdString() << ": has-value " << a->MaWartoscNr(n) << " / "
-                                                 << b->MaWartoscNr(n);
+            return ::testing::AssertionFailure()
+                   << tu.toStdString() << ": has-value " << a->MaWartoscNr(n) << " / " << b->MaWartoscNr(n);
         if (!a->MaWartoscNr(n)) continue;
         TPole* pa = a->DajPoleNr(n);
         TPole* pb = b->DajPoleNr(n);
@@ -42,8 +42,8 @@ QString Cel(TObiekt* korzen, TPole* p)
                     const QString ca = la->GetObiekty(i)->DajSciezkeDoSiebie(ka);
                     const QString cb = lb->GetObiekty(i)->DajSciezkeDoSiebie(kb);
                     if (ca != cb)
-                        return ::testing::AssertionFailure() << el.toStdString() << ": " << ca.toStdString() << " / "
-                                                             << cb.toStdString();
+                        return ::testing::AssertionFailure()
+                               << el.toStdString() << ": " << ca.toStdString() << " / " << cb.toStdString();
                     continue;
                 }
                 auto r = Porownaj(ka, static_cast<TObiekt*>(la->GetObiekty(i)), kb,
@@ -52,8 +52,8 @@ QString Cel(TObiekt* korzen, TPole* p)
             }
         } else if (dynamic_cast<TPoleWskObiektu*>(pa)) {
             if (Cel(ka, pa) != Cel(kb, pb))
-                return ::testing::AssertionFailure() << tu.toStdString() << ": " << Cel(ka, pa).toStdString() << " / "
-                                                     << Cel(kb, pb).toStdString();
+                return ::testing::AssertionFailure()
+                       << tu.toStdString() << ": " << Cel(ka, pa).toStdString() << " / " << Cel(kb, pb).toStdString();
         } else if (pa->GetJakoString() != pb->GetJakoString() || pa->Porownaj(pb, nullptr) != 0) {
             return ::testing::AssertionFailure() << tu.toStdString() << ": " << pa->GetJakoString().toStdString()
                                                  << " / " << pb->GetJakoString().toStdString();
@@ -63,9 +63,6 @@ QString Cel(TObiekt* korzen, TPole* p)
 }
 }  // namespace
 
-::testing::AssertionResult TakieSame(TObiekt* a, TObiekt* b)
-{
-    return Porownaj(a, a, b, b, a->ClassName());
-}
+::testing::AssertionResult TakieSame(TObiekt* a, TObiekt* b) { return Porownaj(a, a, b, b, a->ClassName()); }
 
 }  // namespace qv::test

@@ -15,9 +15,14 @@ TEST(JadroKlas, FieldNamesBecomeCaptions)
         const char16_t* podpis;
     };
     const Przypadek przypadki[] = {
-        {u"Repozytorium", u"Repozytorium"}, {u"NazwaPliku", u"Nazwa pliku"}, {u"DataUTC", u"Data UTC"},
-        {u"IDKlienta", u"IDKlienta"},       {u"Nr_Pola", u"Nr  pola"},       {u"AdresB", u"Adres b"},
-        {u"_x_", u"x"},                     {u"", u""},
+        {u"Repozytorium", u"Repozytorium"},
+        {u"NazwaPliku", u"Nazwa pliku"},
+        {u"DataUTC", u"Data UTC"},
+        {u"IDKlienta", u"IDKlienta"},
+        {u"Nr_Pola", u"Nr  pola"},
+        {u"AdresB", u"Adres b"},
+        {u"_x_", u"x"},
+        {u"", u""},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(TJadroKlas::NazwaPolaNaEkran(QString::fromUtf16(p.nazwa)), QString::fromUtf16(p.podpis))
@@ -30,7 +35,9 @@ TEST(JadroKlas, FieldNamesBecomeCaptions)
 // A service answering one interface identifier with its own tag.
 class TUsluga : public IQVUsluga {
 public:
-    TUsluga(QUuid p_IID, QString p_Znacznik) : FIID(p_IID), FZnacznik(std::make_shared<QString>(std::move(p_Znacznik))) {}
+    TUsluga(QUuid p_IID, QString p_Znacznik) : FIID(p_IID), FZnacznik(std::make_shared<QString>(std::move(p_Znacznik)))
+    {
+    }
     std::shared_ptr<void> DajInterfejs(const QUuid& p_IID) override
     {
         return p_IID == FIID ? std::shared_ptr<void>(FZnacznik) : nullptr;
@@ -54,7 +61,7 @@ TEST(JadroKlas, TheLatestServiceAnswersAnInterface)
     EXPECT_FALSE(j.DajInterfejs(iid, s));
     j.RejestrujInterfejs(a);
     j.RejestrujInterfejs(b);
-    j.RejestrujInterfejs(a);   // once only
+    j.RejestrujInterfejs(a);  // once only
     EXPECT_EQ(j.NiewyrejestrowaneInterfejsy(), (std::vector<QString>{u"A"_qs, u"B"_qs}));
     ASSERT_TRUE(j.DajInterfejs(iid, s));
     EXPECT_EQ(*s, u"B"_qs);
@@ -115,7 +122,7 @@ TEST(JadroKlas, LinksOfATreeAreCut)
     EXPECT_FALSE(o->MaWartoscNr(4));
     EXPECT_EQ(trzymacz->GetRef(), nullptr);
     EXPECT_EQ(dziecko->GetRodzic(), nullptr);
-    EXPECT_EQ(o->GetPod()->GetKod(), u"k"_qs);   // owned data stays
+    EXPECT_EQ(o->GetPod()->GetKod(), u"k"_qs);  // owned data stays
     dziecko->Free();
 
     // The single-link operations leave the owners' rules aside.

@@ -22,8 +22,8 @@ void RejestrujFormyTestowe()
 {
     RejestrujObiektyTestowe();
     DajJadroKlas()->RejestrujKlasy({&TTestWezel::Klasa, &TListaWezlow::Klasa, &TTestMiara::Klasa, &TTestWszystko::Klasa,
-                                  &TTestNsPod::Klasa, &TListaNsPod::Klasa, &TTestNs::Klasa, &TTestNsLuzny::Klasa,
-                                  &TTestNsAlias::Klasa, &TTestNsPelny::Klasa});
+                                    &TTestNsPod::Klasa, &TListaNsPod::Klasa, &TTestNs::Klasa, &TTestNsLuzny::Klasa,
+                                    &TTestNsAlias::Klasa, &TTestNsPelny::Klasa});
 }
 
 void RejestrujFormyTestoweRaz()
@@ -73,7 +73,7 @@ qv::Wlasny<TTestWszystko> PelnyObiekt()
     o->SetWsk(o->GetObiekt()->GetPod());
     o->SetRef(o->GetObiekt());
     for (int i = 0; i < 3; ++i) WypelnijTestObiekt(static_cast<TTestObiekt*>(o->GetLista()->DodajObiekt()), i);
-    o->GetLista()->DodajObiekt();   // an element without a value
+    o->GetLista()->DodajObiekt();  // an element without a value
     o->GetWskazania()->DodajObiekt(o->GetLista()->GetObiekty(1));
     o->GetWskazania()->DodajObiekt(o->GetObiekt()->GetPod());
     o->GetWskazania()->DodajObiekt(o.get());

@@ -31,34 +31,34 @@ public:
     QV_POLA(TTestWezel_POLA)
 };
 
-#define TTestWszystko_POLA(P, O) \
-    P(0, Tekst, String)          \
-    P(1, Surowy, RawByteString)  \
-    P(2, Szeroki, WideString)    \
-    P(3, Flaga, Boolean)         \
-    P(4, Bajt, Byte)             \
-    P(5, Maly, Smallint)         \
-    P(6, Slowo, Word)            \
-    P(7, Calk, Integer)          \
-    P(8, Kardynal, Cardinal)     \
-    P(9, Duzy, Int64)            \
-    P(10, Podw, Double)          \
-    P(11, Rozsz, Extended)       \
-    P(12, Kwota, Currency)       \
-    P(13, Dzien, Date)           \
-    P(14, Czas, Time)            \
-    P(15, Chwila, DateTime)      \
-    O(16, Obiekt, TTestObiekt)   \
-    P(17, Wsk, WskObiektu)       \
-    P(18, Ref, RefObiektu)       \
-    O(19, Miara, TTestMiara)     \
-    O(20, Lista, TListaTest)     \
-    O(21, Wskazania, TListaWskObiektow) \
+#define TTestWszystko_POLA(P, O)         \
+    P(0, Tekst, String)                  \
+    P(1, Surowy, RawByteString)          \
+    P(2, Szeroki, WideString)            \
+    P(3, Flaga, Boolean)                 \
+    P(4, Bajt, Byte)                     \
+    P(5, Maly, Smallint)                 \
+    P(6, Slowo, Word)                    \
+    P(7, Calk, Integer)                  \
+    P(8, Kardynal, Cardinal)             \
+    P(9, Duzy, Int64)                    \
+    P(10, Podw, Double)                  \
+    P(11, Rozsz, Extended)               \
+    P(12, Kwota, Currency)               \
+    P(13, Dzien, Date)                   \
+    P(14, Czas, Time)                    \
+    P(15, Chwila, DateTime)              \
+    O(16, Obiekt, TTestObiekt)           \
+    P(17, Wsk, WskObiektu)               \
+    P(18, Ref, RefObiektu)               \
+    O(19, Miara, TTestMiara)             \
+    O(20, Lista, TListaTest)             \
+    O(21, Wskazania, TListaWskObiektow)  \
     O(22, Referencje, TListaRefObiektow) \
-    P(23, Maski, StrList)        \
-    P(24, Numery, IntList)       \
-    O(25, Liczby64, TPoleInt64List) \
-    O(26, Ulamki, TPoleDoubleList) \
+    P(23, Maski, StrList)                \
+    P(24, Numery, IntList)               \
+    O(25, Liczby64, TPoleInt64List)      \
+    O(26, Ulamki, TPoleDoubleList)       \
     O(27, Dokladne, TPoleExtendedList)
 
 class TTestWszystko : public TObiekt {
@@ -90,12 +90,12 @@ class TListaNsPod : public TListaObiektow {
     QV_KLASA(TListaNsPod, TListaObiektow)
 };
 
-#define TTestNs_POLA(P, O)     \
-    P(0, Nazwa, String)        \
-    O(1, Pod, TTestNsPod)      \
-    O(2, Pody, TListaNsPod)    \
-    P(3, Maski, StrList)       \
-    P(4, Wsk, WskObiektu)      \
+#define TTestNs_POLA(P, O)  \
+    P(0, Nazwa, String)     \
+    O(1, Pod, TTestNsPod)   \
+    O(2, Pody, TListaNsPod) \
+    P(3, Maski, StrList)    \
+    P(4, Wsk, WskObiektu)   \
     O(5, Wskazania, TListaWskObiektow)
 
 class TTestNs : public TObiekt {

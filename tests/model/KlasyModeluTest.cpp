@@ -1,7 +1,7 @@
 // Class references, the two-phase life of model objects and the kernel's
 // registries.
-#include "TypyPolBazowe.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 #include <vector>
 
@@ -74,12 +74,11 @@ TEST(KlasyModelu, DescriptorsFollowTheClassTree)
 
 TEST(KlasyModelu, TheVirtualConstructorMakesAnInstanceOfTheClass)
 {
-    const TKlasaPola* klasy[] = {&TPoleString::Klasa, &TPoleRawByteString::Klasa, &TPoleWideString::Klasa,
-                                 &TPoleBoolean::Klasa, &TPoleByte::Klasa,          &TPoleSmallint::Klasa,
-                                 &TPoleWord::Klasa,    &TPoleInteger::Klasa,       &TPoleCardinal::Klasa,
-                                 &TPoleInt64::Klasa,   &TPoleDouble::Klasa,        &TPoleExtended::Klasa,
-                                 &TPoleCurrency::Klasa, &TPoleDate::Klasa,         &TPoleTime::Klasa,
-                                 &TPoleDateTime::Klasa};
+    const TKlasaPola* klasy[] = {
+        &TPoleString::Klasa,   &TPoleRawByteString::Klasa, &TPoleWideString::Klasa, &TPoleBoolean::Klasa,
+        &TPoleByte::Klasa,     &TPoleSmallint::Klasa,      &TPoleWord::Klasa,       &TPoleInteger::Klasa,
+        &TPoleCardinal::Klasa, &TPoleInt64::Klasa,         &TPoleDouble::Klasa,     &TPoleExtended::Klasa,
+        &TPoleCurrency::Klasa, &TPoleDate::Klasa,          &TPoleTime::Klasa,       &TPoleDateTime::Klasa};
     for (const TKlasaPola* k : klasy) {
         qv::Wlasny<TPole> p(k->Create());
         EXPECT_EQ(p->ClassType(), k);
@@ -97,10 +96,10 @@ TEST(KlasyModelu, EmptyVariantsAreClassLevel)
         TVarType typ;
     };
     const Przypadek przypadki[] = {
-        {&TPoleString::Klasa, varUString},  {&TPoleRawByteString::Klasa, varString},
+        {&TPoleString::Klasa, varUString},    {&TPoleRawByteString::Klasa, varString},
         {&TPoleWideString::Klasa, varOleStr}, {&TPoleBoolean::Klasa, varBoolean},
-        {&TPoleInteger::Klasa, varByte},    {&TPoleInt64::Klasa, varByte},
-        {&TPoleDouble::Klasa, varCurrency}, {&TPoleCurrency::Klasa, varCurrency},
+        {&TPoleInteger::Klasa, varByte},      {&TPoleInt64::Klasa, varByte},
+        {&TPoleDouble::Klasa, varCurrency},   {&TPoleCurrency::Klasa, varCurrency},
         {&TPoleDateTime::Klasa, varCurrency},
     };
     for (const auto& p : przypadki) {
@@ -128,16 +127,16 @@ TEST_F(ZyciorysTest, CreateAndFreeRunTheVirtualStepsOfTheFinalClass)
     ASSERT_EQ(FDziennik, std::vector<QString>{u"po utworzeniu TPoleZyciorys"_qs});
     FreeAndNil(p);
     EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(FDziennik, (std::vector<QString>{u"po utworzeniu TPoleZyciorys"_qs,
-                                               u"przed zwolnieniem TPoleZyciorys"_qs, u"destruktor"_qs}));
+    EXPECT_EQ(FDziennik, (std::vector<QString>{u"po utworzeniu TPoleZyciorys"_qs, u"przed zwolnieniem TPoleZyciorys"_qs,
+                                               u"destruktor"_qs}));
 }
 
 TEST_F(ZyciorysTest, AFailedCreateFreesTheObjectAndPassesTheError)
 {
     TPoleZyciorys::BladPoUtworzeniu = true;
     EXPECT_THROW(qv::Utworz<TPoleZyciorys>(), QVException);
-    EXPECT_EQ(FDziennik, (std::vector<QString>{u"po utworzeniu TPoleZyciorys"_qs,
-                                               u"przed zwolnieniem TPoleZyciorys"_qs, u"destruktor"_qs}));
+    EXPECT_EQ(FDziennik, (std::vector<QString>{u"po utworzeniu TPoleZyciorys"_qs, u"przed zwolnieniem TPoleZyciorys"_qs,
+                                               u"destruktor"_qs}));
 }
 
 TEST_F(ZyciorysTest, AFailedFreeLeavesTheObjectAlive)
@@ -182,7 +181,7 @@ TEST(JadroKlas, EditingRoutinesAreKeptPerExactClass)
     EXPECT_FALSE(jadro.JestFunEdycji(&TPoleTestowe::Klasa, f));  // no climbing to the parent
     EXPECT_EQ(f, nullptr);
 
-    jadro.RejestrujFunEdycji(&TPoleString::Klasa, FunB, true);   // only when missing: kept
+    jadro.RejestrujFunEdycji(&TPoleString::Klasa, FunB, true);  // only when missing: kept
     jadro.JestFunEdycji(&TPoleString::Klasa, f);
     EXPECT_EQ(f, &FunA);
     jadro.RejestrujFunEdycji(&TPoleTestowe::Klasa, FunB, true);  // missing: added

@@ -16,7 +16,10 @@ TEST(KodujTekstXML, EscapesByTheTwoDialects)
     EXPECT_EQ(KodujTekstXML(tekst, true, false), QByteArray("a&quot;b'c&#x9;d&lt;e>f&amp;g&#xD;h&#x1;i\xC4\x85"));
     // Control bytes other than TAB and LF dropped.
     EXPECT_EQ(KodujTekstXML(QByteArray("a\r\nb\x1F\tc"), false, true), QByteArray("a&#10;b&#9;c"));
-    EXPECT_EQ(KodujTekstXML(QByteArray("\x01" "a<"), false, true), QByteArray("a&lt;"));
+    EXPECT_EQ(KodujTekstXML(QByteArray("\x01"
+                                       "a<"),
+                            false, true),
+              QByteArray("a&lt;"));
 }
 
 TEST(KodujTekstXML, ReturnsTheTextItselfWhenNothingNeedsEscaping)
@@ -30,8 +33,8 @@ TEST(DekodujTekstXML, ResolvesReferencesAndNamedEntities)
 {
     EXPECT_EQ(DekodujTekstXML(u"&lt;&#65;&#x42;&copy;"_qs), u"<AB&copy;"_qs);
     EXPECT_EQ(DekodujTekstXML(u"&amp;&apos;&gt;&quot;&#xd;"_qs), u"&'>\"\r"_qs);
-    EXPECT_EQ(DekodujTekstXML(u"a & b"_qs), u"a & b"_qs);       // no semicolon: copied as it is
-    EXPECT_EQ(DekodujTekstXML(u"&AMP;"_qs), u"&AMP;"_qs);       // named entities are exact
+    EXPECT_EQ(DekodujTekstXML(u"a & b"_qs), u"a & b"_qs);  // no semicolon: copied as it is
+    EXPECT_EQ(DekodujTekstXML(u"&AMP;"_qs), u"&AMP;"_qs);  // named entities are exact
     // Above U+FFFF: a surrogate pair.
     EXPECT_EQ(DekodujTekstXML(u"&#128512;&#x1F600;"_qs), u"😀😀"_qs);
 }
@@ -39,8 +42,8 @@ TEST(DekodujTekstXML, ResolvesReferencesAndNamedEntities)
 TEST(DekodujTekstXML, RefusesMalformedReferences)
 {
     for (const QString& zly : {u"&#x4g;"_qs, u"&#12a;"_qs, u"&#;"_qs, u"&#x;"_qs, u"&#65"_qs, u"&#x110000;"_qs}) {
-        EXPECT_EQ(MessageOf<QVException>([&] { DekodujTekstXML(zly); }),
-                  u"Nieprawidłowa stała tekstowa"_qs) << zly.toStdString();
+        EXPECT_EQ(MessageOf<QVException>([&] { DekodujTekstXML(zly); }), u"Nieprawidłowa stała tekstowa"_qs)
+            << zly.toStdString();
     }
 }
 

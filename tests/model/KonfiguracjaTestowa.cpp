@@ -31,9 +31,8 @@ void RejestrujKonfiguracjeTestowa()
     RejestrujObiektyTestowe();
     InicjujFormeXML();
     InicjujFormeJSON();
-    DajJadroKlas()->RejestrujKlasy(
-        {&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa, &TListaKonfigDalkom::Klasa,
-         &TOpcjeGlowneDalkom::Klasa, &TTestTresc::Klasa});
+    DajJadroKlas()->RejestrujKlasy({&TOpcjeProxyFTP::Klasa, &TOpcjeLogowFTP::Klasa, &TKonfigDalkom::Klasa,
+                                    &TListaKonfigDalkom::Klasa, &TOpcjeGlowneDalkom::Klasa, &TTestTresc::Klasa});
 }
 
 }  // namespace qv::test

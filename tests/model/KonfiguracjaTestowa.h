@@ -18,16 +18,16 @@ public:
     QV_POLA(TOpcjeProxyFTP_POLA)
 };
 
-#define TOpcjeLogowFTP_POLA(P, O)    \
-    P(0, AdresBazy, String)          \
-    P(1, LoginBazy, String)          \
-    P(2, HasloBazy, String)          \
-    P(3, OpisBazy, String)           \
-    P(4, UzyjProxy, Boolean)         \
-    O(5, Proxy, TOpcjeProxyFTP)      \
-    P(6, ZewnetrznyAdresIP, String)  \
-    P(7, TrybPasywny, Boolean)       \
-    P(8, UzyjSSL, Boolean)           \
+#define TOpcjeLogowFTP_POLA(P, O)   \
+    P(0, AdresBazy, String)         \
+    P(1, LoginBazy, String)         \
+    P(2, HasloBazy, String)         \
+    P(3, OpisBazy, String)          \
+    P(4, UzyjProxy, Boolean)        \
+    O(5, Proxy, TOpcjeProxyFTP)     \
+    P(6, ZewnetrznyAdresIP, String) \
+    P(7, TrybPasywny, Boolean)      \
+    P(8, UzyjSSL, Boolean)          \
     P(9, SSLExplicit, Boolean)
 
 class TOpcjeLogowFTP : public TObiekt {
@@ -36,20 +36,20 @@ public:
     QV_POLA(TOpcjeLogowFTP_POLA)
 };
 
-#define TKonfigDalkom_POLA(P, O)            \
-    P(0, NazwaKonf, String)                 \
-    P(1, CoIlePolaczZFTP, Integer)          \
-    P(2, GUIDKonf, String)                  \
-    P(3, KatalogDoPobZFTP, String)          \
-    P(4, KatalogLokDoPob, String)           \
-    P(6, RozszPlikuTymczPob, String)        \
-    P(7, PobUruchom, Boolean)               \
-    P(8, KatalogDoWysNaFTP, String)         \
-    P(9, KatalogLokDoWys, String)           \
-    P(10, KatalogArchWys, String)           \
-    P(12, RozszPlikuTymczWys, String)       \
-    P(13, WysUruchom, Boolean)              \
-    O(14, OpcjeLogowFTP, TOpcjeLogowFTP)    \
+#define TKonfigDalkom_POLA(P, O)         \
+    P(0, NazwaKonf, String)              \
+    P(1, CoIlePolaczZFTP, Integer)       \
+    P(2, GUIDKonf, String)               \
+    P(3, KatalogDoPobZFTP, String)       \
+    P(4, KatalogLokDoPob, String)        \
+    P(6, RozszPlikuTymczPob, String)     \
+    P(7, PobUruchom, Boolean)            \
+    P(8, KatalogDoWysNaFTP, String)      \
+    P(9, KatalogLokDoWys, String)        \
+    P(10, KatalogArchWys, String)        \
+    P(12, RozszPlikuTymczWys, String)    \
+    P(13, WysUruchom, Boolean)           \
+    O(14, OpcjeLogowFTP, TOpcjeLogowFTP) \
     P(15, ZmienNazwePlikPrzyPobieraniu, Boolean)
 
 class TKonfigDalkom : public TObiektTS {

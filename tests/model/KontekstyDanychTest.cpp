@@ -28,9 +28,8 @@ TEST(KontekstyDanych, APairIsInProgressFromItsSecondAsking)
         bool trwa;
     };
     const Krok kroki[] = {
-        {a.get(), b.get(), false}, {a.get(), b.get(), true}, {a.get(), c.get(), false},
-        {c.get(), a.get(), false}, {a.get(), c.get(), true}, {b.get(), a.get(), false},
-        {c.get(), a.get(), true},
+        {a.get(), b.get(), false}, {a.get(), b.get(), true},  {a.get(), c.get(), false}, {c.get(), a.get(), false},
+        {a.get(), c.get(), true},  {b.get(), a.get(), false}, {c.get(), a.get(), true},
     };
     for (const auto& s : kroki) EXPECT_EQ(k.TrwaPorownanie(s.co, s.zCzym), s.trwa);
     k.ZerujListy();
@@ -62,7 +61,7 @@ TEST(KontekstyDanych, CopiesAreRemembered)
     auto kopia = Utworz<TTestObiekt>();
     auto tekst = Utworz<TPoleString>();
     TKopierDanych k;
-    k.KopiowanoDane(tekst.get(), tekst.get());   // plain values leave no trace
+    k.KopiowanoDane(tekst.get(), tekst.get());  // plain values leave no trace
     k.KopiowanoDane(zrodlo.get(), kopia.get());
     TObiektBazowy* znaleziona = nullptr;
     EXPECT_TRUE(k.JestKopia(zrodlo.get(), znaleziona));

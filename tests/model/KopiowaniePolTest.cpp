@@ -32,15 +32,20 @@ TEST(KopiowaniePol, CopyModeAgainstFieldKind)
     struct Przypadek {
         TTrybKopiowaniaPol tryb;
         bool zrodloMa, celMa;
-        char wynik;   // 'z' source's value, 'c' target's, '-' none
+        char wynik;  // 'z' source's value, 'c' target's, '-' none
     };
     const Przypadek przypadki[] = {
-        {tkpZawsze, true, true, 'z'},           {tkpZawsze, false, true, '-'},
-        {tkpZawsze, true, false, 'z'},          {tkpZawsze, false, false, '-'},
-        {tkpGdyZrodloNiepuste, true, true, 'z'}, {tkpGdyZrodloNiepuste, false, true, 'c'},
+        {tkpZawsze, true, true, 'z'},
+        {tkpZawsze, false, true, '-'},
+        {tkpZawsze, true, false, 'z'},
+        {tkpZawsze, false, false, '-'},
+        {tkpGdyZrodloNiepuste, true, true, 'z'},
+        {tkpGdyZrodloNiepuste, false, true, 'c'},
         {tkpGdyZrodloNiepuste, false, false, '-'},
-        {tkpGdyCelPusty, true, true, 'c'},      {tkpGdyCelPusty, true, false, 'z'},
-        {tkpGdyCelPusty, false, true, 'c'},     {tkpGdyCelPusty, false, false, '-'},
+        {tkpGdyCelPusty, true, true, 'c'},
+        {tkpGdyCelPusty, true, false, 'z'},
+        {tkpGdyCelPusty, false, true, 'c'},
+        {tkpGdyCelPusty, false, false, '-'},
     };
     // Text, integer, Boolean, floating, date, byte, wide text, nested object.
     const int16_t pola[] = {0, 1, 2, 5, 6, 9, 11, 3};
@@ -58,8 +63,8 @@ TEST(KopiowaniePol, CopyModeAgainstFieldKind)
                 oczekiwany = Odczytaj(wzor.get(), n);
             }
             c->KopiujDane(z.get(), p.tryb, topPodobiektyJakoCalosc);
-            EXPECT_EQ(Odczytaj(c.get(), n), oczekiwany) << "tryb " << int(p.tryb) << " pole " << n << " z "
-                                                        << p.zrodloMa << " c " << p.celMa;
+            EXPECT_EQ(Odczytaj(c.get(), n), oczekiwany)
+                << "tryb " << int(p.tryb) << " pole " << n << " z " << p.zrodloMa << " c " << p.celMa;
             // The listed copy applies the same rule.
             auto c2 = Utworz<TTestObiekt>();
             if (p.celMa) Wpisz(c2.get(), n, 'c');
@@ -155,23 +160,19 @@ TEST(KopiowaniePol, ExclusionsByNumberNameAndSubPath)
     // A name that begins like a field's but is longer excludes nothing and
     // names no field: the other fields are copied first.
     auto c2 = Utworz<TTestObiekt>();
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  c2->KopiujDaneOprocz(z.get(), {u"NazwaX"_qs}, tkpZawsze, topPodobiektyJakoCalosc);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { c2->KopiujDaneOprocz(z.get(), {u"NazwaX"_qs}, tkpZawsze, topPodobiektyJakoCalosc); }),
               u"TTestObiekt.KDO: Błędna ścieżka : NazwaX"_qs);
     EXPECT_EQ(c2->GetNazwa(), u"s"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  c2->KopiujDaneOprocz(z.get(), {u"Brak.Kod"_qs}, tkpZawsze, topPodobiektyJakoCalosc);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { c2->KopiujDaneOprocz(z.get(), {u"Brak.Kod"_qs}, tkpZawsze, topPodobiektyJakoCalosc); }),
               u"TTestObiekt.KDO: Błędna ścieżka : Brak"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  c2->KopiujDaneOprocz(z.get(), {u"Nazwa.X"_qs}, tkpZawsze, topPodobiektyJakoCalosc);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { c2->KopiujDaneOprocz(z.get(), {u"Nazwa.X"_qs}, tkpZawsze, topPodobiektyJakoCalosc); }),
               u"TTestObiekt.KDO: Błędne podpole = \"Nazwa\""_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  c2->KopiujDaneOprocz(z.get(), {true}, tkpZawsze, topPodobiektyJakoCalosc);
-              }),
-              u"TTestObiekt.KDO: Błędny typ indeksu"_qs);
+    EXPECT_EQ(
+        MessageOf<QVException>([&] { c2->KopiujDaneOprocz(z.get(), {true}, tkpZawsze, topPodobiektyJakoCalosc); }),
+        u"TTestObiekt.KDO: Błędny typ indeksu"_qs);
 }
 
 TEST(KopiowaniePol, SourceChecks)
@@ -204,7 +205,7 @@ TEST(KopiowaniePol, ListedPaths)
     c->SetNazwa(u"t"_qs);
     c->KopiujDanePol(z.get(), {u"Pod.Kod"_qs, u"Nazwa"_qs, 1});
     EXPECT_EQ(c->GetPod()->GetKod(), u"x"_qs);
-    EXPECT_FALSE(c->MaWartoscNr(0));   // the source had none
+    EXPECT_FALSE(c->MaWartoscNr(0));  // the source had none
     EXPECT_EQ(c->GetNr(), 4);
     // Only non-empty sources: an empty source path leaves the target alone.
     auto c2 = Utworz<TTestObiekt>();
@@ -257,11 +258,11 @@ TEST(KopiowaniePol, ConversionCopies)
         const char16_t* wynik;
     };
     const Przypadek przypadki[] = {
-        {{9}, {1}, 1, u"9"},                   // byte into integer
-        {{0}, {1}, 1, u"12"},                  // text into integer
-        {{1}, {0}, 0, u"7"},                   // integer into text
-        {{u"Pod.Ile"_qs}, {5}, 5, u"3"},       // a path into a floating field
-        {{5}, {0}, 0, u""},                    // no source: cleared
+        {{9}, {1}, 1, u"9"},              // byte into integer
+        {{0}, {1}, 1, u"12"},             // text into integer
+        {{1}, {0}, 0, u"7"},              // integer into text
+        {{u"Pod.Ile"_qs}, {5}, 5, u"3"},  // a path into a floating field
+        {{5}, {0}, 0, u""},               // no source: cleared
     };
     for (const Przypadek& p : przypadki) {
         auto c = Utworz<TTestObiekt>();
@@ -279,7 +280,9 @@ TEST(KopiowaniePol, ConversionCopies)
     EXPECT_EQ(Asercja([&] { c->PrzepiszDane(z.get(), {1}, {9}, tkpZawsze); }),
               u"Błąd przepisania w TTestObiekt:\rpróba przepisania pola typu TPoleInteger do TPoleByte"_qs);
     EXPECT_EQ(c->GetPod()->GetIle(), 3);
-    EXPECT_EQ(Asercja([&] { c->PrzepiszDane(z.get(), {1, 2}, {9}, tkpZawsze); }),
+    EXPECT_EQ(Asercja([&] {
+                  c->PrzepiszDane(z.get(), {1, 2}, {9}, tkpZawsze);
+              }),
               u"Błąd przepisania w TTestObiekt:\rróżna liczba pól"_qs);
     EXPECT_EQ(Asercja([&] { c->PrzepiszDane(nullptr, {}, {}, tkpZawsze); }),
               u"Błąd przepisania w TTestObiekt:\rbrak danych do przepisania"_qs);
@@ -330,10 +333,8 @@ TEST(KopiowaniePol, MovingFieldObjects)
         int16_t skad, dokad;
         const char16_t* powod;
     } bledy[] = {
-        {-2, 0, u"pole źródłowe nie istnieje"},
-        {0, -2, u"pole docelowe nie istnieje"},
-        {-1, 7, u"pole docelowe nie istnieje"},
-        {-1, 0, u"pole docelowe nie dziedziczy po TObiekt"},
+        {-2, 0, u"pole źródłowe nie istnieje"}, {0, -2, u"pole docelowe nie istnieje"},
+        {-1, 7, u"pole docelowe nie istnieje"}, {-1, 0, u"pole docelowe nie dziedziczy po TObiekt"},
         {0, 7, u"pole docelowe nie istnieje"},
     };
     z->SetNazwa(u"a"_qs);
@@ -343,8 +344,9 @@ TEST(KopiowaniePol, MovingFieldObjects)
                       .arg(b.skad)
                       .arg(b.dokad)
                       .arg(QString::fromUtf16(b.powod)));
-    EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(z.get(), 0, -1); }),
-              u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj (TTestObiekt,0,-1) - pole źródłowe nie dziedziczy po TObiekt"_qs);
+    EXPECT_EQ(
+        MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(z.get(), 0, -1); }),
+        u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj (TTestObiekt,0,-1) - pole źródłowe nie dziedziczy po TObiekt"_qs);
 }
 
 TEST(KopiowaniePol, MovingWholeObjectsAndListedFields)
@@ -376,7 +378,7 @@ TEST(KopiowaniePol, MovingWholeObjectsAndListedFields)
     c->PrzepnijLubKopiuj(z2.get(), {1, u"Pod.Kod"_qs, u"Nazwa"_qs});
     EXPECT_EQ(c->GetNr(), 3);
     EXPECT_EQ(c->GetPod()->GetKod(), u"m"_qs);
-    EXPECT_FALSE(c->MaWartoscNr(0));   // not in the source: cleared here
+    EXPECT_FALSE(c->MaWartoscNr(0));  // not in the source: cleared here
     EXPECT_FALSE(z2->MaWartoscNr(-1));
     EXPECT_EQ(MessageOf<QVException>([&] { c->PrzepnijLubKopiuj(nullptr, TArrayOfConst{1}); }),
               u"Błędne parametry TTestObiekt.PrzepnijLubKopiuj - pole źródłowe nie istnieje"_qs);
@@ -406,7 +408,7 @@ TEST(KopiowaniePol, TypedListsElementByElement)
     c->KopiujDanePol(z.get(), {0}, true);
     ASSERT_EQ(c->GetIleObiektow(), 3);
     EXPECT_EQ(c->Element(2)->GetWartString(0), u"z2"_qs);
-    EXPECT_FALSE(c->Element(0)->MaWartoscNr(2));   // cleared: not listed
+    EXPECT_FALSE(c->Element(0)->MaWartoscNr(2));  // cleared: not listed
     EXPECT_FALSE(c->Element(1)->MaWartoscNr(1));
 
     // A list the elements refuse to keep by clears them whole, then copies.
@@ -417,7 +419,7 @@ TEST(KopiowaniePol, TypedListsElementByElement)
 
     auto c3 = Lista(4, u"c"_qs);
     c3->KopiujDaneOprocz(z.get(), {0});
-    ASSERT_EQ(c3->GetIleObiektow(), 3);   // shortened to the source
+    ASSERT_EQ(c3->GetIleObiektow(), 3);  // shortened to the source
     EXPECT_EQ(c3->Element(1)->GetWartString(0), u"c1"_qs);
     EXPECT_EQ(c3->Element(1)->GetWartInteger(1), 2);
 

@@ -46,8 +46,8 @@ void Wczytaj(TListaTest& p_Lista, const QByteArray& p_Bajty, const Odczyt& p_O =
     TMemoryStream s;
     s.WriteBytes(p_Bajty);
     s.SetPosition(0);
-    p_Lista.WczytajZPlikuCSV(QString(), p_O.Pola, p_O.Kolumny, p_Separator, p_O.Naglowek, p_O.Typ, &s,
-                             p_O.ZglosBrakKol, nullptr, p_O.IgnorujCudzyslow);
+    p_Lista.WczytajZPlikuCSV(QString(), p_O.Pola, p_O.Kolumny, p_Separator, p_O.Naglowek, p_O.Typ, &s, p_O.ZglosBrakKol,
+                             nullptr, p_O.IgnorujCudzyslow);
 }
 
 // Each element as "Moje_Pole|Nazwa", "∅" for a field without a value.
@@ -71,7 +71,7 @@ struct PrzypadekZapisu {
     char Separator;
     TTypKodowaniaCSV Typ;
     bool Zawsze;
-    const char* Bajty;   // hex
+    const char* Bajty;  // hex
 };
 
 TEST(ListyCSV, WriterQuotesOnlyWhatNeedsIt)
@@ -121,8 +121,7 @@ TEST(ListyCSV, HeaderFromAliasesPathsOrGivenNames)
     auto l = Utworz<TListaTest>();
     auto* o = Dopisz(*l, u"m"_qs, 5);
     o->GetPod()->SetKod(u"K1"_qs);
-    EXPECT_EQ(Zapisz(*l, {1, u"Pod.Kod"_qs}, ';', tkcDomyslny, false, true),
-              QByteArray("Nr;Pod.Kod\r\n5;K1\r\n"));
+    EXPECT_EQ(Zapisz(*l, {1, u"Pod.Kod"_qs}, ';', tkcDomyslny, false, true), QByteArray("Nr;Pod.Kod\r\n5;K1\r\n"));
     EXPECT_EQ(Zapisz(*l, {1, 8}, ';', tkcDomyslny, false, true, {u"Numer; nowy"_qs, 8}),
               QByteArray("\"Numer; nowy\";Moje_Pole\r\n5;m\r\n"));
 }
@@ -142,9 +141,8 @@ TEST(ListyCSV, WrongEntryKindsAreReportedInsideTheWriteError)
     };
     for (const auto& p : przypadki) {
         TMemoryStream s;
-        EXPECT_EQ(MessageOf<QVException>([&] {
-                      l->ZapiszWPlikuCSV(u"x.csv"_qs, p.Kolumny, p.Nazwy, ';', p.Naglowek, tkcDomyslny, &s);
-                  }),
+        EXPECT_EQ(MessageOf<QVException>(
+                      [&] { l->ZapiszWPlikuCSV(u"x.csv"_qs, p.Kolumny, p.Nazwy, ';', p.Naglowek, tkcDomyslny, &s); }),
                   QString::fromUtf16(p.Komunikat));
     }
 }
@@ -174,16 +172,18 @@ TEST_F(ListyCSVPliki, FileErrorsAreFramed)
     auto l = Utworz<TListaTest>();
     Dopisz(*l, u"m"_qs);
     const QString brak = Path(u"brak/x.csv"_qs);
-    EXPECT_TRUE(MessageOf<Exception>([&] { l->ZapiszWPlikuCSV(brak, {8}, {}); })
-                    .startsWith(u"Błąd utworzenia pliku\""_qs + brak + u'"'));
-    EXPECT_TRUE(MessageOf<Exception>([&] { l->WczytajZPlikuCSV(brak, {}, {}); })
-                    .startsWith(u"Błąd otwarcia pliku "_qs + brak + u":\r"_qs));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    l->ZapiszWPlikuCSV(brak, {8}, {});
+                }).startsWith(u"Błąd utworzenia pliku\""_qs + brak + u'"'));
+    EXPECT_TRUE(MessageOf<Exception>([&] {
+                    l->WczytajZPlikuCSV(brak, {}, {});
+                }).startsWith(u"Błąd otwarcia pliku "_qs + brak + u":\r"_qs));
 }
 
 TEST_F(ListyCSVPliki, RoundTripKeepsAwkwardValuesAndDates)
 {
-    const QString wartosci[] = {u"zwykły"_qs, u"a;b"_qs, u"\"cytat\""_qs, u"dwie\r\nlinie"_qs, u"x\ny"_qs,
-                                u" spacje "_qs};
+    const QString wartosci[] = {u"zwykły"_qs,        u"a;b"_qs,  u"\"cytat\""_qs,
+                                u"dwie\r\nlinie"_qs, u"x\ny"_qs, u" spacje "_qs};
     for (TTypKodowaniaCSV typ : {tkcDomyslny, tkcUTF8, tkcISO88592}) {
         auto l = Utworz<TListaTest>();
         int32_t nr = 0;

@@ -68,9 +68,11 @@ public:
         auto* n64 = o.GetLiczby64();
         for (int32_t i = Ile(); i > 0; --i) n64->DodajWartosc(Calkowita<int64_t>(), INT32_MAX);
         auto* d = o.GetUlamki();
-        for (int32_t i = Ile(); i > 0; --i) d->DodajWartosc(Ulamek<double>(15, 307, {DBL_MIN_DENORM(), -DBL_MAX, -1e-307}), INT32_MAX);
+        for (int32_t i = Ile(); i > 0; --i)
+            d->DodajWartosc(Ulamek<double>(15, 307, {DBL_MIN_DENORM(), -DBL_MAX, -1e-307}), INT32_MAX);
         auto* e = o.GetDokladne();
-        for (int32_t i = Ile(); i > 0; --i) e->DodajWartosc(Ulamek<long double>(18, 4931, {LDBL_MAX_(), -LDBL_MIN_DENORM(), 0.0L}), INT32_MAX);
+        for (int32_t i = Ile(); i > 0; --i)
+            e->DodajWartosc(Ulamek<long double>(18, 4931, {LDBL_MAX_(), -LDBL_MIN_DENORM(), 0.0L}), INT32_MAX);
     }
 
 private:
@@ -96,9 +98,12 @@ private:
         if (rodzaj == 3) return 0;
         std::string cyfry = std::to_string(Z(1, 9));
         for (int i = Z(0, p_Cyfry - 1); i > 0; --i) cyfry += char('0' + Z(0, 9));
-        const std::string tekst = (Z(0, 1) ? "-" : "") + cyfry + "e" + std::to_string(Z(-p_Wykladnik, p_Wykladnik - 20));
-        if constexpr (std::is_same_v<T, double>) return std::strtod(tekst.c_str(), nullptr);
-        else return std::strtold(tekst.c_str(), nullptr);
+        const std::string tekst = (Z(0, 1) ? "-" : "") + cyfry + "e" +
+                                  std::to_string(Z(-p_Wykladnik, p_Wykladnik - 20));
+        if constexpr (std::is_same_v<T, double>)
+            return std::strtod(tekst.c_str(), nullptr);
+        else
+            return std::strtold(tekst.c_str(), nullptr);
     }
 
     std::mt19937 FGen;
@@ -179,8 +184,9 @@ TEST(ListyLiczbDok, JsonShape)
     o->GetDokladne()->KopiujZArrayOfExtended(std::vector<long double>{-1e4000L, 1.5L});
     o->GetLiczby64();  // an empty list writes nothing
     const QByteArray json = QByteArray(o->ZapiszWStringuJSON()).replace("\r\n", "\n");
-    EXPECT_TRUE(json.contains("\"Numery\":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,"
-                              "28,29,30,31,\n32]"))
+    EXPECT_TRUE(
+        json.contains("\"Numery\":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,"
+                      "28,29,30,31,\n32]"))
         << json.toStdString();
     EXPECT_TRUE(json.contains("\"Ulamki\":[2.5,1E20,null,null]")) << json.toStdString();
     // Past the range of doubles an extended value stands as its text.
@@ -224,7 +230,10 @@ TEST(ListyLiczbDok, XmlReadPlacesByItemNumberAndRefusesBadInput)
         {tzxECS, "<Numery Txt=\"1\"/><Numery Txt=\" 2 \"/>", {1, 2}, nullptr},
         {tzxStandard, "<Numery>3</Numery><Numery/><Numery></Numery><Numery>-4</Numery>", {3, -4}, nullptr},
         {tzxCelina, "<Numery PozId=\"0\" Txt=\"1\"/>", {}, "PIL: Błąd zapisu poz. -1 (rozmiar = 0)"},
-        {tzxCelina, "<Numery PozId=\"2000000000\" Txt=\"1\"/>", {}, "Nieprawidłowa pozycja elementu listy = 2000000000"},
+        {tzxCelina,
+         "<Numery PozId=\"2000000000\" Txt=\"1\"/>",
+         {},
+         "Nieprawidłowa pozycja elementu listy = 2000000000"},
         {tzxCelina, "<Numery PozId=\"99999999999\" Txt=\"1\"/>", {}, "Spodziewana liczba całkowita"},
         {tzxCelina, "<Numery PozId=\"x\" Txt=\"1\"/>", {}, "Spodziewana liczba całkowita"},
         {tzxStandard, "<Numery>x</Numery>", {}, "'x' is not a valid integer value"},
@@ -236,8 +245,8 @@ TEST(ListyLiczbDok, XmlReadPlacesByItemNumberAndRefusesBadInput)
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.elementy);
-        const QByteArray dokument = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?><TestListy>") +
-                                    p.elementy + (QByteArray(p.elementy).endsWith('4') ? "" : "</TestListy>");
+        const QByteArray dokument = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" ?><TestListy>") + p.elementy +
+                                    (QByteArray(p.elementy).endsWith('4') ? "" : "</TestListy>");
         auto o = Utworz<TTestListy>();
         if (!p.blad) {
             ASSERT_TRUE(o->WczytajZeStringuXML(dokument, p.typ));

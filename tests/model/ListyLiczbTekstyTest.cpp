@@ -53,7 +53,8 @@ TEST(TekstyListLiczb, IntegerScanner)
         auto l = Lista({9, 9});
         const QString tekst = QString::fromUtf16(p.tekst);
         if (p.blad) {
-            EXPECT_EQ(MessageOf<QVException>([&] { l->SetJakoString(tekst); }), QString::fromUtf16(p.blad)) << tekst.toStdString();
+            EXPECT_EQ(MessageOf<QVException>([&] { l->SetJakoString(tekst); }), QString::fromUtf16(p.blad))
+                << tekst.toStdString();
         } else {
             l->SetJakoString(tekst);
         }
@@ -67,7 +68,8 @@ TEST(TekstyListLiczb, ScannerRefusesNumbersItsWidthCannotHold)
 {
     for (const char16_t* t : {u"2147483648", u"-2147483649", u"4294967297", u"99999999999999999999"}) {
         auto l = Lista({});
-        EXPECT_THROW(l->SetJakoString(u"3 "_qs + QString::fromUtf16(t)), ERangeError) << QString::fromUtf16(t).toStdString();
+        EXPECT_THROW(l->SetJakoString(u"3 "_qs + QString::fromUtf16(t)), ERangeError)
+            << QString::fromUtf16(t).toStdString();
         EXPECT_EQ(Wartosci(*l), VI{3});
     }
     auto d = Lista<TPoleInt64List>({});
@@ -80,11 +82,11 @@ TEST(TekstyListLiczb, ScannerRefusesNumbersItsWidthCannotHold)
 TEST(TekstyListLiczb, ScannerReservesOneSlotPerSeparator)
 {
     auto l = Lista({});
-    l->SetJakoString(u"1,2 3\r\n4"_qs);   // comma, blank, CR (the LF after it not counted)
+    l->SetJakoString(u"1,2 3\r\n4"_qs);  // comma, blank, CR (the LF after it not counted)
     EXPECT_EQ(Wartosci(*l), (VI{1, 2, 3, 4}));
     EXPECT_EQ(l->GetPojemnosc(), 4);
     auto d = Lista<TPoleInt64List>({});
-    d->SetJakoString(u"1,2 3"_qs);   // blanks only: room for two, then one step of growth
+    d->SetJakoString(u"1,2 3"_qs);  // blanks only: room for two, then one step of growth
     EXPECT_EQ(d->GetPojemnosc(), 6);
     l->SetJakoString(QString());
     EXPECT_EQ(l->GetPojemnosc(), 0);

@@ -95,7 +95,8 @@ TEST(ListyLiczb, RangesAndArrays)
     const struct {
         int32_t od, do_;
         VI wynik;
-    } zakresy[] = {{5, 3, {}}, {-2, 2, {-2, -1, 0, 1, 2}}, {0, 0, {0}}, {2147483646, 2147483647, {2147483646, 2147483647}}};
+    } zakresy[] = {
+        {5, 3, {}}, {-2, 2, {-2, -1, 0, 1, 2}}, {0, 0, {0}}, {2147483646, 2147483647, {2147483646, 2147483647}}};
     for (const auto& z : zakresy) {
         auto l = Lista<TPoleIntList>({});
         l->DodajZakres(z.od, z.do_);
@@ -133,7 +134,9 @@ TEST(ListyLiczb, ArraysOfConstantsByElementKind)
     auto d = Lista<TPoleDoubleList>({});
     d->KopiujZArrayOfConst({TVarRec(Currency::FromRaw(125000)), TVarRec(3), TVarRec(0.25)});
     EXPECT_EQ(Wartosci(*d), (std::vector<double>{12.5, 3, 0.25}));
-    EXPECT_EQ(MessageOf<QVException>([&] { d->KopiujZArrayOfConst({TVarRec(7), TVarRec(true), TVarRec(8)}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  d->KopiujZArrayOfConst({TVarRec(7), TVarRec(true), TVarRec(8)});
+              }),
               u"Błąd kopiowania w TPoleDoubleList:\rźródło danych jest typu 1"_qs);
     // The positions written before the failure hold the new values.
     EXPECT_EQ(Wartosci(*d), (std::vector<double>{7, 3, 0.25}));
@@ -211,7 +214,7 @@ TEST(ListyLiczb, EnumeratorRereadsTheCount)
     while (e.MoveNext()) {
         widziane.push_back(e.GetCurrent());
         if (e.GetCurrent() == 1) l->DodajWartosc(4, INT32_MAX);
-        if (e.GetCurrent() == 2) l->UsunElement(2);   // 3 goes, 4 moves down
+        if (e.GetCurrent() == 2) l->UsunElement(2);  // 3 goes, 4 moves down
     }
     EXPECT_EQ(widziane, (VI{1, 2, 4}));
     EXPECT_FALSE(e.MoveNext());
@@ -307,7 +310,8 @@ TEST(ListyLiczb, AppendingFromFieldsAndLists)
     auto d64 = Lista<TPoleInt64List>({5});
     EXPECT_TRUE(d64->DolaczWartosc(i.get(), -1, false, false));
     EXPECT_TRUE(d64->DolaczWartosc(o.get(), 7, false, false));
-    EXPECT_EQ(MessageOf<QVException>([&] { d64->DolaczWartosc(d.get(), -1, true, false); }), u"błędne użycie metody"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { d64->DolaczWartosc(d.get(), -1, true, false); }),
+              u"błędne użycie metody"_qs);
     EXPECT_EQ(Wartosci(*d64), (std::vector<int64_t>{5, 1, 9000000000}));
 
     // Several fields at once; a path and a number, a field without a value skipped.
@@ -375,7 +379,7 @@ TEST(ListyLiczb, ColumnOfAListOfObjects)
     auto d64 = Lista<TPoleInt64List>({});
     d64->KopiujZPola(wsk.get(), 1);
     EXPECT_EQ(Wartosci(*d64), (std::vector<int64_t>{6, 4}));
-    d64->KopiujZPola(wsk.get(), 0);   // no object has a value there
+    d64->KopiujZPola(wsk.get(), 0);  // no object has a value there
     EXPECT_EQ(Wartosci(*d64), (std::vector<int64_t>{0, 0}));
     static_cast<TTestObiekt*>(lista->GetObiekty(0))->SetNazwa(u"x"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { d64->KopiujZPola(wsk.get(), 0); }),

@@ -24,11 +24,11 @@ TEST(ZbioryLiczb, BinarySearchGivesTheInsertionPoint)
         bool jest;
         int32_t gdzie;
     } przypadki[] = {
-        {{1, 3, 5, 5, 7}, 5, rsRosnaco, true, 2},   {{1, 3, 7}, 5, rsRosnaco, false, 2},
-        {{1, 3, 7}, 0, rsRosnaco, false, 0},        {{1, 3, 7}, 9, rsRosnaco, false, 3},
-        {{1, 3, 7}, 7, rsRosnaco, true, 2},         {{}, 1, rsRosnaco, false, 0},
-        {{5, 5, 5}, 5, rsRosnaco, true, 0},         {{7, 5, 5, 3}, 5, rsMalejaco, true, 1},
-        {{7, 5, 5, 3}, 9, rsMalejaco, false, 0},    {{7, 5, 5, 3}, 1, rsMalejaco, false, 4},
+        {{1, 3, 5, 5, 7}, 5, rsRosnaco, true, 2}, {{1, 3, 7}, 5, rsRosnaco, false, 2},
+        {{1, 3, 7}, 0, rsRosnaco, false, 0},      {{1, 3, 7}, 9, rsRosnaco, false, 3},
+        {{1, 3, 7}, 7, rsRosnaco, true, 2},       {{}, 1, rsRosnaco, false, 0},
+        {{5, 5, 5}, 5, rsRosnaco, true, 0},       {{7, 5, 5, 3}, 5, rsMalejaco, true, 1},
+        {{7, 5, 5, 3}, 9, rsMalejaco, false, 0},  {{7, 5, 5, 3}, 1, rsMalejaco, false, 4},
         {{7, 5, 5, 3}, 4, rsMalejaco, false, 3},
     };
     for (const auto& p : przypadki) {
@@ -108,12 +108,9 @@ TEST(ZbioryLiczb, InsertingUnderFlags)
         bool dodana;
         VI wynik;
     } przypadki[] = {
-        {{1, 5, 7}, 5, true, true, true, {1, 5, 5, 7}},
-        {{5, 1}, 5, false, false, false, {5, 1}},
-        {{5, 1}, 2, false, false, true, {5, 1, 2}},
-        {{5, 1}, 5, true, false, true, {5, 1, 5}},
-        {{1, 5}, 3, false, true, true, {1, 3, 5}},
-        {{1, 5}, 5, false, true, false, {1, 5}},
+        {{1, 5, 7}, 5, true, true, true, {1, 5, 5, 7}}, {{5, 1}, 5, false, false, false, {5, 1}},
+        {{5, 1}, 2, false, false, true, {5, 1, 2}},     {{5, 1}, 5, true, false, true, {5, 1, 5}},
+        {{1, 5}, 3, false, true, true, {1, 3, 5}},      {{1, 5}, 5, false, true, false, {1, 5}},
     };
     for (const auto& p : przypadki) {
         auto l = Lista({});

@@ -96,7 +96,8 @@ TEST(ListaBazowa, CapacityGrowsAndShrinksInTheFixedSteps)
         int32_t pojemnosc;
     };
     // (count after the removal, capacity then)
-    const Krok kroki[] = {{75, 100}, {74, 83}, {63, 83}, {62, 69}, {51, 57}, {42, 47}, {35, 39}, {29, 32}, {1, 32}, {0, 32}};
+    const Krok kroki[] = {{75, 100}, {74, 83}, {63, 83}, {62, 69}, {51, 57},
+                          {42, 47},  {35, 39}, {29, 32}, {1, 32},  {0, 32}};
     for (const Krok& k : kroki) {
         while (l->GetIleObiektow() > k.ile) l->UsunObiekt(l->GetIleObiektow() - 1, true, false);
         EXPECT_EQ(l->GetPojemnoscListy(), k.pojemnosc) << k.ile;
@@ -182,7 +183,7 @@ TEST(ListaBazowa, MovesKeepTheOrderAndCompactTheSource)
     EXPECT_EQ(cel->PrzeniesZListy(abc.get(), 4, 0), e20);
     EXPECT_EQ(e20->GetRodzic(), cel.get());
     EXPECT_EQ(Numery(*cel), (std::vector<int32_t>{20, 1, 3}));
-    EXPECT_EQ(cel->PrzeniesZListy(abc.get(), 9, 0), nullptr);   // nothing there: nothing moves
+    EXPECT_EQ(cel->PrzeniesZListy(abc.get(), 9, 0), nullptr);  // nothing there: nothing moves
     EXPECT_EQ(cel->GetIleObiektow(), 3);
 
     EXPECT_TRUE(abc->UsunObiektyWgFun([](int32_t) { return true; }, false));
@@ -225,7 +226,7 @@ TEST(ListaBazowa, AnswersForTheWholeListAndItsElements)
     EXPECT_TRUE(l->MaWartoscNr(5));
     EXPECT_TRUE(l->MaDaneNr(2));
     EXPECT_FALSE(l->MaDaneNr(1));
-    l->UstawMaWartoscNr(1, true);   // setting the mark does nothing
+    l->UstawMaWartoscNr(1, true);  // setting the mark does nothing
     EXPECT_EQ(l->GetIleObiektow(), 3);
     l->UstawMaWartoscNr(1, false);  // clearing it removes that element
     EXPECT_EQ(l->GetIleObiektow(), 2);
@@ -281,7 +282,7 @@ TEST(ListaBazowa, ALockedListLocksItsHolder)
     l->UstawRodzica(ts.get());
     EXPECT_EQ(l->ObiektBlokady(), ts.get());
     l->DodajObiekt();
-    EXPECT_EQ(l->GetObiekty(0)->ObiektBlokady(), nullptr);   // a plain element locks nothing
+    EXPECT_EQ(l->GetObiekty(0)->ObiektBlokady(), nullptr);  // a plain element locks nothing
     l->UstawRodzica(nullptr);
     EXPECT_EQ(l->ObiektBlokady(), nullptr);
 }
@@ -345,14 +346,16 @@ TEST(ListyObiektow, MovesBetweenListsCheckTheClasses)
     auto w = Utworz<TListaWskObiektow>();
     EXPECT_EQ(Asercja([&] { l->PrzeniesDane(obca.get(), false, -1); }),
               u"Błąd przenoszenia w TListaTest.PrzeniesDane:\rbłędny indeks = -1"_qs);
-    EXPECT_EQ(Asercja([&] { l->PrzeniesDane(obca.get()); }),
-              u"Błąd przenoszenia w TListaTest.PrzeniesDane:\rpróba przeniesienia obiektu typu TTestPod z TListaPod"_qs);
+    EXPECT_EQ(
+        Asercja([&] { l->PrzeniesDane(obca.get()); }),
+        u"Błąd przenoszenia w TListaTest.PrzeniesDane:\rpróba przeniesienia obiektu typu TTestPod z TListaPod"_qs);
     EXPECT_EQ(Asercja([&] { l->PrzeniesZListy(nullptr, 0); }),
               u"Błąd przenoszenia w TListaTest.PrzeniesZListy:\rbrak danych do przeniesienia"_qs);
     EXPECT_EQ(Asercja([&] { l->PrzeniesZListy(w.get(), 0); }),
               u"Błąd przenoszenia w TListaTest.PrzeniesZListy:\rźródło danych jest typu TListaWskObiektow"_qs);
-    EXPECT_EQ(Asercja([&] { l->PrzeniesZListy(obca.get(), 0); }),
-              u"Błąd przenoszenia w TListaTest.PrzeniesZListy:\rpróba przeniesienia obiektu typu TTestPod z TListaPod"_qs);
+    EXPECT_EQ(
+        Asercja([&] { l->PrzeniesZListy(obca.get(), 0); }),
+        u"Błąd przenoszenia w TListaTest.PrzeniesZListy:\rpróba przeniesienia obiektu typu TTestPod z TListaPod"_qs);
     EXPECT_EQ(Asercja([&] { w->PrzeniesDane(l.get()); }),
               u"Błąd przenoszenia w TListaWskObiektow.PrzeniesDane:\rźródło danych jest typu TListaTest"_qs);
     EXPECT_EQ(Asercja([&] { w->PrzeniesDane(l.get(), false, -1); }),
@@ -404,7 +407,7 @@ TEST(ListyObiektow, ObjectsFromTwoListsMoveInTheGivenOrder)
     auto wybrane = Utworz<TListaWskObiektow>();
     wybrane->DodajObiekt(b->GetObiekty(1));
     wybrane->DodajObiekt(a->GetObiekty(0));
-    wybrane->DodajObiekt(cel->GetObiekty(0));   // already here: skipped
+    wybrane->DodajObiekt(cel->GetObiekty(0));  // already here: skipped
     wybrane->DodajObiekt(a->GetObiekty(2));
     EXPECT_TRUE(cel->PrzeniesTeObiekty(wybrane.get(), false, 1));
     EXPECT_EQ(Numery(*cel), (std::vector<int32_t>{0, 5, 1, 3, 9}));
@@ -428,7 +431,7 @@ TEST(ListyObiektow, AnOwningListHoldingAnObjectTwiceFreesItOnce)
     l->SkrocListe(1);
     EXPECT_TRUE(qv::JestZywymObiektem(x));
     l->WepnijObiekt(x);
-    l.reset();   // frees x once (ASan watches)
+    l.reset();  // frees x once (ASan watches)
     EXPECT_FALSE(qv::JestZywymObiektem(x));
 }
 
@@ -485,7 +488,7 @@ TEST(ListyWskaznikow, OwningListFreesOnlyTheFirstEntryOfEachGivenObject)
     usun->DodajObiekt(l->GetObiekty(2));
     EXPECT_TRUE(l->UsunTeObiekty(usun.get()));
     EXPECT_EQ(Numery(*l), (std::vector<int32_t>{2}));
-    EXPECT_TRUE(usun->ListaPusta());   // the freed objects left the reference list
+    EXPECT_TRUE(usun->ListaPusta());  // the freed objects left the reference list
 }
 
 TEST(ListyWskaznikow, ReferenceListsRegisterAndForgetDyingTargets)
@@ -505,7 +508,7 @@ TEST(ListyWskaznikow, ReferenceListsRegisterAndForgetDyingTargets)
     r->UsunObiekt(2);
     EXPECT_TRUE(x->MaRefOd(r.get()));
     r->DodajObiekt(x);
-    l->UsunObiekt(0);   // x dies: both entries go
+    l->UsunObiekt(0);  // x dies: both entries go
     EXPECT_EQ(r->GetIleObiektow(), 1);
     EXPECT_EQ(r->GetObiekty(0), y);
 
@@ -520,7 +523,7 @@ TEST(ListyWskaznikow, ReferenceListsRegisterAndForgetDyingTargets)
     r->SkrocListe(1);
     EXPECT_FALSE(y->MaRefOd(r.get()));
     EXPECT_TRUE(v->MaRefOd(r.get()));
-    r.reset();   // the dying list leaves its targets' registers
+    r.reset();  // the dying list leaves its targets' registers
     EXPECT_FALSE(v->MaJakiesRef());
     z.reset();
 }
@@ -542,7 +545,7 @@ TEST(ListyWskaznikow, MovingOutOfAReferenceListUnregistersIt)
     EXPECT_TRUE(l->GetObiekty(0)->MaRefOd(r2.get()));
     r.reset();
     r2.reset();
-    l.reset();   // no target keeps a dead list in its register (ASan watches)
+    l.reset();  // no target keeps a dead list in its register (ASan watches)
 }
 
 TEST(ListyWskaznikow, ACopiedTreePointsItsReferenceListAtTheCopies)
@@ -597,7 +600,7 @@ TEST(SortowanieList, SortsReportWhetherElementsMoved)
     EXPECT_FALSE(l->PosortujWgFun(PoNr));
     auto dwa = Lista({5, 5});
     TObiektBazowy* pierwszy = dwa->GetObiekty(0);
-    EXPECT_TRUE(dwa->PosortujWgFun(PoNr));   // equal elements swap
+    EXPECT_TRUE(dwa->PosortujWgFun(PoNr));  // equal elements swap
     EXPECT_EQ(dwa->GetObiekty(1), pierwszy);
     auto m = Lista({3, 1, 4, 1, 5, 9, 2, 6});
     EXPECT_TRUE(m->PosortujWgFun(PoNr));
@@ -611,8 +614,8 @@ TEST(SortowanieList, SortsByFieldsWithDirectionsAndEmptyValues)
 {
     auto l = Lista({3, 1, 2});
     l->GetObiekty(0)->UstawMaWartoscNr(-1, false);
-    static_cast<TTestObiekt*>(l->GetObiekty(0))->SetNazwa(u"pusty"_qs);   // no Nr at all
-    l->DodajObiekt(Nowy(0, u"zero"_qs));                             // Nr holds its default
+    static_cast<TTestObiekt*>(l->GetObiekty(0))->SetNazwa(u"pusty"_qs);  // no Nr at all
+    l->DodajObiekt(Nowy(0, u"zero"_qs));                                 // Nr holds its default
     EXPECT_TRUE(l->PosortujWgPol({1}, rsRosnaco));
     EXPECT_EQ(Numery(*l), (std::vector<int32_t>{0, 0, 1, 2}));
     // The empty one and the default one compare equal: both come first.
@@ -691,7 +694,7 @@ struct DwieListy {
     {
         Rekordy.push_back(Utworz<TTestWszystko>());
         TTestWszystko* r = Rekordy.back().get();
-        r->SetTekst(QString::number(Rekordy.size()));   // tells equal values apart
+        r->SetTekst(QString::number(Rekordy.size()));  // tells equal values apart
         PoNumerze->DodajObiekt(r);
         PoNazwie->DodajObiekt(r);
         return r;
@@ -725,8 +728,7 @@ TEST(SortowanieList, IntegersOfEveryWidthSortAsTheirFieldsCompare)
         {5, u"Maly"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleSmallint>(r, 5, v % 40 - 20); }},
         {6, u"Slowo"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleWord>(r, 6, 60000 + v % 30); }},
         {7, u"Calk"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInteger>(r, 7, v % 50 - 25); }},
-        {8, u"Kardynal"_qs,
-         [](TTestWszystko* r, int64_t v) { UstawPole<TPoleCardinal>(r, 8, 4294967000u + v % 30); }},
+        {8, u"Kardynal"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleCardinal>(r, 8, 4294967000u + v % 30); }},
         {9, u"Duzy"_qs, [](TTestWszystko* r, int64_t v) { UstawPole<TPoleInt64>(r, 9, (v % 40 - 20) << 40); }},
     };
     for (const auto& p : pola)
@@ -760,7 +762,10 @@ TEST(SortowanieList, MissingValuesAndOtherFieldClassesKeepTheFieldsOwnOrder)
         Inny rodzaj;
         int od;
     } przypadki[] = {
-        {BrakWartosci, 0}, {BrakWartosci, 150}, {PoleWspak, 0}, {PoleWspak, 2},
+        {BrakWartosci, 0},
+        {BrakWartosci, 150},
+        {PoleWspak, 0},
+        {PoleWspak, 2},
     };
     for (const auto& p : przypadki)
         for (TRodzajSortowania kierunek : {rsRosnaco, rsMalejaco}) {
@@ -811,8 +816,8 @@ TEST(SzukanieWListach, BinarySearchGivesTheFirstMatchOrTheInsertionPlace)
         bool jest;
         int32_t gdzie;
     };
-    const Przypadek przypadki[] = {{20, true, 1}, {25, false, 3}, {5, false, 0}, {35, false, 4}, {10, true, 0},
-                                   {30, true, 3}};
+    const Przypadek przypadki[] = {{20, true, 1},  {25, false, 3}, {5, false, 0},
+                                   {35, false, 4}, {10, true, 0},  {30, true, 3}};
     for (const Przypadek& p : przypadki) {
         Wlasny<TTestObiekt> wzor(Nowy(p.szukana));
         int32_t gdzie = -1;
@@ -869,7 +874,8 @@ TEST(SzukanieWListach, SearchesAfterAnIntegerSortAnswerAsTheElementsDo)
                 for (int64_t x : szukane)
                     for (TRodzajSortowania jak : {rsRosnaco, rsMalejaco}) {
                         int32_t a = -7, b = -7;
-                        ASSERT_EQ(posortowana->WyszukajWgPol({p.nr}, {x}, a, jak), wprost->WyszukajWgPol({p.nr}, {x}, b, jak))
+                        ASSERT_EQ(posortowana->WyszukajWgPol({p.nr}, {x}, a, jak),
+                                  wprost->WyszukajWgPol({p.nr}, {x}, b, jak))
                             << etap << ": field " << p.nr << ", " << x;
                         ASSERT_EQ(a, b) << etap << ": field " << p.nr << ", " << x;
                     }
@@ -970,7 +976,7 @@ TEST(SzukanieWListach, EveryKindOfChangeAfterASortReachesTheSearches)
                 {"field replaced",
                  [&] {
                      element(100)->WstawPole(p.nr, zapas, true);
-                     zapas = nullptr;   // the element owns it now
+                     zapas = nullptr;  // the element owns it now
                  }},
                 {"field plugged in",
                  [&] {

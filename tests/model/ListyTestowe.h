@@ -7,18 +7,18 @@
 #include <initializer_list>
 #include <vector>
 
-#define TTestListy_POLA(P, O)        \
-    P(0, Maski, StrList)             \
-    P(1, Linie, WideStrList)         \
-    P(2, Nazwa, String)              \
-    P(3, Nr, Integer)                \
-    O(4, Pod, TTestPod)              \
-    P(5, Kwota, Double)              \
-    P(6, Numery, IntList)            \
-    P(7, Duza, Int64)                \
-    P(8, Bez, Cardinal)              \
-    O(9, Liczby64, TPoleInt64List)   \
-    O(10, Ulamki, TPoleDoubleList)   \
+#define TTestListy_POLA(P, O)      \
+    P(0, Maski, StrList)           \
+    P(1, Linie, WideStrList)       \
+    P(2, Nazwa, String)            \
+    P(3, Nr, Integer)              \
+    O(4, Pod, TTestPod)            \
+    P(5, Kwota, Double)            \
+    P(6, Numery, IntList)          \
+    P(7, Duza, Int64)              \
+    P(8, Bez, Cardinal)            \
+    O(9, Liczby64, TPoleInt64List) \
+    O(10, Ulamki, TPoleDoubleList) \
     O(11, Dokladne, TPoleExtendedList)
 
 class TTestListy : public TObiekt {

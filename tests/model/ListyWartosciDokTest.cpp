@@ -113,9 +113,8 @@ TEST(ListyWartosciDok, JsonReadEscapesAndRefusals)
     EXPECT_TRUE(qv::test::MessageOf<Exception>([] {
                     Utworz<TTestListy>()->WczytajZeStringuJSON(R"({"_type_":"TTestListy","Maski":["\x"]})");
                 }).contains(QStringLiteral("Nieprawidłowa stała tekstowa")));
-    EXPECT_NE(qv::test::MessageOf<Exception>([] {
-                  Utworz<TTestListy>()->WczytajZeStringuJSON(R"({"_type_":"TTestListy","Maski":["a",1]})");
-              }),
+    EXPECT_NE(qv::test::MessageOf<Exception>(
+                  [] { Utworz<TTestListy>()->WczytajZeStringuJSON(R"({"_type_":"TTestListy","Maski":["a",1]})"); }),
               QStringLiteral("(no exception)"));
 }
 
@@ -148,7 +147,8 @@ TEST(ListyWartosciDok, ListsDeclaredAsAttributesWriteAndReadBack)
         EXPECT_EQ(Cialo(dokument), QByteArray(p.cialo));
         auto o2 = Utworz<TTestAtrybuty>();
         ASSERT_TRUE(o2->WczytajZeStringuXML(dokument, p.typ));
-        EXPECT_EQ(o2->PorownajZObiektem(o.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY, tprRefJakoWskazn), 0);
+        EXPECT_EQ(o2->PorownajZObiektem(o.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY, tprRefJakoWskazn),
+                  0);
     }
 }
 
@@ -156,9 +156,9 @@ TEST(ListyWartosciDok, ListGivenAsAnAttributeValue)
 {
     struct Przypadek {
         QByteArray dokument;
-        const char* maski;   // the lines of Maski, then of Linie, as text
+        const char* maski;  // the lines of Maski, then of Linie, as text
         const char* linie;
-        const char* blad;    // a part of the message when it fails
+        const char* blad;  // a part of the message when it fails
     };
     const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>";
     const Przypadek przypadki[] = {

@@ -33,10 +33,7 @@ void CzytajCialo(L& p_Lista, const QByteArray& p_Bajty, bool p_Ansi = false)
     p_Lista.WykonajOdczyt(s, &r);
 }
 
-QByteArray Hex(const char* h)
-{
-    return QByteArray::fromHex(h);
-}
+QByteArray Hex(const char* h) { return QByteArray::fromHex(h); }
 
 TEST(FormyListWartosci, BinaryBodies)
 {
@@ -46,25 +43,41 @@ TEST(FormyListWartosci, BinaryBodies)
     EXPECT_EQ(Cialo(*Wlasny<TPoleDoubleList>(TPoleDoubleList::CreateAs({1.5}))).toHex(), "0100000000000000f83f");
     // Ten bytes a value: the 64-bit mantissa, then sign and exponent.
     Wlasny<TPoleExtendedList> e(TPoleExtendedList::CreateAs({1.0L, -2.0L}));
-    EXPECT_EQ(Cialo(*e).toHex(), "0200" "0000000000000080ff3f" "000000000000008000c0");
+    EXPECT_EQ(Cialo(*e).toHex(),
+              "0200"
+              "0000000000000080ff3f"
+              "000000000000008000c0");
     Wlasny<TPoleExtendedList> e2(TPoleExtendedList::CreateAs({}));
     CzytajCialo(*e2, Cialo(*e));
     EXPECT_EQ(e2->GetJakoString(), u"1 -2"_qs);
 
     auto w = Utworz<TPoleWideStrList>();
     w->Wartosc.Add(u"ł"_qs);
-    EXPECT_EQ(Cialo(*w).toHex(), "0100" "02c582");
+    EXPECT_EQ(Cialo(*w).toHex(),
+              "0100"
+              "02c582");
     auto s = Utworz<TPoleStrList>();
     s->Wartosc.Add(u"ł"_qs);
-    EXPECT_EQ(Cialo(*s).toHex(), "0100" "02c582");
-    EXPECT_EQ(Cialo(*s, qv::tzNapisyAnsi).toHex(), "0100" "01b3");
+    EXPECT_EQ(Cialo(*s).toHex(),
+              "0100"
+              "02c582");
+    EXPECT_EQ(Cialo(*s, qv::tzNapisyAnsi).toHex(),
+              "0100"
+              "01b3");
     // The wide list keeps UTF-8 whatever the writer's options.
-    EXPECT_EQ(Cialo(*w, qv::tzNapisyAnsi).toHex(), "0100" "02c582");
+    EXPECT_EQ(Cialo(*w, qv::tzNapisyAnsi).toHex(),
+              "0100"
+              "02c582");
 
     auto s2 = Utworz<TPoleStrList>();
-    CzytajCialo(*s2, Hex("0200" "01b3" "0161"), true);
+    CzytajCialo(*s2,
+                Hex("0200"
+                    "01b3"
+                    "0161"),
+                true);
     EXPECT_EQ(s2->GetJakoString(), u"ł\r\na\r\n"_qs);
-    CzytajCialo(*s2, Hex("0100" "02c582"));
+    CzytajCialo(*s2, Hex("0100"
+                         "02c582"));
     EXPECT_EQ(s2->GetJakoString(), u"ł\r\n"_qs);
 }
 
@@ -90,7 +103,10 @@ TEST(FormyListWartosci, DamagedBinaryInput)
 {
     // Fewer bytes than the count: a read error, the whole values kept.
     Wlasny<TPoleIntList> l(TPoleIntList::CreateAs({5}));
-    EXPECT_THROW(CzytajCialo(*l, Hex("0300" "01000000" "020000")), EReadError);
+    EXPECT_THROW(CzytajCialo(*l, Hex("0300"
+                                     "01000000"
+                                     "020000")),
+                 EReadError);
     EXPECT_EQ(l->GetJakoString(), u"1"_qs);
     // A huge count with nothing behind it allocates nothing large.
     Wlasny<TPoleExtendedList> e(TPoleExtendedList::CreateAs({}));
@@ -98,7 +114,9 @@ TEST(FormyListWartosci, DamagedBinaryInput)
     EXPECT_EQ(e->GetRozmiar(), 0);
     EXPECT_LE(e->GetPojemnosc(), 0);
     auto s = Utworz<TPoleStrList>();
-    EXPECT_THROW(CzytajCialo(*s, Hex("ffffffff" "0161")), EReadError);
+    EXPECT_THROW(CzytajCialo(*s, Hex("ffffffff"
+                                     "0161")),
+                 EReadError);
     EXPECT_EQ(s->Wartosc.Count(), 1);
 }
 
@@ -125,7 +143,8 @@ TEST(FormyListWartosci, TextFormOfAnObjectWithLists)
 
     // An integer list's text may be read in apostrophes too.
     auto o3 = Utworz<TTestListy>();
-    EXPECT_TRUE(o3->WczytajZTekstu(QByteArray("object TTestListy\r\n object Numery\r\n  '4 5'\r\n end\r\nend"), nullptr));
+    EXPECT_TRUE(
+        o3->WczytajZTekstu(QByteArray("object TTestListy\r\n object Numery\r\n  '4 5'\r\n end\r\nend"), nullptr));
     EXPECT_EQ(o3->GetNumery()->GetJakoString(), u"4 5"_qs);
 }
 
@@ -188,7 +207,8 @@ TEST(FormyListWartosci, RandomContentsSurviveEveryForm)
             auto o2 = Utworz<TTestListy>();
             o2->WczytajTekstowo(s, nullptr);
             EXPECT_EQ(o->PorownajZObiektem(o2.get(), rpWszystkiePola, rlRozmLiterWazny, 127, tprRefJakoWskazn), 0)
-                << "text " << ziarno << "\n" << QString::fromUtf8(s.ToBytes()).toStdString();
+                << "text " << ziarno << "\n"
+                << QString::fromUtf8(s.ToBytes()).toStdString();
         }
     }
 }

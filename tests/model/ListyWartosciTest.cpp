@@ -243,14 +243,19 @@ TEST(ListyTekstow, AppendingFromSeveralFieldsOfAnObject)
     EXPECT_FALSE(s->DolaczZObiektu(o.get(), {TVarRec(3)}, false, false));
 
     auto i = Utworz<TPoleWideStrList>();
-    EXPECT_EQ(MessageOf<QVException>([&] { i->DolaczZObiektu(o.get(), {TVarRec(2), TVarRec(1.5)}, false, false); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  i->DolaczZObiektu(o.get(), {TVarRec(2), TVarRec(1.5)}, false, false);
+              }),
               u"TPoleWideStrList.DolaczZObiektu: Błędny typ indeksu"_qs);
     EXPECT_EQ(Linie(i->Wartosc), QStringList{u"n"_qs});
 }
 
 TEST(ListyTekstow, ControlCharactersAreRemovedFromEveryLine)
 {
-    auto s = Lista<TPoleStrList>({u"a\x01" "b"_qs, u"c\td"_qs, u"\x1f"_qs});
+    auto s = Lista<TPoleStrList>(
+        {u"a\x01"
+         "b"_qs,
+         u"c\td"_qs, u"\x1f"_qs});
     s->UsunZnakiSterujZPol(true);
     EXPECT_EQ(Linie(s->Wartosc), (QStringList{u"ab"_qs, u"c\td"_qs, QString()}));
 

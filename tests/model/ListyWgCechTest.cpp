@@ -47,8 +47,8 @@ TEST(ListyWgCech, BinarySearchByValuesBothWays)
         int32_t gdzie;
     };
     const Przypadek przypadki[] = {
-        {rsRosnaco, 20, true, 1},  {rsRosnaco, 25, false, 3},  {rsRosnaco, 5, false, 0},
-        {rsRosnaco, 35, false, 4}, {rsRosnaco, 30, true, 3},   {rsMalejaco, 20, true, 1},
+        {rsRosnaco, 20, true, 1},   {rsRosnaco, 25, false, 3},  {rsRosnaco, 5, false, 0},
+        {rsRosnaco, 35, false, 4},  {rsRosnaco, 30, true, 3},   {rsMalejaco, 20, true, 1},
         {rsMalejaco, 25, false, 1}, {rsMalejaco, 35, false, 0}, {rsMalejaco, 5, false, 4},
     };
     auto rosnaca = Numery({10, 20, 20, 30});
@@ -168,7 +168,7 @@ TEST(ListyWgCech, DuplicatesAreFoundAndDropped)
     r->DodajObiekt(e->GetObiekty(1));
     EXPECT_FALSE(e->UsunDuplikaty({0}, rlRozmLiterWazny, true));
     EXPECT_TRUE(e->UsunDuplikaty({0}));
-    EXPECT_EQ(r->GetIleObiektow(), 1);   // the freed element left the reference list
+    EXPECT_EQ(r->GetIleObiektow(), 1);  // the freed element left the reference list
 }
 
 TEST(ListyWgCech, AppendMoveAndRemoveByFeatures)
@@ -178,7 +178,7 @@ TEST(ListyWgCech, AppendMoveAndRemoveByFeatures)
     EXPECT_TRUE(cel->DopiszObiektyOCechach(zrodlo.get(), {0}, {u"a"_qs}));
     EXPECT_EQ(NumeryZ(*cel), (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(zrodlo->GetIleObiektow(), 3);
-    EXPECT_NE(cel->GetObiekty(0), zrodlo->GetObiekty(0));   // copies
+    EXPECT_NE(cel->GetObiekty(0), zrodlo->GetObiekty(0));  // copies
     EXPECT_TRUE(cel->DopiszObiektyOprocz(zrodlo.get(), {0}, {u"a"_qs}));
     EXPECT_EQ(NumeryZ(*cel), (std::vector<int32_t>{1, 3, 2}));
     EXPECT_FALSE(cel->DopiszObiektyGdyBrak(zrodlo.get(), {1}));
@@ -186,7 +186,7 @@ TEST(ListyWgCech, AppendMoveAndRemoveByFeatures)
     EXPECT_EQ(NumeryZ(*cel), (std::vector<int32_t>{2}));
     EXPECT_TRUE(cel->DopiszObiektyGdyBrak(zrodlo.get(), {0}));
     EXPECT_EQ(NumeryZ(*cel), (std::vector<int32_t>{2, 1}));
-    EXPECT_TRUE(cel->KopiujObiektyOCechach(cel.get(), {0}, {u"a"_qs}));   // itself: keeps the matching
+    EXPECT_TRUE(cel->KopiujObiektyOCechach(cel.get(), {0}, {u"a"_qs}));  // itself: keeps the matching
     EXPECT_EQ(NumeryZ(*cel), (std::vector<int32_t>{1}));
 
     auto przeniesione = Utworz<TListaTest>();
@@ -196,7 +196,9 @@ TEST(ListyWgCech, AppendMoveAndRemoveByFeatures)
     EXPECT_EQ(przeniesione->GetObiekty(1)->GetRodzic(), przeniesione.get());
     EXPECT_TRUE(przeniesione->PrzeniesObiektyOprocz(zrodlo.get(), {0}, {u"a"_qs}));
     EXPECT_TRUE(zrodlo->ListaPusta());
-    EXPECT_EQ(MessageOf<QVException>([&] { przeniesione->PrzeniesObiektyOCechach(zrodlo.get(), {0, 1}, {u"a"_qs}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  przeniesione->PrzeniesObiektyOCechach(zrodlo.get(), {0, 1}, {u"a"_qs});
+              }),
               u"Błędne wywołanie TListaTest.PrzeniesObiektyWgCech"_qs);
 
     // Moving what is missing: into the sorted place, and a later equal one stays.
@@ -213,8 +215,9 @@ TEST(ListyWgCech, AppendMoveAndRemoveByFeatures)
     EXPECT_TRUE(posortowana->UsunObiektyOprocz({1}, {20}));
     EXPECT_EQ(NumeryZ(*posortowana), (std::vector<int32_t>{20}));
     auto obca = Utworz<TListaPod>();
-    EXPECT_EQ(Asercja([&] { posortowana->DopiszObiektyOCechach(obca.get(), {0}, {u"a"_qs}); }),
-              u"Błąd dopisywania w TListaTest.DopiszObiektyWgCech:\rpróba dopisania obiektu typu TTestPod z TListaPod"_qs);
+    EXPECT_EQ(
+        Asercja([&] { posortowana->DopiszObiektyOCechach(obca.get(), {0}, {u"a"_qs}); }),
+        u"Błąd dopisywania w TListaTest.DopiszObiektyWgCech:\rpróba dopisania obiektu typu TTestPod z TListaPod"_qs);
 }
 
 TEST(ListyWgCech, AddIfMissingFindsOrMakesTheElement)
@@ -276,7 +279,7 @@ TEST(ListyWgCech, ElementWiseCopiesOfChosenFields)
     EXPECT_FALSE(cel->Element(1)->MaWartoscNr(1));
     cel->KopiujDaneOprocz(zrodlo.get(), {0});
     EXPECT_EQ(cel->Element(0)->GetWartInteger(1), 1);
-    cel->KopiujDanePol(cel.get(), {0}, true);   // itself: nothing
+    cel->KopiujDanePol(cel.get(), {0}, true);  // itself: nothing
     EXPECT_EQ(cel->Element(0)->GetWartInteger(1), 1);
     auto pod = Utworz<TListaPod>();
     EXPECT_EQ(Asercja([&] { cel->KopiujDanePol(pod.get(), {0}, false); }),

@@ -27,10 +27,7 @@ QV_DEFINICJA_KLASY(TPodZBledem, "Testy");
 
 namespace {
 
-TTestPod* Pod(TObiekt* o)
-{
-    return static_cast<TTestPod*>(o->DajPoleNr(3));
-}
+TTestPod* Pod(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
 
 void UstawWsk(TObiekt* o, int16_t n, TObiektBazowy* cel)
 {
@@ -68,7 +65,7 @@ TEST(ObiektBazowy, TheRegisterIsASortedSet)
     auto nizej = Utworz<TPoleRefObiektu>();
     for (const auto& r : refy) {
         EXPECT_TRUE(cel->MaRefOd(r.get()));
-        cel->DodajReferencje(r.get());   // a second registration is ignored
+        cel->DodajReferencje(r.get());  // a second registration is ignored
     }
     EXPECT_FALSE(cel->MaRefOd(nizej.get()));
     EXPECT_FALSE(cel->MaRefOd(nullptr));
@@ -162,7 +159,7 @@ TEST(ObiektBazowy, FailuresOnFreeNameTheObject)
     EXPECT_EQ(MessageOf<QVException>([&] { pod->Free(); }),
               u"Wyjątek w ZerujDane w TPodZBledem.Destroy (Pod): dysk pełny"_qs);
     TPodZBledem::Blad = false;
-    EXPECT_EQ(Pod(o.get()), pod);   // still alive and held
+    EXPECT_EQ(Pod(o.get()), pod);  // still alive and held
 }
 
 TEST(ObiektBazowy, ValuesAreReadAndWrittenByPath)
@@ -180,8 +177,8 @@ TEST(ObiektBazowy, ValuesAreReadAndWrittenByPath)
         const char16_t* tekst;
     };
     const Przypadek przypadki[] = {
-        {pod, u"^Nazwa", u"h"},  {o.get(), u"Pod.Ile", u"5"}, {o.get(), u"Nazwa", u"h"},
-        {o.get(), u"Kwota", u"2,5"}, {o.get(), u"Pod.Kod", u""}, {o.get(), u"Brak", u""},
+        {pod, u"^Nazwa", u"h"},      {o.get(), u"Pod.Ile", u"5"}, {o.get(), u"Nazwa", u"h"},
+        {o.get(), u"Kwota", u"2,5"}, {o.get(), u"Pod.Kod", u""},  {o.get(), u"Brak", u""},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(p.skad->GetTekstowoWgSciezki(QString::fromUtf16(p.sciezka)), QString::fromUtf16(p.tekst))
@@ -238,7 +235,7 @@ TEST(ObiektBazowy, TextsOfAnEmptyObject)
     EXPECT_EQ(o->JakoStringZChwilowymi(true), u"object TTestObiekt end"_qs);
     EXPECT_EQ(o->JakoStringZChwilowymi(false), QString());
     EXPECT_EQ(o->DrzewoObiektu(0, 3), u"błędne użycie metody"_qs);
-    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), QString());   // its description
+    EXPECT_EQ(o->WartWgMaski(QString(), nullptr), QString());  // its description
     // Two empty objects are equal by any fields.
     auto inny = Utworz<TTestObiekt>();
     EXPECT_EQ(Pod(o.get())->PorownajWgPol(Pod(inny.get()), {0}, rlRozmLiterWazny, 0), 0);
@@ -254,9 +251,9 @@ TEST(ObiektBazowy, DataOfATypeNameMayBeRead)
         bool moze;
     };
     const Przypadek przypadki[] = {
-        {u"TTESTOBIEKT", true},   {u"TestObiekt", true},     {u"__TTestObiekt", true},
-        {u"TObiekt", true},       {u"TTestObiekt2", true},   {u"TPole", true},
-        {u"TTestPod", false},     {u"Cokolwiek", false},     {u"_", false},
+        {u"TTESTOBIEKT", true}, {u"TestObiekt", true},   {u"__TTestObiekt", true},
+        {u"TObiekt", true},     {u"TTestObiekt2", true}, {u"TPole", true},
+        {u"TTestPod", false},   {u"Cokolwiek", false},   {u"_", false},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(o->MoznaCzytacDaneTypu(QString::fromUtf16(p.nazwa)), p.moze)
@@ -282,8 +279,7 @@ TEST(ObiektBazowy, CompareCopyAndClone)
     b->SetVariantowo(1, Variant(0));
     b->SetTekstowo(0, u"ABC"_qs);
     EXPECT_EQ(a->Porownaj(b.get(), nullptr), 0);
-    EXPECT_NE(a->PorownajZObiektem(b.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY, tprRefJakoWskazn),
-              0);
+    EXPECT_NE(a->PorownajZObiektem(b.get(), rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY, tprRefJakoWskazn), 0);
     // Transient fields may be left out.
     b->SetTekstowo(10, u"t"_qs);
     EXPECT_EQ(a->PorownajZObiektem(b.get(), rpBezChwilowych, rlRozmLiterNiewazny, 0, tprRefJakoWskazn), 0);
@@ -335,7 +331,7 @@ TEST(ObiektBazowy, TheTreeWalkVisitsObjectsOnce)
     Pod(a.get())->SetTekstowo(0, u"a"_qs);
     Pod(b.get())->SetTekstowo(0, u"b"_qs);
     UstawWsk(a.get(), 4, b.get());
-    UstawWsk(b.get(), 4, a.get());   // a cycle through pointers
+    UstawWsk(b.get(), 4, a.get());  // a cycle through pointers
 
     std::vector<QString> odwiedzone;
     const TFunWykonaj zbierz = [&](TObiektBazowy* o) {

@@ -10,10 +10,7 @@ using qv::test::MessageOf;
 
 namespace {
 
-TTestPod* Pod(TObiekt* o)
-{
-    return static_cast<TTestPod*>(o->DajPoleNr(3));
-}
+TTestPod* Pod(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
 
 TEST(Obiekt, DeclarationsComeFromTheClassTable)
 {
@@ -24,11 +21,16 @@ TEST(Obiekt, DeclarationsComeFromTheClassTable)
         const TKlasaPola* klasa;
     };
     const Przypadek przypadki[] = {
-        {0, "Nazwa", &TPoleString::Klasa},     {1, "Nr", &TPoleInteger::Klasa},
-        {3, "Pod", &TTestPod::Klasa},          {4, "Wsk", &TPoleWskObiektu::Klasa},
-        {6, "Data", &TPoleDateTime::Klasa},    {9, "Bajt", &TPoleByte::Klasa},
-        {11, "Szeroki", &TPoleWideString::Klasa}, {12, "Ref", &TPoleRefObiektu::Klasa},
-        {7, "", nullptr},                      {14, "", nullptr},
+        {0, "Nazwa", &TPoleString::Klasa},
+        {1, "Nr", &TPoleInteger::Klasa},
+        {3, "Pod", &TTestPod::Klasa},
+        {4, "Wsk", &TPoleWskObiektu::Klasa},
+        {6, "Data", &TPoleDateTime::Klasa},
+        {9, "Bajt", &TPoleByte::Klasa},
+        {11, "Szeroki", &TPoleWideString::Klasa},
+        {12, "Ref", &TPoleRefObiektu::Klasa},
+        {7, "", nullptr},
+        {14, "", nullptr},
         {-2, "", nullptr},
     };
     for (const auto& p : przypadki) {
@@ -43,7 +45,7 @@ TEST(Obiekt, DeclarationsComeFromTheClassTable)
     // The descendant answers its own field and every inherited one.
     EXPECT_EQ(TTestObiekt2::Klasa.NrPolaONazwie(u"extra"_qs), 13);
     EXPECT_EQ(TTestObiekt2::Klasa.NrPolaONazwie(u"Nazwa"_qs), 0);
-    EXPECT_EQ(TTestObiekt2::Klasa.RozmPolaNr(0), 5);   // the parent's special rule holds
+    EXPECT_EQ(TTestObiekt2::Klasa.RozmPolaNr(0), 5);  // the parent's special rule holds
     EXPECT_EQ(k.RozmPolaNr(-1), 12);
     EXPECT_EQ(TTestObiekt2::Klasa.RozmPolaNr(-1), 13);
     EXPECT_EQ(TObiekt::Klasa.RozmPolaNr(-1), -1);
@@ -58,7 +60,7 @@ TEST(Obiekt, DeclarationsComeFromTheClassTable)
     EXPECT_EQ(k.OstPoleWspolPrzodka(&TPoleString::Klasa), -1);
 
     EXPECT_TRUE(k.PoleByloTekstowe(11, false));
-    EXPECT_TRUE(k.PoleByloTekstowe(9, false));   // was a list of lines
+    EXPECT_TRUE(k.PoleByloTekstowe(9, false));  // was a list of lines
     EXPECT_FALSE(k.PoleByloTekstowe(0, false));
     EXPECT_FALSE(k.PoleByloTekstowe(1, true));
 }
@@ -128,8 +130,12 @@ TEST(Obiekt, HasValueMarksFollowTheRules)
              o->WstawPole(4, wsk, false);
          },
          4, false, false, false},
-        {"whole object cleared", [&] { o->SetVariantowo(0, Variant(u"a"_qs)); o->UstawMaWartoscNr(-1, false); }, 0,
-         false, false, false},
+        {"whole object cleared",
+         [&] {
+             o->SetVariantowo(0, Variant(u"a"_qs));
+             o->UstawMaWartoscNr(-1, false);
+         },
+         0, false, false, false},
     };
     for (const auto& k : kroki) {
         k.zrob();
@@ -154,7 +160,7 @@ TEST(Obiekt, ClearingANestedObjectKeepsItInItsSlot)
     EXPECT_EQ(o->NrTegoPola(obcy.get()), -1);
     // Marking a field that was never made is a range error.
     EXPECT_THROW(o->UstawMaWartoscNr(20, true), ERangeError);
-    o->UstawMaWartoscNr(-5, false);   // addresses nothing
+    o->UstawMaWartoscNr(-5, false);  // addresses nothing
 }
 
 TEST(Obiekt, FieldsAreFoundByNameAliasAndFormerName)
@@ -167,8 +173,8 @@ TEST(Obiekt, FieldsAreFoundByNameAliasAndFormerName)
         bool przezPoprzNazwe;
     };
     const Przypadek przypadki[] = {
-        {u"Moje_Pole", true, 8, false},  {u"x:Moje-Pole", true, 8, false}, {u"MOJE-POLE", true, 8, false},
-        {u"Numer", true, 1, true},       {u"ns:Numer", true, 1, true},     {u"Nieznane", false, -1, false},
+        {u"Moje_Pole", true, 8, false}, {u"x:Moje-Pole", true, 8, false}, {u"MOJE-POLE", true, 8, false},
+        {u"Numer", true, 1, true},      {u"ns:Numer", true, 1, true},     {u"Nieznane", false, -1, false},
     };
     for (const auto& p : przypadki) {
         const QString alias = QString::fromUtf16(p.alias);
@@ -206,7 +212,7 @@ TEST(Obiekt, PathsNameTheObjectAndTheField)
     const Przypadek przed[] = {
         {u"sELF", o.get(), false, o.get(), -1},
         {u"^", o.get(), false, nullptr, 0},
-        {u"Pod.Ile", o.get(), false, nullptr, 0},   // no value there yet
+        {u"Pod.Ile", o.get(), false, nullptr, 0},  // no value there yet
         {u"Pod.Ile", o.get(), true, pod, 1},
         {u"Wsk.Nazwa", o.get(), true, nullptr, 0},  // a pointer without a target
         {u"Nazwa.cokolwiek", o.get(), false, o.get(), 0},
@@ -315,7 +321,7 @@ TEST(Obiekt, InsertingAFieldKeepsOwnershipSound)
     auto inny = Utworz<TTestObiekt>();
     auto* dziecko = static_cast<TTestPod*>(TTestPod::Klasa.Create(inny.get()));
     EXPECT_TRUE(inny->MaRefOd(dziecko));
-    o->WstawPole(3, dziecko, true);   // the old nested object is freed
+    o->WstawPole(3, dziecko, true);  // the old nested object is freed
     EXPECT_FALSE(inny->MaRefOd(dziecko));
     EXPECT_EQ(dziecko->GetRodzic(), o.get());
     EXPECT_EQ(dziecko->DajSciezkeDoSiebie(), u"Pod"_qs);

@@ -19,13 +19,14 @@ namespace {
 // Whether a thread other than the caller can take the object's lock now.
 bool InnyWatekZablokuje(const TObiektBazowy* o)
 {
-    return std::async(std::launch::async, [o] {
-               const TObiektBazowy* b = o->ObiektBlokady();
-               if (!b) return true;
-               if (!b->SprobujZablokowacObiekt()) return false;
-               b->OdblokujObiekt();
-               return true;
-           })
+    return std::async(std::launch::async,
+                      [o] {
+                          const TObiektBazowy* b = o->ObiektBlokady();
+                          if (!b) return true;
+                          if (!b->SprobujZablokowacObiekt()) return false;
+                          b->OdblokujObiekt();
+                          return true;
+                      })
         .get();
 }
 
@@ -49,7 +50,7 @@ TEST(ObiektyTS, ASetterHoldsTheObjectsLock)
     };
     std::thread pisarz([&] { o->SetVariantowo(1, Variant(7)); });
     wewnatrz.get_future().wait();
-    EXPECT_FALSE(o->SprobujZablokowacObiekt());   // this thread waits for the setter
+    EXPECT_FALSE(o->SprobujZablokowacObiekt());  // this thread waits for the setter
     zwolnij.set_value();
     pisarz.join();
     o->PoZmianie = nullptr;
@@ -94,7 +95,7 @@ TEST(ObiektyTS, AGuardReleasesTheLockItTook)
     auto* dziecko = static_cast<TTestObiektITS*>(TTestObiektITS::Klasa.Create(stary.get()));
     {
         qv::Blokada b(dziecko);
-        nowy->WstawPole(2, dziecko, true);   // moves to another holder while locked
+        nowy->WstawPole(2, dziecko, true);  // moves to another holder while locked
         EXPECT_EQ(dziecko->ObiektBlokady(), nowy.get());
     }
     EXPECT_TRUE(InnyWatekZablokuje(stary.get()));

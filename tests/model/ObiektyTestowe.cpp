@@ -34,19 +34,15 @@ const TKlasaPola* TTestObiekt::TKlasa::PoprzTypPolaNr(int16_t NrPola) const
     return NrPola == 9 ? &TPoleStrList::Klasa : nullptr;
 }
 
-bool TTestObiekt::TKlasa::PoleZapisywane(int16_t NrPola) const
-{
-    return NrPola != 10;
-}
+bool TTestObiekt::TKlasa::PoleZapisywane(int16_t NrPola) const { return NrPola != 10; }
 
 namespace qv::test {
 
 void RejestrujObiektyTestowe()
 {
     DajJadroKlas()->RejestrujKlasy({&TObiektBazowy::Klasa, &TObiekt::Klasa, &TObiektTS::Klasa, &TObiektITS::Klasa,
-                                    &TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa,
-                                    &TTestObiektITS::Klasa, &TTestObiektTS::Klasa, &TListaTest::Klasa,
-                                    &TListaTest2::Klasa, &TListaPod::Klasa});
+                                    &TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa, &TTestObiektITS::Klasa,
+                                    &TTestObiektTS::Klasa, &TListaTest::Klasa, &TListaTest2::Klasa, &TListaPod::Klasa});
 }
 
 }  // namespace qv::test

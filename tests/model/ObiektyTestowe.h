@@ -21,18 +21,18 @@ public:
 // One field of most kinds. Field 0 is at most 5 characters long, field 1
 // was once called "Numer", field 10 is not stored, and field 11 held text
 // in an earlier version of the class.
-#define TTestObiekt_POLA(P, O)     \
-    P(0, Nazwa, String)            \
-    P(1, Nr, Integer)              \
-    P(2, Flaga, Boolean)           \
-    O(3, Pod, TTestPod)            \
-    P(4, Wsk, WskObiektu)          \
-    P(5, Kwota, Double)            \
-    P(6, Data, DateTime)           \
-    P(8, Moje_Pole, String)        \
-    P(9, Bajt, Byte)               \
-    P(10, Chwilowe, String)        \
-    P(11, Szeroki, WideString)     \
+#define TTestObiekt_POLA(P, O) \
+    P(0, Nazwa, String)        \
+    P(1, Nr, Integer)          \
+    P(2, Flaga, Boolean)       \
+    O(3, Pod, TTestPod)        \
+    P(4, Wsk, WskObiektu)      \
+    P(5, Kwota, Double)        \
+    P(6, Data, DateTime)       \
+    P(8, Moje_Pole, String)    \
+    P(9, Bajt, Byte)           \
+    P(10, Chwilowe, String)    \
+    P(11, Szeroki, WideString) \
     P(12, Ref, RefObiektu)
 
 class TTestObiekt : public TObiekt {

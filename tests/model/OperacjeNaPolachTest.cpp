@@ -37,15 +37,15 @@ TEST(OperacjeNaPolach, PolaMajaWartosc)
         {{11, 0}, false, true},
         {{u"Pod.Ile"_qs, u"szeroki"_qs}, true, true},
         {{u"Pod.Kod"_qs}, false, false},
-        {{u"Brak"_qs, 11}, false, true},   // an element that does not resolve has no value
+        {{u"Brak"_qs, 11}, false, true},  // an element that does not resolve has no value
         {{u"Pod"_qs}, true, true},
-        {{0, -1}, false, true},             // -1 among others: the whole object
+        {{0, -1}, false, true},  // -1 among others: the whole object
     };
     for (const Przypadek& p : przypadki) {
         EXPECT_EQ(o->PolaMajaWartosc(p.pola, kpdWszystkie), p.wszystkie);
         EXPECT_EQ(o->PolaMajaWartosc(p.pola, kpdKtorekolwiek), p.ktorekolwiek);
     }
-    EXPECT_EQ(o->OstUzywanePole(), 12);   // nothing made by the tests
+    EXPECT_EQ(o->OstUzywanePole(), 12);  // nothing made by the tests
     EXPECT_EQ(MessageOf<QVException>([&] { o->PolaMajaWartosc({0}, static_cast<TKtorychPolDotyczy>(2)); }),
               u"błędne użycie metody"_qs);
 }
@@ -70,14 +70,16 @@ TEST(OperacjeNaPolach, Clearing)
     EXPECT_TRUE(o->MaWartoscNr(2));
     EXPECT_FALSE(o->MaWartoscNr(1));
     EXPECT_FALSE(o->MaWartoscNr(3));
-    EXPECT_NE(o->JestPoleNr(1, nullptr, false), false);   // the field object stays
+    EXPECT_NE(o->JestPoleNr(1, nullptr, false), false);  // the field object stays
     o->ZerujDaneOprocz({});
     EXPECT_FALSE(o->MaWartoscNr(-1));
 
     wypelnij();
-    EXPECT_EQ(MessageOf<QVException>([&] { o->ZerujDaneOprocz({0, u"Pod.Kod"_qs}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  o->ZerujDaneOprocz({0, u"Pod.Kod"_qs});
+              }),
               u"ZDO: Błędne podpole = \"Kod\""_qs);
-    EXPECT_TRUE(o->MaWartoscNr(1));   // nothing cleared before the list was refused
+    EXPECT_TRUE(o->MaWartoscNr(1));  // nothing cleared before the list was refused
     EXPECT_EQ(MessageOf<QVException>([&] { o->ZerujDaneOprocz({2.0}); }), u"ZDO: Błędny typ indeksu"_qs);
 
     o->ZerujDanePol({1, u"Pod.Kod"_qs, u"Brak"_qs});
@@ -146,7 +148,7 @@ TEST(OperacjeNaPolach, ClippingToDeclaredLength)
         {u"  a  ", true, false, false, u"a"},
         {u"a\r\n  b", false, false, true, u"a b"},
         {u"ab\u0001", false, true, false, u"ab"},
-        {u"abcd\U0001F600", false, false, false, u"abcd"},   // the pair is not split
+        {u"abcd\U0001F600", false, false, false, u"abcd"},  // the pair is not split
         {u"abc", false, false, false, u"abc"},
     };
     for (const Przypadek& p : przypadki) {
@@ -161,15 +163,17 @@ TEST(OperacjeNaPolach, ClippingToDeclaredLength)
                               });
         const QString wynik = QString::fromUtf16(p.wynik);
         EXPECT_EQ(o->GetNazwa(), wynik) << QString::fromUtf16(p.tekst).toStdString();
-        const QStringList oczekiwane =
-            wynik == QString::fromUtf16(p.tekst) ? QStringList() : QStringList{wynik + u'|' + QString::fromUtf16(p.tekst)};
+        const QStringList oczekiwane = wynik == QString::fromUtf16(p.tekst)
+                                           ? QStringList()
+                                           : QStringList{wynik + u'|' + QString::fromUtf16(p.tekst)};
         EXPECT_EQ(wywolania, oczekiwane);
     }
     // No declared length and no options: untouched, no call.
     auto o = Utworz<TTestObiekt>();
     o->SetMoje_Pole(u"  długi tekst  "_qs);
     bool wolano = false;
-    o->PrzytnijPoleWgRozm(8, false, false, false, [&](TObiekt*, int16_t, const QString&, const QString&) { wolano = true; });
+    o->PrzytnijPoleWgRozm(8, false, false, false,
+                          [&](TObiekt*, int16_t, const QString&, const QString&) { wolano = true; });
     EXPECT_FALSE(wolano);
     EXPECT_EQ(o->GetMoje_Pole(), u"  długi tekst  "_qs);
     // All fields, and by list (a nested object clips all its fields).
@@ -185,7 +189,7 @@ TEST(OperacjeNaPolach, ClippingToDeclaredLength)
 TEST(OperacjeNaPolach, Rounding)
 {
     auto o = Utworz<TTestObiekt>();
-    o->ZaokraglPola({5}, 2);   // no value: nothing
+    o->ZaokraglPola({5}, 2);  // no value: nothing
     EXPECT_FALSE(o->MaWartoscNr(5));
     o->SetTekstowo(5, u"2,345"_qs);
     o->ZaokraglPola({5}, 2);
@@ -230,9 +234,13 @@ TEST(OperacjeNaPolach, ClassLevelSumsAndPaths)
     EXPECT_EQ(TObiekt::Klasa.DajSumeRozmPol({-1}, nullptr), 0);
     EXPECT_EQ(k.DajSciezkeWgPol({3, 1}), u"Pod.Ile"_qs);
     EXPECT_EQ(k.DajSciezkeWgPol({}), QString());
-    EXPECT_EQ(MessageOf<QVException>([&] { k.DajSciezkeWgPol({3, 9}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  k.DajSciezkeWgPol({3, 9});
+              }),
               u"błędny indeks pola = 9 w ścieżce TTestObiekt:Pod"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] { k.DajSciezkeWgPol({0, 1}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  k.DajSciezkeWgPol({0, 1});
+              }),
               u"błędny indeks pola = 0 w ścieżce TTestObiekt:Nazwa"_qs);
 }
 

@@ -44,7 +44,7 @@ TEST(OpisyKlas, DescriptionsComeFromTheFieldTableAndAreCached)
     EXPECT_EQ(opis->GetNazwa(), u"TTestObiekt2"_qs);
     EXPECT_EQ(opis->GetModul(), u"Testy"_qs);
     TListaWlasciwosci* w = opis->GetListaWlasciwosci();
-    EXPECT_EQ(w->IleWlasciwosci(), 14);   // fields 0 to 13
+    EXPECT_EQ(w->IleWlasciwosci(), 14);  // fields 0 to 13
     EXPECT_EQ(w->GetWlasciwosc(7), nullptr);
     EXPECT_EQ(w->GetWlasciwosc(1)->GetNazwa(), u"Nr"_qs);
     EXPECT_EQ(w->GetWlasciwosc(1)->GetTyp(), &TPoleInteger::Klasa);
@@ -64,7 +64,8 @@ TEST(OpisyKlas, DescriptionsComeFromTheFieldTableAndAreCached)
     // Sorted by name, letter case ignored.
     const TListaOpisowKlas* lista = DajJadroKlas()->GetOpisyKlas();
     for (int32_t i = 0; i + 1 < lista->IleOpisowKlasy(); ++i)
-        EXPECT_LT(lista->GetOpisWgNru(i)->GetNazwa().compare(lista->GetOpisWgNru(i + 1)->GetNazwa(), Qt::CaseInsensitive), 0);
+        EXPECT_LT(
+            lista->GetOpisWgNru(i)->GetNazwa().compare(lista->GetOpisWgNru(i + 1)->GetNazwa(), Qt::CaseInsensitive), 0);
 
     TOpisKlasy* pusty = DajJadroKlas()->OpisKlasy(&TTestNsA::Klasa);
     EXPECT_EQ(pusty->GetNazwa(), u"TTestNsA"_qs);
@@ -88,7 +89,7 @@ TEST(OpisyKlas, NamespacesOfOneUriMeetInOneQualifiedEntry)
     auto lista = Utworz<TListaPrzestrzNazwXML>();
     lista->DodajPrzestrzen(&TTestNsA::Klasa, false, true);
     lista->DodajPrzestrzen(&TTestNsB::Klasa, true, true);
-    lista->DodajPrzestrzen(&TTestObiekt::Klasa, true, true);   // no namespace
+    lista->DodajPrzestrzen(&TTestObiekt::Klasa, true, true);  // no namespace
     ASSERT_EQ(lista->IlePrzestrzNazwXML(), 1);
     TPrzestrzNazwXML* p = lista->GetPrzestrzNazwXML(0);
     EXPECT_EQ(p->GetPrzestrzen(), u"urn:test"_qs);

@@ -166,13 +166,15 @@ TEST_F(ParametryFormy, AContainerMetTwiceKeepsTheElementsOfBoth)
          }},
         {"XML",
          [](TQVParam& w) {
-             return w.WczytajZeStringuXML("<QVParam><Parametry><Const><TTestObiekt Wsk=\"1\"/></Const></Parametry>"
-                                          "<Parametry><Const vtInteger=\"5\"/></Parametry></QVParam>");
+             return w.WczytajZeStringuXML(
+                 "<QVParam><Parametry><Const><TTestObiekt Wsk=\"1\"/></Const></Parametry>"
+                 "<Parametry><Const vtInteger=\"5\"/></Parametry></QVParam>");
          }},
         {"JSON",
          [](TQVParam& w) {
-             return w.WczytajZeStringuJSON("{\"_type_\":\"TQVParam\",\"Parametry\":[{\"vtObject\":{\"_type_\":"
-                                           "\"TTestObiekt\",\"Wsk\":1}}],\"Parametry\":[{\"vtInteger\":5}]}");
+             return w.WczytajZeStringuJSON(
+                 "{\"_type_\":\"TQVParam\",\"Parametry\":[{\"vtObject\":{\"_type_\":"
+                 "\"TTestObiekt\",\"Wsk\":1}}],\"Parametry\":[{\"vtInteger\":5}]}");
          }},
     };
     for (const auto& c : przypadki) {
@@ -189,13 +191,15 @@ TEST_F(ParametryFormy, ReadingRefusesWhatItCannotMake)
 {
     auto w = Utworz<TQVParam>();
     EXPECT_TRUE(MessageOf<EQVParserError>([&] {
-                    w->SetJakoString(u"object TQVParam\r\n object Parametry\r\n  object\r\n   vtFoo=1\r\n  end\r\n "
-                                     "end\r\nend"_qs);
+                    w->SetJakoString(
+                        u"object TQVParam\r\n object Parametry\r\n  object\r\n   vtFoo=1\r\n  end\r\n "
+                        "end\r\nend"_qs);
                 }).startsWith(u"Błędny token = vtFoo"_qs));
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  w->SetJakoString(u"object TQVParam\r\n object Parametry\r\n  object TNieMa\r\n  end\r\n end\r\nend"_qs);
-              }),
-              u"TArrayOfConst.DopiszObiektOTypie: błędna klasa TNieMa"_qs);
+    EXPECT_EQ(
+        MessageOf<QVException>([&] {
+            w->SetJakoString(u"object TQVParam\r\n object Parametry\r\n  object TNieMa\r\n  end\r\n end\r\nend"_qs);
+        }),
+        u"TArrayOfConst.DopiszObiektOTypie: błędna klasa TNieMa"_qs);
     // An unknown kind byte in the binary form.
     EXPECT_FALSE(MessageOf<EReadError>([&] { Wczytaj(*w, QByteArray::fromHex("01010112")); }).isEmpty());
 }
@@ -206,7 +210,8 @@ TEST_F(ParametryFormy, JSONLayoutAndRoundTrips)
     EXPECT_TRUE(jeden->ZapiszWStringuJSON().contains("\"Parametry\":[{\"vtInteger\":5}]"))
         << jeden->ZapiszWStringuJSON().constData();
     qv::Licznik<TQVParam> dwa(TQVParam::Create(TArrayOfConst{5, true}));
-    EXPECT_TRUE(dwa->ZapiszWStringuJSON().contains("\"Parametry\":[\r\n{\"vtInteger\":5},\r\n{\"vtBoolean\":true}\r\n]"))
+    EXPECT_TRUE(
+        dwa->ZapiszWStringuJSON().contains("\"Parametry\":[\r\n{\"vtInteger\":5},\r\n{\"vtBoolean\":true}\r\n]"))
         << dwa->ZapiszWStringuJSON().constData();
 
     TArrayOfConst wartosci = WszystkieRodzaje();
@@ -237,14 +242,15 @@ TEST_F(ParametryFormy, XMLDocumentByteForByte)
     qv::Licznik<TQVParam> worek(TQVParam::Create(TArrayOfConst{5, true, u"a\"<b"_qs, Variant(3)}));
     static_cast<TTestPod*>(worek->GetParametry()->DopiszObiektOTypie(u"TTestPod"_qs))->SetKod(u"k"_qs);
     worek->GetParametry()->DolaczParam(TArrayOfConst{TVarRec(static_cast<TObject*>(nullptr))});
-    EXPECT_EQ(worek->ZapiszWStringuXML(), Deklaracja + "<QVParam>\r\n<Parametry>\r\n"
-                                                       "<Const vtInteger=\"5\"/>\r\n"
-                                                       "<Const vtBoolean=\"true\"/>\r\n"
-                                                       "<Const vtUnicodeString=\"a&quot;&lt;b\"/>\r\n"
-                                                       "<Const vtVarType=\"3\" vtVariant=\"3\"/>\r\n"
-                                                       "<Const>\r\n<TTestPod Kod=\"k\"/>\r\n</Const>\r\n"
-                                                       "<Const vtObject=\"null\"/>\r\n"
-                                                       "</Parametry>\r\n</QVParam>");
+    EXPECT_EQ(worek->ZapiszWStringuXML(), Deklaracja +
+                                              "<QVParam>\r\n<Parametry>\r\n"
+                                              "<Const vtInteger=\"5\"/>\r\n"
+                                              "<Const vtBoolean=\"true\"/>\r\n"
+                                              "<Const vtUnicodeString=\"a&quot;&lt;b\"/>\r\n"
+                                              "<Const vtVarType=\"3\" vtVariant=\"3\"/>\r\n"
+                                              "<Const>\r\n<TTestPod Kod=\"k\"/>\r\n</Const>\r\n"
+                                              "<Const vtObject=\"null\"/>\r\n"
+                                              "</Parametry>\r\n</QVParam>");
     // An empty container has no value, so its field is left out; as a root
     // it is one empty element.
     qv::Licznik<TQVParam> pusty(TQVParam::Create(TArrayOfConst{}));
@@ -321,7 +327,7 @@ TEST_F(ParametryFormy, XMLBooleansInEveryDialect)
 TEST_F(ParametryFormy, XMLReadingRefusesHostileDocuments)
 {
     struct Przypadek {
-        const char* tresc;   // inside <Parametry>; nullptr: the whole document follows
+        const char* tresc;  // inside <Parametry>; nullptr: the whole document follows
         const char* dokument;
         const char* blad;
     };

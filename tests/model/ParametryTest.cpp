@@ -32,10 +32,7 @@ qv::Wlasny<TArrayOfConstObiekt> Kontener(const TArrayOfConst& p_Wartosci)
     return k;
 }
 
-QString Liczba(long double v)
-{
-    return QString::number(static_cast<double>(v), 'g', 17);
-}
+QString Liczba(long double v) { return QString::number(static_cast<double>(v), 'g', 17); }
 
 struct WierszMacierzy {
     const char* Opis;
@@ -44,7 +41,7 @@ struct WierszMacierzy {
     const char* Int64;
     const char* Boolean;
     const char* Extended;
-    const char* Currency;   // the count of 1/10000
+    const char* Currency;  // the count of 1/10000
 };
 
 }  // namespace
@@ -58,15 +55,15 @@ TEST(Parametry, GetterMatrixByKind)
         {"boolean", TVarRec(true), "1", "1", "true", "błędny typ parametru: 1", "błędny typ parametru: 1"},
         {"char A", TVarRec::Char('A'), "65", "65", "true", "EConvertError", "EConvertError"},
         {"char 5", TVarRec::Char('5'), "53", "53", "true", "5", "50000"},
-        {"extended 2.5", TVarRec(2.5L), "błędny typ parametru: 3", "błędny typ parametru: 3",
-         "błędny typ parametru: 3", "2.5", "25000"},
+        {"extended 2.5", TVarRec(2.5L), "błędny typ parametru: 3", "błędny typ parametru: 3", "błędny typ parametru: 3",
+         "2.5", "25000"},
         {"extended 2.0", TVarRec(2.0L), "2", "2", "błędny typ parametru: 3", "2", "20000"},
         {"extended 3e10", TVarRec(3e10L), "błędny typ parametru: 3", "30000000000", "błędny typ parametru: 3",
          "30000000000", "300000000000000"},
         {"short string 12", TVarRec::ShortString("12"), "12", "12", "true", "12", "120000"},
-        {"unicode tak", TVarRec(u"tak"_qs), "EConvertError", "EConvertError", "true", "EConvertError",
-         "EConvertError"},
-        {"unicode 1.5", TVarRec(u"1.5"_qs), "EConvertError", "EConvertError", "błędna wartość boolean = \"1.5\"", "1.5", "15000"},
+        {"unicode tak", TVarRec(u"tak"_qs), "EConvertError", "EConvertError", "true", "EConvertError", "EConvertError"},
+        {"unicode 1.5", TVarRec(u"1.5"_qs), "EConvertError", "EConvertError", "błędna wartość boolean = \"1.5\"", "1.5",
+         "15000"},
         {"wide string 0", TVarRec::WideString(u"0"_qs), "0", "0", "false", "0", "0"},
         {"pointer nil", TVarRec::Pointer(nullptr), "0", "0", "false", "błędny typ parametru: 5",
          "błędny typ parametru: 5"},
@@ -91,7 +88,8 @@ TEST(Parametry, GetterMatrixByKind)
         auto k = Kontener({w.Element});
         EXPECT_EQ(Wynik([&] { return QString::number(k->GetParamInteger(0)); }), QString::fromUtf8(w.Integer));
         EXPECT_EQ(Wynik([&] { return QString::number(k->GetParamInt64(0)); }), QString::fromUtf8(w.Int64));
-        EXPECT_EQ(Wynik([&] { return k->GetParamBoolean(0) ? u"true"_qs : u"false"_qs; }), QString::fromUtf8(w.Boolean));
+        EXPECT_EQ(Wynik([&] { return k->GetParamBoolean(0) ? u"true"_qs : u"false"_qs; }),
+                  QString::fromUtf8(w.Boolean));
         EXPECT_EQ(Wynik([&] { return Liczba(k->GetParamExtended(0)); }), QString::fromUtf8(w.Extended));
         EXPECT_EQ(Wynik([&] { return QString::number(k->GetParamCurrency(0).Raw); }), QString::fromUtf8(w.Currency));
     }
@@ -104,7 +102,7 @@ TEST(Parametry, TextAndVariantGetters)
                        TVarRec::WideChar(u'Ż'), TVarRec::WideString(u"wide"_qs), Variant(4)});
     const QString teksty[] = {u"5"_qs, u"True"_qs, u"Ł"_qs, u"2,5"_qs, u"nil"_qs, u"ab"_qs};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(k->GetParamString(i), teksty[i]) << i;
-    EXPECT_EQ(k->GetParamWideString(6), u"ab"_qs);   // up to the terminating zero
+    EXPECT_EQ(k->GetParamWideString(6), u"ab"_qs);  // up to the terminating zero
     EXPECT_EQ(k->GetParamWideString(7), u"Ż"_qs);
     EXPECT_EQ(k->GetParamWideString(8), u"wide"_qs);
 
@@ -174,7 +172,7 @@ TEST(Parametry, SearchRunsFromTheLastElement)
     EXPECT_EQ(gdzie, 2);
     EXPECT_TRUE(k->JestTakiParam(TVarRec(3), gdzie));
     EXPECT_EQ(gdzie, 1);
-    EXPECT_FALSE(k->JestTakiParam(TVarRec(7LL), gdzie));   // another kind
+    EXPECT_FALSE(k->JestTakiParam(TVarRec(7LL), gdzie));  // another kind
     EXPECT_EQ(gdzie, -1);
 
     // Which kinds each text form looks at.
@@ -185,13 +183,10 @@ TEST(Parametry, SearchRunsFromTheLastElement)
         int Tekstowo;
         int Wide;
     } przypadki[] = {
-        {u"a"_qs, 1, 0},     // the wide string only in the wide form, the short string only in the text form
-        {u"b"_qs, 2, -1},    // an 8-bit string never in the wide form
-        {u"c"_qs, 3, 3},
-        {u"d"_qs, 4, 4},
-        {u"e"_qs, 5, 5},
-        {u"5"_qs, -1, -1},   // an integer is no text
-        {u"D"_qs, -1, -1},   // letter case counts
+        {u"a"_qs, 1, 0},   // the wide string only in the wide form, the short string only in the text form
+        {u"b"_qs, 2, -1},  // an 8-bit string never in the wide form
+        {u"c"_qs, 3, 3},   {u"d"_qs, 4, 4}, {u"e"_qs, 5, 5}, {u"5"_qs, -1, -1},  // an integer is no text
+        {u"D"_qs, -1, -1},                                                       // letter case counts
     };
     for (const Szukane& s : przypadki) {
         SCOPED_TRACE(s.Tekst.toStdString());
@@ -260,14 +255,14 @@ TEST(Parametry, ContainersOrderByCountThenElementByElement)
         int16_t Wynik;
     } przypadki[] = {
         {{1, 2}, {1, 2}, 0},
-        {{1, 2}, {5}, 1},             // more elements is greater
+        {{1, 2}, {5}, 1},  // more elements is greater
         {{1}, {1, 2}, -1},
-        {{5}, {true}, -1},            // a smaller kind first
+        {{5}, {true}, -1},  // a smaller kind first
         {{false}, {true}, -1},
         {{TVarRec::ShortString("b")}, {TVarRec::ShortString("a")}, 1},
         {{2.5L}, {2.25L}, 1},
         {{Currency::FromRaw(1)}, {Currency::FromRaw(2)}, -1},
-        {{u"a"_qs}, {u"B"_qs}, -1},    // the invariant locale's order, not the code units'
+        {{u"a"_qs}, {u"B"_qs}, -1},  // the invariant locale's order, not the code units'
         {{u"b"_qs}, {u"B"_qs}, -1},
         {{TVarRec::Class(&TTestObiekt::Klasa)}, {TVarRec::Class(&TTestPod::Klasa)}, -1},
         {{Variant(u"a"_qs)}, {Variant(u"a"_qs)}, 0},
@@ -284,8 +279,8 @@ TEST(Parametry, ContainersOrderByCountThenElementByElement)
     auto p2 = Utworz<TPoleInteger>();
     p1->Wartosc = 1;
     p2->Wartosc = 2;
-    EXPECT_EQ(Kontener({static_cast<TObject*>(p1.get())})->Porownaj(Kontener({static_cast<TObject*>(p2.get())}).get(),
-                                                                    nullptr),
+    EXPECT_EQ(Kontener({static_cast<TObject*>(p1.get())})
+                  ->Porownaj(Kontener({static_cast<TObject*>(p2.get())}).get(), nullptr),
               -1);
 }
 
@@ -300,14 +295,15 @@ TEST(Parametry, Descriptions)
     const QString opis = Kontener({TVarRec::WideChar(u'A'), TVarRec::Char('\xA3'), static_cast<TObject*>(worek.get()),
                                    static_cast<TObject*>(pod.get()), static_cast<TObject*>(nullptr), true})
                              ->OpisTekstowy();
-    EXPECT_EQ(opis, u"TArrayOfConst (\r"
-                    "  WideChar: \"A\" (65)\r"
-                    "  Char: \"Ł\" (163)\r"
-                    "  Object: TArrayOfConst (\r\r    Integer: 7\r\r  )\r"
-                    "  Object: TTestPod ()\r"
-                    "  Object: nil\r"
-                    "  Boolean: True\r"
-                    ")"_qs);
+    EXPECT_EQ(opis,
+              u"TArrayOfConst (\r"
+              "  WideChar: \"A\" (65)\r"
+              "  Char: \"Ł\" (163)\r"
+              "  Object: TArrayOfConst (\r\r    Integer: 7\r\r  )\r"
+              "  Object: TTestPod ()\r"
+              "  Object: nil\r"
+              "  Boolean: True\r"
+              ")"_qs);
     EXPECT_EQ(worek->OpisTekstowy(), u"TArrayOfConst (\r  Integer: 7\r)"_qs);
     EXPECT_EQ(Utworz<TQVParam>()->OpisTekstowy(), u"TArrayOfConst ()"_qs);
 }
@@ -447,7 +443,10 @@ TEST(Parametry, ElementsMadeFromStoredTexts)
         {"vtClass", "TQVParam", -1, vtClass, "TQVParam"},
         {"vtClass", "nil", -1, vtClass, "nil"},
         {"vtWideChar", "\xC5\xBB", -1, vtWideChar, "Ż"},
-        {"vtPWideChar", "\xC5\xBB" "a", -1, vtPWideChar, "Ża"},
+        {"vtPWideChar",
+         "\xC5\xBB"
+         "a",
+         -1, vtPWideChar, "Ża"},
         {"vtAnsiString", "\xA3", -1, vtAnsiString, "Ł"},
         {"vtCurrency", "1.25", -1, vtCurrency, nullptr},
         {"vtVariant", "12", 3, vtVariant, "12"},
@@ -455,7 +454,7 @@ TEST(Parametry, ElementsMadeFromStoredTexts)
         {"vtWideString", "w", -1, vtWideString, "w"},
         {"vtInt64", "4294967296", -1, vtInt64, "4294967296"},
         {"vtUnicodeString", "\xC5\x81", -1, vtUnicodeString, "Ł"},
-        {"vtPointer", "1234", -1, vtPointer, "nil"},   // an address read back would point anywhere
+        {"vtPointer", "1234", -1, vtPointer, "nil"},  // an address read back would point anywhere
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Rodzaj);

@@ -29,9 +29,13 @@ TEST_F(PlikiObiektow, TheIdentifierAndItsMarkComeFirst)
 {
     const QString plik = Path(QStringLiteral("p.bin"));
     Pod(QStringLiteral("ą"))->ZapiszWPliku(plik, QStringLiteral("ABC"), qv::tzBinarny);
-    EXPECT_EQ(qv::test::ReadFile(plik).toHex(), "efbbbf414243" "010102c485");
+    EXPECT_EQ(qv::test::ReadFile(plik).toHex(),
+              "efbbbf414243"
+              "010102c485");
     Pod(QStringLiteral("ą"))->ZapiszWPliku(plik, QStringLiteral("ABC"), qv::tzNapisyAnsi);
-    EXPECT_EQ(qv::test::ReadFile(plik).toHex(), "414243" "010101b9");
+    EXPECT_EQ(qv::test::ReadFile(plik).toHex(),
+              "414243"
+              "010101b9");
     auto w = Utworz<TTestPod>();
     EXPECT_TRUE(w->WczytajZPliku(plik, QStringLiteral("ABC"), qv::tzBinarny));
     EXPECT_EQ(w->GetKod(), u"ą"_qs);
@@ -100,10 +104,12 @@ TEST_F(PlikiObiektow, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stary.txt")});
 
     const QString brak = Path(QStringLiteral("brak/x.bin"));
-    EXPECT_TRUE(MessageOf<EFCreateError>([&] { Pod(QStringLiteral("a"))->ZapiszWPliku(brak, {}, 0); })
-                    .startsWith(u"Błąd utworzenia pliku \""_qs));
-    EXPECT_TRUE(MessageOf<EFOpenError>([&] { Pod(QStringLiteral("a"))->WczytajZPliku(brak, {}, 0); })
-                    .startsWith(QStringLiteral("Błąd otwarcia pliku %1:\r").arg(brak)));
+    EXPECT_TRUE(MessageOf<EFCreateError>([&] {
+                    Pod(QStringLiteral("a"))->ZapiszWPliku(brak, {}, 0);
+                }).startsWith(u"Błąd utworzenia pliku \""_qs));
+    EXPECT_TRUE(MessageOf<EFOpenError>([&] {
+                    Pod(QStringLiteral("a"))->WczytajZPliku(brak, {}, 0);
+                }).startsWith(QStringLiteral("Błąd otwarcia pliku %1:\r").arg(brak)));
 }
 
 TEST_F(PlikiObiektow, AResourceFileNamesTheIdentifier)
@@ -111,7 +117,9 @@ TEST_F(PlikiObiektow, AResourceFileNamesTheIdentifier)
     const QString plik = Path(QStringLiteral("z.res"));
     Pod(QStringLiteral("zasób"))->ZapiszWPliku(plik, QStringLiteral("Stala"), qv::tzZasob);
     const QByteArray b = qv::test::ReadFile(plik);
-    EXPECT_EQ(b.left(32).toHex(), "0000000020000000ffff0000ffff0000" "00000000000000000000000000000000");
+    EXPECT_EQ(b.left(32).toHex(),
+              "0000000020000000ffff0000ffff0000"
+              "00000000000000000000000000000000");
     EXPECT_EQ(b.mid(40, 16), QByteArray("\xFF\xFF\x0A\x00S\0T\0A\0L\0A\0\0\0", 16));
     EXPECT_EQ(b.size() % 4, 0);
     auto w = Utworz<TTestPod>();

@@ -1,7 +1,7 @@
 // Date and time fields.
-#include "TypyPolBazowe.h"
 #include "PomocTestowModelu.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ TEST(PolaDatyCzasu, KeepTheirPartOfTheValue)
     auto d = qv::Utworz<TPoleDate>();
     auto t = qv::Utworz<TPoleTime>();
     auto dt = qv::Utworz<TPoleDateTime>();
-    for (TPoleDateTimeBazowe* p : {static_cast<TPoleDateTimeBazowe*>(d.get()), static_cast<TPoleDateTimeBazowe*>(t.get()),
-                                   static_cast<TPoleDateTimeBazowe*>(dt.get())})
+    for (TPoleDateTimeBazowe* p :
+         {static_cast<TPoleDateTimeBazowe*>(d.get()), static_cast<TPoleDateTimeBazowe*>(t.get()),
+          static_cast<TPoleDateTimeBazowe*>(dt.get())})
         p->SetJakoVariant(Variant::FromDate(chwila));
     EXPECT_EQ(d->Wartosc, DT(2024, 3, 15));
     EXPECT_NEAR(t->Wartosc, EncodeTime(14, 5, 9, 0), 1e-9);
@@ -81,17 +82,17 @@ TEST_P(WczytajZTekstuTest, ReadsStoredTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Teksty, WczytajZTekstuTest,
-    ::testing::Values(
-        PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15T14:05:09.250+02:00", DT(2024, 3, 15, 14, 5, 9, 250)},
-        PrzypadekOdczytu{&TPoleDateTime::Klasa, u"20240315", DT(2024, 3, 15)},
-        PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15 14:05:09Z", DT(2024, 3, 15, 14, 5, 9)},
-        PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15", DT(2024, 3, 15)},
-        PrzypadekOdczytu{&TPoleDate::Klasa, u"2024-03-15T14:05:09", DT(2024, 3, 15)},
-        PrzypadekOdczytu{&TPoleDate::Klasa, u"2024.03.15", DT(2024, 3, 15)},
-        PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15 14:05:09", EncodeTime(14, 5, 9, 0)},
-        PrzypadekOdczytu{&TPoleTime::Klasa, u"14:05:09.5", EncodeTime(14, 5, 9, 500)},
-        PrzypadekOdczytu{&TPoleTime::Klasa, u"T14:05:09+01:00", EncodeTime(14, 5, 9, 0)},
-        PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15", 0.0}));
+    ::testing::Values(PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15T14:05:09.250+02:00",
+                                       DT(2024, 3, 15, 14, 5, 9, 250)},
+                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"20240315", DT(2024, 3, 15)},
+                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15 14:05:09Z", DT(2024, 3, 15, 14, 5, 9)},
+                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15", DT(2024, 3, 15)},
+                      PrzypadekOdczytu{&TPoleDate::Klasa, u"2024-03-15T14:05:09", DT(2024, 3, 15)},
+                      PrzypadekOdczytu{&TPoleDate::Klasa, u"2024.03.15", DT(2024, 3, 15)},
+                      PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15 14:05:09", EncodeTime(14, 5, 9, 0)},
+                      PrzypadekOdczytu{&TPoleTime::Klasa, u"14:05:09.5", EncodeTime(14, 5, 9, 500)},
+                      PrzypadekOdczytu{&TPoleTime::Klasa, u"T14:05:09+01:00", EncodeTime(14, 5, 9, 0)},
+                      PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15", 0.0}));
 
 TEST(TPoleDateTime, RefusesWhatIsNoDate)
 {

@@ -1,7 +1,7 @@
 // Numeric fields: ranges, Variant and text writes, compare, rounding, masks.
-#include "TypyPolBazowe.h"
 #include "PomocTestowModelu.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 #include <cmath>
 #include <limits>
@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         KrawedzieTypu{&TPoleWord::Klasa, "0", "65535", "-1", "65536", varWord},
         KrawedzieTypu{&TPoleInteger::Klasa, "-2147483648", "2147483647", "-2147483649", "2147483648", varInteger},
         KrawedzieTypu{&TPoleCardinal::Klasa, "0", "4294967295", "-1", "4294967296", varInt64},
-        KrawedzieTypu{&TPoleInt64::Klasa, "-9223372036854775808", "9223372036854775807", nullptr, nullptr,
-                      varInt64}),
+        KrawedzieTypu{&TPoleInt64::Klasa, "-9223372036854775808", "9223372036854775807", nullptr, nullptr, varInt64}),
     [](const auto& info) { return info.param.klasa->ClassName().toStdString(); });
 
 TEST(PolaCalkowite, RefuseVariantsOfOtherKinds)
@@ -137,9 +136,14 @@ TEST(PolaCalkowite, FormatByMasks)
         const char16_t* wynik;
     };
     const Przypadek przypadki[] = {
-        {1, u"?zero;jeden;dwa", u"jeden"}, {0, u"?zero;jeden;dwa", u"zero"}, {3, u"?zero;jeden;dwa", u""},
-        {-1, u"?zero;jeden;dwa", u""},     {7, u"", u"7"},                   {1234, u"0.00", u"1234,00"},
-        {1234, u"#,##0", u"1\u00A0234"},   {-5, u"0;(0)", u"(5)"},
+        {1, u"?zero;jeden;dwa", u"jeden"},
+        {0, u"?zero;jeden;dwa", u"zero"},
+        {3, u"?zero;jeden;dwa", u""},
+        {-1, u"?zero;jeden;dwa", u""},
+        {7, u"", u"7"},
+        {1234, u"0.00", u"1234,00"},
+        {1234, u"#,##0", u"1\u00A0234"},
+        {-5, u"0;(0)", u"(5)"},
     };
     for (const auto& p : przypadki) {
         i->Wartosc = p.wartosc;
@@ -210,8 +214,8 @@ TEST(TPoleDouble, RoundsHalfAwayFromZero)
         uint8_t miejsca;
         double wynik;
     };
-    for (const auto& p : {Przypadek{2.675, 2, 2.68}, Przypadek{-2.675, 2, -2.68}, Przypadek{0.5, 0, 1.0},
-                          Przypadek{1.005, 2, 1.01}}) {
+    for (const auto& p :
+         {Przypadek{2.675, 2, 2.68}, Przypadek{-2.675, 2, -2.68}, Przypadek{0.5, 0, 1.0}, Przypadek{1.005, 2, 1.01}}) {
         d->Wartosc = p.wartosc;
         d->Zaokraglij(p.miejsca);
         EXPECT_DOUBLE_EQ(d->Wartosc, p.wynik) << p.wartosc;

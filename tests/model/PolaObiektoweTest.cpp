@@ -12,15 +12,9 @@ namespace {
 constexpr int16_t WSK = 4;
 constexpr int16_t REF = 12;
 
-TTestPod* Pod(TObiekt* o)
-{
-    return static_cast<TTestPod*>(o->DajPoleNr(3));
-}
+TTestPod* Pod(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
 
-TPoleWskObiektu* Wsk(TObiekt* o, int16_t n)
-{
-    return static_cast<TPoleWskObiektu*>(o->DajPoleNr(n));
-}
+TPoleWskObiektu* Wsk(TObiekt* o, int16_t n) { return static_cast<TPoleWskObiektu*>(o->DajPoleNr(n)); }
 
 void Ustaw(TObiekt* o, int16_t n, TObiektBazowy* cel)
 {
@@ -38,7 +32,7 @@ TEST(PolaObiektowe, FreeingATargetClearsItsReferences)
     Ustaw(b.get(), WSK, x);
     EXPECT_TRUE(x->MaRefOd(Wsk(a.get(), REF)));
     EXPECT_TRUE(x->MaRefOd(Wsk(b.get(), REF)));
-    EXPECT_FALSE(x->MaRefOd(Wsk(b.get(), WSK)));   // a plain pointer does not register
+    EXPECT_FALSE(x->MaRefOd(Wsk(b.get(), WSK)));  // a plain pointer does not register
     EXPECT_TRUE(a->MaWartoscNr(REF));
 
     x->Free();
@@ -114,7 +108,7 @@ TEST(PolaObiektowe, RePointingLeavesTheOldTarget)
         EXPECT_TRUE(nowy->MaRefOd(ref)) << p.opis;
         trzymacz->Free();
         EXPECT_FALSE(nowy->MaJakiesRef()) << p.opis;
-        stary->Free();   // must not reach the freed field
+        stary->Free();  // must not reach the freed field
     }
 }
 
@@ -147,7 +141,7 @@ TEST(PolaObiektowe, IdentitiesAreLiveObjectsOnly)
     EXPECT_THROW(wsk->SetJakoVariant(Variant(int64_t(0x1234))), QVException);
 
     wsk->UstawWartosc(x.get());
-    EXPECT_EQ(wsk->WartWgMaski(QString(), nullptr), QString());   // the empty target's description
+    EXPECT_EQ(wsk->WartWgMaski(QString(), nullptr), QString());  // the empty target's description
     EXPECT_TRUE(TPoleWskObiektu::Klasa.PustyVariant().VarType() == varUString);
 }
 

@@ -1,6 +1,6 @@
 // Text and Boolean fields.
-#include "TypyPolBazowe.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 using qv::test::MessageOf;
 
@@ -65,7 +65,8 @@ TEST(TPoleString, ComparesInTheCodePage1250Order)
     for (const auto& p : przypadki) {
         a->Wartosc = QString::fromUtf16(p.a);
         b->Wartosc = QString::fromUtf16(p.b);
-        EXPECT_EQ(a->Porownaj(b.get(), nullptr), p.wynik) << a->Wartosc.toStdString() << " " << b->Wartosc.toStdString();
+        EXPECT_EQ(a->Porownaj(b.get(), nullptr), p.wynik)
+            << a->Wartosc.toStdString() << " " << b->Wartosc.toStdString();
     }
     // A comparer brings its own case rule and locale.
     a->Wartosc = u"ala"_qs;
@@ -137,9 +138,9 @@ TEST(PolaTekstowe, MaskTheirTextFaceAndClear)
         const char16_t* wgMaski;
     };
     // The wide kind's text face is its UTF-8 bytes, not its characters.
-    for (const auto& p : {Przypadek{&TPoleString::Klasa, u"ą", u"[ą]"},
-                          Przypadek{&TPoleRawByteString::Klasa, u"ąЖ", u"[ą?]"},
-                          Przypadek{&TPoleWideString::Klasa, u"Ä…", u"[Ä…]"}}) {
+    for (const auto& p :
+         {Przypadek{&TPoleString::Klasa, u"ą", u"[ą]"}, Przypadek{&TPoleRawByteString::Klasa, u"ąЖ", u"[ą?]"},
+          Przypadek{&TPoleWideString::Klasa, u"Ä…", u"[Ä…]"}}) {
         const std::string nazwa = p.klasa->ClassName().toStdString();
         qv::Wlasny<TPole> t(p.klasa->Create());
         t->SetJakoString(QString::fromUtf16(p.tekst));

@@ -1,8 +1,8 @@
 // The value contract: compare and copy preconditions, criterion match,
 // editing, memory.
-#include "TypyPolBazowe.h"
 #include "PomocTestowModelu.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 class TPoleIntegerPochodne : public TPoleInteger {
     QV_KLASA(TPoleIntegerPochodne, TPoleInteger)

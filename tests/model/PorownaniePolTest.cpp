@@ -33,7 +33,7 @@ TEST(PorownaniePol, CriterionEqualityTable)
     const Przypadek przypadki[] = {
         {Variant(5), TVarRec(5), rlRozmLiterWazny, true},
         {Variant(5), TVarRec(6), rlRozmLiterWazny, false},
-        {Variant(u"5"_qs), TVarRec(5), rlRozmLiterWazny, true},   // as a Variant of the criterion's kind
+        {Variant(u"5"_qs), TVarRec(5), rlRozmLiterWazny, true},  // as a Variant of the criterion's kind
         {Variant(true), TVarRec(true), rlRozmLiterWazny, true},
         {Variant(2.5), TVarRec(2.5), rlRozmLiterWazny, true},
         {Variant(Currency::FromRaw(12345)), TVarRec(Currency::FromRaw(12345)), rlRozmLiterWazny, true},
@@ -41,7 +41,10 @@ TEST(PorownaniePol, CriterionEqualityTable)
         // 8-bit criteria: ASCII folding when case is ignored, else exact.
         {Variant(u"Abc"_qs), TVarRec::ShortString("aBC"), rlRozmLiterNiewazny, true},
         {Variant(u"Abc"_qs), TVarRec::ShortString("aBC"), rlRozmLiterWazny, false},
-        {Variant(u"Łódź"_qs), TVarRec::PChar("\xa3\xf3" "d\x9f"), rlRozmLiterWazny, true},
+        {Variant(u"Łódź"_qs),
+         TVarRec::PChar("\xa3\xf3"
+                        "d\x9f"),
+         rlRozmLiterWazny, true},
         {Variant(u"x"_qs), TVarRec::Char('X'), rlRozmLiterNiewazny, true},
         {Variant::FromAnsi("ABC"), TVarRec(QByteArray("abc")), rlRozmLiterNiewazny, true},
         {Variant::FromAnsi("ABC"), TVarRec(QByteArray("abc")), rlRozmLiterWazny, false},
@@ -69,8 +72,9 @@ TEST(PorownaniePol, CriterionEqualityTable)
         EXPECT_EQ(qv::WartoscRownaCesze(p.wartosc, p.cecha, p.rl), p.rowna) << "case " << i;
         ++i;
     }
-    EXPECT_EQ(MessageOf<QVException>([] { qv::WartoscRownaCesze(Variant(1), TVarRec::Class(nullptr), rlRozmLiterWazny); }),
-              u"błędny typ parametru: 8"_qs);
+    EXPECT_EQ(
+        MessageOf<QVException>([] { qv::WartoscRownaCesze(Variant(1), TVarRec::Class(nullptr), rlRozmLiterWazny); }),
+        u"błędny typ parametru: 8"_qs);
 }
 
 TEST(PorownaniePol, FieldWithoutValueMatchesTheEmptyCriterionOfEachKind)
@@ -81,10 +85,18 @@ TEST(PorownaniePol, FieldWithoutValueMatchesTheEmptyCriterionOfEachKind)
         bool rowna;
     };
     const Przypadek przypadki[] = {
-        {TVarRec(0), true},        {TVarRec(1), false},        {TVarRec(false), true},
-        {TVarRec(0.0), true},      {TVarRec(u""_qs), true},    {TVarRec(u"a"_qs), false},
-        {TVarRec(QByteArray()), true}, {TVarRec::Pointer(nullptr), true}, {TVarRec(0LL), true},
-        {TVarRec(Currency()), true}, {TVarRec(Variant::Null()), true}, {TVarRec::Class(nullptr), false},
+        {TVarRec(0), true},
+        {TVarRec(1), false},
+        {TVarRec(false), true},
+        {TVarRec(0.0), true},
+        {TVarRec(u""_qs), true},
+        {TVarRec(u"a"_qs), false},
+        {TVarRec(QByteArray()), true},
+        {TVarRec::Pointer(nullptr), true},
+        {TVarRec(0LL), true},
+        {TVarRec(Currency()), true},
+        {TVarRec(Variant::Null()), true},
+        {TVarRec::Class(nullptr), false},
     };
     for (const Przypadek& p : przypadki)
         EXPECT_EQ(o->MaCecheNr(1, p.cecha, rlRozmLiterWazny, LOCALE_DOMYSLNY), p.rowna) << int(p.cecha.Kind());
@@ -120,13 +132,11 @@ TEST(PorownaniePol, SingleCriteriaByNumberAndPath)
     EXPECT_FALSE(o->MaCecheWgSciezki(u"Brak"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY));
     EXPECT_EQ(o->PorownajCecheWgSciezki(u"Pod.Ile"_qs, TVarRec(9), rlRozmLiterWazny, LOCALE_DOMYSLNY), 1);
     EXPECT_EQ(o->PorownajCecheWgSciezki(u"Brak"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY), 0);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  o->MaCecheWgSciezki(u"Nazwa.X"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { o->MaCecheWgSciezki(u"Nazwa.X"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"PMC: Błędny typ pola Nazwa"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  o->PorownajCecheWgSciezki(u"Nazwa.X"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { o->PorownajCecheWgSciezki(u"Nazwa.X"_qs, TVarRec(0), rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"PPONZC: Błędny typ pola Nazwa"_qs);
 
     // Through a pointer: its target answers; without a target nothing matches.
@@ -146,7 +156,9 @@ TEST(PorownaniePol, ListsOfCriteria)
     EXPECT_TRUE(o->MaCechy({}, {}, rlRozmLiterWazny, LOCALE_DOMYSLNY));
     EXPECT_TRUE(o->MaCechy({0, u"Pod.Ile"_qs, 1}, {u"abc"_qs, 4, 0}, rlRozmLiterWazny, LOCALE_DOMYSLNY));
     EXPECT_FALSE(o->MaCechy({0, u"Pod.Ile"_qs}, {u"abc"_qs, 5}, rlRozmLiterWazny, LOCALE_DOMYSLNY));
-    EXPECT_EQ(MessageOf<QVException>([&] { o->MaCechy({0, 1}, {u"a"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  o->MaCechy({0, 1}, {u"a"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY);
+              }),
               u"Błędne wywołanie TTestObiekt.MaCechy"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { o->MaCechy({2.0}, {u"a"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"OMC: Błędny typ indeksu"_qs);
@@ -155,7 +167,9 @@ TEST(PorownaniePol, ListsOfCriteria)
     EXPECT_EQ(o->PorownajCechy({0, u"Pod.Ile"_qs}, {u"abc"_qs, 4, 9}, rlRozmLiterWazny, LOCALE_DOMYSLNY), 0);
     EXPECT_EQ(o->PorownajCechy({1}, {1}, rlRozmLiterWazny, LOCALE_DOMYSLNY), 1);
     // A criterion list shorter than the fields is refused, not read past its end.
-    EXPECT_EQ(MessageOf<QVException>([&] { o->PorownajCechy({0, 1}, {u"a"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
+    EXPECT_EQ(MessageOf<QVException>([&] {
+                  o->PorownajCechy({0, 1}, {u"a"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY);
+              }),
               u"Błędne wywołanie TTestObiekt.PorownajCechy"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { o->PorownajCechy({true}, {1}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"POC: Błędny typ indeksu"_qs);
@@ -182,25 +196,21 @@ TEST(PorownaniePol, CompareByChosenFields)
         int16_t wynik;
     };
     const Przypadek wgPol[] = {
-        {{0}, rlRozmLiterNiewazny, 0},
-        {{0}, rlRozmLiterWazny, 1},          // lower case after upper in the code-page order
-        {{0, 1}, rlRozmLiterNiewazny, -1},
-        {{u"Pod.Ile"_qs}, rlRozmLiterWazny, -1},   // an empty value orders first
+        {{0}, rlRozmLiterNiewazny, 0},     {{0}, rlRozmLiterWazny, 1},  // lower case after upper in the code-page order
+        {{0, 1}, rlRozmLiterNiewazny, -1}, {{u"Pod.Ile"_qs}, rlRozmLiterWazny, -1},  // an empty value orders first
         {{}, rlRozmLiterWazny, 0},
     };
-    for (const Przypadek& p : wgPol)
-        EXPECT_EQ(a->PorownajWgPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
+    for (const Przypadek& p : wgPol) EXPECT_EQ(a->PorownajWgPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
 
     b->SetFlaga(true);
     // The nested object is left out: its value is its stored text.
     const Przypadek oprocz[] = {
         {{u"nR"_qs, 2, 3, 10}, rlRozmLiterNiewazny, 0},
-        {{1, 2, 3}, rlRozmLiterNiewazny, 1},         // the transient field decides
+        {{1, 2, 3}, rlRozmLiterNiewazny, 1},  // the transient field decides
         {{u"Nazwa"_qs, 2, 3, 10}, rlRozmLiterNiewazny, -1},
-        {{1, 3, 10}, rlRozmLiterNiewazny, -1},       // no Boolean orders before True
+        {{1, 3, 10}, rlRozmLiterNiewazny, -1},  // no Boolean orders before True
     };
-    for (const Przypadek& p : oprocz)
-        EXPECT_EQ(a->PorownajOproczPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
+    for (const Przypadek& p : oprocz) EXPECT_EQ(a->PorownajOproczPol(b.get(), p.pola, p.rl, LOCALE_DOMYSLNY), p.wynik);
     // A context that skips transient fields leaves field 10 out by itself.
     TPorownywaczDanych bezChwilowych(a.get(), b.get(), rpBezChwilowych, rlRozmLiterNiewazny, LOCALE_DOMYSLNY,
                                      tprRefJakoWskazn);
@@ -208,9 +218,8 @@ TEST(PorownaniePol, CompareByChosenFields)
 
     EXPECT_EQ(MessageOf<QVException>([&] { a->PorownajWgPol(b.get(), {1.5}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"PWP: Błędny typ indeksu"_qs);
-    EXPECT_EQ(MessageOf<QVException>([&] {
-                  a->PorownajOproczPol(b.get(), {u"Pod.Kod"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY);
-              }),
+    EXPECT_EQ(MessageOf<QVException>(
+                  [&] { a->PorownajOproczPol(b.get(), {u"Pod.Kod"_qs}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"POP: Błędne podpole = \"Kod\""_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { a->PorownajOproczPol(b.get(), {true}, rlRozmLiterWazny, LOCALE_DOMYSLNY); }),
               u"POP: Błędny typ indeksu"_qs);
@@ -239,15 +248,26 @@ TEST(PorownaniePol, WholeNumberCriteriaOrderAsTheFieldValues)
         const TKlasaPola* klasa;
         QString wartosc;
     } pola[] = {
-        {&TPoleInteger::Klasa, u"-2147483648"_qs}, {&TPoleInteger::Klasa, u"2147483647"_qs},
-        {&TPoleInt64::Klasa, u"-9223372036854775808"_qs}, {&TPoleInt64::Klasa, u"9223372036854775807"_qs},
-        {&TPoleCardinal::Klasa, u"4294967295"_qs}, {&TPoleWord::Klasa, u"65535"_qs},
-        {&TPoleSmallint::Klasa, u"-32768"_qs}, {&TPoleByte::Klasa, u"255"_qs},
+        {&TPoleInteger::Klasa, u"-2147483648"_qs},
+        {&TPoleInteger::Klasa, u"2147483647"_qs},
+        {&TPoleInt64::Klasa, u"-9223372036854775808"_qs},
+        {&TPoleInt64::Klasa, u"9223372036854775807"_qs},
+        {&TPoleCardinal::Klasa, u"4294967295"_qs},
+        {&TPoleWord::Klasa, u"65535"_qs},
+        {&TPoleSmallint::Klasa, u"-32768"_qs},
+        {&TPoleByte::Klasa, u"255"_qs},
         {&TPoleInteger::Klasa, u"0"_qs},
     };
-    const TVarRec cechy[] = {TVarRec(0), TVarRec(-1), TVarRec(255), TVarRec(-2147483647 - 1), TVarRec(2147483647),
-                             TVarRec(4294967295LL), TVarRec(-9223372036854775807LL - 1),
-                             TVarRec(9223372036854775807LL), TVarRec(65535LL), TVarRec(-32769LL)};
+    const TVarRec cechy[] = {TVarRec(0),
+                             TVarRec(-1),
+                             TVarRec(255),
+                             TVarRec(-2147483647 - 1),
+                             TVarRec(2147483647),
+                             TVarRec(4294967295LL),
+                             TVarRec(-9223372036854775807LL - 1),
+                             TVarRec(9223372036854775807LL),
+                             TVarRec(65535LL),
+                             TVarRec(-32769LL)};
     auto o = Utworz<TTestObiekt>();
     for (const auto& p : pola) {
         TPole* pole = p.klasa->Create(nullptr);
@@ -259,8 +279,7 @@ TEST(PorownaniePol, WholeNumberCriteriaOrderAsTheFieldValues)
             for (const TVarRec& c : cechy)
                 EXPECT_EQ(o->PorownajCechy({1}, {c}, rlRozmLiterWazny, LOCALE_DOMYSLNY),
                           PorownajCecheZWartoscia(c, v, rlRozmLiterWazny, LOCALE_DOMYSLNY))
-                    << p.klasa->ClassNameLatin1() << " " << p.wartosc.toStdString() << " " << ma << " "
-                    << c.AsInt64();
+                    << p.klasa->ClassNameLatin1() << " " << p.wartosc.toStdString() << " " << ma << " " << c.AsInt64();
         }
     }
 
@@ -275,7 +294,8 @@ TEST(PorownaniePol, WholeNumberCriteriaOrderAsTheFieldValues)
         int szukana;
         bool jest;
         int32_t gdzie;
-    } szukane[] = {{9, true, 0}, {7, true, 1}, {4, true, 3}, {1, true, 4}, {8, false, 1}, {10, false, 0}, {0, false, 5}};
+    } szukane[] = {{9, true, 0},  {7, true, 1},   {4, true, 3}, {1, true, 4},
+                   {8, false, 1}, {10, false, 0}, {0, false, 5}};
     for (const auto& s : szukane) {
         int32_t gdzie = -1;
         EXPECT_EQ(lista->WyszukajWgPol({1}, {s.szukana}, gdzie, rsRosnaco), s.jest) << s.szukana;

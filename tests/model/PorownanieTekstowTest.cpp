@@ -24,28 +24,27 @@ TEST_P(PorownajTekstyTest, GivesTheOrderOfTheLocaleNumber)
     EXPECT_EQ(PorownajTeksty(b, a, p.rl, p.locale), -p.wynik);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Przypadki, PorownajTekstyTest,
-    ::testing::Values(
-        // Code-page-1250 order: Ł (163) after every ASCII letter.
-        PrzypadekTekstow{u"Łódź", u"Lublin", rlRozmLiterWazny, 0, 1},
-        PrzypadekTekstow{u"Łódź", u"Zabrze", rlRozmLiterWazny, 0, 1},
-        PrzypadekTekstow{u"ab", u"abc", rlRozmLiterWazny, 0, -1},
-        PrzypadekTekstow{u"abc", u"ABC", rlRozmLiterNiewazny, 0, 0},
-        PrzypadekTekstow{u"abc", u"ABC", rlRozmLiterWazny, 4096, 1},
-        // Only a to z fold: ł and Ł stay apart.
-        PrzypadekTekstow{u"łódź", u"ŁÓDŹ", rlRozmLiterNiewazny, 0, 1},
-        // Ą (0xA5) before Ż (0xAF) and after Z.
-        PrzypadekTekstow{u"Ą", u"Z", rlRozmLiterWazny, 0, 1},
-        PrzypadekTekstow{u"Ą", u"Ż", rlRozmLiterWazny, 0, -1},
-        // Ordinal order: code units.
-        PrzypadekTekstow{u"Ą", u"Z", rlRozmLiterNiewazny, 127, 1},
-        PrzypadekTekstow{u"a", u"B", rlRozmLiterNiewazny, 127, -1},
-        PrzypadekTekstow{u"a", u"B", rlRozmLiterWazny, 127, 1},
-        // Polish collation (locale 1045): ą between a and b, case ignored on request.
-        PrzypadekTekstow{u"ąb", u"az", rlRozmLiterWazny, 1045, 1},
-        PrzypadekTekstow{u"ąb", u"bz", rlRozmLiterWazny, 1045, -1},
-        PrzypadekTekstow{u"Łódź", u"łódź", rlRozmLiterNiewazny, 1045, 0}));
+INSTANTIATE_TEST_SUITE_P(Przypadki, PorownajTekstyTest,
+                         ::testing::Values(
+                             // Code-page-1250 order: Ł (163) after every ASCII letter.
+                             PrzypadekTekstow{u"Łódź", u"Lublin", rlRozmLiterWazny, 0, 1},
+                             PrzypadekTekstow{u"Łódź", u"Zabrze", rlRozmLiterWazny, 0, 1},
+                             PrzypadekTekstow{u"ab", u"abc", rlRozmLiterWazny, 0, -1},
+                             PrzypadekTekstow{u"abc", u"ABC", rlRozmLiterNiewazny, 0, 0},
+                             PrzypadekTekstow{u"abc", u"ABC", rlRozmLiterWazny, 4096, 1},
+                             // Only a to z fold: ł and Ł stay apart.
+                             PrzypadekTekstow{u"łódź", u"ŁÓDŹ", rlRozmLiterNiewazny, 0, 1},
+                             // Ą (0xA5) before Ż (0xAF) and after Z.
+                             PrzypadekTekstow{u"Ą", u"Z", rlRozmLiterWazny, 0, 1},
+                             PrzypadekTekstow{u"Ą", u"Ż", rlRozmLiterWazny, 0, -1},
+                             // Ordinal order: code units.
+                             PrzypadekTekstow{u"Ą", u"Z", rlRozmLiterNiewazny, 127, 1},
+                             PrzypadekTekstow{u"a", u"B", rlRozmLiterNiewazny, 127, -1},
+                             PrzypadekTekstow{u"a", u"B", rlRozmLiterWazny, 127, 1},
+                             // Polish collation (locale 1045): ą between a and b, case ignored on request.
+                             PrzypadekTekstow{u"ąb", u"az", rlRozmLiterWazny, 1045, 1},
+                             PrzypadekTekstow{u"ąb", u"bz", rlRozmLiterWazny, 1045, -1},
+                             PrzypadekTekstow{u"Łódź", u"łódź", rlRozmLiterNiewazny, 1045, 0}));
 
 TEST(KodZnakuWgCP1250, MapsCharactersOfTheUpperHalfToTheirBytes)
 {
@@ -97,10 +96,10 @@ TEST(PorownajVarianty, OrdersEmptyFirstThenByKind)
         {Variant(0), Variant(), 1},
         {Variant::Null(), Variant::Null(), 0},
         {Variant(), Variant::Null(), 0},
-        {Variant(u"10"_qs), Variant(u"9"_qs), -1},              // text order
-        {Variant(10), Variant(9), 1},                           // numbers
-        {Variant::FromAnsi("10"), Variant(9), 1},               // 8-bit text against an integer: numeric
-        {Variant::FromAnsi("\xA3"), Variant(u"Ł"_qs), 0},       // 8-bit text decoded from 1250
+        {Variant(u"10"_qs), Variant(u"9"_qs), -1},         // text order
+        {Variant(10), Variant(9), 1},                      // numbers
+        {Variant::FromAnsi("10"), Variant(9), 1},          // 8-bit text against an integer: numeric
+        {Variant::FromAnsi("\xA3"), Variant(u"Ł"_qs), 0},  // 8-bit text decoded from 1250
         {Variant::FromAnsi("abc"), Variant::FromAnsi("ABC"), 0},
         {Variant::FromOleStr(u"Ą"_qs), Variant(u"Z"_qs), 1},
     };

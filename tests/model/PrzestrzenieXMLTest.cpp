@@ -75,7 +75,8 @@ QString RozwiazaneNazwy(const QByteArray& p_Dokument)
         QStringList atrybuty;
         for (const QXmlStreamAttribute& a : czytnik.attributes())
             atrybuty << skrot(a.namespaceUri()) + u':' + a.name().toString();
-        elementy << skrot(czytnik.namespaceUri()) + u':' + czytnik.name().toString() + u'(' + atrybuty.join(u' ') + u')';
+        elementy << skrot(czytnik.namespaceUri()) + u':' + czytnik.name().toString() + u'(' + atrybuty.join(u' ') +
+                        u')';
     }
     if (czytnik.hasError()) return czytnik.errorString();
     return elementy.join(u' ');
@@ -84,11 +85,13 @@ QString RozwiazaneNazwy(const QByteArray& p_Dokument)
 TEST_F(PrzestrzenieXML, DeclaredNamespacesQualifyTheNamesTheClassesAskFor)
 {
     const QByteArray deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
-    const QByteArray srodek = "<Pod p:ID=\"1\" p:Kod=\"k\" p:Ile=\"2\"/>\r\n<Pody p:Ile=\"0\"/>\r\n"
-                              "<Pody p:ID=\"2\" p:Ile=\"1\"/>\r\n<Maski>*.txt</Maski>\r\n<Wskazania Ref=\"2\"/>\r\n"
-                              "<Wskazania Ref=\"3\"/>\r\n";
-    const QString srodekNazw = QStringLiteral("T:Pod(P:ID P:Kod P:Ile) T:Pody(P:Ile) T:Pody(P:ID P:Ile) T:Maski() "
-                                              "T:Wskazania(:Ref) T:Wskazania(:Ref)");
+    const QByteArray srodek =
+        "<Pod p:ID=\"1\" p:Kod=\"k\" p:Ile=\"2\"/>\r\n<Pody p:Ile=\"0\"/>\r\n"
+        "<Pody p:ID=\"2\" p:Ile=\"1\"/>\r\n<Maski>*.txt</Maski>\r\n<Wskazania Ref=\"2\"/>\r\n"
+        "<Wskazania Ref=\"3\"/>\r\n";
+    const QString srodekNazw = QStringLiteral(
+        "T:Pod(P:ID P:Kod P:Ile) T:Pody(P:Ile) T:Pody(P:ID P:Ile) T:Maski() "
+        "T:Wskazania(:Ref) T:Wskazania(:Ref)");
     auto prefiksy = [](const QByteArray& p) { return "urn:" + QString::fromLatin1(p); };
     struct Przypadek {
         const char* Opis;
@@ -108,8 +111,11 @@ TEST_F(PrzestrzenieXML, DeclaredNamespacesQualifyTheNamesTheClassesAskFor)
          deklaracja +
              "<qv1:TestNsLuzny xmlns:p=\"urn:dalkom:pod\" xmlns:qv1=\"urn:dalkom:test\" ID=\"3\" Nazwa=\"Zażółć\" "
              "Wsk=\"1\">\r\n" +
-             QByteArray(srodek).replace("<Pod", "<qv1:Pod").replace("<Pody", "<qv1:Pody")
-                 .replace("<Maski>*.txt</Maski>", "<qv1:Maski>*.txt</qv1:Maski>").replace("<Wskazania", "<qv1:Wskazania") +
+             QByteArray(srodek)
+                 .replace("<Pod", "<qv1:Pod")
+                 .replace("<Pody", "<qv1:Pody")
+                 .replace("<Maski>*.txt</Maski>", "<qv1:Maski>*.txt</qv1:Maski>")
+                 .replace("<Wskazania", "<qv1:Wskazania") +
              "</qv1:TestNsLuzny>",
          u"T:TestNsLuzny(:ID :Nazwa :Wsk) "_qs + srodekNazw},
         {"qualified attributes in the default namespace: a prefix of their own",
@@ -152,7 +158,7 @@ TEST_F(PrzestrzenieXML, PrefixedDocumentsReadBackWhole)
 {
     auto sprawdz = [](auto wzor, const QByteArray& p_Dokument) {
         auto wczytany = Utworz<std::remove_reference_t<decltype(*wzor)>>();
-        EXPECT_TRUE(wczytany->WczytajZeStringuXML(p_Dokument)) << p_Dokument.constData();   // nothing skipped
+        EXPECT_TRUE(wczytany->WczytajZeStringuXML(p_Dokument)) << p_Dokument.constData();  // nothing skipped
         EXPECT_TRUE(TeSameDane(*wczytany, *wzor));
         EXPECT_EQ(wczytany->GetWskazania()->GetObiekty(0), wczytany->GetPody()->GetObiekty(1));
         EXPECT_EQ(wczytany->GetWsk(), wczytany->GetPod());
@@ -170,8 +176,9 @@ TEST_F(PrzestrzenieXML, PrefixedDocumentsReadBackWhole)
 
     // Prefixes chosen by another program read the same.
     auto obcy = Utworz<TTestNs>();
-    EXPECT_TRUE(obcy->WczytajZeStringuXML("<t:TestNs xmlns:t=\"urn:dalkom:test\" xmlns:q=\"urn:dalkom:pod\" "
-                                          "t:Nazwa=\"n\"><t:Pod q:Kod=\"k\"/></t:TestNs>"));
+    EXPECT_TRUE(
+        obcy->WczytajZeStringuXML("<t:TestNs xmlns:t=\"urn:dalkom:test\" xmlns:q=\"urn:dalkom:pod\" "
+                                  "t:Nazwa=\"n\"><t:Pod q:Kod=\"k\"/></t:TestNs>"));
     EXPECT_EQ(obcy->GetNazwa(), u"n"_qs);
     EXPECT_EQ(obcy->GetPod()->GetKod(), u"k"_qs);
 }

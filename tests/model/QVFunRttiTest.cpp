@@ -63,12 +63,12 @@ TEST(QVFunRtti, ClassAttributesClimbTheChain)
         {&TTestObiekt2::Klasa, &TTestObiekt::Klasa, {u"drugi"_qs}},
         {&TTestObiekt2::Klasa, &TTestObiekt2::Klasa, {}},
         {&TTestPod::Klasa, nullptr, {u"obiekt"_qs}},
-        {&TTestPod::Klasa, &TTestObiekt::Klasa, {u"obiekt"_qs}},   // not an ancestor: up to the root
+        {&TTestPod::Klasa, &TTestObiekt::Klasa, {u"obiekt"_qs}},  // not an ancestor: up to the root
     };
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.klasa->ClassName().toStdString() + " / " +
                      (p.ostatni ? p.ostatni->ClassName().toStdString() : "root"));
-        TAtrybutyRtti atrybuty{std::make_shared<TInny>()};   // replaced, not added to
+        TAtrybutyRtti atrybuty{std::make_shared<TInny>()};  // replaced, not added to
         TQVRtti::DajAtrybutyKlasy(p.klasa, p.ostatni, atrybuty);
         EXPECT_EQ(Teksty(atrybuty), p.oczekiwane);
     }
@@ -131,9 +131,9 @@ TEST(QVFunRtti, PropertyOfADottedPath)
     struct Przypadek {
         TObiektBazowy* obiekt;
         const char* sciezka;
-        TObiektBazowy* wlasciciel;   // what the variable holds afterwards
-        const char* property;        // nullptr: none
-        const char* blad;            // nullptr: no failure
+        TObiektBazowy* wlasciciel;  // what the variable holds afterwards
+        const char* property;       // nullptr: none
+        const char* blad;           // nullptr: no failure
     };
     const Przypadek przypadki[] = {
         {o.get(), "Nazwa", o.get(), "Nazwa", nullptr},
@@ -150,8 +150,9 @@ TEST(QVFunRtti, PropertyOfADottedPath)
         SCOPED_TRACE(p.sciezka);
         TObiektBazowy* obiekt = p.obiekt;
         if (p.blad) {
-            EXPECT_EQ(MessageOf<Exception>([&] { TQVRtti::DajPropertyObiektu(QString::fromLatin1(p.sciezka), obiekt); }),
-                      QString::fromUtf8(p.blad));
+            EXPECT_EQ(
+                MessageOf<Exception>([&] { TQVRtti::DajPropertyObiektu(QString::fromLatin1(p.sciezka), obiekt); }),
+                QString::fromUtf8(p.blad));
             continue;
         }
         const TWlasciwosc* w = TQVRtti::DajPropertyObiektu(QString::fromLatin1(p.sciezka), obiekt);

@@ -89,7 +89,11 @@ const PrzypadekTokenow PrzypadkiTokenow[] = {
     {Wariant::Tekst, "$1F $ 12", "3:$1F 3:$ 3:12"},
     {Wariant::Tekst, "1.5e3 2E-4 7. 1.2.3 1,5", "4:1.5e3 4:2E-4 4:7. 4:1.2 . 3:3 3:1 , 3:5"},
     {Wariant::Tekst, "abc_1 _x A=1", "1:abc_1 1:_x 1:A = 3:1"},
-    {Wariant::Tekst, "\xC5" "a\xC5 \xFE", "1:\xC5" "a 1:\xC5 \xFE"},
+    {Wariant::Tekst,
+     "\xC5"
+     "a\xC5 \xFE",
+     "1:\xC5"
+     "a 1:\xC5 \xFE"},
     {Wariant::Tekst, "object TX\r\n  A = 'T'\r\nend", "1:object 1:TX 1:A = 2:T 1:end"},
     {Wariant::Tekst, " \t\r\n ", ""},
     // JSON: escapes stay, only lower-case words
@@ -249,7 +253,7 @@ TEST(QVParser, LinesAreCountedAcrossTokensAndTextRuns)
         uint8_t token;
         int linia;
         bool koniecLinii;
-    } kroki[] = {{'<', 1, false},      {toSymbol, 1, false}, {toSymbol, 2, false}, {'=', 2, false},
+    } kroki[] = {{'<', 1, false},     {toSymbol, 1, false}, {toSymbol, 2, false}, {'=', 2, false},
                  {toString, 3, true}, {'/', 5, false},      {'>', 5, false},      {'\'', 5, false}};
     for (const auto& k : kroki) {
         EXPECT_EQ(parser.Token(), k.token);
@@ -446,11 +450,13 @@ TEST(QVParser, EveryPrefixEndsCleanly)
         Wariant wariant;
         QByteArray dokument;
     } dokumenty[] = {
-        {Wariant::Tekst, "object TKonf\r\n  Nazwa = 'Dzie\xF1'#13#10\"x\" +\r\n 'y''z'\r\n  Liczba = -12\r\n"
-                         "  Kwota = 1.5e3\r\n  Dane = { 0A1B }\r\n  Hex = $7F\r\nend\r\n"},
+        {Wariant::Tekst,
+         "object TKonf\r\n  Nazwa = 'Dzie\xF1'#13#10\"x\" +\r\n 'y''z'\r\n  Liczba = -12\r\n"
+         "  Kwota = 1.5e3\r\n  Dane = { 0A1B }\r\n  Hex = $7F\r\nend\r\n"},
         {Wariant::JSON, "{\"_type_\":\"Konf\",\"a\\\"\":[1,-2.5e1,true,null],\"b\":\"\\u0105\"}"},
-        {Wariant::XML, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<ns:Konf a=\"1,5\" b='c d'>\"tekst\"\n"
-                       "<Pole-1.x>12</Pole-1.x><!-- c --></ns:Konf>"},
+        {Wariant::XML,
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<ns:Konf a=\"1,5\" b='c d'>\"tekst\"\n"
+         "<Pole-1.x>12</Pole-1.x><!-- c --></ns:Konf>"},
     };
     for (const auto& d : dokumenty) {
         for (qsizetype n = 0; n <= d.dokument.size(); ++n) {

@@ -134,7 +134,7 @@ TEST(SkladniaXML, TextInTheDocumentsEncodings)
     EXPECT_EQ(t, tekst);
     EXPECT_FALSE(qv::TekstZKodowaniaXML("a\xB9", tkxUTF8, t));
     EXPECT_FALSE(qv::TekstZKodowaniaXML("\xC0\xAF", tkxUTF8, t));  // overlong
-    EXPECT_TRUE(qv::TekstZKodowaniaXML("\xB9", tkxISO88591, t));    // read as 1250
+    EXPECT_TRUE(qv::TekstZKodowaniaXML("\xB9", tkxISO88591, t));   // read as 1250
     EXPECT_EQ(t, QStringLiteral("ą"));
     EXPECT_TRUE(qv::TekstZKodowaniaXML("\xB1", tkxISO88592, t));
     EXPECT_EQ(t, QStringLiteral("ą"));

@@ -107,7 +107,7 @@ TEST_F(SledzeniePamieci, TheSettingSwitchesItOn)
 {
     const struct {
         const char* Opis;
-        const char* Ini;   // none: no file
+        const char* Ini;  // none: no file
         QStringList Argumenty;
         bool Dziala;
         const char* Blad;
@@ -184,9 +184,10 @@ TEST_F(SledzeniePamieci, SummaryLinesAndTheirNumbers)
     }
     // Roots of ten classes, with the tracer's own line eleven lines at least.
     std::vector<qv::Wlasny<TObiektBazowy>> obiekty;
-    for (const TKlasaPola* k : std::initializer_list<const TKlasaPola*>{&TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa, &TTestObiektITS::Klasa,
-                                &TTestObiektTS::Klasa, &TQVParam::Klasa, &TQVParamBazowy::Klasa,
-                                &TArrayOfConstObiekt::Klasa, &TTestHaslo::Klasa, &TTestKonto::Klasa})
+    for (const TKlasaPola* k : std::initializer_list<const TKlasaPola*>{
+             &TTestPod::Klasa, &TTestObiekt::Klasa, &TTestObiekt2::Klasa, &TTestObiektITS::Klasa, &TTestObiektTS::Klasa,
+             &TQVParam::Klasa, &TQVParamBazowy::Klasa, &TArrayOfConstObiekt::Klasa, &TTestHaslo::Klasa,
+             &TTestKonto::Klasa})
         obiekty.emplace_back(static_cast<TObiektBazowy*>(k->Create()));
     obiekty.emplace_back(static_cast<TObiektBazowy*>(TTestPod::Klasa.Create()));
 
@@ -211,7 +212,7 @@ TEST_F(SledzeniePamieci, SecretsAreMaskedInCopiesForReports)
 {
     auto konto = Utworz<TTestKonto>();
     konto->SetNazwa(u"serwer"_qs);
-    EXPECT_EQ(qv::KopiaBezTajnych(konto.get()), nullptr);   // no secret: shown as it is
+    EXPECT_EQ(qv::KopiaBezTajnych(konto.get()), nullptr);  // no secret: shown as it is
 
     konto->GetLogin()->SetUzytkownik(u"jan"_qs);
     konto->GetLogin()->SetHaslo(u"tajne123"_qs);
@@ -244,10 +245,10 @@ TEST_F(SledzeniePamieci, ReportOfUnfreedObjectsAndErrors)
     const QStringList linie = raport.split(u"\r\n"_qs);
     ASSERT_GT(linie.size(), 3);
     EXPECT_EQ(linie[0], Program());
-    EXPECT_EQ(linie[1], QString());   // the test program has no version block
-    for (const QString& l : {u"Treści poszczególnych obiektów :"_qs, u"--------------------------------"_qs,
-                             u"Treści korzeni :"_qs, u"----------------"_qs, u"Rodzic : TTestKonto"_qs,
-                             u"Ścieżka : Login"_qs})
+    EXPECT_EQ(linie[1], QString());  // the test program has no version block
+    for (const QString& l :
+         {u"Treści poszczególnych obiektów :"_qs, u"--------------------------------"_qs, u"Treści korzeni :"_qs,
+          u"----------------"_qs, u"Rodzic : TTestKonto"_qs, u"Ścieżka : Login"_qs})
         EXPECT_TRUE(linie.contains(l)) << l.toStdString();
     EXPECT_EQ(linie.filter(QRegularExpression(u"^\\d+\\. TTestHaslo$"_qs)).size(), 1);
     EXPECT_FALSE(raport.contains(u"tajne123"_qs));

@@ -70,15 +70,9 @@ TEST(WartosciList, JoinedValuesWithSortingAndDuplicates)
         int32_t Od, Do;
         const char* Wynik;
     } przypadki[] = {
-        {dupIgnore, false, 0, MAX, "B,A"},
-        {dupIgnore, true, 0, MAX, "A,B"},
-        {dupAccept, false, 0, MAX, "B,A,B"},
-        {dupAccept, true, 0, MAX, "A,B,B"},
-        {dupIgnore, false, 2, 0, "B,A"},
-        {dupIgnore, false, MAX, 0, "B,A"},
-        {dupAccept, false, 2, 0, "B,A,B"},
-        {dupIgnore, false, 1, 2, "A,B"},
-        {dupIgnore, false, 3, MAX, ""},
+        {dupIgnore, false, 0, MAX, "B,A"},  {dupIgnore, true, 0, MAX, "A,B"}, {dupAccept, false, 0, MAX, "B,A,B"},
+        {dupAccept, true, 0, MAX, "A,B,B"}, {dupIgnore, false, 2, 0, "B,A"},  {dupIgnore, false, MAX, 0, "B,A"},
+        {dupAccept, false, 2, 0, "B,A,B"},  {dupIgnore, false, 1, 2, "A,B"},  {dupIgnore, false, 3, MAX, ""},
     };
     for (const auto& p : przypadki)
         EXPECT_EQ(l->DajListeWartPola(8, u","_qs, p.Duplikaty, rlRozmLiterWazny, false, false, p.Posortuj, p.Od, p.Do),
@@ -205,7 +199,8 @@ TEST(WartosciList, WritingValuesIntoElements)
 
     l->WpiszDaneDoPolWgFun({1}, {0}, [](int32_t i) { return i % 2 == 0; });
     EXPECT_EQ(l->DajListeWartPola(1, u","_qs), u"0,2,0,2"_qs);
-    l->WpiszDaneDoPolWgFun({8}, {u"e"_qs}, [](TObiektBazowy* e) { return static_cast<TObiekt*>(e)->GetWartInteger(1) == 2; });
+    l->WpiszDaneDoPolWgFun({8}, {u"e"_qs},
+                           [](TObiektBazowy* e) { return static_cast<TObiekt*>(e)->GetWartInteger(1) == 2; });
     EXPECT_EQ(l->DajListeWartPola(8, u","_qs), u"x,e,x,e"_qs);
 }
 

@@ -1,7 +1,7 @@
 // Masks, parsers and conversions of values and texts.
-#include "TypyPolBazowe.h"
 #include "PomocTestowModelu.h"
 #include "TestSupport.h"
+#include "TypyPolBazowe.h"
 
 #include <cmath>
 #include <limits>
@@ -67,11 +67,12 @@ TEST(SprobujTekstNaExtended, TakesEitherDecimalMark)
         bool ok;
         double wartosc;
     };
-    for (const auto& p : {Przypadek{u"1.5", true, 1.5}, Przypadek{u"1,5", true, 1.5}, Przypadek{u" -2.25 ", true, -2.25},
-                          Przypadek{u"1 234,5", true, 1234.5}, Przypadek{u"1,234.5", true, 1234.5},
-                          Przypadek{u"abc", false, 0}, Przypadek{u"", false, 0}}) {
+    for (const auto& p : {Przypadek{u"1.5", true, 1.5}, Przypadek{u"1,5", true, 1.5},
+                          Przypadek{u" -2.25 ", true, -2.25}, Przypadek{u"1 234,5", true, 1234.5},
+                          Przypadek{u"1,234.5", true, 1234.5}, Przypadek{u"abc", false, 0}, Przypadek{u"", false, 0}}) {
         long double v = 0;
-        EXPECT_EQ(SprobujTekstNaExtended(QString::fromUtf16(p.tekst), v), p.ok) << QString::fromUtf16(p.tekst).toStdString();
+        EXPECT_EQ(SprobujTekstNaExtended(QString::fromUtf16(p.tekst), v), p.ok)
+            << QString::fromUtf16(p.tekst).toStdString();
         if (p.ok) {
             EXPECT_DOUBLE_EQ(static_cast<double>(v), p.wartosc);
         }
@@ -91,16 +92,17 @@ struct PrzypadekDaty {
 TEST(SprobujTekstNaDate, AcceptsTheAlternativeFormsWithoutSettings)
 {
     const PrzypadekDaty przypadki[] = {
-        {u"2024-03-15", false, true}, {u"2024.03.15", false, true}, {u"2024/03/15", false, true},
-        {u"20240315", false, true},   {u"15-03-2024", false, true}, {u"15.03.2024", false, true},
+        {u"2024-03-15", false, true},  {u"2024.03.15", false, true},  {u"2024/03/15", false, true},
+        {u"20240315", false, true},    {u"15-03-2024", false, true},  {u"15.03.2024", false, true},
         {u"15-mar-2024", false, true}, {u"15-MAR-2024", false, true}, {u"2024-3-15", false, true},
-        {u"2024-03-15", true, true},  {u"2024.03.15", true, true},  {u"20240315", true, false},
-        {u"15-03-2024", true, false}, {u"15-mar-2024", true, true}, {u"20240230", false, false},
+        {u"2024-03-15", true, true},   {u"2024.03.15", true, true},   {u"20240315", true, false},
+        {u"15-03-2024", true, false},  {u"15-mar-2024", true, true},  {u"20240230", false, false},
         {u"2024-03-1x", false, false}, {u"", false, false},
     };
     for (const auto& p : przypadki) {
         TDateTime d = 1;
-        const bool ok = SprobujTekstNaDate(QString::fromUtf16(p.tekst), d, p.zUstawieniami ? &FormatKernela() : nullptr);
+        const bool ok = SprobujTekstNaDate(QString::fromUtf16(p.tekst), d,
+                                           p.zUstawieniami ? &FormatKernela() : nullptr);
         EXPECT_EQ(ok, p.ok) << QString::fromUtf16(p.tekst).toStdString() << " " << p.zUstawieniami;
         EXPECT_EQ(d, p.ok ? DT(2024, 3, 15) : 0.0) << QString::fromUtf16(p.tekst).toStdString();
     }
@@ -160,11 +162,19 @@ TEST(TekstNaVariant, FillsTheWantedKind)
         const char16_t* wynik;
     };
     const Przypadek przypadki[] = {
-        {varSmallint, u"-5", u"-5"},      {varInteger, u"$10", u"16"},     {varByte, u"255", u"255"},
-        {varLongWord, u"4294967295", u"4294967295"}, {varInt64, u"-9223372036854775808", u"-9223372036854775808"},
-        {varDouble, u"1,5", u"1,5"},      {varCurrency, u"1.23456", u"1,2346"}, {varBoolean, u"tak", u"True"},
-        {varOleStr, u"ą", u"ą"},          {varString, u"ą", u"ą"},         {varUString, u"x", u"x"},
-        {varDate, u"2024-03-15", u"2024-03-15"}, {varUInt64, u"18446744073709551615", u"18446744073709551615"},
+        {varSmallint, u"-5", u"-5"},
+        {varInteger, u"$10", u"16"},
+        {varByte, u"255", u"255"},
+        {varLongWord, u"4294967295", u"4294967295"},
+        {varInt64, u"-9223372036854775808", u"-9223372036854775808"},
+        {varDouble, u"1,5", u"1,5"},
+        {varCurrency, u"1.23456", u"1,2346"},
+        {varBoolean, u"tak", u"True"},
+        {varOleStr, u"ą", u"ą"},
+        {varString, u"ą", u"ą"},
+        {varUString, u"x", u"x"},
+        {varDate, u"2024-03-15", u"2024-03-15"},
+        {varUInt64, u"18446744073709551615", u"18446744073709551615"},
     };
     for (const auto& p : przypadki) {
         Variant v(7);

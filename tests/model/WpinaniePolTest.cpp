@@ -47,7 +47,9 @@ TEST(WpinaniePol, APluggedObjectIsSeenDuringTheActionAndEverythingIsRestoredAfte
     EXPECT_EQ(widziany, u"obcyu"_qs);
     EXPECT_EQ(o->NrTegoPola(wlasny), 3);
     EXPECT_FALSE(o->MaWartoscNr(8));
-    EXPECT_EQ(Asercja([&] { o->WykonajPoWpieciu({3, 8}, {obcy}, [] {}); }),
+    EXPECT_EQ(Asercja([&] {
+                  o->WykonajPoWpieciu({3, 8}, {obcy}, [] {});
+              }),
               u"Błąd JakoStringPoWpieciu w TTestObiekt:\rróżna liczba pól"_qs);
     t2->Free();
 }
@@ -116,7 +118,7 @@ TEST(WpinaniePol, APluggedRegisteredChildFreedFirstLeavesNoRegistrationBehind)
     EXPECT_TRUE(rodzic->MaRefOd(dziecko));
     EXPECT_EQ(dziecko->GetRodzic(), rodzic.get());
     dziecko->Free();
-    gospodarz.reset();   // under ASan: nothing left to touch the freed child
+    gospodarz.reset();  // under ASan: nothing left to touch the freed child
     EXPECT_FALSE(rodzic->MaJakiesRef());
 }
 
@@ -150,7 +152,7 @@ TEST(WpinaniePol, UnpluggedFields)
     EXPECT_EQ(MessageOf<QVException>([&] {
                   o->WykonajPoWypieciu(1, [&] {
                       widzialPuste = !o->MaWartoscNr(1) && !o->JestPoleNr(1, nullptr, false);
-                      o->SetNr(9);   // made meanwhile: freed when the field goes back
+                      o->SetNr(9);  // made meanwhile: freed when the field goes back
                       throw QVException(u"błąd"_qs);
                   });
               }),
@@ -203,7 +205,7 @@ TEST(WpinaniePol, Descriptions)
 TEST(WpinaniePol, PartialTextsAndFingerprintsKeepOnlyTheChosenFields)
 {
     auto o = Utworz<TTestObiekt>();
-    EXPECT_EQ(o->JakoStringPol({0}), QString());   // no value: no text
+    EXPECT_EQ(o->JakoStringPol({0}), QString());  // no value: no text
     EXPECT_EQ(MessageOf<QVException>([&] { o->JakoStringPol({u"Nazwa"_qs}); }), u"OBW: Błędny typ indeksu"_qs);
     EXPECT_EQ(MessageOf<QVException>([&] { o->DajWyroznikOprocz({1.0}); }), u"OBW: Błędny typ indeksu"_qs);
 
@@ -217,13 +219,13 @@ TEST(WpinaniePol, PartialTextsAndFingerprintsKeepOnlyTheChosenFields)
 
     // All but none is the whole stored text; nothing listed keeps only the frame.
     EXPECT_EQ(o->JakoStringOprocz({}), o->GetJakoString());
-    EXPECT_EQ(o->JakoStringPol({7}), o->JakoStringPol({}));   // a field without a value counts as unlisted
+    EXPECT_EQ(o->JakoStringPol({7}), o->JakoStringPol({}));  // a field without a value counts as unlisted
     EXPECT_EQ(o->JakoQVAnsiStringPol({0, 3}), KonwertujNaPolskiAnsi(o->JakoStringPol({0, 3})));
     const QString pol = o->JakoStringPol({0, 3, 10});
     EXPECT_TRUE(pol.contains(u"Nazwa=\"abc\""_qs)) << pol.toStdString();
-    EXPECT_TRUE(pol.contains(u"Kod="_qs)) << pol.toStdString();   // nested objects go whole
+    EXPECT_TRUE(pol.contains(u"Kod="_qs)) << pol.toStdString();  // nested objects go whole
     EXPECT_FALSE(pol.contains(u"Nr="_qs)) << pol.toStdString();
-    EXPECT_FALSE(pol.contains(u"chwila"_qs)) << pol.toStdString();   // transient fields never
+    EXPECT_FALSE(pol.contains(u"chwila"_qs)) << pol.toStdString();  // transient fields never
     const QString oprocz = o->JakoStringOprocz({0, 3});
     EXPECT_TRUE(oprocz.contains(u"Nr=5"_qs)) << oprocz.toStdString();
     EXPECT_FALSE(oprocz.contains(u"Nazwa="_qs) || oprocz.contains(u"Kod="_qs) || oprocz.contains(u"chwila"_qs))
@@ -234,7 +236,7 @@ TEST(WpinaniePol, PartialTextsAndFingerprintsKeepOnlyTheChosenFields)
     struct Zmiana {
         const char* opis;
         std::function<void(TTestObiekt&)> zmien;
-        bool wNazwie;   // changes the text/fingerprint of field 0 alone
+        bool wNazwie;  // changes the text/fingerprint of field 0 alone
     };
     const Zmiana zmiany[] = {
         {"listed field", [](TTestObiekt& t) { t.SetNazwa(u"inna"_qs); }, true},

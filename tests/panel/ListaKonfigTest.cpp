@@ -16,9 +16,9 @@
 #include "SerwerSSH.h"
 #include "SrodowiskoTestowe.h"
 #include "TestServers.h"
-#include "UniqueFd.h"
 #include "TypyKonfigDalkom.h"
 #include "UiTest.h"
+#include "UniqueFd.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>

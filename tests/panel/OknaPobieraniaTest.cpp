@@ -155,8 +155,9 @@ TEST_F(OknaPobierania, ProgressWindowFitsItsHeaderAndIsPaintedAtOnce)
     EXPECT_EQ(szerokosc, 28 * 20 + 40);  // "Pobieranie pliku z Internetu"
     EXPECT_GT(paints.count, 0);
     // A short header keeps the window's own width.
-    PrzeslijZOknemPostepu(u"Krótki"_qs, false, 0, [](const TPostepPrzesylacza&) { return QString(); }, {},
-                          [&](TfrmPostepPrzesylania& o) { szerokosc = o.GetWidth(); });
+    PrzeslijZOknemPostepu(
+        u"Krótki"_qs, false, 0, [](const TPostepPrzesylacza&) { return QString(); }, {},
+        [&](TfrmPostepPrzesylania& o) { szerokosc = o.GetWidth(); });
     EXPECT_EQ(szerokosc, 366);
 }
 

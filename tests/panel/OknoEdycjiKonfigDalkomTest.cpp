@@ -511,9 +511,9 @@ TEST_F(OknoEdycjiKonfigDalkomTest, EveryControlLiesInsideItsPageAtAnySize)
             if (!d->GetVisible()) continue;
             const QRect r = d->Widget()->geometry();
             const QRect rodzic = d->Widget()->parentWidget()->rect();
-            EXPECT_TRUE(rodzic.contains(r)) << rozmiar << ": " << d->GetName().toStdString() << " at " << r.x() << ","
-                                            << r.y() << " " << r.width() << "x" << r.height() << " in "
-                                            << rodzic.width() << "x" << rodzic.height();
+            EXPECT_TRUE(rodzic.contains(r))
+                << rozmiar << ": " << d->GetName().toStdString() << " at " << r.x() << "," << r.y() << " " << r.width()
+                << "x" << r.height() << " in " << rodzic.width() << "x" << rodzic.height();
             wewnatrz(d, rozmiar);
         }
     };

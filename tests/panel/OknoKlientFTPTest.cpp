@@ -21,9 +21,9 @@
 #include "QVButtons.h"
 #include "QVExtEdit.h"
 #include "QVFunGUI.h"
-#include "QVFunInternet.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
+#include "QVFunInternet.h"
 #include "QVMemo.h"
 #include "QVNaglowek.h"
 #include "QVPageControl.h"
@@ -49,9 +49,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstring>
 #include <xcb/xcb.h>
 
@@ -187,9 +187,10 @@ TEST_F(OknoKlientFTPTest, TheLogViewWrapsAndMovesWithTheKeys)
 {
     QByteArray log;
     for (int i = 0; i < 200; ++i)
-        log += "-> 2026-01-15 11:00:00.123          UTC: 2026-01-15 10:00:00.123        V 6.18.44   1.12 "
-               "Pobieranie faktur: Pobrano plik: /srv/dalkom/przychodzace/faktura-" +
-               QByteArray::number(i) + ".xml\r\n";
+        log +=
+            "-> 2026-01-15 11:00:00.123          UTC: 2026-01-15 10:00:00.123        V 6.18.44   1.12 "
+            "Pobieranie faktur: Pobrano plik: /srv/dalkom/przychodzace/faktura-" +
+            QByteArray::number(i) + ".xml\r\n";
     WriteLog(log);
     ShowActive(window.get());
     TQVMemo* memo = window->memRejZdarzen;
@@ -575,9 +576,10 @@ TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
     for (const char* nazwa : {"xdg-email", "pkexec"}) {
         QFile f(bin + u'/' + QString::fromLatin1(nazwa));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STANDIN_ARGS\"\n"
-                "while [ ! -e \"$STANDIN_GO\" ]; do sleep 0.02; done\n"
-                "echo 'stand-in noise' >&2\nexit \"$STANDIN_EXIT\"\n");
+        f.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$STANDIN_ARGS\"\n"
+            "while [ ! -e \"$STANDIN_GO\" ]; do sleep 0.02; done\n"
+            "echo 'stand-in noise' >&2\nexit \"$STANDIN_EXIT\"\n");
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qv::test::ScopedEnv env;
@@ -604,12 +606,21 @@ TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
         QStringList messages;
     } cases[] = {
         {"the mail program sends", &TfrmKlientFTP::opcLogi, 0, mailArgs, {}},
-        {"the mail program fails", &TfrmKlientFTP::opcLogi, 1, mailArgs,
+        {"the mail program fails",
+         &TfrmKlientFTP::opcLogi,
+         1,
+         mailArgs,
          {u"%1|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo message was sent."_qs.arg(
              int(mtWarning))}},
-        {"pkexec removes the service", &TfrmKlientFTP::opcOdinstalujUslug, 0, u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
+        {"pkexec removes the service",
+         &TfrmKlientFTP::opcOdinstalujUslug,
+         0,
+         u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
          {u"%1|Usługa została usunieta."_qs.arg(int(mtInformation))}},
-        {"pkexec refused", &TfrmKlientFTP::opcOdinstalujUslug, 126, u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
+        {"pkexec refused",
+         &TfrmKlientFTP::opcOdinstalujUslug,
+         126,
+         u"/opt/dalkom/Dalkom\n-UNINSTALL\n"_qs,
          {u"%1|UWAGA!\rBłąd usunięcia usługi: odmówiono uprawnień administratora albo przerwano pytanie o hasło"_qs.arg(
              int(mtWarning))}},
     };

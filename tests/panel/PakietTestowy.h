@@ -14,9 +14,9 @@ struct PlikWPakiecie {
     PlikWPakiecie(QByteArray n, QByteArray d) : nazwa(std::move(n)), dane(std::move(d)) {}
     QByteArray nazwa;  // bytes as stored (UTF-8, or code page 1250 in the old form)
     QByteArray dane;
-    uint32_t dataDos = 0x5A3F6C2E;           // 2025-01-31 13:33:28
-    std::optional<uint32_t> rozmiar;       // unpacked size, else the data's
-    QByteArray strumien;  // the stored stream; null: zlib of the data
+    uint32_t dataDos = 0x5A3F6C2E;    // 2025-01-31 13:33:28
+    std::optional<uint32_t> rozmiar;  // unpacked size, else the data's
+    QByteArray strumien;              // the stored stream; null: zlib of the data
 };
 
 QByteArray Zlib(const QByteArray& dane);

@@ -46,10 +46,7 @@ protected:
         qv::SetSslLibraryFolder(QString());
         qv::ResetSslLibraries();
     }
-    void Link(const char* soname)
-    {
-        ASSERT_TRUE(QFile::link(SystemLibrary(soname), Path(QLatin1String(soname))));
-    }
+    void Link(const char* soname) { ASSERT_TRUE(QFile::link(SystemLibrary(soname), Path(QLatin1String(soname)))); }
     QString Report(const char* soname, const QString& reason, bool exists) const
     {
         return QStringLiteral("Błąd loadlibrary %1/%2 błąd =%3 Plik %4 istnieje [shown]")
@@ -61,8 +58,10 @@ TEST_F(BibliotekiSSL, MissingLibrariesAreReportedAndTriedAgain)
 {
     EXPECT_FALSE(ZaladujBibliotekiSSL());
     ASSERT_EQ(FReports.lines.size(), 1);
-    EXPECT_TRUE(FReports.lines[0].startsWith(QStringLiteral("Błąd loadlibrary %1/libcrypto.so.3 błąd =").arg(FDir.path())));
-    EXPECT_TRUE(FReports.lines[0].endsWith(QStringLiteral(" Plik  nie istnieje [shown]"))) << FReports.lines[0].toStdString();
+    EXPECT_TRUE(
+        FReports.lines[0].startsWith(QStringLiteral("Błąd loadlibrary %1/libcrypto.so.3 błąd =").arg(FDir.path())));
+    EXPECT_TRUE(FReports.lines[0].endsWith(QStringLiteral(" Plik  nie istnieje [shown]")))
+        << FReports.lines[0].toStdString();
 
     // Only libcrypto: libssl is reported, and the next call tries both again.
     Link(NazwaBibliotekiCrypto);
@@ -71,7 +70,8 @@ TEST_F(BibliotekiSSL, MissingLibrariesAreReportedAndTriedAgain)
     EXPECT_FALSE(ZaladujBibliotekiSSL());
     EXPECT_EQ(qv::SslLoadAttempts() - before, 2);
     ASSERT_EQ(FReports.lines.size(), 1);
-    EXPECT_TRUE(FReports.lines[0].startsWith(QStringLiteral("Błąd loadlibrary %1/libssl.so.3 błąd =").arg(FDir.path())));
+    EXPECT_TRUE(
+        FReports.lines[0].startsWith(QStringLiteral("Błąd loadlibrary %1/libssl.so.3 błąd =").arg(FDir.path())));
     EXPECT_TRUE(FReports.lines[0].endsWith(QStringLiteral(" Plik  nie istnieje [shown]")));
 
     Link(NazwaBibliotekiSSL);
@@ -88,8 +88,8 @@ TEST_F(BibliotekiSSL, FolderOthersCanWriteIsRefused)
     Link(NazwaBibliotekiSSL);
     QFile::setPermissions(FDir.path(), QFile::permissions(FDir.path()) | QFileDevice::WriteOther);
     EXPECT_FALSE(ZaladujBibliotekiSSL());
-    EXPECT_EQ(FReports.lines,
-              QStringList{Report(NazwaBibliotekiCrypto, QStringLiteral("katalog może zmieniać inny użytkownik"), true)});
+    EXPECT_EQ(FReports.lines, QStringList{Report(NazwaBibliotekiCrypto,
+                                                 QStringLiteral("katalog może zmieniać inny użytkownik"), true)});
 }
 
 TEST_F(BibliotekiSSL, SystemLibrariesBySoname)

@@ -39,7 +39,8 @@ protected:
         s_plain = std::make_unique<SerwerHTTP>();
         s_https = std::make_unique<SerwerHTTP>();
         s_obcy = std::make_unique<SerwerHTTP>();
-        if (!s_plain->Start(false, &s_why) || !s_https->Start(true, &s_why, QStringLiteral("127.0.0.1"), s_plain->Port()) ||
+        if (!s_plain->Start(false, &s_why) ||
+            !s_https->Start(true, &s_why, QStringLiteral("127.0.0.1"), s_plain->Port()) ||
             !s_obcy->Start(true, &s_why, QStringLiteral("127.0.0.2")))
             s_https.reset();
     }
@@ -54,7 +55,8 @@ protected:
     void SetUp() override
     {
         if (!s_https) GTEST_SKIP() << s_why.toStdString();
-        for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) FEnv.Set(z, std::nullopt);
+        for (const char* z : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+            FEnv.Set(z, std::nullopt);
         FEnv.Set("XDG_CACHE_HOME", Path(QStringLiteral("cache")));
         qv::SetHttpsCaFile(TestCertificatesOnce()->caCert);
         TUstawieniaProxy p;
@@ -97,10 +99,10 @@ TEST_F(Przesylanie, DownloadsEveryLineAndReportsProgress)
     NaSerwerze(QStringLiteral("big.bin"), duzy);
     TPrzesylaczPlikow p;
     std::vector<TDaneStatusu> widziane;
-    const QString wynik = p.PobierzPlik(s_https->Url(QStringLiteral("a.txt")) + QStringLiteral("\r\n") +
-                                            s_https->Url(QStringLiteral("big.bin")),
-                                        Path(QStringLiteral("a.txt")) + u'\n' + Path(QStringLiteral("big.bin")),
-                                        [&](const TDaneStatusu& s, bool&) { widziane.push_back(s); });
+    const QString wynik = p.PobierzPlik(
+        s_https->Url(QStringLiteral("a.txt")) + QStringLiteral("\r\n") + s_https->Url(QStringLiteral("big.bin")),
+        Path(QStringLiteral("a.txt")) + u'\n' + Path(QStringLiteral("big.bin")),
+        [&](const TDaneStatusu& s, bool&) { widziane.push_back(s); });
     EXPECT_EQ(wynik, QString());
     EXPECT_EQ(ReadFile(Path(QStringLiteral("a.txt"))), QByteArray("abc"));
     EXPECT_EQ(ReadFile(Path(QStringLiteral("big.bin"))), duzy);
@@ -224,7 +226,8 @@ TEST_F(Przesylanie, CredentialsStayWithTheirHost)
                                      QStringLiteral("jan"), QStringLiteral("hasło"), false, true, charset),
                   QString());
         const QString basic = QString::fromLatin1(
-            (QByteArray("jan:has") + (charset.isEmpty() ? QByteArray("\xc5\x82") : QByteArray("\xb3")) + "o").toBase64());
+            (QByteArray("jan:has") + (charset.isEmpty() ? QByteArray("\xc5\x82") : QByteArray("\xb3")) + "o")
+                .toBase64());
         EXPECT_EQ(s_https->Requests(),
                   (QStringList{"GET /redirect-localhost/a.txt auth=Basic " + basic, "GET /a.txt auth=-"}));
     }
@@ -293,8 +296,8 @@ TEST_F(Przesylanie, DownloadsIntoMemoryAreCapped)
     qv::SetMemoryDownloadLimit(Limit);
     NaSerwerze(QStringLiteral("ponad.bin"), QByteArray(Limit + 1, 'p'));
     NaSerwerze(QStringLiteral("rowno.bin"), QByteArray(Limit, 'r'));
-    const QString ponad =
-        QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)").arg(Limit) + Ponownie;
+    const QString ponad = QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)").arg(Limit) +
+                          Ponownie;
     const struct {
         const char* nazwa;
         QString plik;
@@ -310,7 +313,8 @@ TEST_F(Przesylanie, DownloadsIntoMemoryAreCapped)
         EXPECT_EQ(PobierzDoStrumieniaBezOkna(s_https->Url(c.plik), &strumien), c.wynik);
         EXPECT_LE(strumien.GetSize(), Limit);
     }
-    EXPECT_EQ(PobierzPlikBezOkna(s_https->Url(QStringLiteral("ponad.bin")), Path(QStringLiteral("ponad.bin"))), QString());
+    EXPECT_EQ(PobierzPlikBezOkna(s_https->Url(QStringLiteral("ponad.bin")), Path(QStringLiteral("ponad.bin"))),
+              QString());
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("ponad.bin"))).size(), Limit + 1);
     qv::SetMemoryDownloadLimit(0);
 }
@@ -418,10 +422,12 @@ TEST_F(Przesylanie, ThroughAProxyWithBasicAuthentication)
                   .toUtf8());
     QProcess proxy;
     proxy.setProcessChannelMode(QProcess::MergedChannels);
-    proxy.start(program, {QStringLiteral("-d"), QStringLiteral("-c"), konfiguracja.filePath(QStringLiteral("tinyproxy.conf"))});
+    proxy.start(program,
+                {QStringLiteral("-d"), QStringLiteral("-c"), konfiguracja.filePath(QStringLiteral("tinyproxy.conf"))});
     QByteArray wyjscie;
     while (!wyjscie.contains("Accepting connections") && proxy.waitForReadyRead(5000)) wyjscie += proxy.readAll();
-    if (!wyjscie.contains("Accepting connections")) GTEST_SKIP() << "tinyproxy did not start: " << wyjscie.toStdString();
+    if (!wyjscie.contains("Accepting connections"))
+        GTEST_SKIP() << "tinyproxy did not start: " << wyjscie.toStdString();
 
     NaSerwerze(QStringLiteral("a.txt"), "abc");
     const QString cel = Path(QStringLiteral("a.txt"));
@@ -448,8 +454,13 @@ TEST(TekstyPostepu, SizesSpeedAndRemainingTime)
         int64_t bajty;
         const char* tekst;
     } rozmiary[] = {
-        {0, "0"},          {512, "512"},         {1023, "1 023"},       {1536, "1,5 KB"},
-        {1048575, "1 024,0 KB"}, {1048576, "1,0 MB"}, {1073741824, "1,0 GB"},
+        {0, "0"},
+        {512, "512"},
+        {1023, "1 023"},
+        {1536, "1,5 KB"},
+        {1048575, "1 024,0 KB"},
+        {1048576, "1,0 MB"},
+        {1073741824, "1,0 GB"},
         {5368709120, "5,0 GB"},  // past the 32 bits of a count
         {1288490188800, "1 200,0 GB"},
     };
@@ -459,7 +470,10 @@ TEST(TekstyPostepu, SizesSpeedAndRemainingTime)
     const struct {
         int64_t sekundy;
         const char* tekst;
-    } czasy[] = {{0, "0 sek. "}, {59, "59 sek. "}, {60, "1 min. 0 sek. "}, {3599, "59 min. 59 sek. "},
+    } czasy[] = {{0, "0 sek. "},
+                 {59, "59 sek. "},
+                 {60, "1 min. 0 sek. "},
+                 {3599, "59 min. 59 sek. "},
                  {3725, "1 godz. 2 min. 5 sek. "}};
     for (const auto& c : czasy)
         EXPECT_EQ(FormatujCzasDoKonca(double(c.sekundy) / 86400.0), QString::fromUtf8(c.tekst)) << c.sekundy;
@@ -473,8 +487,8 @@ TEST(AdresLustra, OrderOfAddresses)
     struct Przypadek {
         QString zrodlo;
         bool korsak;
-        QStringList wyniki;     // the job's answers in turn
-        QStringList oczekiwane; // addresses tried
+        QStringList wyniki;      // the job's answers in turn
+        QStringList oczekiwane;  // addresses tried
         QString wynik;
     };
     const std::vector<Przypadek> przypadki = {

@@ -23,7 +23,14 @@ TEST(ProxyZeSrodowiska, VariablesAreReadAsUrls)
     };
     const std::vector<Przypadek> przypadki = {
         {{}, true, false, "", "", "", "", 0},
-        {{{"https_proxy", "http://u:p%40w@p2:8080/"}, {"http_proxy", "http://p1:80"}}, true, true, "p2", "8080", "u", "p@w", 0},
+        {{{"https_proxy", "http://u:p%40w@p2:8080/"}, {"http_proxy", "http://p1:80"}},
+         true,
+         true,
+         "p2",
+         "8080",
+         "u",
+         "p@w",
+         0},
         {{{"HTTPS_PROXY", "http://p:80"}}, true, true, "p", "80", "", "", 0},
         {{{"http_proxy", "p3:3128"}}, true, true, "p3", "3128", "", "", 0},
         {{{"all_proxy", "socks5://h:1080"}}, true, true, "h", "1080", "", "", 2},

@@ -42,7 +42,8 @@ protected:
     }
     QString Owiniete(const QString& wewnetrzny) const
     {
-        return QStringLiteral("Błąd rozpakowania pliku \"%1\" do katalogu \"%2/\":\r").arg(Paczka(), Cel()) + wewnetrzny;
+        return QStringLiteral("Błąd rozpakowania pliku \"%1\" do katalogu \"%2/\":\r").arg(Paczka(), Cel()) +
+               wewnetrzny;
     }
     QStringList Zawartosc(const QString& katalog) const
     {
@@ -57,7 +58,8 @@ TEST_F(Rozpakowanie, WritesFilesWithTheirTimesInBothTableForms)
         SCOPED_TRACE(stara ? "old form" : "current form");
         QDir(Cel()).removeRecursively();
         QDir().mkpath(Cel() + QStringLiteral("/sub"));
-        const QByteArray nazwa = stara ? QByteArray("za\xbf\xf3\xb3\xe6.txt") : QByteArray("za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87.txt");
+        const QByteArray nazwa = stara ? QByteArray("za\xbf\xf3\xb3\xe6.txt")
+                                       : QByteArray("za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87.txt");
         const QByteArray duzy(100000, 'x');  // more than one block of output
         EXPECT_EQ(Rozpakuj(Pakiet({{nazwa, "abc"}, {"sub\\big.bin", duzy}, {"empty", ""}}, stara)), QString());
         EXPECT_EQ(ReadFile(Cel() + QStringLiteral("/zażółć.txt")), QByteArray("abc"));
@@ -85,8 +87,12 @@ TEST_F(Rozpakowanie, ReportsProgressOfTheCurrentFile)
     TRozpakowarka r;
     QStringList widziane;
     r.PostepRozpak = [&](TRozpakowarka& n) {
-        widziane << QStringLiteral("%1 %2/%3 %4 of %5").arg(n.AktNazPliku).arg(n.AktNrPliku).arg(n.IlePlikow)
-                        .arg(n.AktZapisano).arg(n.AktRozmPliku);
+        widziane << QStringLiteral("%1 %2/%3 %4 of %5")
+                        .arg(n.AktNazPliku)
+                        .arg(n.AktNrPliku)
+                        .arg(n.IlePlikow)
+                        .arg(n.AktZapisano)
+                        .arg(n.AktRozmPliku);
     };
     EXPECT_EQ(Rozpakuj(Pakiet({{"a", QByteArray(40000, 'a')}, {"b", "bb"}}), &r), QString());
     EXPECT_EQ(widziane, (QStringList{"a 0/2 32768 of 40000", "a 0/2 40000 of 40000", "b 1/2 2 of 2"}));
@@ -123,12 +129,20 @@ TEST_F(Rozpakowanie, MalformedPackagesAreRefused)
         {"shorter than a marker", "\x10\x67", "brak ID_QVPak_1", {}},
         {"name of 261 bytes", Pakiet({{QByteArray(261, 'n'), "x"}}), "za długa nazwa pliku =261", {}},
         {"old name longer than its field", staraZaDluga, "za długa nazwa pliku =44", {}},
-        {"file count beyond the bytes left", zmien(dobry, 8, QByteArray("\xff\xff\xff\xff", 4)),
-         "uszkodzony pakiet: nieoczekiwany koniec danych", {}},
+        {"file count beyond the bytes left",
+         zmien(dobry, 8, QByteArray("\xff\xff\xff\xff", 4)),
+         "uszkodzony pakiet: nieoczekiwany koniec danych",
+         {}},
         {"table cut short", dobry.left(20), "uszkodzony pakiet: nieoczekiwany koniec danych", {}},
         {"stream start beyond the end", poza, "uszkodzony pakiet: nieoczekiwany koniec danych", {"a.txt"}},
-        {"damaged stream", Pakiet({{"a.txt", "abc"}, zepsuty}), "błąd danych spakowanych pliku \"b.txt\"", {"a.txt", "b.txt"}},
-        {"parent folder", Pakiet({{"a.txt", "abc"}, {"../x", "x"}}), "niedozwolona nazwa pliku w pakiecie: \"../x\"", {"a.txt"}},
+        {"damaged stream",
+         Pakiet({{"a.txt", "abc"}, zepsuty}),
+         "błąd danych spakowanych pliku \"b.txt\"",
+         {"a.txt", "b.txt"}},
+        {"parent folder",
+         Pakiet({{"a.txt", "abc"}, {"../x", "x"}}),
+         "niedozwolona nazwa pliku w pakiecie: \"../x\"",
+         {"a.txt"}},
         {"parent folder, backslash", Pakiet({{"..\\x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
         {"parent folder inside", Pakiet({{"a/../../x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
         {"rooted", Pakiet({{"/tmp/x", "x"}}), "niedozwolona nazwa pliku w pakiecie", {}},
@@ -219,9 +233,10 @@ TEST_F(Rozpakowanie, CapsFollowTheFreeSpaceOfTheTargetDisk)
                            .arg(polowaMiejsca)));
     std::vector<PlikWPakiecie> czterdziesci;
     for (int i = 0; i < 40; ++i) czterdziesci.emplace_back(QByteArray::number(i), QByteArray("x"));
-    EXPECT_EQ(Rozpakuj(Pakiet(czterdziesci)),
-              Owiniete(QStringLiteral("za dużo plików w pakiecie: 40, limit %1 (połowa wolnych i-węzłów dysku docelowego)")
-                           .arg(polowaWezlow)));
+    EXPECT_EQ(
+        Rozpakuj(Pakiet(czterdziesci)),
+        Owiniete(QStringLiteral("za dużo plików w pakiecie: 40, limit %1 (połowa wolnych i-węzłów dysku docelowego)")
+                     .arg(polowaWezlow)));
     EXPECT_TRUE(Zawartosc(Cel()).isEmpty());
 
     // Within both caps the package unpacks.
@@ -259,7 +274,8 @@ TEST_F(Rozpakowanie, PlantedLinksAreNotFollowed)
 
     ASSERT_TRUE(QFile::link(obcy, Cel() + QStringLiteral("/sub")));
     const QString komunikat = Rozpakuj(Pakiet({{"sub/b.txt", "x"}}));
-    EXPECT_TRUE(komunikat.startsWith(Owiniete(QStringLiteral("Cannot create file \"sub/b.txt\"")))) << komunikat.toStdString();
+    EXPECT_TRUE(komunikat.startsWith(Owiniete(QStringLiteral("Cannot create file \"sub/b.txt\""))))
+        << komunikat.toStdString();
     EXPECT_FALSE(QFileInfo::exists(obcy + QStringLiteral("/b.txt")));
 }
 

@@ -18,9 +18,15 @@ SerwerHTTP::~SerwerHTTP() { Stop(); }
 
 bool SerwerHTTP::Start(bool tls, QString* whyNot, const QString& bind, uint16_t plainPort)
 {
-    QStringList a{QStringLiteral(QV_PANEL_HTTP_SERVER), QStringLiteral("--root"), FRoot.path(),
-                  QStringLiteral("--log"), FState.filePath(QStringLiteral("requests.log")), QStringLiteral("--bind"),
-                  bind, QStringLiteral("--plain-port"), QString::number(plainPort)};
+    QStringList a{QStringLiteral(QV_PANEL_HTTP_SERVER),
+                  QStringLiteral("--root"),
+                  FRoot.path(),
+                  QStringLiteral("--log"),
+                  FState.filePath(QStringLiteral("requests.log")),
+                  QStringLiteral("--bind"),
+                  bind,
+                  QStringLiteral("--plain-port"),
+                  QString::number(plainPort)};
     if (tls) {
         const TestCertificates* certs = TestCertificatesOnce(whyNot);
         if (!certs) return false;
@@ -76,7 +82,10 @@ void SerwerHTTP::Stop()
 
 QString SerwerHTTP::Url(const QString& path) const
 {
-    return QStringLiteral("%1://%2:%3/%4").arg(FTls ? QStringLiteral("https") : QStringLiteral("http"), FBind).arg(FPort).arg(path);
+    return QStringLiteral("%1://%2:%3/%4")
+        .arg(FTls ? QStringLiteral("https") : QStringLiteral("http"), FBind)
+        .arg(FPort)
+        .arg(path);
 }
 
 QStringList SerwerHTTP::Requests() const

@@ -61,8 +61,8 @@ TEST_F(FakeXdgEmail, LetterBecomesTheArguments)
     QString blad;
     EXPECT_TRUE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
     EXPECT_EQ(blad, QString());
-    EXPECT_EQ(Recorded(), (QStringList{"--utf8", "--subject", "Plik logów", "--cc", "c@z", "--attach",
-                                       "/var/log/ł.txt", "a@x", "b@y"}));
+    EXPECT_EQ(Recorded(), (QStringList{"--utf8", "--subject", "Plik logów", "--cc", "c@z", "--attach", "/var/log/ł.txt",
+                                       "a@x", "b@y"}));
 }
 
 TEST_F(FakeXdgEmail, ExitCodesMapOntoTheMailCodes)
@@ -111,19 +111,22 @@ TEST_F(FakeXdgEmail, RefusedBeforeTheProgramRuns)
     l.AdresAdresataUDW = QStringLiteral("--attach /etc/shadow");
     QString blad;
     EXPECT_FALSE(WyslijListPrzezMAPI(l, blad, false, 0, nullptr));
-    EXPECT_EQ(blad, QStringLiteral("Nie wysłano listu.\rOne or more recipients were invalid or did not resolve to any address."));
+    EXPECT_EQ(blad, QStringLiteral(
+                        "Nie wysłano listu.\rOne or more recipients were invalid or did not resolve to any address."));
 
     // Off the main thread.
     QString zWatku;
-    std::thread([&] { zWatku = MessageOf<Exception>([&] { WyslijListPrzezMAPI(List(), blad, false, 0, nullptr); }); })
-        .join();
+    std::thread([&] {
+        zWatku = MessageOf<Exception>([&] { WyslijListPrzezMAPI(List(), blad, false, 0, nullptr); });
+    }).join();
     EXPECT_EQ(zWatku, QStringLiteral("Próba wysłania e-maila w wątku!"));
     EXPECT_EQ(Recorded(), QStringList{"(not run)"});
 
     // No sender installed at all.
     FEnv.Set("PATH", Path(QStringLiteral("empty")));
     EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
-    EXPECT_EQ(blad, QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): nie znaleziono programu xdg-email"));
+    EXPECT_EQ(blad, QStringLiteral(
+                        "Nie udało się uruchomić programu pocztowego (xdg-email): nie znaleziono programu xdg-email"));
 }
 
 TEST(KodyMAPI, UnknownCode) { EXPECT_EQ(TekstKoduMAPI(99), QStringLiteral("Nieznany błąd MAPI: 99")); }
@@ -154,9 +157,9 @@ TEST_F(WysylkaLogow, DayFileGoesToTheSupportMailbox)
     CapturedMessages komunikaty;
     WyslijPlikLogowDoPomocy();
     EXPECT_TRUE(komunikaty.lines.isEmpty());
-    EXPECT_EQ(Recorded(), (QStringList{"--utf8", "--subject",
-                                       "Plik logów programu Dalkom 1.12 z dnia " + DateToStr(Now()), "--attach", log,
-                                       QString::fromUtf8(AdresSkrzynkiPomocy)}));
+    EXPECT_EQ(Recorded(),
+              (QStringList{"--utf8", "--subject", "Plik logów programu Dalkom 1.12 z dnia " + DateToStr(Now()),
+                           "--attach", log, QString::fromUtf8(AdresSkrzynkiPomocy)}));
 
     const TDaneListu l = ListZPlikiemLogow(log, 45688);
     EXPECT_EQ(l.NazwaAdresata, QStringLiteral("Tobra Software"));

@@ -43,13 +43,13 @@ TEST(CodePageEncode, CompositionBestFitAndSubstitution)
         const char* hex;
         bool substituted;
     } cases[] = {
-        {u"a\u0328", "B9", false},          // a + ogonek composes to ą
-        {u"x\u0301", "78", false},          // a mark that cannot compose is dropped
-        {u"\u00F1", "6E", false},           // ñ falls back to n
-        {u"\u00E3", "61", false},           // ã falls back to a
-        {u"\u4E2D", "3F", true},            // a Chinese character is substituted
-        {u"\U0001F600", "3F", true},        // a character outside the BMP: one substitute
-        {u"a\u2026b", "61 85 62", false},   // the ellipsis is in 1250
+        {u"a\u0328", "B9", false},         // a + ogonek composes to ą
+        {u"x\u0301", "78", false},         // a mark that cannot compose is dropped
+        {u"\u00F1", "6E", false},          // ñ falls back to n
+        {u"\u00E3", "61", false},          // ã falls back to a
+        {u"\u4E2D", "3F", true},           // a Chinese character is substituted
+        {u"\U0001F600", "3F", true},       // a character outside the BMP: one substitute
+        {u"a\u2026b", "61 85 62", false},  // the ellipsis is in 1250
     };
     for (const auto& c : cases) {
         bool substituted = !c.substituted;

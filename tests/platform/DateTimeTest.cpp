@@ -13,7 +13,7 @@ TEST(DateTimeEncode, KnownSerialNumbers)
         int y, m, d;
         double serial;
     } cases[] = {
-        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1899, 12, 29, -1},
+        {1899, 12, 30, 0},   {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1899, 12, 29, -1},
         {2016, 5, 1, 42491}, {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
     };
     for (const auto& c : cases) {
@@ -60,7 +60,7 @@ TEST(DateTimeDecode, TimesRoundToTheMillisecond)
     EXPECT_EQ(y * 10000 + m * 100 + d, 18991229);
     EXPECT_EQ(h, 12);
     EXPECT_EQ(ComposeDateTime(-1, 0.25), -1.25);
-    EXPECT_EQ(DayOfWeek(0), 7);  // 1899-12-30 was a Saturday
+    EXPECT_EQ(DayOfWeek(0), 7);                            // 1899-12-30 was a Saturday
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2026, 12, 14)), 1);  // a Monday
 }
 

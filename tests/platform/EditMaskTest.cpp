@@ -25,10 +25,14 @@ void Wykonaj(MaskedEdit& p_Edycja, const QString& p_Skrypt)
         const qsizetype koniec = p_Skrypt.indexOf(u'}', i);
         const QString polecenie = p_Skrypt.mid(i + 1, koniec - i - 1);
         i = koniec;
-        if (polecenie == QLatin1String("BS")) p_Edycja.Backspace();
-        else if (polecenie == QLatin1String("DEL")) p_Edycja.Delete();
-        else if (polecenie.startsWith(QLatin1String("POS "))) p_Edycja.SetCursorPosition(polecenie.mid(4).toInt());
-        else if (polecenie.startsWith(QLatin1String("PASTE "))) p_Edycja.Paste(polecenie.mid(6));
+        if (polecenie == QLatin1String("BS"))
+            p_Edycja.Backspace();
+        else if (polecenie == QLatin1String("DEL"))
+            p_Edycja.Delete();
+        else if (polecenie.startsWith(QLatin1String("POS ")))
+            p_Edycja.SetCursorPosition(polecenie.mid(4).toInt());
+        else if (polecenie.startsWith(QLatin1String("PASTE ")))
+            p_Edycja.Paste(polecenie.mid(6));
         else if (polecenie.startsWith(QLatin1String("SEL "))) {
             const QStringList liczby = polecenie.mid(4).split(u',');
             p_Edycja.SetSelection(liczby[0].toInt(), liczby[1].toInt());

@@ -100,8 +100,7 @@ QString Literal(const QString& cell)
 
 TFormatSettings Settings(const DocRow& row)
 {
-    return row.Get("settings") == QLatin1String("Invariant") ? TFormatSettings::Invariant()
-                                                              : TFormatSettings::Polish();
+    return row.Get("settings") == QLatin1String("Invariant") ? TFormatSettings::Invariant() : TFormatSettings::Polish();
 }
 
 long double Number(const QString& text)
@@ -120,7 +119,8 @@ long double Number(const QString& text)
 Currency Amount(const QString& text)
 {
     Currency c;
-    EXPECT_TRUE(TryStrToCurr(text, c, TFormatSettings::Invariant())) << "bad amount in the page: " << text.toStdString();
+    EXPECT_TRUE(TryStrToCurr(text, c, TFormatSettings::Invariant()))
+        << "bad amount in the page: " << text.toStdString();
     return c;
 }
 
@@ -159,10 +159,11 @@ void ExpectResult(const DocRow& row, const std::function<QString()>& produce)
 
 TFloatFormat FloatForm(const QString& name)
 {
-    static const std::map<QString, TFloatFormat> forms = {
-        {QStringLiteral("general"), ffGeneral}, {QStringLiteral("exponent"), ffExponent},
-        {QStringLiteral("fixed"), ffFixed},     {QStringLiteral("number"), ffNumber},
-        {QStringLiteral("currency"), ffCurrency}};
+    static const std::map<QString, TFloatFormat> forms = {{QStringLiteral("general"), ffGeneral},
+                                                          {QStringLiteral("exponent"), ffExponent},
+                                                          {QStringLiteral("fixed"), ffFixed},
+                                                          {QStringLiteral("number"), ffNumber},
+                                                          {QStringLiteral("currency"), ffCurrency}};
     const auto it = forms.find(name);
     EXPECT_NE(it, forms.end()) << name.toStdString();
     return it == forms.end() ? ffGeneral : it->second;
@@ -183,7 +184,8 @@ TVarRec Argument(const QString& item)
 {
     if (item.startsWith(QLatin1String("var:"))) return TVarRec(VariantValue(item.mid(4)));
     if (item.startsWith(QLatin1String("ptr:")))
-        return TVarRec::Pointer(reinterpret_cast<const void*>(static_cast<uintptr_t>(item.mid(4).toULongLong(nullptr, 16))));
+        return TVarRec::Pointer(
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(item.mid(4).toULongLong(nullptr, 16))));
     if (item.startsWith(QLatin1String("A'"))) return TVarRec(qv::EncodeCodePage(item.mid(2, item.size() - 3), 1250));
     if (item.startsWith(u'\'')) return TVarRec(item.mid(1, item.size() - 2));
     if (item == QLatin1String("true") || item == QLatin1String("false")) return TVarRec(item == QLatin1String("true"));
@@ -263,13 +265,13 @@ void CheckParserRow(const DocRow& row)
     } else if (routine == QLatin1String("StrToDate")) {
         CheckParser<TDateTime>(
             row, [](const QString& s, TDateTime& v, const TFormatSettings& fs) { return TryStrToDate(s, v, fs); },
-            [](const QString& s, const TFormatSettings& fs) { return StrToDate(s, fs); },
-            fails ? 0.0 : Moment(result), sameMoment);
+            [](const QString& s, const TFormatSettings& fs) { return StrToDate(s, fs); }, fails ? 0.0 : Moment(result),
+            sameMoment);
     } else if (routine == QLatin1String("StrToTime")) {
         CheckParser<TDateTime>(
             row, [](const QString& s, TDateTime& v, const TFormatSettings& fs) { return TryStrToTime(s, v, fs); },
-            [](const QString& s, const TFormatSettings& fs) { return StrToTime(s, fs); },
-            fails ? 0.0 : Moment(result), sameMoment);
+            [](const QString& s, const TFormatSettings& fs) { return StrToTime(s, fs); }, fails ? 0.0 : Moment(result),
+            sameMoment);
     } else if (routine == QLatin1String("StrToDateTime")) {
         CheckParser<TDateTime>(
             row, [](const QString& s, TDateTime& v, const TFormatSettings& fs) { return TryStrToDateTime(s, v, fs); },
@@ -278,8 +280,7 @@ void CheckParserRow(const DocRow& row)
     } else if (routine == QLatin1String("StrToBool")) {
         CheckParser<bool>(
             row, [](const QString& s, bool& v, const TFormatSettings&) { return TryStrToBool(s, v); },
-            [](const QString& s, const TFormatSettings&) { return StrToBool(s); },
-            result == QLatin1String("True"), eq);
+            [](const QString& s, const TFormatSettings&) { return StrToBool(s); }, result == QLatin1String("True"), eq);
     } else {
         ADD_FAILURE() << "docs/format.md:" << row.Line << ": unknown routine " << routine.toStdString();
     }
@@ -293,16 +294,16 @@ void CheckRow(const DocTable& t, const DocRow& row)
             return FloatToStrF(Number(row.Get("value")), FloatForm(row.Get("form")), row.Get("precision").toInt(),
                                row.Get("digits").toInt(), fs);
         });
-    } else if (t.Heading == QLatin1String("FormatFloat and FormatCurr") && t.Columns.contains(QLatin1String("amount"))) {
+    } else if (t.Heading == QLatin1String("FormatFloat and FormatCurr") &&
+               t.Columns.contains(QLatin1String("amount"))) {
         ExpectResult(row, [&] { return FormatCurr(Literal(row.Get("mask")), Amount(row.Get("amount")), fs); });
     } else if (t.Heading == QLatin1String("FormatFloat and FormatCurr")) {
         ExpectResult(row, [&] { return FormatFloat(Literal(row.Get("mask")), Number(row.Get("value")), fs); });
     } else if (t.Heading == QLatin1String("FormatDateTime")) {
         ExpectResult(row, [&] { return FormatDateTime(Literal(row.Get("format")), Moment(row.Get("value")), fs); });
     } else if (t.Heading == QLatin1String("Format")) {
-        ExpectResult(row, [&] {
-            return Format(Literal(row.Get("format")), Arguments(Literal(row.Get("arguments"))), fs);
-        });
+        ExpectResult(row,
+                     [&] { return Format(Literal(row.Get("format")), Arguments(Literal(row.Get("arguments"))), fs); });
     } else if (t.Heading == QLatin1String("Parsers")) {
         CheckParserRow(row);
     } else {

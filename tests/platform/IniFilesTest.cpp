@@ -19,22 +19,24 @@ class IniFileTest : public TempDirTest {};
 TEST_F(IniFileTest, ParsingRules)
 {
     TMemIniFile ini;
-    ini.SetText(QStringLiteral("klucz=przed sekcją\n"
-                               "[ Params ]\n"
-                               "  Nazwa  =  wartość z  odstępami  \n"
-                               "; Komentarz=1\n"
-                               "# Hash=1\n"
-                               "bez znaku równości\n"
-                               "nazwa=druga\n"
-                               "Puste=\n"
-                               "Rowna=a=b\n"
-                               "[inna]\n"
-                               "x=1\n"
-                               "[PARAMS]\n"
-                               "Dalszy=tak\n"
-                               "[niedomknieta\n"
-                               "y=2\n"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("params"), QStringLiteral("NAZWA"), QStringLiteral("d")), "wartość z  odstępami");
+    ini.SetText(
+        QStringLiteral("klucz=przed sekcją\n"
+                       "[ Params ]\n"
+                       "  Nazwa  =  wartość z  odstępami  \n"
+                       "; Komentarz=1\n"
+                       "# Hash=1\n"
+                       "bez znaku równości\n"
+                       "nazwa=druga\n"
+                       "Puste=\n"
+                       "Rowna=a=b\n"
+                       "[inna]\n"
+                       "x=1\n"
+                       "[PARAMS]\n"
+                       "Dalszy=tak\n"
+                       "[niedomknieta\n"
+                       "y=2\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("params"), QStringLiteral("NAZWA"), QStringLiteral("d")),
+              "wartość z  odstępami");
     EXPECT_EQ(ini.ReadString(QStringLiteral("Params"), QStringLiteral("Rowna"), QString()), "a=b");
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Params"), QStringLiteral("Puste")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Params"), QStringLiteral("Puste"), QStringLiteral("d")), "");
@@ -42,7 +44,8 @@ TEST_F(IniFileTest, ParsingRules)
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Params"), QStringLiteral("# Hash")));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Params"), QStringLiteral("bez znaku równości")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Params"), QStringLiteral("Dalszy")));  // a repeated section adds
-    EXPECT_EQ(ini.ReadString(QStringLiteral("params"), QStringLiteral("y"), QString()), "2");  // "[niedomknieta" is no section
+    EXPECT_EQ(ini.ReadString(QStringLiteral("params"), QStringLiteral("y"), QString()),
+              "2");  // "[niedomknieta" is no section
     EXPECT_FALSE(ini.SectionExists(QString()));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("inna"), QStringLiteral("x"), 0), 1);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Params"), QStringLiteral("Nazwa"), 9), 9);
@@ -209,7 +212,8 @@ TEST_F(RegistryTest, KeysAreFilesUnderTheRoot)
               Path(QStringLiteral("user/TobraSoftware/Dalkom.ini")));
     EXPECT_EQ(TRegistry::KeyFileName(HKEY_LOCAL_MACHINE, QStringLiteral("\\Inne\\Klucz\\")),
               Path(QStringLiteral("machine/Inne/Klucz.ini")));
-    EXPECT_EQ(TRegistry::KeyFileName(HKEY_CURRENT_USER, QStringLiteral("Software")), Path(QStringLiteral("user/Software.ini")));
+    EXPECT_EQ(TRegistry::KeyFileName(HKEY_CURRENT_USER, QStringLiteral("Software")),
+              Path(QStringLiteral("user/Software.ini")));
     EXPECT_EQ(TRegistry::KeyFileName(HKEY_CURRENT_USER, QStringLiteral("Software\\..\\x")), "");
     EXPECT_EQ(TRegistry::KeyFileName(HKEY_CURRENT_USER, QStringLiteral("a/b")), "");
     SetRegistryRoots(QString(), QString());

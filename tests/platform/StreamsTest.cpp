@@ -1,7 +1,7 @@
 #include "Exceptions.h"
 #include "FailingStream.h"
-#include "StringList.h"
 #include "Streams.h"
+#include "StringList.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -21,7 +21,7 @@ TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows)
     TMemoryStream s;
     s.WriteBytes("hello");
     EXPECT_EQ(s.GetSize(), 5);
-    s.SetPosition(8);               // writing past the end fills the gap with zeros
+    s.SetPosition(8);  // writing past the end fills the gap with zeros
     s.WriteBytes("!");
     EXPECT_EQ(s.ToBytes(), QByteArray("hello\0\0\0!", 9));
     s.SetPosition(3);
@@ -31,7 +31,7 @@ TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows)
     s.Seek(-1, soEnd);
     EXPECT_EQ(s.ReadBytes(), QByteArray("!"));
     s.SetPosition(-5);
-    EXPECT_EQ(s.Read(buf, 1), 0);   // a position before the start reads nothing
+    EXPECT_EQ(s.Read(buf, 1), 0);  // a position before the start reads nothing
     s.SetSize(2);
     EXPECT_EQ(s.ToBytes(), QByteArray("he"));
     EXPECT_GE(s.GetCapacity(), 2);
@@ -180,8 +180,7 @@ TEST(StreamFailureTest, WritersRaiseWhenTheTargetStopsTakingBytes)
     EXPECT_THROW(lines.SaveToStream(listTarget), EWriteError);
 
     FailingStream raising({}, 3, FailingStream::Failure::Raise);
-    EXPECT_EQ(MessageOf<EWriteError>([&] { raising.WriteBytes("abcdef"); }),
-              u"Stream write error after 3 bytes"_qs);
+    EXPECT_EQ(MessageOf<EWriteError>([&] { raising.WriteBytes("abcdef"); }), u"Stream write error after 3 bytes"_qs);
     EXPECT_EQ(raising.Content(), QByteArray("abc"));
 }
 

@@ -158,8 +158,12 @@ TEST_F(StringListFileTest, EncodingIsDetectedAndKept)
         QByteArray bytes;
         TTextEncoding encoding;
     } cases[] = {
-        {QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"), TTextEncoding::Utf8Bom},
-        {QByteArray("\xC5\x81\xC3\xB3" "d\xC5\xBA\n"), TTextEncoding::Utf8},
+        {QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA\r\n"),
+         TTextEncoding::Utf8Bom},
+        {QByteArray("\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA\n"),
+         TTextEncoding::Utf8},
         {QByteArray("\xA3\xF3\x64\x9F\r\n"), TTextEncoding::Ansi1250},
         {QByteArray("\xFF\xFE\x41\x01\xF3\x00\x64\x00\x7A\x01", 10), TTextEncoding::Utf16LE},
     };

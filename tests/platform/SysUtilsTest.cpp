@@ -15,11 +15,23 @@ TEST(FloatToStrTest, GeneralFormTable)
         double v;
         const char16_t* text;
     } cases[] = {
-        {0, u"0"}, {1, u"1"}, {-1.5, u"-1,5"}, {0.1, u"0,1"}, {1.0 / 3, u"0,333333333333333"},
-        {123456789012345.0, u"123456789012345"}, {1e15, u"1E15"}, {1234567890123456.0, u"1,23456789012346E15"},
-        {0.0001, u"0,0001"}, {0.00001, u"1E-5"}, {1.5e-7, u"1,5E-7"}, {1e100, u"1E100"},
-        {2.5, u"2,5"}, {100, u"100"}, {1e14, u"100000000000000"},
-        {std::numeric_limits<double>::infinity(), u"INF"}, {-std::numeric_limits<double>::infinity(), u"-INF"},
+        {0, u"0"},
+        {1, u"1"},
+        {-1.5, u"-1,5"},
+        {0.1, u"0,1"},
+        {1.0 / 3, u"0,333333333333333"},
+        {123456789012345.0, u"123456789012345"},
+        {1e15, u"1E15"},
+        {1234567890123456.0, u"1,23456789012346E15"},
+        {0.0001, u"0,0001"},
+        {0.00001, u"1E-5"},
+        {1.5e-7, u"1,5E-7"},
+        {1e100, u"1E100"},
+        {2.5, u"2,5"},
+        {100, u"100"},
+        {1e14, u"100000000000000"},
+        {std::numeric_limits<double>::infinity(), u"INF"},
+        {-std::numeric_limits<double>::infinity(), u"-INF"},
         {std::nan(""), u"NAN"},
     };
     for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.v), QString::fromUtf16(c.text)) << c.v;
@@ -34,9 +46,9 @@ TEST(StrToFloatTest, ParsingTable)
         bool ok;
         double v;
     } cases[] = {
-        {u"1,5", true, 1.5}, {u"  -1,5  ", true, -1.5}, {u"+2", true, 2}, {u",5", true, 0.5}, {u"5,", true, 5},
-        {u"1E3", true, 1000}, {u"1,5e-2", true, 0.015}, {u"1.5", false, 0}, {u"", false, 0}, {u",", false, 0},
-        {u"1E", false, 0}, {u"1 000", false, 0}, {u"abc", false, 0}, {u"1e999", false, 0},
+        {u"1,5", true, 1.5},  {u"  -1,5  ", true, -1.5}, {u"+2", true, 2},   {u",5", true, 0.5},   {u"5,", true, 5},
+        {u"1E3", true, 1000}, {u"1,5e-2", true, 0.015},  {u"1.5", false, 0}, {u"", false, 0},      {u",", false, 0},
+        {u"1E", false, 0},    {u"1 000", false, 0},      {u"abc", false, 0}, {u"1e999", false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;
@@ -94,10 +106,22 @@ TEST(StrToIntTest, ParsingTable)
         bool ok;
         int32_t v;
     } cases[] = {
-        {u"0", true, 0}, {u"-2147483648", true, INT32_MIN}, {u"2147483647", true, INT32_MAX},
-        {u"2147483648", false, 0}, {u"  12", true, 12}, {u"12 ", false, 0}, {u"+7", true, 7},
-        {u"$1F", true, 31}, {u"0x1f", true, 31}, {u"x10", true, 16}, {u"$FFFFFFFF", true, -1},
-        {u"$100000000", false, 0}, {u"-$10", true, -16}, {u"", false, 0}, {u"$", false, 0}, {u"1.0", false, 0},
+        {u"0", true, 0},
+        {u"-2147483648", true, INT32_MIN},
+        {u"2147483647", true, INT32_MAX},
+        {u"2147483648", false, 0},
+        {u"  12", true, 12},
+        {u"12 ", false, 0},
+        {u"+7", true, 7},
+        {u"$1F", true, 31},
+        {u"0x1f", true, 31},
+        {u"x10", true, 16},
+        {u"$FFFFFFFF", true, -1},
+        {u"$100000000", false, 0},
+        {u"-$10", true, -16},
+        {u"", false, 0},
+        {u"$", false, 0},
+        {u"1.0", false, 0},
     };
     for (const auto& c : cases) {
         int32_t v = -99;
@@ -123,8 +147,13 @@ TEST(CurrencyTextTest, ExactBothWays)
         int64_t raw;
         const char16_t* back;
     } cases[] = {
-        {u"0", 0, u"0"}, {u"1,5", 15000, u"1,5"}, {u"-0,0001", -1, u"-0,0001"}, {u"0,00005", 0, u"0"},
-        {u"0,00015", 2, u"0,0002"}, {u"0,000151", 2, u"0,0002"}, {u"922337203685477,5807", INT64_MAX, u"922337203685477,5807"},
+        {u"0", 0, u"0"},
+        {u"1,5", 15000, u"1,5"},
+        {u"-0,0001", -1, u"-0,0001"},
+        {u"0,00005", 0, u"0"},
+        {u"0,00015", 2, u"0,0002"},
+        {u"0,000151", 2, u"0,0002"},
+        {u"922337203685477,5807", INT64_MAX, u"922337203685477,5807"},
         {u"12,30", 123000, u"12,3"},
     };
     for (const auto& c : cases) {

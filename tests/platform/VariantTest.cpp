@@ -54,7 +54,8 @@ std::vector<ConversionCase> ConversionTable()
         {"text to double", Variant(u"1,5E3"), varDouble, O::Value, Variant(1500.0)},
         {"text to currency exact", Variant(u"0,1"), varCurrency, O::Value, Variant(Currency::FromRaw(1000))},
         {"text to currency beyond range", Variant(u"1E20"), varCurrency, O::Overflow, {}},
-        {"double to currency rounds to 4 places", Variant(1.23456), varCurrency, O::Value, Variant(Currency::FromRaw(12346))},
+        {"double to currency rounds to 4 places", Variant(1.23456), varCurrency, O::Value,
+         Variant(Currency::FromRaw(12346))},
         {"integer to text", Variant(-7), varUString, O::Value, Variant(u"-7")},
         {"Boolean to text", Variant(true), varUString, O::Value, Variant(u"True")},
         {"double to text uses comma", Variant(1.5), varUString, O::Value, Variant(u"1,5")},
@@ -66,7 +67,8 @@ std::vector<ConversionCase> ConversionTable()
          Variant(u"2024-02-29")},
         {"8-bit 1250 text to text", Variant::FromAnsi(QByteArray("\xB9\xE6", 2)), varUString, O::Value, Variant(u"ąć")},
         {"text to 8-bit", Variant(u"łó中"), varString, O::Value, Variant::FromAnsi(QByteArray("\xB3\xF3?", 3))},
-        {"text to date", Variant(u"2024-03-01 12:00"), varDate, O::Value, Variant::FromDate(EncodeDateTime(2024, 3, 1, 12, 0, 0, 0))},
+        {"text to date", Variant(u"2024-03-01 12:00"), varDate, O::Value,
+         Variant::FromDate(EncodeDateTime(2024, 3, 1, 12, 0, 0, 0))},
         {"number text to date", Variant(u"1,5"), varDate, O::Value, Variant::FromDate(1.5)},
         {"word text to date fails", Variant(u"wczoraj"), varDate, O::Cast, {}},
         {"true text to Boolean", Variant(u"TRUE"), varBoolean, O::Value, Variant(true)},
@@ -92,12 +94,8 @@ TEST(VariantConversion, FollowsTheTable)
             EXPECT_TRUE(VarSameValue(r, c.expected)) << r.AsString().toStdString();
             break;
         }
-        case Outcome::Cast:
-            EXPECT_THROW(c.source.AsType(c.target), EVariantTypeCastError);
-            break;
-        case Outcome::Overflow:
-            EXPECT_THROW(c.source.AsType(c.target), EVariantOverflowError);
-            break;
+        case Outcome::Cast: EXPECT_THROW(c.source.AsType(c.target), EVariantTypeCastError); break;
+        case Outcome::Overflow: EXPECT_THROW(c.source.AsType(c.target), EVariantOverflowError); break;
         }
     }
 }
@@ -208,10 +206,19 @@ TEST(VariantCompare, FollowsTheTable)
 
 TEST(VarRecTest, KindsAreThePlatformNumbers)
 {
-    TArrayOfConst args = {1, true, 2.5, u"t"_qs, QByteArray("a"), Currency::FromRaw(1), Variant(1), 5LL,
-                          TVarRec::Char('c'), TVarRec::Class(nullptr), TVarRec::WideString(u"w"_qs)};
+    TArrayOfConst args = {1,
+                          true,
+                          2.5,
+                          u"t"_qs,
+                          QByteArray("a"),
+                          Currency::FromRaw(1),
+                          Variant(1),
+                          5LL,
+                          TVarRec::Char('c'),
+                          TVarRec::Class(nullptr),
+                          TVarRec::WideString(u"w"_qs)};
     const TVarRecKind kinds[] = {vtInteger, vtBoolean, vtExtended, vtUnicodeString, vtAnsiString, vtCurrency,
-                                 vtVariant, vtInt64, vtChar, vtClass, vtWideString};
+                                 vtVariant, vtInt64,   vtChar,     vtClass,         vtWideString};
     ASSERT_EQ(args.size(), std::size(kinds));
     for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args[i].Kind(), kinds[i]) << i;
     EXPECT_EQ(static_cast<int>(vtClass), 8);

@@ -1,7 +1,7 @@
 // The component library through its bridge, against a real OpenSSH server.
+#include "InterfejsQVSFTP.h"
 #include "ProxyTestowy.h"
 #include "SFTPSiec.h"
-#include "InterfejsQVSFTP.h"
 #include "SerwerSSH.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
-#include <dlfcn.h>
 #include <csignal>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -23,10 +23,7 @@ namespace {
 
 using qv::PrzejmijTekstCom;
 
-const char16_t* W(const QString& s)
-{
-    return qv::TekstCom(s);
-}
+const char16_t* W(const QString& s) { return qv::TekstCom(s); }
 
 // The component's object, made by the bridge from the built libraries.
 class Sftp {
@@ -142,7 +139,8 @@ TEST(KomponentSFTP, PrzesylaPlikiPoZalogowaniuHaslem)
     ASSERT_TRUE(s.Get(folder + "/a.xml", lokalny.filePath("a.xml"))) << s.Blad().toStdString();
     EXPECT_EQ(duzy, ReadFile(lokalny.filePath("kopia.bin")));
     EXPECT_EQ("<a/>", ReadFile(lokalny.filePath("a.xml"))) << "a download replaces the local file";
-    EXPECT_EQ(QStringList({"a.xml", "duzy.bin", "kopia.bin"}), QDir(lokalny.path()).entryList(QDir::Files | QDir::Hidden));
+    EXPECT_EQ(QStringList({"a.xml", "duzy.bin", "kopia.bin"}),
+              QDir(lokalny.path()).entryList(QDir::Files | QDir::Hidden));
 
     ASSERT_TRUE(s.Delete(folder + "/duzy.bin")) << s.Blad().toStdString();
     EXPECT_FALSE(QFile::exists(folder + "/duzy.bin"));
@@ -215,23 +213,79 @@ TEST(KomponentSFTP, KazdyBladLogowaniaMaJasnyOpis)
         QStringList oczekiwane;
     };
     const Przypadek przypadki[] = {
-        {"wrong fingerprint", "SHA256:" + QString(43, u'A'), 0, konto.password, {}, {}, 0, {},
+        {"wrong fingerprint",
+         "SHA256:" + QString(43, u'A'),
+         0,
+         konto.password,
+         {},
+         {},
+         0,
+         {},
          {"nie zgadza się z odciskiem", serwera}},
         {"empty fingerprint", QString(), 0, konto.password, {}, {}, 0, {}, {"Nie podano odcisku", serwera}},
-        {"unreadable fingerprint", QStringLiteral("ab:cd"), 0, konto.password, {}, {}, 0, {},
+        {"unreadable fingerprint",
+         QStringLiteral("ab:cd"),
+         0,
+         konto.password,
+         {},
+         {},
+         0,
+         {},
          {"Niepoprawny odcisk klucza serwera SSH w konfiguracji: \"ab:cd\"", serwera}},
-        {"wrong password", serwera, 0, QStringLiteral("złe hasło"), {}, {}, 0, {},
+        {"wrong password",
+         serwera,
+         0,
+         QStringLiteral("złe hasło"),
+         {},
+         {},
+         0,
+         {},
          {"odrzucił logowanie użytkownika dalkomtest hasłem", "libssh: "}},
-        {"missing key file", serwera, 0, {}, QStringLiteral("/nie/ma/klucza"), klucz, 0, {},
+        {"missing key file",
+         serwera,
+         0,
+         {},
+         QStringLiteral("/nie/ma/klucza"),
+         klucz,
+         0,
+         {},
          {"Nie ma pliku klucza prywatnego /nie/ma/klucza."}},
-        {"wrong key password", serwera, 0, {}, serwer.KluczPrywatny(), QStringLiteral("złe"), 0, {},
+        {"wrong key password",
+         serwera,
+         0,
+         {},
+         serwer.KluczPrywatny(),
+         QStringLiteral("złe"),
+         0,
+         {},
          {"Nie można odczytać klucza prywatnego z pliku", "błędne hasło klucza"}},
-        {"closed port", serwera, zamkniety, konto.password, {}, {}, 0, {},
+        {"closed port",
+         serwera,
+         zamkniety,
+         konto.password,
+         {},
+         {},
+         0,
+         {},
          {QStringLiteral("Nie można połączyć się z serwerem 127.0.0.1:%1: Connection refused").arg(zamkniety)}},
         {"unknown proxy kind", serwera, 0, konto.password, {}, {}, 7, {}, {"Nieobsługiwany rodzaj serwera proxy: 7"}},
-        {"SOCKS5 proxy refuses the password", serwera, 0, konto.password, {}, {}, 2, QStringLiteral("złe"),
+        {"SOCKS5 proxy refuses the password",
+         serwera,
+         0,
+         konto.password,
+         {},
+         {},
+         2,
+         QStringLiteral("złe"),
          {"Błąd połączenia przez serwer proxy 127.0.0.1:", "odrzucił użytkownika lub hasło"}},
-        {"HTTP proxy refuses the password", serwera, 0, konto.password, {}, {}, 3, QStringLiteral("złe"),
+        {"HTTP proxy refuses the password",
+         serwera,
+         0,
+         konto.password,
+         {},
+         {},
+         3,
+         QStringLiteral("złe"),
          {"odpowiedź HTTP/1.1 407 Proxy Authentication Required"}},
     };
     for (const Przypadek& p : przypadki) {
@@ -260,8 +314,9 @@ TEST(KomponentSFTP, LaczySiePrzezProxy)
         int rodzaj;
         bool zLogowaniem;
     } przypadki[] = {
-        {"SOCKS4", 1, false}, {"SOCKS4 with a user", 1, true}, {"SOCKS5", 2, false},
-        {"SOCKS5 with a password", 2, true}, {"HTTP CONNECT", 3, false}, {"HTTP CONNECT with a password", 3, true},
+        {"SOCKS4", 1, false},       {"SOCKS4 with a user", 1, true},
+        {"SOCKS5", 2, false},       {"SOCKS5 with a password", 2, true},
+        {"HTTP CONNECT", 3, false}, {"HTTP CONNECT with a password", 3, true},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -454,11 +509,15 @@ TEST(KomponentSFTP, BladWTrakciePrzesylaniaNieZostawiaPlikuINiePsujeSesji)
         {"connection cut during an upload", Przerwij, false, folder + "/wyslany.bin",
          "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane", true},
         {"server falls silent during a download", Zawies, true, folder + "/duzy.bin",
-         "Błąd pobierania pliku " + folder + "/duzy.bin: połączenie z serwerem zostało przerwane: serwer nie "
-         "odpowiedział w ciągu 3 s", true},
+         "Błąd pobierania pliku " + folder +
+             "/duzy.bin: połączenie z serwerem zostało przerwane: serwer nie "
+             "odpowiedział w ciągu 3 s",
+         true},
         {"server falls silent during an upload", Zawies, false, folder + "/wyslany.bin",
-         "Błąd wysyłania pliku " + folder + "/wyslany.bin: połączenie z serwerem zostało przerwane: serwer nie "
-         "odpowiedział w ciągu 3 s", true},
+         "Błąd wysyłania pliku " + folder +
+             "/wyslany.bin: połączenie z serwerem zostało przerwane: serwer nie "
+             "odpowiedział w ciągu 3 s",
+         true},
         // The server opens a folder for reading but fails every read, and
         // fails every write to a full device: all answers of the requests on
         // their way are taken, so the same session goes on.

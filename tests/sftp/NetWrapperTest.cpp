@@ -1,15 +1,15 @@
 // The loader: runtime check, version checks, loading and the interface, on
 // copies of the built libraries in a temporary folder.
 #include "DetectLibssh.h"
-#include "NetWrapper.h"
 #include "MainThread.h"
+#include "NetWrapper.h"
 #include "QVFunIO.h"
 #include "QVFunIOLog.h"
 #include "QVSFTPWrapper.h"
 #include "Registry.h"
-#include "UslugiUI.h"
 #include "SerwerSSH.h"
 #include "TestSupport.h"
+#include "UslugiUI.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +133,8 @@ TEST_F(NetWrapperTest, SprawdzaWersjeObuBibliotek)
         const char* wersja;
         bool przyjeta;
     } przypadki[] = {
-        {"QVSFTP.so", "1.2.0.0", true},     {"QVSFTP.so", "1.5.3.9", true},   {"QVSFTP.so", "1.1.9.9", false},
-        {"QVSFTP.so", "2.0.0.0", false},    {"QVSFTP.so", "0.2.0.0", false},  {"NetWrapper.so", "2.7.0.0", true},
+        {"QVSFTP.so", "1.2.0.0", true},      {"QVSFTP.so", "1.5.3.9", true},      {"QVSFTP.so", "1.1.9.9", false},
+        {"QVSFTP.so", "2.0.0.0", false},     {"QVSFTP.so", "0.2.0.0", false},     {"NetWrapper.so", "2.7.0.0", true},
         {"NetWrapper.so", "1.9.0.0", false}, {"NetWrapper.so", "3.0.0.0", false},
     };
     for (const auto& p : przypadki) {
@@ -144,11 +144,12 @@ TEST_F(NetWrapperTest, SprawdzaWersjeObuBibliotek)
         Kopiuj(QStringLiteral("QVSFTP.so"), "1.2.0.0");
         Kopiuj(QStringLiteral("NetWrapper.so"), "2.0.0.0");
         Kopiuj(QString::fromLatin1(p.plik), p.wersja);
-        const QString oczekiwany =
-            p.przyjeta ? QString()
-                       : FKatalog + p.plik
-                             + QStringLiteral(" nie jest obsługiwany. Proszę pobrać i zainstalować najnowszą wersję "
-                                              "programu.");
+        const QString oczekiwany = p.przyjeta
+                                       ? QString()
+                                       : FKatalog + p.plik +
+                                             QStringLiteral(
+                                                 " nie jest obsługiwany. Proszę pobrać i zainstalować najnowszą wersję "
+                                                 "programu.");
         EXPECT_EQ(p.przyjeta ? QString() : "Plik " + oczekiwany, BladWczytania(FKatalog));
     }
 }
@@ -225,9 +226,10 @@ TEST_F(NetWrapperTest, SprawdzenieLibsshRazNaProces)
     qv::DefaultQueueDispatcher().ProcessPending();
     ASSERT_EQ(1u, FBalony.FPokazane.size()) << "the check runs once, its balloon once";
     const TPodpowiedz& p = FBalony.FPokazane[0];
-    EXPECT_EQ("W systemie nie znaleziono biblioteki\rlibssh 0.10.0\r\rKliknij {tutaj|https://www.libssh.org/get-it/} "
-              "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki.",
-              p.Tekst);
+    EXPECT_EQ(
+        "W systemie nie znaleziono biblioteki\rlibssh 0.10.0\r\rKliknij {tutaj|https://www.libssh.org/get-it/} "
+        "by przejść na stronę projektu libssh,\raby pobrać brakujące biblioteki.",
+        p.Tekst);
     EXPECT_EQ(400, p.MaksSzerokosc);
     EXPECT_EQ(0x11C00000u, p.Flagi);
     EXPECT_EQ(INT_MAX, p.Sekundy);
@@ -259,7 +261,9 @@ TEST_F(NetWrapperTest, LiczenieReferencji)
     struct Sledzony : TestowyWrapper {
         bool* zwolniony;
         Sledzony(const QString& k, IInterface* c, bool* z)
-            : TestowyWrapper(k, c, QStringLiteral("QVSFTP.QVSFTP")), zwolniony(z) {}
+            : TestowyWrapper(k, c, QStringLiteral("QVSFTP.QVSFTP")), zwolniony(z)
+        {
+        }
         ~Sledzony() override { *zwolniony = true; }
     };
     auto* w = new Sledzony(FKatalog, nullptr, &zwolniony);
@@ -289,7 +293,11 @@ TEST_F(NetWrapperTest, LiczenieReferencji)
     // With a controller: counting and queries are the controller's; the owner frees.
     struct Kontroler : IInterface {
         int ref = 0, zapytania = 0;
-        HRESULT QueryInterface(const TGUID&, void**) override { ++zapytania; return E_NOINTERFACE; }
+        HRESULT QueryInterface(const TGUID&, void**) override
+        {
+            ++zapytania;
+            return E_NOINTERFACE;
+        }
         uint32_t _AddRef() override { return ++ref; }
         uint32_t _Release() override { return --ref; }
     } kontroler;

@@ -29,12 +29,12 @@ TEST(OdciskSFTP, CzytaPostacieOdcisku)
         {"", false, {}, ""},
         {"   ", false, {}, ""},
         {"SHA256:", false, {}, ""},
-        {sha.substr(0, sha.size() - 1), false, {}, ""},       // 31 bytes and a half
-        {sha + "AAAA", false, {}, ""},                        // 35 bytes
-        {md5.substr(0, md5.size() - 3), false, {}, ""},       // 15 pairs
+        {sha.substr(0, sha.size() - 1), false, {}, ""},  // 31 bytes and a half
+        {sha + "AAAA", false, {}, ""},                   // 35 bytes
+        {md5.substr(0, md5.size() - 3), false, {}, ""},  // 15 pairs
         {md5 + ":", false, {}, ""},
         {"d8:8:95:34:34:6c:9d:e0:19:d9:aa:d5:83:83:60:e1", false, {}, ""},
-        {"2048 " + sha, false, {}, ""},                        // bits without a type
+        {"2048 " + sha, false, {}, ""},  // bits without a type
         {"ssh-rsa x " + sha, false, {}, ""},
         {"SHA256:" + std::string(42, 'A') + "B", false, {}, ""},  // stray bits after the last byte
     };
@@ -45,8 +45,10 @@ TEST(OdciskSFTP, CzytaPostacieOdcisku)
         if (!p.poprawny) continue;
         EXPECT_EQ(p.rodzaj, o.rodzaj);
         EXPECT_EQ(p.typ, o.typKlucza);
-        if (o.rodzaj == OdciskKlucza::Sha256) EXPECT_EQ(sha, OdciskSha256Tekst(o.skrot));
-        else EXPECT_EQ(md5, OdciskMd5Tekst(o.skrot));
+        if (o.rodzaj == OdciskKlucza::Sha256)
+            EXPECT_EQ(sha, OdciskSha256Tekst(o.skrot));
+        else
+            EXPECT_EQ(md5, OdciskMd5Tekst(o.skrot));
     }
 }
 
@@ -57,14 +59,22 @@ TEST(OdciskSFTP, MaskaPlikow)
         const char* maska;
         bool pasuje;
     } przypadki[] = {
-        {"a.xml", "*.xml", true},     {"a.XML", "*.xml", true},     {"a.xml.bak", "*.xml", false},
-        {"a.xml", "", true},          {"a.xml", "*", true},         {"a.xml", "?.xml", true},
-        {"ab.xml", "?.xml", false},   {"zażółć.xml", "za?ó*", true}, {"ZAŻ.xml", "zaż*", false},  // only A-Z fold
-        {"abcabd", "*abd", true},     {"abcab", "a*b*c", false},    {"x", "**x**", true},
-        {"", "*", true},              {"", "?", false},
+        {"a.xml", "*.xml", true},
+        {"a.XML", "*.xml", true},
+        {"a.xml.bak", "*.xml", false},
+        {"a.xml", "", true},
+        {"a.xml", "*", true},
+        {"a.xml", "?.xml", true},
+        {"ab.xml", "?.xml", false},
+        {"zażółć.xml", "za?ó*", true},
+        {"ZAŻ.xml", "zaż*", false},  // only A-Z fold
+        {"abcabd", "*abd", true},
+        {"abcab", "a*b*c", false},
+        {"x", "**x**", true},
+        {"", "*", true},
+        {"", "?", false},
     };
-    for (const auto& p : przypadki)
-        EXPECT_EQ(p.pasuje, PasujeDoMaski(p.nazwa, p.maska)) << p.nazwa << " / " << p.maska;
+    for (const auto& p : przypadki) EXPECT_EQ(p.pasuje, PasujeDoMaski(p.nazwa, p.maska)) << p.nazwa << " / " << p.maska;
 }
 
 TEST(OdciskSFTP, TekstyUtf16IUtf8)
@@ -76,7 +86,10 @@ TEST(OdciskSFTP, TekstyUtf16IUtf8)
     QVSysFreeString(w);
     EXPECT_EQ("", Utf16NaUtf8(nullptr));
     const char16_t samotny[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", Utf16NaUtf8(samotny));
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        Utf16NaUtf8(samotny));
     w = Utf8NaNowyUtf16("a\xC3(\xF0\x9F");
     EXPECT_EQ(std::u16string(u"a\uFFFD(\uFFFD\uFFFD"), std::u16string(w));
     QVSysFreeString(w);

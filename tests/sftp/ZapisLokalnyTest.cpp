@@ -1,8 +1,8 @@
 // The local file of a download written by a thread of its own: every block
 // lands at its offset whatever the order it came in, and a failed write
 // fails the download wherever it happens.
-#include "ZapisLokalny.h"
 #include "TestSupport.h"
+#include "ZapisLokalny.h"
 
 #include <QFile>
 #include <cerrno>

@@ -38,7 +38,7 @@ protected:
     size_t Entries() const { return size_t(std::distance(fs::directory_iterator(FFolder), {})); }
     static mode_t Mode(const std::string& path)
     {
-        struct stat st{};
+        struct stat st {};
         ::stat(path.c_str(), &st);
         return st.st_mode & 07777;
     }

@@ -63,9 +63,9 @@ TEST_F(NoFollowTest, OpensForReadingOnlyARegularFileThatIsNoLink)
         int result;
     } cases[] = {
         {"file", 0},
-        {"link", NotRegular},      // would read another file
+        {"link", NotRegular},  // would read another file
         {"dangling", NotRegular},
-        {"fifo", NotRegular},      // would block the open, or the reads, for good
+        {"fifo", NotRegular},  // would block the open, or the reads, for good
         {"folder", NotRegular},
         {"socket", NotRegular},
         {"missing", ENOENT},
@@ -89,12 +89,9 @@ TEST_F(NoFollowTest, CreatesAnewReplacingOnlyOurOwnRegularFile)
         const char* name;
         int result;
     } cases[] = {
-        {"new", 0},
-        {"file", 0},  // our own leftover: replaced
-        {"link", EEXIST},
-        {"dangling", EEXIST},  // would create the file the link points at
-        {"fifo", EEXIST},
-        {"folder", EEXIST},
+        {"new", 0},       {"file", 0},           // our own leftover: replaced
+        {"link", EEXIST}, {"dangling", EEXIST},  // would create the file the link points at
+        {"fifo", EEXIST}, {"folder", EEXIST},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

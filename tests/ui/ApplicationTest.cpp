@@ -108,10 +108,9 @@ TEST_F(ApplicationTest, MonitorsComeFromTheScreenInfo)
         TRect r;
         int monitor;
     } cases[] = {
-        {Bounds(100, 100, 200, 100), 0},
-        {Bounds(1800, 100, 400, 100), 1},   // most of it on the second
-        {Bounds(1850, 100, 100, 100), 0},   // most of it on the first
-        {Bounds(4000, 2000, 10, 10), 1},    // outside: the nearest
+        {Bounds(100, 100, 200, 100), 0},  {Bounds(1800, 100, 400, 100), 1},  // most of it on the second
+        {Bounds(1850, 100, 100, 100), 0},                                    // most of it on the first
+        {Bounds(4000, 2000, 10, 10), 1},                                     // outside: the nearest
         {Bounds(-500, 2000, 10, 10), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Screen()->MonitorFromRect(c.r).MonitorNum, c.monitor) << c.r.Left;

@@ -101,10 +101,7 @@ TEST_F(CommonControlsTest, SpinEditKeepsItsValueBetweenLimitsUnlessTheyAreEqual)
         int min, max, set, expected;
     } cases[] = {
         {0, 0, -5000, -5000},  // equal limits: none
-        {3, 3, 99, 99},
-        {1, 10, 50, 10},
-        {1, 10, -3, 1},
-        {10, 1, 5, 5},
+        {3, 3, 99, 99},       {1, 10, 50, 10}, {1, 10, -3, 1}, {10, 1, 5, 5},
     };
     for (const auto& k : cases) {
         auto* se = qv::Create<TSpinEdit>(form.get(), form.get());
@@ -173,7 +170,8 @@ TEST_F(CommonControlsTest, StatusBarSitsAtTheBottomWithItsPanels)
     auto* sb = qv::Create<TStatusBar>(form.get(), form.get());
     ShowActive(form.get());
     EXPECT_EQ(sb->GetAlign(), alBottom);
-    EXPECT_EQ(sb->GetBoundsRect(), Rect(0, form->GetClientHeight() - 19, form->GetClientWidth(), form->GetClientHeight()));
+    EXPECT_EQ(sb->GetBoundsRect(),
+              Rect(0, form->GetClientHeight() - 19, form->GetClientWidth(), form->GetClientHeight()));
     TStatusPanel* p = sb->AddPanel();
     p->SetText(u"Pobrano: 10 kB"_qs);
     EXPECT_EQ(sb->Panels(0)->GetText(), u"Pobrano: 10 kB"_qs);
@@ -294,11 +292,8 @@ TEST(SplitterDecisions, SizesStayBetweenTheMinimumAndWhatLeavesTheRestItsMinimum
     const struct {
         int start, delta, min, max, expected;
     } cases[] = {
-        {100, 50, 30, 367, 150},
-        {100, -60, 30, 367, 40},
-        {100, -90, 30, 367, 30},
-        {100, 400, 30, 367, 367},
-        {100, 10, 30, 20, 30},  // no room: the minimum wins
+        {100, 50, 30, 367, 150},  {100, -60, 30, 367, 40}, {100, -90, 30, 367, 30},
+        {100, 400, 30, 367, 367}, {100, 10, 30, 20, 30},  // no room: the minimum wins
     };
     for (const auto& k : cases)
         EXPECT_EQ(qv::SplitterSize(k.start, k.delta, k.min, k.max), k.expected) << k.start << " " << k.delta;
@@ -311,12 +306,8 @@ TEST_F(CommonControlsTest, DraggingASplitterResizesTheControlBesideIt)
         QPoint drag;
         int expected;
     } cases[] = {
-        {alLeft, {50, 0}, 150},
-        {alLeft, {-500, 0}, 30},
-        {alLeft, {1000, 0}, 400 - 30 - 3},
-        {alRight, {-50, 0}, 150},
-        {alTop, {0, 40}, 140},
-        {alBottom, {0, 40}, 60},
+        {alLeft, {50, 0}, 150},   {alLeft, {-500, 0}, 30}, {alLeft, {1000, 0}, 400 - 30 - 3},
+        {alRight, {-50, 0}, 150}, {alTop, {0, 40}, 140},   {alBottom, {0, 40}, 60},
     };
     ShowActive(form.get());
     form->SetClientWidth(400);
@@ -325,12 +316,16 @@ TEST_F(CommonControlsTest, DraggingASplitterResizesTheControlBesideIt)
         auto* side = qv::Create<TPanel>(form.get(), form.get());
         const bool h = k.align == alLeft || k.align == alRight;
         side->SetAlign(k.align);
-        if (h) side->SetWidth(100);
-        else side->SetHeight(100);
+        if (h)
+            side->SetWidth(100);
+        else
+            side->SetHeight(100);
         auto* sp = qv::Create<TSplitter>(form.get(), form.get());
         sp->SetAlign(k.align);
-        if (h) sp->SetWidth(3);
-        else sp->SetHeight(3);
+        if (h)
+            sp->SetWidth(3);
+        else
+            sp->SetHeight(3);
         // A splitter placed beyond the control, as the aligning order does.
         if (k.align == alLeft) sp->SetLeft(200);
         if (k.align == alTop) sp->SetTop(200);
@@ -421,14 +416,11 @@ TEST(TrayDecisions, TheIconFollowsTheWishAndTheTray)
         bool wanted, available, shown;
         TrayStep step;
     } cases[] = {
-        {true, true, false, TrayStep::Show},   // a tray came (or was there)
-        {true, false, false, TrayStep::None},  // waits for one
-        {true, true, true, TrayStep::None},
-        {true, false, true, TrayStep::Hide},   // the tray went
-        {false, true, true, TrayStep::Hide},
-        {false, false, true, TrayStep::Hide},
-        {false, true, false, TrayStep::None},
-        {false, false, false, TrayStep::None},
+        {true, true, false, TrayStep::Show},                                        // a tray came (or was there)
+        {true, false, false, TrayStep::None},                                       // waits for one
+        {true, true, true, TrayStep::None},   {true, false, true, TrayStep::Hide},  // the tray went
+        {false, true, true, TrayStep::Hide},  {false, false, true, TrayStep::Hide},
+        {false, true, false, TrayStep::None}, {false, false, false, TrayStep::None},
     };
     for (const auto& k : cases)
         EXPECT_EQ(qv::DecideTrayIcon(k.wanted, k.available, k.shown), k.step) << k.wanted << k.available << k.shown;

@@ -76,9 +76,9 @@ TEST_F(ComponentsTest, TwoPhaseCreateReachesTheFinalClassInOrder)
     // The child's own steps run inside the root's build; everything built
     // gets Loaded (in creation order) once the root is built, and the root's
     // after-construction comes last.
-    EXPECT_EQ(g_log, (QStringList{u"R.ctor"_qs, u"R.Build:Final"_qs, u"C.ctor"_qs, u"C.Build:Final"_qs,
-                                  u"C.After:Final"_qs, u"R.Loaded:Final"_qs, u"C.Loaded:Final"_qs,
-                                  u"R.After:Final"_qs}));
+    EXPECT_EQ(g_log,
+              (QStringList{u"R.ctor"_qs, u"R.Build:Final"_qs, u"C.ctor"_qs, u"C.Build:Final"_qs, u"C.After:Final"_qs,
+                           u"R.Loaded:Final"_qs, u"C.Loaded:Final"_qs, u"R.After:Final"_qs}));
     EXPECT_FALSE(root->IsLoading());
     EXPECT_FALSE(root->child->IsLoading());
     EXPECT_EQ(root->child->GetOwner(), root.get());
@@ -124,7 +124,7 @@ TEST_F(ComponentsTest, NamesAreIdentifiersUniqueAmongTheOwnersComponents)
         QString name;
         bool ok;
     } cases[] = {
-        {u"butAnuluj"_qs, true}, {u"_x1"_qs, true}, {QString(), true}, {u"ButOK"_qs, false},
+        {u"butAnuluj"_qs, true}, {u"_x1"_qs, true},  {QString(), true},     {u"ButOK"_qs, false},
         {u"1abc"_qs, false},     {u"a b"_qs, false}, {u"zażółć"_qs, false},
     };
     for (const auto& c : cases) {

@@ -23,15 +23,9 @@ TEST_F(ContainersTest, BevelsPaintTheirShapeInShadowAndLight)
         TBevelStyle style;
         const char* expected;
     } cases[] = {
-        {bsBox, bsLowered, "SSLLB"},
-        {bsBox, bsRaised, "LLSSB"},
-        {bsFrame, bsLowered, "SSLLB"},
-        {bsTopLine, bsLowered, "SBBBB"},
-        {bsTopLine, bsRaised, "LBBBB"},
-        {bsBottomLine, bsRaised, "BBSBB"},
-        {bsLeftLine, bsLowered, "BSBBB"},
-        {bsRightLine, bsLowered, "BBBLB"},
-        {bsSpacer, bsLowered, "BBBBB"},
+        {bsBox, bsLowered, "SSLLB"},      {bsBox, bsRaised, "LLSSB"},        {bsFrame, bsLowered, "SSLLB"},
+        {bsTopLine, bsLowered, "SBBBB"},  {bsTopLine, bsRaised, "LBBBB"},    {bsBottomLine, bsRaised, "BBSBB"},
+        {bsLeftLine, bsLowered, "BSBBB"}, {bsRightLine, bsLowered, "BBBLB"}, {bsSpacer, bsLowered, "BBBBB"},
     };
     // Top edge, left edge, bottom edge, right edge, middle.
     const QPoint points[] = {{20, 0}, {0, 10}, {20, 19}, {39, 10}, {20, 10}};
@@ -42,7 +36,10 @@ TEST_F(ContainersTest, BevelsPaintTheirShapeInShadowAndLight)
         QString got;
         for (const QPoint& p : points) {
             const QRgb px = image.pixel(p) & 0xFFFFFF;
-            got += px == (shadow & 0xFFFFFF) ? u'S' : px == (light & 0xFFFFFF) ? u'L' : px == (back & 0xFFFFFF) ? u'B' : u'?';
+            got += px == (shadow & 0xFFFFFF)  ? u'S'
+                   : px == (light & 0xFFFFFF) ? u'L'
+                   : px == (back & 0xFFFFFF)  ? u'B'
+                                              : u'?';
         }
         EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.shape << " " << c.style;
     }

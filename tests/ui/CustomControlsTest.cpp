@@ -41,7 +41,10 @@ TEST_F(CanvasShapesTest, ShapesStayInsideTheirRectangleWithRightAndBottomOutside
     } cases[] = {
         {"ellipse", [](TCanvas& c) { c.Ellipse(Rect(5, 5, 25, 21)); }},
         {"round rect", [](TCanvas& c) { c.RoundRect(Rect(5, 5, 25, 21), 8, 8); }},
-        {"polygon", [](TCanvas& c) { c.Polygon({{5, 5}, {24, 5}, {24, 20}, {5, 20}}); }},
+        {"polygon",
+         [](TCanvas& c) {
+             c.Polygon({{5, 5}, {24, 5}, {24, 20}, {5, 20}});
+         }},
     };
     for (const auto& k : cases) {
         QImage img = White(40, 40);
@@ -240,12 +243,9 @@ TEST_F(ScrollingControlTest, BarsAskTheControlWithTheCodeAndThePositionTheyWould
         TScrollCode code;
         int proposed;
     } cases[] = {
-        {QAbstractSlider::SliderSingleStepAdd, scLineDown, 51},
-        {QAbstractSlider::SliderSingleStepSub, scLineUp, 49},
-        {QAbstractSlider::SliderPageStepAdd, scPageDown, 60},
-        {QAbstractSlider::SliderPageStepSub, scPageUp, 40},
-        {QAbstractSlider::SliderToMinimum, scTop, 0},
-        {QAbstractSlider::SliderToMaximum, scBottom, 100},
+        {QAbstractSlider::SliderSingleStepAdd, scLineDown, 51}, {QAbstractSlider::SliderSingleStepSub, scLineUp, 49},
+        {QAbstractSlider::SliderPageStepAdd, scPageDown, 60},   {QAbstractSlider::SliderPageStepSub, scPageUp, 40},
+        {QAbstractSlider::SliderToMinimum, scTop, 0},           {QAbstractSlider::SliderToMaximum, scBottom, 100},
     };
     QScrollBar* bar = c->ScrollBar(sbVertical);
     for (const auto& k : cases) {

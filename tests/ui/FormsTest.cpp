@@ -167,8 +167,7 @@ TEST_F(FormsTest, EventsFollowTheFormsLife)
     f->Close();
     f->Free();
     // OnCreate sees the built controls, OnDestroy still has them.
-    EXPECT_EQ(log, (QStringList{u"create:1"_qs, u"show"_qs, u"activate"_qs, u"close"_qs, u"hide"_qs,
-                                u"destroy:1"_qs}));
+    EXPECT_EQ(log, (QStringList{u"create:1"_qs, u"show"_qs, u"activate"_qs, u"close"_qs, u"hide"_qs, u"destroy:1"_qs}));
 }
 
 TEST_F(FormsTest, ClosingTheMainFormEndsTheApplication)

@@ -35,14 +35,10 @@ TEST_F(GraphicsTest, ColourNamesAndNumbersRoundTrip)
         TColor color;
         QString text;
     } cases[] = {
-        {clRed, u"clRed"_qs},
-        {clBtnFace, u"clBtnFace"_qs},
-        {cl3DLight, u"cl3DLight"_qs},
-        {clNone, u"clNone"_qs},
-        {clDefault, u"clDefault"_qs},
-        {clSilver, u"clSilver"_qs},  // not clLtGray: the first name wins
-        {12500735, u"$00BEBEFF"_qs},
-        {RGB(1, 2, 3), u"$00030201"_qs},
+        {clRed, u"clRed"_qs},         {clBtnFace, u"clBtnFace"_qs},
+        {cl3DLight, u"cl3DLight"_qs}, {clNone, u"clNone"_qs},
+        {clDefault, u"clDefault"_qs}, {clSilver, u"clSilver"_qs},  // not clLtGray: the first name wins
+        {12500735, u"$00BEBEFF"_qs},  {RGB(1, 2, 3), u"$00030201"_qs},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ColorToString(c.color), c.text) << c.color;
@@ -96,12 +92,8 @@ TEST_F(GraphicsTest, WindowsFacesAreDrawnWithTheirDebianFaces)
         const char* windows;
         const char* debian;  // the face on screen
     } cases[] = {
-        {"Tahoma", "DejaVu Sans"},
-        {"Small font", "DejaVu Sans"},
-        {"Courier New", "Liberation Mono"},
-        {"courier new", "Liberation Mono"},
-        {"Arial", "Liberation Sans"},
-        {"Arial Black", "Liberation Sans"},
+        {"Tahoma", "DejaVu Sans"},          {"Small font", "DejaVu Sans"}, {"Courier New", "Liberation Mono"},
+        {"courier new", "Liberation Mono"}, {"Arial", "Liberation Sans"},  {"Arial Black", "Liberation Sans"},
     };
     for (const auto& c : cases) {
         TFont f;
@@ -159,7 +151,7 @@ TEST_F(GraphicsTest, TextIsMeasuredThroughTheInstalledMeasurer)
         int width;  // of the rectangle
         TRect expected;
     } cases[] = {
-        {u"ala ma kota"_qs, DT_WORDBREAK, 50, Rect(0, 0, 42, 26)},     // "ala ma" / "kota"
+        {u"ala ma kota"_qs, DT_WORDBREAK, 50, Rect(0, 0, 42, 26)},  // "ala ma" / "kota"
         {u"ala ma kota"_qs, DT_SINGLELINE, 50, Rect(0, 0, 77, 13)},
         {u"jeden\r\ndwa\rtrzy"_qs, 0, 10, Rect(0, 0, 35, 39)},
         {u"&Zapisz && wyjdź"_qs, DT_SINGLELINE, 10, Rect(0, 0, 98, 13)},
@@ -189,7 +181,8 @@ TEST_F(GraphicsTest, AnEndEllipsisKeepsTheLongestStartThatFitsWithTheDots)
         {QString(), 0, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(qv::TextMeasurer().ElideRight(font, c.text, c.width), c.shown) << c.text.toStdString() << " " << c.width;
+        EXPECT_EQ(qv::TextMeasurer().ElideRight(font, c.text, c.width), c.shown)
+            << c.text.toStdString() << " " << c.width;
 
     // DrawText shows the shortened line: with the brush, its cell is filled
     // as far as the shortened text reaches.

@@ -35,10 +35,14 @@ protected:
     static void Type(const QString& keys)
     {
         for (QChar c : keys) {
-            if (c == u'\b') Key(Qt::Key_Backspace);
-            else if (c == u'\x7f') Key(Qt::Key_Delete);
-            else if (c == u'<') Key(Qt::Key_Home);
-            else QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            if (c == u'\b')
+                Key(Qt::Key_Backspace);
+            else if (c == u'\x7f')
+                Key(Qt::Key_Delete);
+            else if (c == u'<')
+                Key(Qt::Key_Home);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(c));
         }
     }
     qv::Owned<TForm> form;
@@ -79,22 +83,26 @@ TEST_F(MaskEditTest, EveryRoadOfPastePassesTheMask)
     edit->SetEditMask(u"!0000-90-90;1;"_qs);
     QClipboard* clipboard = QGuiApplication::clipboard();
     const std::vector<std::pair<const char*, std::function<void(const QString&)>>> roads = {
-        {"Ctrl+V", [&](const QString& t) {
+        {"Ctrl+V",
+         [&](const QString& t) {
              clipboard->setText(t);
              Key(Qt::Key_V, Qt::ControlModifier);
          }},
-        {"Shift+Insert", [&](const QString& t) {
+        {"Shift+Insert",
+         [&](const QString& t) {
              clipboard->setText(t);
              Key(Qt::Key_Insert, Qt::ShiftModifier);
          }},
-        {"context menu", [&](const QString& t) {
+        {"context menu",
+         [&](const QString& t) {
              clipboard->setText(t);
              std::unique_ptr<QMenu> menu(edit->CreateContextMenu());
              QAction* paste = menu->findChild<QAction*>(u"edit-paste"_qs);
              ASSERT_NE(paste, nullptr);
              paste->trigger();
          }},
-        {"drop", [&](const QString& t) {
+        {"drop",
+         [&](const QString& t) {
              QMimeData data;
              data.setText(t);
              QDropEvent drop(QPointF(2, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -172,15 +180,18 @@ TEST_F(ControlsTest, ColoursLeaveTheFontFaceAlone)
              e->SetColor(clYellow);
              e->SetColor(clDefault);
          },
-         {}, Qt::blue},
+         {},
+         Qt::blue},
     };
     for (const auto& c : cases) {
         auto* edit = qv::Create<TEdit>(form.get(), form.get());
         c.change(edit);
         EXPECT_EQ(edit->font(), inherited) << c.what;
-        EXPECT_EQ(edit->palette().color(QPalette::Base), c.base.isValid() ? c.base : form->palette().color(QPalette::Base))
+        EXPECT_EQ(edit->palette().color(QPalette::Base),
+                  c.base.isValid() ? c.base : form->palette().color(QPalette::Base))
             << c.what;
-        EXPECT_EQ(edit->palette().color(QPalette::Text), c.text.isValid() ? c.text : form->palette().color(QPalette::Text))
+        EXPECT_EQ(edit->palette().color(QPalette::Text),
+                  c.text.isValid() ? c.text : form->palette().color(QPalette::Text))
             << c.what;
     }
     // A face of the program's own reaches the widget and stays through colours.

@@ -36,8 +36,8 @@ xcb_window_t TransientFor(QWidget* w)
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return 0;
     xcb_connection_t* c = x11->connection();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, static_cast<xcb_window_t>(w->winId()),
+                                                              XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     xcb_window_t result = 0;
     if (reply && xcb_get_property_value_length(reply) >= 4)
@@ -80,7 +80,8 @@ void ModalForm()
     Report("modal transient for its owner", transientFor == owner.form->winId(),
            u"WM_TRANSIENT_FOR is %1"_qs.arg(transientFor));
     Report("owner active again", owner.ActiveWithItsEdit(),
-           u"active window %1"_qs.arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : u"none"_qs));
+           u"active window %1"_qs.arg(QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                                   : u"none"_qs));
 }
 
 void Balloon()
@@ -97,8 +98,8 @@ void Balloon()
     if (!balloon) return Report("balloon", false, u"no balloon"_qs);
     if (!QTest::qWaitForWindowExposed(balloon)) return Report("balloon", false, u"the balloon never showed"_qs);
     QTest::qWait(200);  // time for an activation that should not come
-    Report("balloon leaves the focus", QApplication::activeWindow() == owner.form.get() &&
-                                           QApplication::focusWidget() == owner.edit);
+    Report("balloon leaves the focus",
+           QApplication::activeWindow() == owner.form.get() && QApplication::focusWidget() == owner.edit);
     balloon->Release();
 }
 

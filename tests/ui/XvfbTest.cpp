@@ -32,7 +32,8 @@ TEST(XvfbTest, ModalFormsAndBalloonsUnderAnXServerWithoutAWindowManager)
         if (line.startsWith(u"FAIL"_qs)) ADD_FAILURE() << line.toStdString();
     EXPECT_EQ(probe.exitCode(), 0) << err.toStdString();
     for (const char* check : {"modal transient for its owner", "owner active again", "balloon leaves the focus"})
-        EXPECT_TRUE(out.contains(u"ok "_qs + QString::fromLatin1(check))) << check << "\n" << out.toStdString() << err.toStdString();
+        EXPECT_TRUE(out.contains(u"ok "_qs + QString::fromLatin1(check))) << check << "\n"
+                                                                          << out.toStdString() << err.toStdString();
 }
 
 }  // namespace
