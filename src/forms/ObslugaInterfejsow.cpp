@@ -117,6 +117,4 @@ std::shared_ptr<IQVDostep> DostepObiektu(TObject* p_Obiekt)
 
 void SetHostAccess(std::shared_ptr<IQVDostep> p_Dostep) { g_dostep = std::move(p_Dostep); }
 
-std::shared_ptr<IQVDostep> HostAccess() { return g_dostep; }
-
 }  // namespace qv

@@ -113,6 +113,5 @@ std::shared_ptr<void> Niezliczany(I* p_Interfejs)
 // The process's host access: set by an application that hosts the
 // program's windows; the program itself never sets it.
 void SetHostAccess(std::shared_ptr<IQVDostep> p_Dostep);
-std::shared_ptr<IQVDostep> HostAccess();
 
 }  // namespace qv

@@ -613,8 +613,6 @@ void BalloonClosed(IOknoPodpowiedzi* okno)
     WyrejestrujPodpowiedz(1, true);
 }
 
-bool BalloonSuppressed(const QString& guid) { return g_wstrzymane.count(guid) != 0; }
-
 QString SupportAddress()
 {
     TZablokowane z{BlokadaPodpowiedzi()};

@@ -234,7 +234,6 @@ void BalloonClosed(IOknoPodpowiedzi* okno);
 // The suppressed GUIDs: a balloon with one of them is not shown again while
 // the program runs (any case).
 void SetBalloonSuppressed(const QString& guid, bool suppressed);
-bool BalloonSuppressed(const QString& guid);
 // What the worker's modal balloon links to for a report.
 QString SupportAddress();
 void SetSupportAddress(const QString& address);

@@ -13,7 +13,6 @@ std::atomic<IMainThreadDispatcher*> g_dispatcher{nullptr};
 
 void MarkMainThread() { g_mainThread.store(std::this_thread::get_id()); }
 bool IsMainThread() { return std::this_thread::get_id() == g_mainThread.load(); }
-std::thread::id MainThreadId() { return g_mainThread.load(); }
 
 bool NoUserInterface() { return g_noUi.load(); }
 void SetNoUserInterface(bool value) { g_noUi.store(value); }

@@ -15,7 +15,6 @@ namespace qv {
 // The calling thread becomes the main thread (the start-up routine calls it).
 void MarkMainThread();
 bool IsMainThread();
-std::thread::id MainThreadId();
 
 // Process-wide "no user interface": set for the service and for any process
 // without a display. Routines that would show a window write to the log and
