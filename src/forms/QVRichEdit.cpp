@@ -502,7 +502,11 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     case 'U':
     case 'L':
     case 'E':
-    case 'R': obsluzony = mods == ssCtrl && Formatuj(Key); break;
+    case 'R':
+    case '1':
+    case '2':
+    case '5': obsluzony = mods == ssCtrl && Formatuj(Key); break;
+    case VK_OEM_PLUS: obsluzony = (mods == ssCtrl || mods == (ssCtrl | ssShift)) && Formatuj(Key, mods); break;
     case 'Z':
         if (mods == ssCtrl) {
             if (CanUndo()) Undo();
@@ -521,11 +525,20 @@ void TQVRichEdit::KeyDown(uint16_t& Key, TShiftState Shift)
     }
 }
 
-bool TQVRichEdit::Formatuj(uint16_t Key)
+bool TQVRichEdit::Formatuj(uint16_t Key, TShiftState Shift)
 {
     if (GetReadOnly()) return false;
     const QTextCharFormat biezacy = textCursor().charFormat();
     QTextCharFormat f;
+    const auto interlinia = [this](int procent) {
+        QTextBlockFormat b;
+        b.setLineHeight(procent, QTextBlockFormat::ProportionalHeight);
+        textCursor().mergeBlockFormat(b);
+        return true;
+    };
+    const auto wPionie = [&](QTextCharFormat::VerticalAlignment gdzie) {
+        f.setVerticalAlignment(biezacy.verticalAlignment() == gdzie ? QTextCharFormat::AlignNormal : gdzie);
+    };
     switch (Key) {
     case 'B': f.setFontWeight(biezacy.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); break;
     case 'I': f.setFontItalic(!biezacy.fontItalic()); break;
@@ -533,6 +546,12 @@ bool TQVRichEdit::Formatuj(uint16_t Key)
     case 'L': setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); return true;
     case 'E': setAlignment(Qt::AlignHCenter); return true;
     case 'R': setAlignment(Qt::AlignRight | Qt::AlignAbsolute); return true;
+    case '1': return interlinia(100);
+    case '2': return interlinia(200);
+    case '5': return interlinia(150);
+    case VK_OEM_PLUS:
+        wPionie(Shift & ssShift ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+        break;
     default: return false;
     }
     mergeCurrentCharFormat(f);

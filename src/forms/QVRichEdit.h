@@ -133,9 +133,10 @@ protected:
 private:
     void UstawLinie(const QStringList& Linie);
     // Ctrl+B, Ctrl+I, Ctrl+U: the style of the selection (or of what is
-    // typed next) on or off; Ctrl+L, Ctrl+E, Ctrl+R: the paragraph's
-    // alignment.
-    bool Formatuj(uint16_t Key);
+    // typed next) on or off; Ctrl+= and Ctrl+Shift+=: sub- and superscript
+    // on or off; Ctrl+L, Ctrl+E, Ctrl+R: the paragraph's alignment; Ctrl+1,
+    // Ctrl+2, Ctrl+5: single, double and one-and-a-half line spacing.
+    bool Formatuj(uint16_t Key, TShiftState Shift = 0);
     void PrzewinDoLinii(int Linia);
     TMenuItem* DodajPozycje(const QString& Nazwa, const QString& Etykieta, std::function<void()> Akcja);
 

@@ -218,6 +218,30 @@ TEST_F(QVRichEditTest, CtrlBIUAndTheAlignmentKeysFormatTheText)
     EXPECT_TRUE(re->alignment() & Qt::AlignRight);
     Key(Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(re->alignment() & Qt::AlignLeft);
+    // Sub- and superscript, each off again by its own key.
+    const auto pionowo = [&] {
+        QTextCursor k = re->textCursor();
+        k.setPosition(1);
+        return k.charFormat().verticalAlignment();
+    };
+    Key(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(pionowo(), QTextCharFormat::AlignSubScript);
+    Key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pionowo(), QTextCharFormat::AlignSuperScript);
+    Key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pionowo(), QTextCharFormat::AlignNormal);
+    // Line spacing of the paragraph.
+    const struct {
+        Qt::Key Klawisz;
+        qreal Procent;
+    } odstepy[] = {{Qt::Key_2, 200}, {Qt::Key_5, 150}, {Qt::Key_1, 100}};
+    for (const auto& o : odstepy) {
+        Key(o.Klawisz, Qt::ControlModifier);
+        const QTextBlockFormat b = re->document()->firstBlock().blockFormat();
+        EXPECT_EQ(b.lineHeightType(), QTextBlockFormat::ProportionalHeight) << o.Procent;
+        EXPECT_EQ(b.lineHeight(), o.Procent);
+    }
+    EXPECT_EQ(re->toPlainText(), u"ala"_qs);
     // A read-only field keeps its looks.
     re->SetReadOnly(true);
     Key(Qt::Key_B, Qt::ControlModifier);
