@@ -64,7 +64,18 @@ TQVLGSelectedRows& ListGridModel::SelectedRows()
     return *FSelectedRows;
 }
 
-bool ListGridModel::SaZaznaczone() const { return FSelectedRows && !FSelectedRows->ListaPusta(); }
+TListaBazowa* ListGridModel::DispLista() const
+{
+    TListaBazowa* l = GetLista();
+    if (FIndeksListy) return l ? FIndeksListy.get() : nullptr;
+    return l;
+}
+
+bool ListGridModel::SaZaznaczone() const
+{
+    const TListaBazowa* l = DispLista();
+    return l && !l->ListaPusta() && FSelectedRows && !FSelectedRows->ListaPusta();
+}
 
 bool ListGridModel::JestZaznaczony(const TObiektBazowy* p_Obj) const
 {

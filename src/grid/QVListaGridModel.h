@@ -100,6 +100,11 @@ public:
     TListaRefObiektow& UtworzIndeksListy();
     void UsunIndeksListy();
     TQVLGSelectedRows& SelectedRows();
+    // The display list: the index list while a source list is bound, else
+    // the source list itself; none without a source list.
+    TListaBazowa* DispLista() const;
+    // Rows are selected: the display list is there and not empty, and the
+    // selection is not empty (a selection left over a list gone counts not).
     bool SaZaznaczone() const;
     bool JestZaznaczony(const TObiektBazowy* p_Obj) const;
     TDaneGrupowania& DaneGrupow();

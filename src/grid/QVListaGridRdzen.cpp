@@ -264,13 +264,6 @@ void ListGridCore::SetListaGrida(TListaBazowa* p_Lista)
         for (const auto& h : FListaGridaChangeEvent) h.Call(Sender());
 }
 
-TListaBazowa* ListGridCore::DispLista() const
-{
-    TListaBazowa* l = GetLista();
-    if (FIndeksListy) return l ? FIndeksListy.get() : nullptr;
-    return l;
-}
-
 TObiektBazowy* ListGridCore::GetCurGridItem() const
 {
     TListaBazowa* d = DispLista();

@@ -33,9 +33,6 @@ public:
     // Binds the list (the link refreshes the view), then tells every
     // ListaGridaChangeEvent handler.
     void SetListaGrida(TListaBazowa* p_Lista);
-    // The display list: the index list while a source list is bound, else
-    // the source list itself; none without a source list.
-    TListaBazowa* DispLista() const;
     TObiektBazowy* GetCurGridItem() const;
     void SetCurGridItem(TObiektBazowy* p_Item) { ZnajdzNaLiscie(p_Item, SpecGridModel::NoOffset); }
     // The current item unless it is a header, footer or sum line.

@@ -202,7 +202,6 @@ public:
     bool SaZaznaczWGrupie() const;
     void ZaznaczGrupe();
     void AnulujGrupe();
-    bool SaZaznaczoneWiersze() const;
     // Shift+PageUp / Shift+PageDown.
     void ZaznaczStrone(bool p_WGore);
     bool KolejnyZaznaczony(bool p_WGore);

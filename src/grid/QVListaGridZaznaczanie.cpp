@@ -331,12 +331,6 @@ void ListGridBehaviour::AnulujGrupe()
     PoZmianieZaznaczenia();
 }
 
-bool ListGridBehaviour::SaZaznaczoneWiersze() const
-{
-    const TListaBazowa* l = DispLista();
-    return l && !l->ListaPusta() && SaZaznaczone();
-}
-
 void ListGridBehaviour::ZaznaczStrone(bool p_WGore)
 {
     const TListaBazowa* l = DispLista();

@@ -881,6 +881,20 @@ TEST_F(ZachowanieTest, MovingTheCurrentRowMovesTheRowShown)
     EXPECT_EQ(Nazwy(lista.get()), u"R0 R1 R2"_qs);
 }
 
+TEST_F(ZachowanieTest, ASelectionTheFilterHidesWhollySelectsNothing)
+{
+    Wiersze(3);
+    grid.Add(u"Nazwa"_qs);
+    grid.Bind(lista.get());
+    grid.SetObjectSelected(W(1), true);
+    ASSERT_TRUE(grid.SaZaznaczone());
+    // A filter that shows no row keeps the selection, but selects nothing.
+    grid.UtworzIndeksListy();
+    EXPECT_EQ(grid.SelectedRows().GetIleObiektow(), 1);
+    EXPECT_FALSE(grid.SaZaznaczone());
+    EXPECT_FALSE(grid.KolejnyZaznaczony(false));
+}
+
 TEST_F(ZachowanieTest, DeletingSelectedRowsFreesEachOnce)
 {
     Wiersze(5);
