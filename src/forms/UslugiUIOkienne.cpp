@@ -25,16 +25,22 @@
 
 namespace {
 
-// "Run this on the main thread" through Qt's event loop.
-class TQtDispatcher final : public qv::IMainThreadDispatcher {
+// "Run this on the main thread" through Qt's event loop. The calls wait in
+// a queue under a lock of ours and Qt's loop is only woken, by the method's
+// name, to run them: nothing of ours travels through Qt's own queue, whose
+// locks a thread checker cannot see.
+class TQtDispatcher final : public QObject, public qv::IMainThreadDispatcher {
+    Q_OBJECT
 public:
     void Post(std::function<void()> call) override
     {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [call = std::move(call)] { qv::Guarded(QCoreApplication::instance(), [&] { call(); }); },
-            Qt::QueuedConnection);
+        FKolejka.Post([call = std::move(call)] { qv::Guarded(QCoreApplication::instance(), [&] { call(); }); });
+        QMetaObject::invokeMethod(this, "Uruchom", Qt::QueuedConnection);
     }
+    Q_INVOKABLE void Uruchom() { FKolejka.ProcessPending(); }
+
+private:
+    qv::QueueDispatcher FKolejka;
 };
 
 TUslugiUIOkienne* g_uslugi = nullptr;
@@ -152,3 +158,5 @@ void UninstallQtTranslations()
 }
 
 }  // namespace qv
+
+#include "UslugiUIOkienne.moc"

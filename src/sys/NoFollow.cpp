@@ -169,7 +169,7 @@ int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refu
                 UniqueFd root(::open("/", flags | O_DIRECTORY));
                 if (!root) return errno;
                 current = std::move(root);
-                where = "/";
+                where.assign(1, '/');  // not = "/": GCC 12 at -O3 warns falsely (-Wrestrict)
             }
             PushNames(target, names);
             continue;

@@ -19,6 +19,7 @@
 #include "TypyKonfigDalkom.h"
 #include "UiTest.h"
 #include "UniqueFd.h"
+#include "UslugiUIOkienne.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -616,14 +617,6 @@ TEST_F(OknaListyKonfigTest, TheListWindowKeepsTheColumnsAUserLeftUntilTheDefault
     EXPECT_EQ(g->GetColumnsConfig(), projekt);
 }
 
-// "Run this on the main thread" through Qt's loop, as in the desktop program.
-struct QtDispatcher : qv::IMainThreadDispatcher {
-    void Post(std::function<void()> call) override
-    {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
-    }
-};
-
 // "&Testuj" runs the attempt off the window's thread. A server that never
 // answers (here an FTP proxy that never greets) keeps the small wait
 // window up while the list's window goes on painting, and "Anuluj" ends the
@@ -631,10 +624,15 @@ struct QtDispatcher : qv::IMainThreadDispatcher {
 // shown. A refused connection is answered once the wait is over.
 TEST_F(OknaListyKonfigTest, TheConnectionTestWaitsOffTheWindowAndCanBeAbandoned)
 {
-    QtDispatcher dispatcher;
-    qv::SetMainThreadDispatcher(&dispatcher);
+    // The window services, as in the desktop program: the answer comes back
+    // through their main-thread dispatcher.
+    ASSERT_TRUE(qv::InstallWindowServices());
     struct Restore {
-        ~Restore() { qv::SetMainThreadDispatcher(nullptr); }
+        ~Restore()
+        {
+            qv::UninstallWindowServices();
+            qv::InitApplication();
+        }
     } restore;
     uint16_t silentPort = 0;
     const qv::sys::UniqueFd silent(qv::test::ListenOnLoopback(silentPort));
