@@ -121,9 +121,11 @@ TEST_F(Przesylanie, DownloadsEveryLineAndReportsProgress)
     EXPECT_EQ(strumien.ReadBytes(), QByteArray("abc"));
 }
 
-// A steady 200 KB/s: every report after the first second shows data
-// flowing, measured over the period between reports, not between two of
-// the client's callbacks (most of which come between blocks of data).
+// A steady 200 KB/s: every report well after the first second (300,000
+// bytes take about 1.5 s; 200,000 come just before the first second ends)
+// shows data flowing, measured over the period between reports, not
+// between two of the client's callbacks (most of which come between blocks
+// of data).
 TEST_F(Przesylanie, SpeedIsMeasuredOverTheReportingPeriod)
 {
     NaSerwerze(QStringLiteral("wolny.bin"), QByteArray(500000, 'w'));
@@ -134,7 +136,7 @@ TEST_F(Przesylanie, SpeedIsMeasuredOverTheReportingPeriod)
               QString());
     int wTrakcie = 0;
     for (const TDaneStatusu& s : widziane) {
-        if (s.StatusPrzesylacza != swPrzesyla || s.WorkCount < 200000 || s.WorkCount >= s.WorkCountMax) continue;
+        if (s.StatusPrzesylacza != swPrzesyla || s.WorkCount < 300000 || s.WorkCount >= s.WorkCountMax) continue;
         ++wTrakcie;
         EXPECT_NE(FormatujPredkoscTransferu(s.Transfer), QStringLiteral("0,0 KB/s")) << s.WorkCount;
     }
