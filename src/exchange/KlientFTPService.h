@@ -79,6 +79,10 @@ static_assert(ServiceStopTimeoutSec * 1000 > CzasDokonczeniaPlikuMs + 30000);
 // Exit codes of the service process.
 constexpr int ServiceExitOk = 0;
 constexpr int ServiceExitFailed = 1;
+// A start refused for a reason that another start cannot mend (the
+// configuration or a folder the service must trust); the unit does not
+// restart on it (sysexits' EX_CONFIG).
+constexpr int ServiceExitRefused = 78;
 
 // The service application: with "INSTALL" or "UNINSTALL" it writes or
 // removes the unit file and reloads the manager; otherwise it runs the
