@@ -36,4 +36,7 @@ struct TDostepTestowyObslugiFTP {
         return Metoda<&TObslugaFTP::ZadanieWymiany>(p_Obsluga);
     }
     static Variant ParametrKonfiguracji(TKonfigDalkom* p_Konf) { return TObslugaFTP::ParametrKonfiguracji(p_Konf); }
+    // Called with every step of every file (nullptr: none); set while no
+    // cycle runs.
+    static void UstawSlad(qv::TSladKrokow p_Slad) { TObslugaFTP::UstawSlad(std::move(p_Slad)); }
 };

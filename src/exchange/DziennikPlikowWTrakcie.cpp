@@ -139,6 +139,19 @@ void TDziennikPlikowWTrakcie::KoniecCyklu()
     if (!FZwarty) Przepisz(0, nullptr, nullptr);
 }
 
+void TDziennikPlikowWTrakcie::DodajFolderDoUtrwalenia(int p_Folder)
+{
+    std::lock_guard g(FBlokada);
+    FDoUtrwalenia.push_back(p_Folder);
+}
+
+void TDziennikPlikowWTrakcie::UsunFolderDoUtrwalenia(int p_Folder)
+{
+    std::lock_guard g(FBlokada);
+    const auto f = std::find(FDoUtrwalenia.begin(), FDoUtrwalenia.end(), p_Folder);
+    if (f != FDoUtrwalenia.end()) FDoUtrwalenia.erase(f);
+}
+
 void TDziennikPlikowWTrakcie::Porzadkuj(char p_Rodzaj, const TWarunek& p_Nasz, const TWarunek& p_Zalatw)
 {
     std::lock_guard g(FBlokada);
@@ -257,6 +270,8 @@ void TDziennikPlikowWTrakcie::Przepisz(char p_Rodzaj, const TWarunek* p_Nasz, co
         FZwarty = true;  // nothing to drop: left as it is
         return;
     }
+    // What the entries to be forgotten rely on reaches the disk first.
+    for (const int folder : FDoUtrwalenia) ::fsync(folder);
     // Replaced as a whole: a killed run never leaves half a journal. The new
     // one is a file of its own (no link followed), readable by the service's
     // account only.

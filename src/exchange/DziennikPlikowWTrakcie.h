@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace qv {
 
@@ -42,6 +43,13 @@ public:
     // The end of a configuration's cycle: with no file in hand in any cycle,
     // the journal keeps its open entries only (none: it is removed).
     void KoniecCyklu();
+    // A folder (open for reading) whose renames settled entries rely on (an
+    // upload's file under its temporary name, moved to the archive): while
+    // it is named here, every rewrite syncs it before it forgets an entry,
+    // so that a power cut never brings back under its own name a file the
+    // journal no longer knows was sent.
+    void DodajFolderDoUtrwalenia(int p_Folder);
+    void UsunFolderDoUtrwalenia(int p_Folder);
 
 protected:
     // Of a path and (an upload's) own path.
@@ -70,6 +78,7 @@ private:
     qint64 FWiersze = 0;
     qint64 FZamkniete = 0;
     bool FZwarty = false;  // it holds open entries only (or is not there)
+    std::vector<int> FDoUtrwalenia;
 };
 
 }  // namespace qv

@@ -9,7 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <openssl/ssl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace qv {
 
@@ -171,6 +174,25 @@ void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
     });
 }
 
+void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze& p_PlikDocelowy,
+                         TIdFTPTransferType p_Tryb, qv::sys::UniqueFd& p_Plik)
+{
+    SprawdzPrzerwanie();
+    SetTransferType(p_Tryb);
+    qv::TPlikPobierany plik(p_PlikDocelowy);
+    bool pierwsza = true;
+    qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
+        if (!std::exchange(pierwsza, false)) plik.OdNowa();
+        THandleStream strumien(plik.Fd());
+        Get(p_PlikZrodlowy, strumien, false);
+        // An aborted transfer returns quietly, with part of the file.
+        SprawdzPrzerwanie();
+        return true;
+    });
+    plik.Oddaj(p_Plik);
+}
+
 void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
     SprawdzPrzerwanie();
@@ -180,6 +202,23 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
         qv::sys::UniqueFd fd;
         qv::OtworzPlikDoWyslania(p_PlikZrodlowy, fd);
         THandleStream strumien(fd.Get());
+        Put(strumien, p_PlikDocelowy, false);
+        // An aborted upload returns quietly, with part of the file sent.
+        SprawdzPrzerwanie();
+        return true;
+    });
+}
+
+void TQVFTP::WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
+{
+    SprawdzPrzerwanie();
+    SetTransferType(p_Tryb);
+    qv::PowtarzajProby([&] {
+        SprawdzPrzerwanie();
+        // every try sends the whole file
+        if (::lseek(p_Plik, 0, SEEK_SET) != 0)
+            throw EReadError(QStringLiteral("Nie można odczytać pliku %1: %2").arg(p_Sciezka, SysErrorMessage(errno)));
+        THandleStream strumien(p_Plik);
         Put(strumien, p_PlikDocelowy, false);
         // An aborted upload returns quietly, with part of the file sent.
         SprawdzPrzerwanie();

@@ -20,6 +20,10 @@ public:
     void DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Maska, bool p_CzyscListe) override;
     void PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb) override;
     void WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb) override;
+    void PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze& p_PlikDocelowy, TIdFTPTransferType p_Tryb,
+                     qv::sys::UniqueFd& p_Plik) override;
+    void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_PlikDocelowy,
+                     TIdFTPTransferType p_Tryb) override;
     void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) override;
     void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) override;
     void UsunPlikNaFTP(const QString& p_Plik) override;

@@ -4,6 +4,8 @@
 #include "CrashReport.h"
 #include "QVSFTPWrapper.h"
 
+#include <utility>
+
 namespace qv {
 
 bool RozbierzAdresSFTP(const QString& p_Adres, QString& p_Host, int& p_Port, QString& p_Blad)
@@ -188,6 +190,25 @@ void TQVSFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDo
 void TQVSFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType)
 {
     PowtorzOperacje([&] { return Wrapper().Put(p_PlikZrodlowy, FSciezka + p_PlikDocelowy); });
+}
+
+void TQVSFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze& p_PlikDocelowy, TIdFTPTransferType,
+                          qv::sys::UniqueFd& p_Plik)
+{
+    SprawdzPrzerwanie();
+    Wrapper();  // no session: no file made either
+    qv::TPlikPobierany plik(p_PlikDocelowy);
+    bool pierwsza = true;
+    PowtorzOperacje([&] {
+        if (!std::exchange(pierwsza, false)) plik.OdNowa();
+        return Wrapper().PobierzDoPliku(FSciezka + p_PlikZrodlowy, plik.Fd(), p_PlikDocelowy.Sciezka);
+    });
+    plik.Oddaj(p_Plik);
+}
+
+void TQVSFTP::WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_PlikDocelowy, TIdFTPTransferType)
+{
+    PowtorzOperacje([&] { return Wrapper().WyslijZPliku(p_Plik, p_Sciezka, FSciezka + p_PlikDocelowy); });
 }
 
 void TQVSFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)

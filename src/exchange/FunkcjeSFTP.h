@@ -23,6 +23,10 @@ public:
     // The transfer type means nothing to SFTP: files travel byte for byte.
     void PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb) override;
     void WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb) override;
+    void PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze& p_PlikDocelowy, TIdFTPTransferType p_Tryb,
+                     qv::sys::UniqueFd& p_Plik) override;
+    void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_PlikDocelowy,
+                     TIdFTPTransferType p_Tryb) override;
     // Only records the folder: the component is given full path names.
     void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) override;
     void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) override;

@@ -6,8 +6,11 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <exception>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -79,6 +82,27 @@ void OtworzPlikDoWyslania(const QString& p_Sciezka, sys::UniqueFd& p_Fd)
         throw EFOpenError(QStringLiteral("Plik %1 nie zostanie wysłany: nie jest zwykłym plikiem").arg(p_Sciezka));
     if (kod != 0) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(p_Sciezka, SysErrorMessage(kod)));
 }
+
+TPlikPobierany::TPlikPobierany(const TPlikWFolderze& p_Cel) : FCel(p_Cel)
+{
+    if (const int kod = sys::CreateNew(FCel.Folder, QFile::encodeName(FCel.Nazwa).toStdString(), 0666, FFd))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FCel.Sciezka, SysErrorMessage(kod)));
+}
+
+TPlikPobierany::~TPlikPobierany()
+{
+    if (!FFd) return;
+    struct stat st {};
+    if (::fstat(FFd.Get(), &st) == 0) sys::RemoveIfHolds(FCel.Folder, QFile::encodeName(FCel.Nazwa).toStdString(), st);
+}
+
+void TPlikPobierany::OdNowa()
+{
+    if (::ftruncate(FFd.Get(), 0) != 0 || ::lseek(FFd.Get(), 0, SEEK_SET) != 0)
+        throw EWriteError(QStringLiteral("Stream write error: %1").arg(SysErrorMessage(errno)));
+}
+
+void TPlikPobierany::Oddaj(sys::UniqueFd& p_Plik) { p_Plik = std::move(FFd); }
 
 bool CzyNazwaPlikuZListy(const QString& p_Nazwa)
 {

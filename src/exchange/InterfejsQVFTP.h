@@ -74,6 +74,38 @@ bool CzyNazwaPlikuZListy(const QString& p_Nazwa);
 // a FIFO never blocks the open. EFOpenError otherwise.
 void OtworzPlikDoWyslania(const QString& p_Sciezka, sys::UniqueFd& p_Fd);
 
+// A file of a local folder that is open on a descriptor: a download is
+// created there and an upload read from there, every step relative to that
+// folder, whatever its path has become meanwhile.
+struct TPlikWFolderze {
+    int Folder = -1;  // the folder's descriptor (O_PATH will do)
+    QString Nazwa;    // the file's name in it
+    QString Sciezka;  // the file's path, as messages name it
+};
+
+// A download's new file in a folder open on a descriptor, for the layers:
+// created anew (no link followed; a regular file of this account under the
+// name is replaced, anything else fails with EFCreateError), emptied before
+// every further try, and removed when the download fails (only while its
+// name still holds it), unless it was handed over.
+class TPlikPobierany {
+public:
+    explicit TPlikPobierany(const TPlikWFolderze& p_Cel);
+    ~TPlikPobierany();
+    TPlikPobierany(const TPlikPobierany&) = delete;
+    TPlikPobierany& operator=(const TPlikPobierany&) = delete;
+
+    int Fd() const { return FFd.Get(); }
+    // Empty again, written from its start: what a failed try wrote goes.
+    void OdNowa();
+    // The complete file to the caller, open: not removed from now on.
+    void Oddaj(sys::UniqueFd& p_Plik);
+
+private:
+    const TPlikWFolderze& FCel;
+    sys::UniqueFd FFd;
+};
+
 // A listed name that is a folder's own entry, or nothing: never a file.
 inline bool CzyWpisKatalogu(const QString& p_Nazwa) { return p_Nazwa.isEmpty() || p_Nazwa == u"." || p_Nazwa == u".."; }
 
@@ -100,6 +132,17 @@ public:
                              TIdFTPTransferType p_Tryb) = 0;
     // The local file under the remote name in the current remote folder.
     virtual void WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy,
+                             TIdFTPTransferType p_Tryb) = 0;
+    // The engine's forms of the two transfers, on descriptors, so that it
+    // judges, syncs and names the very file the data went through. A
+    // download goes into a new file of a folder open on a descriptor
+    // (qv::TPlikPobierany: created anew, no link followed, removed when the
+    // download fails) and is handed over in p_Plik, open and complete,
+    // nothing synced yet. An upload reads the open file p_Plik from its
+    // start at every try; p_Sciezka names it in messages.
+    virtual void PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze& p_PlikDocelowy,
+                             TIdFTPTransferType p_Tryb, qv::sys::UniqueFd& p_Plik) = 0;
+    virtual void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_PlikDocelowy,
                              TIdFTPTransferType p_Tryb) = 0;
     // The folder of every later operation of the session.
     virtual void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) = 0;

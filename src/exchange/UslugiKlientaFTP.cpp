@@ -90,20 +90,28 @@ bool WKatalogu(const QString& p_Sciezka, const QString& p_Katalog)
 
 // A configured local folder, opened once for a part of a cycle (with links
 // followed only where they are trusted: qv::sys::OpenTrustedFolder). Every
-// operation of the part goes through its descriptor, and the access layers,
-// which take paths, get paths through it (qv::sys::PathInFolder): a folder
-// swapped for a link meanwhile changes nothing of what the part does.
+// operation of the part goes through its descriptor, the access layers'
+// transfers too: a folder swapped for a link meanwhile changes nothing of
+// what the part does.
 struct TFolderLokalny {
     QString Sciezka;  // as configured, ending with "/": for the log and the journal
     qv::sys::UniqueFd Fd;
-    QString Przez;  // the path through the descriptor, ending with "/"
+    qv::sys::UniqueFd DoZapisu;  // the same folder open for reading, which fsync needs
 
     int Get() const { return Fd.Get(); }
-    // The path through the descriptor of a name in the folder.
-    QString Dla(const QString& p_Nazwa) const { return Przez + p_Nazwa; }
-    // A text of a layer with the folder's own path in place of the one
-    // through the descriptor.
-    QString Jawnie(QString p_Tekst) const { return Przez.isEmpty() ? p_Tekst : p_Tekst.replace(Przez, Sciezka); }
+    // The folder's descriptor for fsync (opened the first time); -1 and
+    // errno when it cannot be had.
+    int DlaZapisu()
+    {
+        if (!DoZapisu) DoZapisu.Reset(::openat(Fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return DoZapisu.Get();
+    }
+    // Its entries (names given, renamed, removed) on the disk: 0 or the errno.
+    int Utrwal()
+    {
+        const int fd = DlaZapisu();
+        return fd >= 0 && ::fsync(fd) == 0 ? 0 : errno;
+    }
 };
 
 // Removes a file of ours: false only when a regular file of ours stays.
@@ -136,16 +144,6 @@ QString OtworzFolderLokalny(const QString& p_Katalog, TFolderLokalny& p_Folder)
                                        : QStringLiteral("dowiązanie %1 należy do innego konta (%2)"))
             .arg(QFile::decodeName(dowiazanie.path.c_str()), NazwaKonta(dowiazanie.owner));
     if (wynik != 0) return SysErrorMessage(wynik);
-    p_Folder.Przez = QFile::decodeName(qv::sys::PathInFolder(p_Folder.Get()).c_str());
-    // The layers reach the folder through /proc/self/fd: where that does not
-    // lead to it, the folder is not used rather than reached by its path.
-    struct stat przez {};
-    struct stat wprost {};
-    if (::stat(Sciezka8(p_Folder.Przez).c_str(), &przez) != 0 || ::fstat(p_Folder.Get(), &wprost) != 0 ||
-        przez.st_dev != wprost.st_dev || przez.st_ino != wprost.st_ino) {
-        p_Folder.Fd.Reset();
-        return QStringLiteral("folder nie jest osiągalny przez /proc/self/fd");
-    }
     return QString();
 }
 
@@ -179,22 +177,35 @@ QString NazwaTymczasowa(const QString& p_Nazwa, const QString& p_Rozszerzenie, b
     return u + poczatek + koncowka + u;
 }
 
-// Whether the open file is a regular file of this process's account: what
-// the access layer has just written.
-bool PlikNasz(int p_Fd)
+// What stands under a name that is no regular file (nor a link, which a
+// rename replaces without following), as a reason; empty when the name may
+// be replaced, or is free.
+QString CoInnegoPodNazwa(int p_Folder, const std::string& p_Nazwa)
 {
     struct stat st {};
-    return ::fstat(p_Fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (::fstatat(p_Folder, p_Nazwa.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode) ||
+        S_ISLNK(st.st_mode))
+        return QString();
+    const QString co = S_ISDIR(st.st_mode)                          ? QStringLiteral("folder")
+                       : S_ISFIFO(st.st_mode)                       ? QStringLiteral("kolejka FIFO")
+                       : S_ISSOCK(st.st_mode)                       ? QStringLiteral("gniazdo")
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("urządzenie")
+                                                                    : QStringLiteral("plik specjalny");
+    return QStringLiteral("pod tą nazwą jest %1, a zastąpić można tylko zwykły plik").arg(co);
 }
 
 // Moves the sent file into the archive folder under its own name, as a
-// rename: an older entry of that name gives way (a link there is replaced,
-// never followed), the file keeps its owner and mode. Across file systems
-// it is copied (its mode kept) through a new file of its own in the archive
-// folder, then removed. 0 or the errno.
-int Archiwizuj(int p_Z, const QString& p_Nazwa, const TFolderLokalny& p_Archiwum, const QString& p_Cel)
+// rename: an older file of that name gives way (a link there is replaced,
+// never followed; anything else that is no regular file is never replaced:
+// p_Powod says what it is), the file keeps its owner and mode. Across file
+// systems it is copied (its mode kept) through a new file of its own in the
+// archive folder, then removed. 0 or the errno (-1 with p_Powod).
+int Archiwizuj(int p_Z, const QString& p_Nazwa, const TFolderLokalny& p_Archiwum, const QString& p_Cel,
+               QString& p_Powod)
 {
     const std::string z = Sciezka8(p_Nazwa), cel = Sciezka8(p_Cel);
+    p_Powod = CoInnegoPodNazwa(p_Archiwum.Get(), cel);
+    if (!p_Powod.isEmpty()) return -1;
     if (::renameat(p_Z, z.c_str(), p_Archiwum.Get(), cel.c_str()) == 0) return 0;
     if (errno != EXDEV) return errno;
     qv::sys::UniqueFd zrodlo;
@@ -203,7 +214,7 @@ int Archiwizuj(int p_Z, const QString& p_Nazwa, const TFolderLokalny& p_Archiwum
     struct stat st {};
     if (::fstat(zrodlo.Get(), &st) != 0) return errno;
     qv::sys::AtomicFile kopia;
-    if (const int kod = kopia.Create(qv::sys::PathInFolder(p_Archiwum.Get(), cel))) return kod;
+    if (const int kod = kopia.Create(p_Archiwum.Get(), cel, Sciezka8(p_Archiwum.Sciezka))) return kod;
     char bufor[65536];
     for (;;) {
         const ssize_t n = ::read(zrodlo.Get(), bufor, sizeof bufor);
@@ -477,6 +488,12 @@ public:
         }
         if (przerwane) p_Sesja->Przerwij();
     }
+    // The stop's time ran out: the sessions are abandoned.
+    bool Przerwane()
+    {
+        std::lock_guard g(FBlokada);
+        return FPrzerwane;
+    }
     void Przerwij()
     {
         std::vector<IQVFTPPtr> zywe;
@@ -703,11 +720,173 @@ bool TObslugaFTP::OdmowaFolderu(TKonfigDalkom& p_Konf, const QString& p_Katalog,
     return true;
 }
 
+namespace {
+
+// A file received and not yet named: held on the descriptor it was written
+// through, from its creation to its end.
+struct TOdebrany {
+    QString Nazwa;       // on the server, and its final name
+    QString Tymczasowa;  // its name in the folder until then
+    QString Sciezka;     // the temporary path (the journal's, the log's)
+    qv::sys::UniqueFd Fd;
+    struct stat St {};  // what fstat said of it once it was written
+};
+
+}  // namespace
+
+// One download part: what a group's completion works with.
+struct TObslugaFTP::TPobieranie {
+    TKonfigDalkom& Konf;
+    TFolderLokalny& Folder;
+    IQVFTP& Sesja;
+    bool Zastap;  // no temporary name configured: the final rename replaces an older file
+    int& Pobrano;
+    std::vector<TOdebrany> Grupa;
+};
+
+namespace {
+
+// A group of received files ends after this many files, or once its first
+// file is this old, or at a stop: its files are made durable in one go.
+constexpr size_t PlikowWGrupie = 32;
+constexpr uint64_t CzasGrupyMs = 1000;
+
+std::mutex GBlokadaSladu;
+std::shared_ptr<const qv::TSladKrokow> GSlad;  // under GBlokadaSladu; read through GJestSlad first
+std::atomic<bool> GJestSlad{false};
+
+void Slad(qv::TKrokPliku p_Krok, const QString& p_Sciezka)
+{
+    if (!GJestSlad.load(std::memory_order_relaxed)) return;
+    std::shared_ptr<const qv::TSladKrokow> slad;
+    {
+        std::lock_guard g(GBlokadaSladu);
+        slad = GSlad;
+    }
+    if (slad) (*slad)(p_Krok, p_Sciezka);
+}
+
+}  // namespace
+
+void TObslugaFTP::UstawSlad(qv::TSladKrokow p_Slad)
+{
+    std::lock_guard g(GBlokadaSladu);
+    GSlad = p_Slad ? std::make_shared<const qv::TSladKrokow>(std::move(p_Slad)) : nullptr;
+    GJestSlad = bool(GSlad);
+}
+
+// The group's files: their content synced together (writeback started for
+// all, then each waited for), each renamed to its final name and checked to
+// hold the file written, the folder synced once, the journal told, and only
+// then the server's copies deleted. Whatever happens, each file ends named
+// with its server copy deleted, or removed (or kept on purpose under its
+// temporary name) with its server copy kept; the group is empty afterwards.
+void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
+{
+    std::vector<TOdebrany> grupa = std::move(p_Pob.Grupa);
+    p_Pob.Grupa.clear();
+    if (grupa.empty()) return;
+    TFolderLokalny& folder = p_Pob.Folder;
+    const QString konf = p_Pob.Konf.GetNazwaKonf();
+    // A file that will not take its name is done with: the journal lets it
+    // go, the server keeps its copy.
+    const auto odrzuc = [&](TOdebrany& p_Plik, const QString& p_Blad) {
+        GPlikiWTrakcie.Zakoncz(p_Plik.Sciezka);
+        p_Plik.Fd.Reset();
+        LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, p_Blad);
+    };
+
+    for (TOdebrany& plik : grupa) ::sync_file_range(plik.Fd.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::vector<TOdebrany*> nazwane;
+    for (TOdebrany& plik : grupa) {
+        const std::string tymczasowa = Sciezka8(plik.Tymczasowa), koncowa = Sciezka8(plik.Nazwa);
+        if (::fdatasync(plik.Fd.Get()) != 0) {
+            const int blad = errno;
+            qv::sys::RemoveIfHolds(folder.Get(), tymczasowa, plik.St);
+            odrzuc(plik, QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
+                             .arg(konf, plik.Sciezka, SysErrorMessage(blad)));
+            continue;
+        }
+        Slad(qv::TKrokPliku::Utrwalony, plik.Sciezka);
+        const QString docelowa = folder.Sciezka + plik.Nazwa;
+        // Only the very file written takes the name, and only a regular file
+        // (or a link, never followed) is ever replaced there.
+        if (qv::sys::HoldsFile(folder.Get(), tymczasowa, plik.St) != 0) {
+            odrzuc(plik, TekstPodmiany(konf, plik.Sciezka));
+            continue;
+        }
+        int blad = 0;
+        if (p_Pob.Zastap) {
+            if (const QString co = CoInnegoPodNazwa(folder.Get(), koncowa); !co.isEmpty()) {
+                qv::sys::RemoveIfHolds(folder.Get(), tymczasowa, plik.St);
+                odrzuc(plik, TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + co +
+                                 QStringLiteral(": plik zostaje na serwerze"));
+                continue;
+            }
+            blad = ::renameat(folder.Get(), tymczasowa.c_str(), folder.Get(), koncowa.c_str()) == 0 ? 0 : errno;
+        } else {
+            blad = qv::sys::RenameNoReplace(folder.Get(), tymczasowa, folder.Get(), koncowa);
+        }
+        // A file that cannot take its final name stays under the temporary
+        // one, and the server keeps its copy.
+        if (blad != 0) {
+            odrzuc(plik, TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
+            continue;
+        }
+        // The name may have changed hands since the rename.
+        if (qv::sys::HoldsFile(folder.Get(), koncowa, plik.St) != 0) {
+            odrzuc(plik, TekstPodmiany(konf, docelowa));
+            continue;
+        }
+        Slad(qv::TKrokPliku::Nazwany, docelowa);
+        nazwane.push_back(&plik);
+    }
+    if (nazwane.empty()) return;
+
+    // The names on the disk before any server copy goes; otherwise they are
+    // taken back and the server keeps every copy.
+    const auto cofnij = [&](size_t p_Od) {
+        for (size_t i = p_Od; i < nazwane.size(); ++i)
+            qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(nazwane[i]->Nazwa), nazwane[i]->St);
+    };
+    if (const int blad = folder.Utrwal()) {
+        cofnij(0);
+        for (TOdebrany* plik : nazwane) GPlikiWTrakcie.Zakoncz(plik->Sciezka);
+        throw Exception(QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
+                            .arg(konf, folder.Sciezka, SysErrorMessage(blad)));
+    }
+    Slad(qv::TKrokPliku::FolderUtrwalony, folder.Sciezka);
+    for (TOdebrany* plik : nazwane) {
+        GPlikiWTrakcie.Zakoncz(plik->Sciezka);
+        Slad(qv::TKrokPliku::Rozliczony, plik->Sciezka);
+    }
+    // A file whose deletion was tried may be gone from the server: it keeps
+    // its name. The others are taken back after a failure, and the server
+    // keeps them for the next cycle: no file is left in both places.
+    for (size_t i = 0; i < nazwane.size(); ++i) {
+        // A stop whose time ran out abandons the session: no deletion is
+        // tried any more.
+        if (FSesje->Przerwane()) {
+            cofnij(i);
+            throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
+        }
+        ++p_Pob.Pobrano;
+        try {
+            p_Pob.Sesja.UsunPlikNaFTP(nazwane[i]->Nazwa);
+        } catch (...) {
+            cofnij(i + 1);
+            throw;
+        }
+        Slad(qv::TKrokPliku::UsunietyNaSerwerze, nazwane[i]->Nazwa);
+    }
+}
+
 void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano)
 {
     const QString konf = p_Konf.GetNazwaKonf();
     TFolderLokalny folder;
     QString tymczasowa, sciezkaL;  // the file being received, removed when that fails
+    std::unique_ptr<TPobieranie> pob;
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
         if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoPob(),
@@ -748,6 +927,9 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         // a broken transfer never stands under the final name; the final
         // rename then replaces an older file, as the download did.
         const bool zastap = !zRozszerzeniem && !unikalna;
+        pob.reset(new TPobieranie{p_Konf, folder, *sesja, zastap, p_Pobrano, {}});
+        const uid_t ja = ::geteuid();
+        uint64_t poczatekGrupy = 0;
         QSet<QString> odebrane;  // two masks may list one name twice
         for (int i = nazwy.Count() - 1; i >= 0; --i) {
             if (p_Watek.Terminated()) break;
@@ -755,7 +937,6 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             nazwy.Delete(i);
             if (odebrane.contains(nazwa)) continue;
             odebrane.insert(nazwa);
-            const QString docelowa = katalog + nazwa;
             const QString nazwaL = NazwaTymczasowa(nazwa, rozszerzenie, unikalna || zastap, maks);
             const QString lokalna = katalog + nazwaL;
             // A predictable temporary name may have been taken meanwhile: a
@@ -774,55 +955,90 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
             tymczasowa = nazwaL;
             sciezkaL = lokalna;
             GPlikiWTrakcie.Zacznij(lokalna);
-            sesja->PobierzZFTP(nazwa, folder.Dla(nazwaL), ftASCII);
-            DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
-            // From here on the file is the one open on this descriptor: the
-            // rename that gives it its name, and the deletion of the server's
-            // copy, happen only while the name holds that very file.
-            qv::sys::UniqueFd plik;
-            const bool nasz = qv::sys::OpenRegularForReading(folder.Get(), Sciezka8(nazwaL), plik) == 0 &&
-                              PlikNasz(plik.Get());
+            TOdebrany plik{nazwa, nazwaL, lokalna, {}, {}};
+            sesja->PobierzZFTP(nazwa, qv::TPlikWFolderze{folder.Get(), nazwaL, lokalna}, ftASCII, plik.Fd);
             tymczasowa.clear();
             sciezkaL.clear();
-            if (!nasz) {
+            DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
+            // From here on the file is the one open on this descriptor: one
+            // look at it, and its name, the server's deletion and everything
+            // else happen only while a name holds that very file.
+            if (::fstat(plik.Fd.Get(), &plik.St) != 0 || !S_ISREG(plik.St.st_mode) || plik.St.st_uid != ja) {
                 GPlikiWTrakcie.Zakoncz(lokalna);
                 LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, lokalna));
                 continue;
             }
-            ::fsync(plik.Get());  // the content on the disk before anything depends on it
-            int blad = qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwaL), plik.Get());
-            if (blad == 0)
-                blad = zastap ? (::renameat(folder.Get(), Sciezka8(nazwaL).c_str(), folder.Get(),
-                                            Sciezka8(nazwa).c_str()) == 0
-                                     ? 0
-                                     : errno)
-                              : qv::sys::RenameNoReplace(folder.Get(), Sciezka8(nazwaL), folder.Get(), Sciezka8(nazwa));
-            else
-                blad = -1;
-            // A file that cannot take its final name stays under the temporary
-            // one, and the server keeps its copy.
-            GPlikiWTrakcie.Zakoncz(lokalna);
-            if (blad == -1) {
-                LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, lokalna));
-                continue;
-            }
-            if (blad != 0) {
-                LogujBladCzesci(p_Konf, TekstBleduPobierania,
-                                TekstZmianyNazwy(konf, lokalna, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
-                continue;
-            }
-            if (qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwa), plik.Get()) != 0) {
-                LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, docelowa));
-                continue;
-            }
-            ++p_Pobrano;
-            sesja->UsunPlikNaFTP(nazwa);
+            Slad(qv::TKrokPliku::Odebrany, lokalna);
+            if (pob->Grupa.empty()) poczatekGrupy = qv::Clock().TickMs();
+            pob->Grupa.push_back(std::move(plik));
+            if (pob->Grupa.size() >= PlikowWGrupie || qv::Clock().TickMs() - poczatekGrupy >= CzasGrupyMs)
+                DokonczGrupe(*pob);
         }
+        DokonczGrupe(*pob);
     } catch (const std::exception& e) {
         if (!tymczasowa.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(folder, tymczasowa));
-        LogujBladCzesci(p_Konf, TekstBleduPobierania, folder.Jawnie(qv::ExceptionMessage(e)));
+        LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+        // What arrived before the failure is completed all the same.
+        if (pob) {
+            try {
+                DokonczGrupe(*pob);
+            } catch (const std::exception& blad) {
+                LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(blad));
+            }
+        }
     }
 }
+
+namespace {
+
+// The renames of an upload part (a file under its temporary name, moved to
+// the archive, removed) reach the disk once for a group of files, and
+// before any rewrite of the journal forgets an entry that relies on them.
+class TUtrwalanieWysylki {
+public:
+    TUtrwalanieWysylki(const QString& p_Konf, TFolderLokalny& p_Folder, TFolderLokalny* p_Archiwum)
+        : FKonf(p_Konf), FFoldery{&p_Folder, p_Archiwum}
+    {
+        for (TFolderLokalny* folder : FFoldery)
+            if (folder && folder->DlaZapisu() >= 0) GPlikiWTrakcie.DodajFolderDoUtrwalenia(folder->DlaZapisu());
+    }
+    ~TUtrwalanieWysylki()
+    {
+        if (FPliki > 0)
+            for (TFolderLokalny* folder : FFoldery)
+                if (folder) folder->Utrwal();
+        for (TFolderLokalny* folder : FFoldery)
+            if (folder && folder->DoZapisu) GPlikiWTrakcie.UsunFolderDoUtrwalenia(folder->DoZapisu.Get());
+    }
+    TUtrwalanieWysylki(const TUtrwalanieWysylki&) = delete;
+    TUtrwalanieWysylki& operator=(const TUtrwalanieWysylki&) = delete;
+
+    // One more file done: a group that is full or old enough is synced.
+    void Plik()
+    {
+        if (FPliki++ == 0) FPoczatek = qv::Clock().TickMs();
+        if (FPliki >= PlikowWGrupie || qv::Clock().TickMs() - FPoczatek >= CzasGrupyMs) Utrwal();
+    }
+    void Utrwal()
+    {
+        if (FPliki == 0) return;
+        FPliki = 0;
+        for (TFolderLokalny* folder : FFoldery)
+            if (folder)
+                if (const int blad = folder->Utrwal())
+                    throw Exception(QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
+                                        .arg(FKonf, folder->Sciezka, SysErrorMessage(blad)));
+        Slad(qv::TKrokPliku::FolderUtrwalony, FFoldery[0]->Sciezka);
+    }
+
+private:
+    QString FKonf;
+    TFolderLokalny* FFoldery[2];
+    size_t FPliki = 0;
+    uint64_t FPoczatek = 0;
+};
+
+}  // namespace
 
 void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano)
 {
@@ -848,6 +1064,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
             DodajWpisDoLogu(konf + tekst.arg(p.Sciezka, p.Nazwa));
         }
         IQVFTPPtr sesja;
+        TUtrwalanieWysylki utrwalanie(konf, folder, zArchiwum ? &archiwum : nullptr);
         // Only regular files go, never what a link points at, and a FIFO or a
         // device must not block the part: each is logged once while it stays.
         struct TKoniecPominietych {
@@ -864,19 +1081,21 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 const QString nazwa = pliki.Nastepny();
                 if (nazwa.isEmpty()) break;
                 const QString sciezkaP = katalog + nazwa;
-                {
-                    qv::sys::UniqueFd fd;
-                    const int otwarcie = qv::sys::OpenRegularForReading(folder.Get(), Sciezka8(nazwa), fd);
-                    if (otwarcie == qv::sys::NotRegular) {
-                        pliki.Pomin(nazwa);
-                        if (pominiete.Pominiete.Nowa(nazwa))
-                            DodajWpisDoLogu(konf +
-                                            QStringLiteral(": Pominięto plik, który nie jest zwykłym plikiem: ") +
-                                            NazwaDoLogu(sciezkaP));
-                        continue;
-                    }
-                    if (otwarcie == ENOENT) continue;  // gone meanwhile
+                // The file is judged, and sent, on this descriptor: a name
+                // swapped meanwhile changes nothing of what goes.
+                qv::sys::UniqueFd plik;
+                const int otwarcie = qv::sys::OpenRegularForReading(folder.Get(), Sciezka8(nazwa), plik);
+                if (otwarcie == qv::sys::NotRegular) {
+                    pliki.Pomin(nazwa);
+                    if (pominiete.Pominiete.Nowa(nazwa))
+                        DodajWpisDoLogu(konf + QStringLiteral(": Pominięto plik, który nie jest zwykłym plikiem: ") +
+                                        NazwaDoLogu(sciezkaP));
+                    continue;
                 }
+                if (otwarcie == ENOENT) continue;  // gone meanwhile
+                if (otwarcie != 0)
+                    throw EFOpenError(
+                        QStringLiteral("Cannot open file \"%1\". %2").arg(sciezkaP, SysErrorMessage(otwarcie)));
                 if (!sesja) {
                     sesja = OtworzSesje(p_Konf);
                     if (!TekstPusty(p_Konf.GetKatalogDoWysNaFTP()))
@@ -908,24 +1127,35 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                     przywrocNa = nazwa;
                 }
                 const QString sciezkaS = katalog + nazwaS;
-                sesja->WyslijNaFTP(folder.Dla(nazwaS), nazwaS, ftASCII);
+                sesja->WyslijNaFTP(plik.Get(), sciezkaS, nazwaS, ftASCII);
                 DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
-                if (zRozszerzeniem) sesja->ZmienNazweNaFTP(nazwaS, nazwa);
-                // sent and in place on the server: the local file may go (a
-                // kill from here on must not send it a second time)
-                if (zRozszerzeniem) GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
+                Slad(qv::TKrokPliku::Wyslany, sciezkaS);
+                if (zRozszerzeniem) {
+                    sesja->ZmienNazweNaFTP(nazwaS, nazwa);
+                    Slad(qv::TKrokPliku::NazwanyNaSerwerze, sciezkaS);
+                    // sent and in place on the server: the local file may go
+                    // (a kill from here on must not send it a second time)
+                    GPlikiWTrakcie.ZakonczWysylke(sciezkaS);
+                    Slad(qv::TKrokPliku::Rozliczony, sciezkaS);
+                }
                 przywrocZ.clear();
+                plik.Reset();
                 if (zArchiwum) {
-                    if (Archiwizuj(folder.Get(), nazwaS, archiwum, nazwa) != 0)
-                        throw Exception(QStringLiteral("%1: Nie udało się przenieść pliku z %2 do %3")
-                                            .arg(konf, sciezkaS, archiwum.Sciezka + nazwa));
+                    QString powod;
+                    if (const int blad = Archiwizuj(folder.Get(), nazwaS, archiwum, nazwa, powod))
+                        throw Exception(QStringLiteral("%1: Nie udało się przenieść pliku z %2 do %3%4")
+                                            .arg(konf, sciezkaS, archiwum.Sciezka + nazwa,
+                                                 blad == -1 ? QStringLiteral(": ") + powod : QString()));
                 } else if (::unlinkat(folder.Get(), Sciezka8(nazwaS).c_str(), 0) != 0) {
                     BladUsuniecia(konf, sciezkaS);
                 }
+                Slad(qv::TKrokPliku::Zarchiwizowany, sciezkaS);
                 ++p_Wyslano;
+                utrwalanie.Plik();
             }
         }
         pominiete.Calosc = true;
+        utrwalanie.Utrwal();
     } catch (const std::exception& e) {
         // Not sent: the file gets its name back, so the next cycle's masks
         // find it again.
@@ -936,7 +1166,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
             const bool zniknal = !przywrocono && ::fstatat(folder.Get(), z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
             GPlikiWTrakcie.ZakonczWysylke(folder.Sciezka + przywrocZ, przywrocono || zniknal);
         }
-        LogujBladCzesci(p_Konf, TekstBleduWysylania, archiwum.Jawnie(folder.Jawnie(qv::ExceptionMessage(e))));
+        LogujBladCzesci(p_Konf, TekstBleduWysylania, qv::ExceptionMessage(e));
     }
 }
 

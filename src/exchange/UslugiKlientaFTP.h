@@ -18,6 +18,28 @@
 #include <utility>
 #include <vector>
 
+namespace qv {
+
+// The steps of a file through the engine, in their order. Tests watch them
+// (DostepTestowyObslugiFTP.h): the order, a file exchanged at one of them,
+// the process killed between two.
+enum class TKrokPliku {
+    // a download (the path: its temporary one, else as said)
+    Odebrany,            // written and in hand, on the descriptor it was written through
+    Utrwalony,           // its content on the disk
+    Nazwany,             // under its final name, which holds it (the final path)
+    FolderUtrwalony,     // the folder synced after the group's renames (the folder; uploads too)
+    Rozliczony,          // the journal no longer holds it in transit (uploads too)
+    UsunietyNaSerwerze,  // the server's copy deleted (the remote name)
+    // an upload (the path: the local one under which it was sent)
+    Wyslany,            // sent under its remote (temporary) name
+    NazwanyNaSerwerze,  // renamed on the server to its own name
+    Zarchiwizowany,     // moved to the archive folder, or removed
+};
+using TSladKrokow = std::function<void(TKrokPliku p_Krok, const QString& p_Sciezka)>;
+
+}  // namespace qv
+
 class TObslugaFTP {
 public:
     ~TObslugaFTP();
@@ -63,6 +85,7 @@ private:
     void ZadanieWymiany(IWatekZadan& p_Watek, const Variant& p_Parametr);
     // The parameter of the task for a configuration.
     static Variant ParametrKonfiguracji(TKonfigDalkom* p_Konf);
+    static void UstawSlad(qv::TSladKrokow p_Slad);
 
     explicit TObslugaFTP(const QString& p_PlikKonfig);
     void WczytajKonfiguracje();
@@ -71,6 +94,9 @@ private:
     void PowiedzWatkomKoniec();
     void ZatrzymajWatki();
     void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
+    // A group of received files made durable, named and deleted on the server.
+    struct TPobieranie;
+    void DokonczGrupe(TPobieranie& p_Pob);
     void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
     class TPominiete;
     // The names a part of the configuration leaves alone (download or upload).

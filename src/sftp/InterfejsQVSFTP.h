@@ -40,6 +40,12 @@ public:
     virtual bool Delete(const QString& p_RemotePath) = 0;
     virtual bool Rename(const QString& p_OldRemotePath, const QString& p_NewRemotePath) = 0;
     virtual QString GetErrorMessage() = 0;
+    // Transfers through files the program has opened (the component's
+    // IQVSFTPPlikiCom): the remote file into p_Fd from its start, nothing
+    // synced or renamed; p_Fd sent from its start. p_LocalPath names the file
+    // in error texts.
+    virtual bool PobierzDoPliku(const QString& p_RemotePath, int p_Fd, const QString& p_LocalPath) = 0;
+    virtual bool WyslijZPliku(int p_Fd, const QString& p_LocalPath, const QString& p_RemotePath) = 0;
     // From another thread: the operation in progress fails soon, and so
     // does every later one (the component's IQVSFTPPrzerwanieCom).
     virtual void Przerwij() = 0;

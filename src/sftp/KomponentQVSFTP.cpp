@@ -624,19 +624,14 @@ bool SesjaSFTP::Zerwana() { return (FStraznik && FStraznik->Przekroczony()) || !
 
 namespace {
 
-void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny)
+// The remote file into the local file open on fd, from its start; the file
+// is cut to the remote file's length. `lokalny` names it in error texts.
+void PobierzDo(SesjaSFTP& s, const std::string& zdalny, int fd, const std::string& lokalny)
 {
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_RDONLY, 0);
     if (!plik) throw BladSFTP("Nie można otworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
     ZamknijPlikZdalny zamknij{plik};
-
-    // Into a temporary file beside the target, renamed over it when complete:
-    // a broken transfer never leaves a truncated file under the target's name.
-    sys::AtomicFile tymczasowy;
-    if (const int kod = tymczasowy.Create(lokalny, ".", ".part"))
-        throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(kod));
-    const int fd = tymczasowy.Fd();
 
     auto bladZapisu = [&](int kod) {
         return BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod));
@@ -692,20 +687,25 @@ void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny
     // each block's offset; the end the server reported is the file's length.
     if (const int kod = zapis.Zrzuc()) throw bladZapisu(kod);
     if (koniec != UINT64_MAX && ::ftruncate(fd, static_cast<off_t>(koniec)) != 0) throw bladZapisu(errno);
-    // The caller may delete the server's copy next: the data must be on disk first.
-    if (const int kod = tymczasowy.Commit(false)) throw bladZapisu(kod);
 }
 
-void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
+void Pobierz(SesjaSFTP& s, const std::string& zdalny, const std::string& lokalny)
 {
-    // Only a regular file, never what a link planted under the name points
-    // at, and a FIFO must not block the open.
-    sys::UniqueFd zamknijLokalny;
-    const int kod = sys::OpenRegularForReading(lokalny, zamknijLokalny);
-    if (kod == sys::NotRegular) throw BladSFTP("Plik " + lokalny + " nie zostanie wysłany: nie jest zwykłym plikiem");
-    if (kod != 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(kod));
-    const int fd = zamknijLokalny.Get();
+    // Into a temporary file beside the target, renamed over it when complete:
+    // a broken transfer never leaves a truncated file under the target's name.
+    sys::AtomicFile tymczasowy;
+    if (const int kod = tymczasowy.Create(lokalny, ".", ".part"))
+        throw BladSFTP("Nie można utworzyć pliku " + lokalny + ": " + std::strerror(kod));
+    PobierzDo(s, zdalny, tymczasowy.Fd(), lokalny);
+    // The caller may delete the server's copy next: the data must be on disk first.
+    if (const int kod = tymczasowy.Commit(false))
+        throw BladSFTP("Nie można zapisać pliku " + lokalny + ": " + std::strerror(kod));
+}
 
+// The local file open on fd, read from its start, to the server; `lokalny`
+// names it in error texts.
+void WyslijZ(SesjaSFTP& s, int fd, const std::string& lokalny, const std::string& zdalny)
+{
     Czuwanie czuwanie(s.Straznik());
     sftp_file plik = sftp_open(s.Sftp(), zdalny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!plik) throw BladSFTP("Nie można utworzyć pliku " + zdalny + " na serwerze: " + s.Powod());
@@ -715,11 +715,12 @@ void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
         const std::string serwera = zapisy.PowodSerwera();
         return BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + (serwera.empty() ? s.Powod() : serwera));
     };
-    for (;;) {
-        const ssize_t n = ::read(fd, zapisy.Bufor(), KBlokWysylania);
+    for (off_t od = 0;;) {
+        const ssize_t n = ::pread(fd, zapisy.Bufor(), KBlokWysylania, od);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw BladSFTP("Nie można odczytać pliku " + lokalny + ": " + std::strerror(errno));
         if (n == 0) break;
+        od += n;
         s.Straznik().Postep(static_cast<uint64_t>(n));
         if (!zapisy.Wyslij(static_cast<uint32_t>(n))) throw blad();
     }
@@ -727,6 +728,17 @@ void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
     zamknij.f = nullptr;
     // The server reports a failed write at the latest when the file is closed.
     if (sftp_close(plik) != SSH_NO_ERROR) throw BladSFTP("Błąd wysyłania pliku " + zdalny + ": " + s.Powod());
+}
+
+void Wyslij(SesjaSFTP& s, const std::string& lokalny, const std::string& zdalny)
+{
+    // Only a regular file, never what a link planted under the name points
+    // at, and a FIFO must not block the open.
+    sys::UniqueFd plik;
+    const int kod = sys::OpenRegularForReading(lokalny, plik);
+    if (kod == sys::NotRegular) throw BladSFTP("Plik " + lokalny + " nie zostanie wysłany: nie jest zwykłym plikiem");
+    if (kod != 0) throw BladSFTP("Nie można otworzyć pliku " + lokalny + ": " + std::strerror(kod));
+    WyslijZ(s, plik.Get(), lokalny, zdalny);
 }
 
 std::string Lista(SesjaSFTP& s, const std::string& sciezka, const std::string& maska)
@@ -816,6 +828,11 @@ HRESULT KomponentQVSFTP::QueryInterface(const TGUID& iid, void** obj)
     if (iid == IID_IQVSFTPPrzerwanieCom) {
         _AddRef();
         *obj = static_cast<IQVSFTPPrzerwanieCom*>(this);
+        return S_OK;
+    }
+    if (iid == IID_IQVSFTPPlikiCom) {
+        _AddRef();
+        *obj = static_cast<IQVSFTPPlikiCom*>(this);
         return S_OK;
     }
     *obj = nullptr;
@@ -957,6 +974,20 @@ HRESULT KomponentQVSFTP::Put(const char16_t* p_LocalPath, const char16_t* p_Remo
 {
     return OperacjaPliku(p_Result,
                          [&](SesjaSFTP& s) { Wyslij(s, Utf16NaUtf8(p_LocalPath), Utf16NaUtf8(p_RemotePath)); });
+}
+
+HRESULT KomponentQVSFTP::GetDoPliku(const char16_t* p_RemotePath, int32_t p_Fd, const char16_t* p_LocalPath,
+                                    bool* p_Result)
+{
+    return OperacjaPliku(
+        p_Result, [&](SesjaSFTP& s) { PobierzDo(s, Utf16NaUtf8(p_RemotePath), p_Fd, Utf16NaUtf8(p_LocalPath)); });
+}
+
+HRESULT KomponentQVSFTP::PutZPliku(int32_t p_Fd, const char16_t* p_LocalPath, const char16_t* p_RemotePath,
+                                   bool* p_Result)
+{
+    return OperacjaPliku(p_Result,
+                         [&](SesjaSFTP& s) { WyslijZ(s, p_Fd, Utf16NaUtf8(p_LocalPath), Utf16NaUtf8(p_RemotePath)); });
 }
 
 HRESULT KomponentQVSFTP::List(const char16_t* p_RemotePath, const char16_t* p_Extensions, char16_t** p_Result)

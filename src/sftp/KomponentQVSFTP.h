@@ -34,7 +34,7 @@ struct UstawieniaSFTP {
     std::string hasloKlucza;
 };
 
-class KomponentQVSFTP final : public IQVSFTPCom, public IQVSFTPPrzerwanieCom {
+class KomponentQVSFTP final : public IQVSFTPCom, public IQVSFTPPrzerwanieCom, public IQVSFTPPlikiCom {
 public:
     KomponentQVSFTP();
 
@@ -57,6 +57,10 @@ public:
     HRESULT GetErrorMessage(char16_t** p_Result) override;
     // IQVSFTPPrzerwanieCom, from any thread.
     HRESULT Przerwij() override;
+    // IQVSFTPPlikiCom.
+    HRESULT GetDoPliku(const char16_t* p_RemotePath, int32_t p_Fd, const char16_t* p_LocalPath,
+                       bool* p_Result) override;
+    HRESULT PutZPliku(int32_t p_Fd, const char16_t* p_LocalPath, const char16_t* p_RemotePath, bool* p_Result) override;
 
 private:
     ~KomponentQVSFTP();

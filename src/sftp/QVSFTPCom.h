@@ -95,6 +95,26 @@ protected:
     ~IQVSFTPPrzerwanieCom() = default;
 };
 
+// {8B1E4F27-5D3A-4C69-B0E2-71A4C9D6F358}
+constexpr TGUID IID_IQVSFTPPlikiCom = {0x8B1E4F27, 0x5D3A, 0x4C69, {0xB0, 0xE2, 0x71, 0xA4, 0xC9, 0xD6, 0xF3, 0x58}};
+
+// The third face of the SFTP class: transfers through files the program has
+// opened, so that the program judges and names the very file the data went
+// through. Get writes the remote file into p_Fd from its start (and cuts it
+// to the remote file's length), syncs nothing, renames nothing; Put sends
+// p_Fd read from its start. p_LocalPath names the file in error texts only.
+// Answers as Get and Put of IQVSFTPCom.
+class IQVSFTPPlikiCom : public IInterface {
+public:
+    virtual HRESULT GetDoPliku(const char16_t* p_RemotePath, int32_t p_Fd, const char16_t* p_LocalPath,
+                               bool* p_Result) = 0;
+    virtual HRESULT PutZPliku(int32_t p_Fd, const char16_t* p_LocalPath, const char16_t* p_RemotePath,
+                              bool* p_Result) = 0;
+
+protected:
+    ~IQVSFTPPlikiCom() = default;
+};
+
 // The bridge's export: loads the component library at p_AssemblyPath and
 // gives an object of the class p_ClassName (True), or an error text (False).
 using TGetInterface = bool (*)(const char16_t* p_AssemblyPath, const char16_t* p_ClassName, IInterface** p_Object,

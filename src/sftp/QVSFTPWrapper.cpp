@@ -36,6 +36,9 @@ void TQVSFTPWrapper::AfterConstruction()
     void* przerwanie = nullptr;
     if (FQVSFTPCom && FQVSFTPCom->QueryInterface(IID_IQVSFTPPrzerwanieCom, &przerwanie) == S_OK)
         FPrzerwanie = qv::InterfacePtr<IQVSFTPPrzerwanieCom>::Adopt(static_cast<IQVSFTPPrzerwanieCom*>(przerwanie));
+    void* pliki = nullptr;
+    if (FQVSFTPCom && FQVSFTPCom->QueryInterface(IID_IQVSFTPPlikiCom, &pliki) == S_OK)
+        FPliki = qv::InterfacePtr<IQVSFTPPlikiCom>::Adopt(static_cast<IQVSFTPPlikiCom*>(pliki));
     TNetWrapper::AfterConstruction();
 }
 
@@ -62,6 +65,16 @@ IQVSFTPCom& TQVSFTPWrapper::Com() const
 {
     if (!FQVSFTPCom) throw EInvalidOperation(FBladWczytywaniaDll);
     return *FQVSFTPCom.Get();
+}
+
+IQVSFTPPlikiCom& TQVSFTPWrapper::Pliki() const
+{
+    Com();
+    if (!FPliki)
+        throw EInvalidOperation(
+            QStringLiteral("Biblioteka SFTP nie przesyła otwartych plików: potrzebna jest jej "
+                           "nowsza wersja."));
+    return *FPliki.Get();
 }
 
 void TQVSFTPWrapper::Sprawdz(HRESULT hr)
@@ -109,6 +122,20 @@ bool TQVSFTPWrapper::Put(const QString& p_LocalPath, const QString& p_RemotePath
 {
     bool wynik = false;
     Sprawdz(Com().Put(W(p_LocalPath), W(p_RemotePath), &wynik));
+    return wynik;
+}
+
+bool TQVSFTPWrapper::PobierzDoPliku(const QString& p_RemotePath, int p_Fd, const QString& p_LocalPath)
+{
+    bool wynik = false;
+    Sprawdz(Pliki().GetDoPliku(W(p_RemotePath), p_Fd, W(p_LocalPath), &wynik));
+    return wynik;
+}
+
+bool TQVSFTPWrapper::WyslijZPliku(int p_Fd, const QString& p_LocalPath, const QString& p_RemotePath)
+{
+    bool wynik = false;
+    Sprawdz(Pliki().PutZPliku(p_Fd, W(p_LocalPath), W(p_RemotePath), &wynik));
     return wynik;
 }
 

@@ -47,6 +47,8 @@ public:
     bool Delete(const QString& p_RemotePath) override;
     bool Rename(const QString& p_OldRemotePath, const QString& p_NewRemotePath) override;
     QString GetErrorMessage() override;
+    bool PobierzDoPliku(const QString& p_RemotePath, int p_Fd, const QString& p_LocalPath) override;
+    bool WyslijZPliku(int p_Fd, const QString& p_LocalPath, const QString& p_RemotePath) override;
     void Przerwij() override;
 
 protected:
@@ -54,11 +56,14 @@ protected:
 
 private:
     IQVSFTPCom& Com() const;
+    // The face for open files; a component without it is too old for them.
+    IQVSFTPPlikiCom& Pliki() const;
     // A failed HRESULT becomes ESafecallException with the component's text.
     void Sprawdz(HRESULT hr);
 
     qv::InterfacePtr<IQVSFTPCom> FQVSFTPCom;
-    qv::InterfacePtr<IQVSFTPPrzerwanieCom> FPrzerwanie;  // the same object's other face
+    qv::InterfacePtr<IQVSFTPPrzerwanieCom> FPrzerwanie;  // the same object's other faces
+    qv::InterfacePtr<IQVSFTPPlikiCom> FPliki;
     QString FBladWczytywaniaDll;
     bool FIsLibraryPresent = false;
 };

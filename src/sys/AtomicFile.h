@@ -21,6 +21,12 @@ public:
     // <name> cut short where the whole would be longer than the file system
     // allows. 0 or the errno.
     int Create(const std::string& target, const std::string& infix = ".", const std::string& suffix = std::string());
+    // The same for the file `name` of the folder open on dirFd: every step
+    // relative to that folder, whatever its path has become (the descriptor
+    // is duplicated; the caller's may be closed). `shownAs` is the folder's
+    // path for TempPath.
+    int Create(int dirFd, const std::string& name, const std::string& shownAs, const std::string& infix = ".",
+               const std::string& suffix = std::string());
 
     int Fd() const { return FFd.Get(); }
     const std::string& TempPath() const { return FTemp; }
@@ -43,9 +49,10 @@ public:
 private:
     int Finish(unsigned mode);
 
-    std::string FTarget;
-    std::string FFolder;
-    std::string FTemp;
+    UniqueFd FDir;          // the folder (O_PATH)
+    std::string FTarget;    // the target's name in it
+    std::string FTempName;  // the temporary file's name in it
+    std::string FTemp;      // its path, as shown
     UniqueFd FFd;
     bool FDone = false;
 };

@@ -81,10 +81,24 @@ int RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::
 
 int HoldsFile(int dirFd, const std::string& name, int fd)
 {
-    struct stat held, named;
+    struct stat held;
     if (::fstat(fd, &held) != 0) return errno;
+    return HoldsFile(dirFd, name, held);
+}
+
+int HoldsFile(int dirFd, const std::string& name, const struct stat& held)
+{
+    struct stat named;
     if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 0 : NotRegular;
+}
+
+int RemoveIfHolds(int dirFd, const std::string& name, const struct stat& held)
+{
+    // Should the name change hands between the look and the removal, unlink
+    // takes away only a name, and never follows a link.
+    if (const int holds = HoldsFile(dirFd, name, held)) return holds;
+    return ::unlinkat(dirFd, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 size_t NameMax(int dirFd)
@@ -180,11 +194,6 @@ int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refu
     }
     fd = std::move(current);
     return 0;
-}
-
-std::string PathInFolder(int dirFd, const std::string& name)
-{
-    return "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
 }
 
 }  // namespace qv::sys

@@ -13,6 +13,7 @@
 #include "UniqueFd.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace qv::sys {
@@ -52,6 +53,13 @@ int RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::
 // a link under the name is the link, not what it points at). 0 when it
 // does, NotRegular when it holds something else, or the errno of the look.
 int HoldsFile(int dirFd, const std::string& name, int fd);
+// The same against what fstat said of the open file once.
+int HoldsFile(int dirFd, const std::string& name, const struct stat& held);
+
+// Removes the name only while it holds that file: what another account put
+// in its place is left alone. 0 when removed, or what HoldsFile answered, or
+// the errno of the removal.
+int RemoveIfHolds(int dirFd, const std::string& name, const struct stat& held);
 
 // The most bytes a name in the folder may have (255 where the file system
 // does not say).
@@ -75,10 +83,5 @@ constexpr int NotTrusted = -2;
 // the errno (ENOTDIR when the path ends at something that is no folder,
 // ELOOP after 40 links).
 int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refused);
-
-// A path that names `name` in the folder open on dirFd through the
-// process's descriptor table ("/proc/self/fd/N/name"), for code that takes
-// paths only: it reaches that very folder whatever its path has become.
-std::string PathInFolder(int dirFd, const std::string& name = std::string());
 
 }  // namespace qv::sys

@@ -112,6 +112,28 @@ public:
         if (FS.bladWysylania) throw Exception(QStringLiteral("połączenie zerwane"));
         FFtp->WyslijNaFTP(p_Z, p_Do, p_Tryb);
     }
+    void PobierzZFTP(const QString& p_Z, const qv::TPlikWFolderze& p_Do, TIdFTPTransferType p_Tryb,
+                     qv::sys::UniqueFd& p_Plik) override
+    {
+        {
+            std::lock_guard g(FS.lock);
+            FS.celePobrania << p_Do.Sciezka;
+        }
+        if (FS.przedPobraniem) FS.przedPobraniem(p_Do.Sciezka);
+        FFtp->PobierzZFTP(p_Z, p_Do, p_Tryb, p_Plik);
+        if (FS.poPobraniu) FS.poPobraniu(p_Do.Sciezka);
+        if (FS.zerwaniePobierania) {
+            QFile plik(p_Do.Sciezka);
+            plik.resize(plik.size() / 2);
+            throw Exception(QStringLiteral("połączenie zerwane"));
+        }
+    }
+    void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        if (FS.przedWyslaniem) FS.przedWyslaniem(p_Sciezka);
+        if (FS.bladWysylania) throw Exception(QStringLiteral("połączenie zerwane"));
+        FFtp->WyslijNaFTP(p_Plik, p_Sciezka, p_Do, p_Tryb);
+    }
     void ZmienKatalogNaFTP(const QString& p_K) override { FFtp->ZmienKatalogNaFTP(p_K); }
     void ZmienNazweNaFTP(const QString& p_Z, const QString& p_Do) override { FFtp->ZmienNazweNaFTP(p_Z, p_Do); }
     void UsunPlikNaFTP(const QString& p_P) override { FFtp->UsunPlikNaFTP(p_P); }

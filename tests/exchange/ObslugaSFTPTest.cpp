@@ -89,6 +89,17 @@ public:
         FZapis.Dodaj(QStringLiteral("wyślij %1 -> %2").arg(NazwaPliku(p_Z), p_Do));
         FWarstwa->WyslijNaFTP(p_Z, p_Do, p_Tryb);
     }
+    void PobierzZFTP(const QString& p_Z, const qv::TPlikWFolderze& p_Do, TIdFTPTransferType p_Tryb,
+                     qv::sys::UniqueFd& p_Plik) override
+    {
+        FZapis.Dodaj(QStringLiteral("pobierz %1 -> %2").arg(p_Z, ZUnikalnym(p_Do.Nazwa)));
+        FWarstwa->PobierzZFTP(p_Z, p_Do, p_Tryb, p_Plik);
+    }
+    void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_Do, TIdFTPTransferType p_Tryb) override
+    {
+        FZapis.Dodaj(QStringLiteral("wyślij %1 -> %2").arg(NazwaPliku(p_Sciezka), p_Do));
+        FWarstwa->WyslijNaFTP(p_Plik, p_Sciezka, p_Do, p_Tryb);
+    }
     void ZmienKatalogNaFTP(const QString& p_K) override
     {
         FZapis.Dodaj(QStringLiteral("katalog ") + p_K);
@@ -238,8 +249,8 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
 
         Cycle(k);
 
-        // Downloaded under unique temporary names, then renamed; each removed
-        // from the server only once it stands under its own name.
+        // Downloaded under unique temporary names, then renamed; removed from
+        // the server only once the group stands under its own names.
         EXPECT_EQ((QStringList{"a.xml", "pusty.xml", polski}), FilesIn(Path("pob")));
         EXPECT_EQ("zdalny a", ReadFile(Path("pob/a.xml")));
         EXPECT_EQ(QByteArray(), ReadFile(Path("pob/pusty.xml")));
@@ -254,9 +265,9 @@ TEST_F(ObslugaSFTPTest, CyklPobieraIUsuwaWysylaIArchiwizujePodNazwamiTymczasowym
         EXPECT_EQ(QStringList{"e.txt"}, FilesIn(Path("wys")));
 
         EXPECT_EQ((QStringList{"otwarcie SFTP", "katalog " + out, "lista *.xml",
-                               "pobierz " + polski + " -> U zażółć gęślą.tmp U", "usuń " + polski,
-                               "pobierz pusty.xml -> U pusty.tmp U", "usuń pusty.xml", "pobierz a.xml -> U a.tmp U",
-                               "usuń a.xml", "otwarcie SFTP", "katalog " + in, "wyślij żółw.tmp -> żółw.tmp",
+                               "pobierz " + polski + " -> U zażółć gęślą.tmp U", "pobierz pusty.xml -> U pusty.tmp U",
+                               "pobierz a.xml -> U a.tmp U", "usuń " + polski, "usuń pusty.xml", "usuń a.xml",
+                               "otwarcie SFTP", "katalog " + in, "wyślij żółw.tmp -> żółw.tmp",
                                "zmiana żółw.tmp -> " + zolw}),
                   FZapis.wywolania);
         EXPECT_EQ((QStringList{"K: Start", "K: Pobrano plik: " + polski, "K: Pobrano plik: pusty.xml",

@@ -45,6 +45,24 @@ public:
         if (PrzedWyslaniem) PrzedWyslaniem(p_Z, p_Do);
         Kopiuj(p_Z, Zdalna(p_Do));
     }
+    void PobierzZFTP(const QString& p_Z, const qv::TPlikWFolderze& p_Do, TIdFTPTransferType,
+                     qv::sys::UniqueFd& p_Plik) override
+    {
+        if (PrzedPobraniem) PrzedPobraniem(p_Z, p_Do.Sciezka);
+        qv::TPlikPobierany plik(p_Do);
+        const qv::sys::UniqueFd z(::open(QFile::encodeName(Zdalna(p_Z)).constData(), O_RDONLY | O_CLOEXEC));
+        if (!z) throw Exception(QStringLiteral("nie można czytać ") + p_Z);
+        Przepisz(z.Get(), plik.Fd(), p_Do.Sciezka);
+        plik.Oddaj(p_Plik);
+    }
+    void WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_Do, TIdFTPTransferType) override
+    {
+        if (PrzedWyslaniem) PrzedWyslaniem(p_Sciezka, p_Do);
+        const qv::sys::UniqueFd na(
+            ::open(QFile::encodeName(Zdalna(p_Do)).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!na || ::lseek(p_Plik, 0, SEEK_SET) != 0) throw Exception(QStringLiteral("nie można zapisać ") + p_Do);
+        Przepisz(p_Plik, na.Get(), p_Do);
+    }
     void ZmienKatalogNaFTP(const QString& p_Katalog) override { FBiezacy = FKatalog + u'/' + p_Katalog; }
     void ZmienNazweNaFTP(const QString& p_Z, const QString& p_Do) override
     {
@@ -65,10 +83,15 @@ private:
         if (!z) throw Exception(QStringLiteral("nie można czytać ") + p_Z);
         const qv::sys::UniqueFd na(
             ::open(QFile::encodeName(p_Do).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!na) throw Exception(QStringLiteral("nie można zapisać ") + p_Do);
+        Przepisz(z.Get(), na.Get(), p_Do);
+    }
+    static void Przepisz(int p_Z, int p_Do, const QString& p_Cel)
+    {
         char bufor[65536];
-        for (ssize_t n; (n = ::read(z.Get(), bufor, sizeof bufor)) != 0;)
-            if (n < 0 || !na || ::write(na.Get(), bufor, size_t(n)) != n)
-                throw Exception(QStringLiteral("nie można zapisać ") + p_Do);
+        for (ssize_t n; (n = ::read(p_Z, bufor, sizeof bufor)) != 0;)
+            if (n < 0 || ::write(p_Do, bufor, size_t(n)) != n)
+                throw Exception(QStringLiteral("nie można zapisać ") + p_Cel);
     }
 
     QString FKatalog;

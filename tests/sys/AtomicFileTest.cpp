@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,27 @@ TEST_F(AtomicFileTest, FailureLeavesTheOldFileAndNoTemporary)
 
     AtomicFile missing;
     EXPECT_EQ(missing.Create(FFolder + "/no/such/file"), ENOENT);
+}
+
+// Given an open folder, every step happens in that folder, wherever its
+// path leads meanwhile.
+TEST_F(AtomicFileTest, AnOpenFolderKeepsTheFileWhereItWasBegun)
+{
+    fs::create_directories(FFolder + "/here");
+    qv::sys::UniqueFd dir(::open((FFolder + "/here").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(dir);
+    AtomicFile f;
+    ASSERT_EQ(0, f.Create(dir.Get(), "target.txt", FFolder + "/here/"));
+    dir.Reset();  // the file keeps a descriptor of its own
+    EXPECT_EQ(0u, f.TempPath().rfind(FFolder + "/here/.target.txt.", 0)) << f.TempPath();
+    Put(f, "new");
+    fs::rename(FFolder + "/here", FFolder + "/moved");
+    fs::create_directories(FFolder + "/here");
+    ASSERT_EQ(0, f.CommitWithMode(0640));
+    EXPECT_EQ("new", Read(FFolder + "/moved/target.txt"));
+    EXPECT_EQ(0640u, Mode(FFolder + "/moved/target.txt"));
+    EXPECT_FALSE(fs::exists(FFolder + "/here/target.txt"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(FFolder + "/moved"), {}));
 }
 
 // A target whose name is close to the file system's limit of 255 bytes

@@ -51,6 +51,15 @@ protected:
         s << std::ifstream(path).rdbuf();
         return s.str();
     }
+    // A file of the folder open on dirFd, reached through that descriptor.
+    static std::string ReadIn(int dirFd, const std::string& name)
+    {
+        const UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC));
+        std::string text(64, '\0');
+        const ssize_t n = fd ? ::read(fd.Get(), text.data(), text.size()) : -1;
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
 
     std::string FFolder;
     int FSocket = -1;
@@ -169,10 +178,20 @@ TEST_F(NoFollowTest, TellsWhetherANameStillHoldsTheOpenFile)
     fs::create_symlink(P("moved"), P("file"));
     EXPECT_EQ(NotRegular, qv::sys::HoldsFile(dir.Get(), "file", fd.Get()));
     EXPECT_EQ(NotRegular, qv::sys::HoldsFile(dir.Get(), "secret", fd.Get()));
-    // A path through the descriptor reaches the folder after it has moved.
+    // Only the name that holds the file is removed: the link to it is not.
+    struct stat held {};
+    ASSERT_EQ(0, ::fstat(fd.Get(), &held));
+    EXPECT_EQ(NotRegular, qv::sys::RemoveIfHolds(dir.Get(), "file", held));
+    EXPECT_EQ(NotRegular, qv::sys::RemoveIfHolds(dir.Get(), "secret", held));
+    EXPECT_TRUE(fs::is_symlink(P("file")));
+    EXPECT_EQ("secret", Read(P("secret")));
+    EXPECT_EQ(0, qv::sys::RemoveIfHolds(dir.Get(), "moved", held));
+    EXPECT_FALSE(fs::exists(P("moved")));
+    EXPECT_EQ(ENOENT, qv::sys::RemoveIfHolds(dir.Get(), "moved", held));
+    // The descriptor reaches the folder after it has moved.
     fs::rename(FFolder, FFolder + "-moved");
     FFolder += "-moved";
-    EXPECT_EQ("secret", Read(qv::sys::PathInFolder(dir.Get(), "secret")));
+    EXPECT_EQ("secret", ReadIn(dir.Get(), "secret"));
 }
 
 // A path is walked a name at a time; a link is followed only when it and
@@ -222,7 +241,7 @@ TEST_F(NoFollowTest, OpensAFolderFollowingOnlyTrustedLinks)
         EXPECT_EQ(c.result, qv::sys::OpenTrustedFolder(P(c.path), fd, refused));
         EXPECT_EQ(c.result == 0, bool(fd));
         if (fd) {
-            EXPECT_EQ("inner", Read(qv::sys::PathInFolder(fd.Get(), "mark")));
+            EXPECT_EQ("inner", ReadIn(fd.Get(), "mark"));
         }
         if (c.result == qv::sys::NotTrusted) {
             EXPECT_EQ(P(c.refusedLink), refused.path);
