@@ -738,8 +738,8 @@ struct TOdebrany {
 struct TObslugaFTP::TPobieranie {
     TKonfigDalkom& Konf;
     TFolderLokalny& Folder;
-    IQVFTP& Sesja;
-    bool Zastap;  // no temporary name configured: the final rename replaces an older file
+    IQVFTPPtr Sesja;  // held here too: a failure's completion comes after the part's own
+    bool Zastap;      // no temporary name configured: the final rename replaces an older file
     int& Pobrano;
     std::vector<TOdebrany> Grupa;
 };
@@ -797,17 +797,22 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
     };
 
     for (TOdebrany& plik : grupa) ::sync_file_range(plik.Fd.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    std::vector<TOdebrany*> nazwane;
+    std::vector<TOdebrany*> utrwalone;
     for (TOdebrany& plik : grupa) {
-        const std::string tymczasowa = Sciezka8(plik.Tymczasowa), koncowa = Sciezka8(plik.Nazwa);
         if (::fdatasync(plik.Fd.Get()) != 0) {
             const int blad = errno;
-            qv::sys::RemoveIfHolds(folder.Get(), tymczasowa, plik.St);
+            qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(plik.Tymczasowa), plik.St);
             odrzuc(plik, QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
                              .arg(konf, plik.Sciezka, SysErrorMessage(blad)));
             continue;
         }
         Slad(qv::TKrokPliku::Utrwalony, plik.Sciezka);
+        utrwalone.push_back(&plik);
+    }
+    std::vector<TOdebrany*> nazwane;
+    for (TOdebrany* wskaznik : utrwalone) {
+        TOdebrany& plik = *wskaznik;
+        const std::string tymczasowa = Sciezka8(plik.Tymczasowa), koncowa = Sciezka8(plik.Nazwa);
         const QString docelowa = folder.Sciezka + plik.Nazwa;
         // Only the very file written takes the name, and only a regular file
         // (or a link, never followed) is ever replaced there.
@@ -831,11 +836,6 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
         // one, and the server keeps its copy.
         if (blad != 0) {
             odrzuc(plik, TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
-            continue;
-        }
-        // The name may have changed hands since the rename.
-        if (qv::sys::HoldsFile(folder.Get(), koncowa, plik.St) != 0) {
-            odrzuc(plik, TekstPodmiany(konf, docelowa));
             continue;
         }
         Slad(qv::TKrokPliku::Nazwany, docelowa);
@@ -870,9 +870,15 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
             cofnij(i);
             throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
         }
+        // The final name must still hold the file written: it may have
+        // changed hands since the rename.
+        if (qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwane[i]->Nazwa), nazwane[i]->St) != 0) {
+            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, TekstPodmiany(konf, folder.Sciezka + nazwane[i]->Nazwa));
+            continue;
+        }
         ++p_Pob.Pobrano;
         try {
-            p_Pob.Sesja.UsunPlikNaFTP(nazwane[i]->Nazwa);
+            p_Pob.Sesja->UsunPlikNaFTP(nazwane[i]->Nazwa);
         } catch (...) {
             cofnij(i + 1);
             throw;
@@ -927,7 +933,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         // a broken transfer never stands under the final name; the final
         // rename then replaces an older file, as the download did.
         const bool zastap = !zRozszerzeniem && !unikalna;
-        pob.reset(new TPobieranie{p_Konf, folder, *sesja, zastap, p_Pobrano, {}});
+        pob.reset(new TPobieranie{p_Konf, folder, sesja, zastap, p_Pobrano, {}});
         const uid_t ja = ::geteuid();
         uint64_t poczatekGrupy = 0;
         QSet<QString> odebrane;  // two masks may list one name twice

@@ -260,6 +260,11 @@ TEST_F(DostepFTP, PonawiaOperacjeTrzyRazyCoDwieSekundy)
     // An upload of a local file that is not there fails on every try.
     EXPECT_ANY_THROW(ftp->WyslijNaFTP(Path(QStringLiteral("nie-ma.xml")), QStringLiteral("n.xml"), ftASCII));
     EXPECT_EQ(16000u, FZegar.TotalSlept());
+
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("folder"))));
+    qv::test::PonawiaPobieranieDoFolderu(
+        *ftp, FZegar, [&] { PlikNaSerwerze(serwer.Root() + QStringLiteral("/pozny.xml"), KTresc, konto); },
+        Path(QStringLiteral("folder")));
 }
 
 TEST_F(DostepFTP, OtwarcieNiedostepnegoSerweraNieZglaszaWyjatku)

@@ -274,6 +274,11 @@ TEST_F(DostepSFTP, PonawiaOperacjeTrzyRazyCoDwieSekundy)
     EXPECT_THROW(sftp->WyslijNaFTP(Lokalny(QStringLiteral("nie-ma.xml")), QStringLiteral("n.xml"), ftASCII), Exception);
     EXPECT_EQ(16000u, FZegar.TotalSlept());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/n.xml")));
+
+    ASSERT_TRUE(QDir().mkpath(Lokalny(QStringLiteral("folder"))));
+    qv::test::PonawiaPobieranieDoFolderu(
+        *sftp, FZegar, [&] { serwer.UtworzPlik(QStringLiteral("pozny.xml"), qv::test::KTresc); },
+        Lokalny(QStringLiteral("folder")));
 }
 
 TEST_F(DostepSFTP, OtwarcieOdmawiaBezLaczeniaSie)

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "InterfejsQVFTP.h"
+#include "NoFollow.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -67,7 +68,29 @@ inline void PrzejdzSesje(IQVFTP& dostep, const QString& katalog, const QString& 
     dostep.PobierzZFTP(QStringLiteral("a.xml"), cel, ftASCII);
     EXPECT_EQ(KTresc, ReadFile(cel));
 
-    for (const char* plik : {"a.xml", "b.xml", "c.txt"}) dostep.UsunPlikNaFTP(QString::fromLatin1(plik));
+    // The engine's forms: a new file of a folder open on a descriptor, handed
+    // back open and complete; an upload read from an open file, whatever its
+    // name has become.
+    {
+        const sys::UniqueFd folder(::open(QFile::encodeName(lokalny).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        sys::UniqueFd plik;
+        dostep.PobierzZFTP(
+            QStringLiteral("a.xml"),
+            TPlikWFolderze{folder.Get(), QStringLiteral("nowy.xml"), lokalny + QStringLiteral("/nowy.xml")}, ftASCII,
+            plik);
+        ASSERT_TRUE(plik);
+        EXPECT_EQ(0, sys::HoldsFile(folder.Get(), "nowy.xml", plik.Get()));
+        EXPECT_EQ(KTresc, ReadFile(lokalny + QStringLiteral("/nowy.xml")));
+        ASSERT_TRUE(QFile::rename(lokalny + QStringLiteral("/nowy.xml"), lokalny + QStringLiteral("/inny.xml")));
+        const sys::UniqueFd doWyslania(
+            ::open(QFile::encodeName(lokalny + QStringLiteral("/inny.xml")).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(5, ::lseek(doWyslania.Get(), 5, SEEK_SET));
+        dostep.WyslijNaFTP(doWyslania.Get(), lokalny + QStringLiteral("/inny.xml"), QStringLiteral("d.xml"), ftASCII);
+        EXPECT_EQ(KTresc, ReadFile(katalog + QStringLiteral("/d.xml"))) << "sent whole, from its start";
+        QFile::remove(lokalny + QStringLiteral("/inny.xml"));
+    }
+
+    for (const char* plik : {"a.xml", "b.xml", "c.txt", "d.xml"}) dostep.UsunPlikNaFTP(QString::fromLatin1(plik));
     EXPECT_TRUE(QDir(katalog).isEmpty());
     dostep.DajListePlikowFTP(nazwy, QStringLiteral("*.xml"), true);
     EXPECT_EQ(0, nazwy.Count()) << "an empty folder has no files, and that is no error";
@@ -137,6 +160,19 @@ inline void OdrzucaPodstawionePliki(IQVFTP& dostep, const QString& katalog, cons
         // refusing the name is as good as replacing the link
     }
     EXPECT_EQ(QByteArray("tajne"), ReadFile(tajny));
+
+    // The engine's form creates its file only anew: the link is a name taken.
+    ASSERT_TRUE(QFile::link(tajny, lokalny + QStringLiteral("/cel2.xml")));
+    const sys::UniqueFd folder(::open(QFile::encodeName(lokalny).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    sys::UniqueFd plik;
+    EXPECT_THROW(dostep.PobierzZFTP(
+                     QStringLiteral("z.xml"),
+                     TPlikWFolderze{folder.Get(), QStringLiteral("cel2.xml"), lokalny + QStringLiteral("/cel2.xml")},
+                     ftASCII, plik),
+                 EFCreateError);
+    EXPECT_FALSE(plik);
+    EXPECT_TRUE(QFileInfo(lokalny + QStringLiteral("/cel2.xml")).isSymLink());
+    EXPECT_EQ(QByteArray("tajne"), ReadFile(tajny));
 }
 
 // Pauses return at once; after each one the hook runs with the number of
@@ -156,6 +192,36 @@ public:
 private:
     std::atomic<int> FPrzerwy{0};
 };
+
+// The engine's download form, tried three times like the other: a file
+// that is not there leaves nothing behind; one that `naSerwerze` puts on the
+// server during the second pause arrives whole on the third try, in the
+// very file made for the first, handed over open.
+inline void PonawiaPobieranieDoFolderu(IQVFTP& dostep, ZegarPrzerw& zegar, const std::function<void()>& naSerwerze,
+                                       const QString& lokalny)
+{
+    const sys::UniqueFd folder(::open(QFile::encodeName(lokalny).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto w = [&](const char* nazwa) {
+        return TPlikWFolderze{folder.Get(), QString::fromLatin1(nazwa), lokalny + u'/' + QString::fromLatin1(nazwa)};
+    };
+    const uint64_t przed = zegar.TotalSlept();
+    sys::UniqueFd plik;
+    EXPECT_THROW(dostep.PobierzZFTP(QStringLiteral("brak.xml"), w("brak.xml"), ftASCII, plik), std::exception);
+    EXPECT_EQ(przed + 4000, zegar.TotalSlept());
+    EXPECT_FALSE(plik);
+    EXPECT_FALSE(QFile::exists(lokalny + QStringLiteral("/brak.xml"))) << "a failed download leaves nothing";
+
+    int przerwy = 0;
+    zegar.PoPrzerwie = [&](int) {
+        if (++przerwy == 2) naSerwerze();
+    };
+    dostep.PobierzZFTP(QStringLiteral("pozny.xml"), w("pozny.xml"), ftASCII, plik);
+    zegar.PoPrzerwie = nullptr;
+    EXPECT_EQ(przed + 8000, zegar.TotalSlept());
+    ASSERT_TRUE(plik);
+    EXPECT_EQ(0, sys::HoldsFile(folder.Get(), "pozny.xml", plik.Get()));
+    EXPECT_EQ(KTresc, ReadFile(lokalny + QStringLiteral("/pozny.xml")));
+}
 
 // The offline check answers `offline` (and counts its questions) until the
 // scope ends.

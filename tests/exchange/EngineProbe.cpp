@@ -1,11 +1,13 @@
 // One cycle of the real engine in a process of its own, for the tests that
 // kill the service in the middle of a file. Arguments: port, user, password,
-// data folder, local folder [, mode]. The remote folder is "in", the mask
-// "*.xml". Without a mode: a download, no temporary extension; "unikalne": a
-// download under unique names; "wysylka": an upload with the temporary
-// extension ".tmp"; "lokalny": a download from the folder named in place of
-// the port, through the local stand-in peer, which stops the process
-// (SIGSTOP) half-way through the file "stop.xml".
+// data folder, local folder [, mode [, kill]]. The remote folder is "in", the
+// mask "*.xml". Without a mode (or "pobieranie"): a download, no temporary
+// extension; "unikalne": a download under unique names; "wysylka": an upload
+// with the temporary extension ".tmp"; "lokalny": a download from the folder
+// named in place of the port, through the local stand-in peer, which stops
+// the process (SIGSTOP) half-way through the file "stop.xml". A kill "S:N"
+// ends the process with SIGKILL right after the N-th time a file reaches the
+// engine's step S (the number of a qv::TKrokPliku).
 #include "DostepTestowyObslugiFTP.h"
 #include "FunkcjeFTP.h"
 #include "ManagerZadan.h"
@@ -24,13 +26,23 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 && argc != 7) return 2;
+    if (argc < 6 || argc > 8) return 2;
     InicjujSrodowisko(QStringList{QStringLiteral("-(KatalogDanych)") + QString::fromLocal8Bit(argv[4])});
     qv::InitOle();
     qv::InitTaskThreads();
     InicjujStaleDalkom();
     qv::RejestrujTypyKonfigDalkom();
-    const QByteArray tryb = argc == 7 ? QByteArray(argv[6]) : QByteArray();
+    const QByteArray tryb = argc >= 7 ? QByteArray(argv[6]) : QByteArray();
+    if (argc == 8) {
+        const QList<QByteArray> zabij = QByteArray(argv[7]).split(':');
+        if (zabij.size() != 2) return 2;
+        const int krok = zabij[0].toInt();
+        const int ktory = zabij[1].toInt();
+        auto ile = std::make_shared<int>(0);
+        TDostepTestowyObslugiFTP::UstawSlad([=](qv::TKrokPliku p_Krok, const QString&) {
+            if (int(p_Krok) == krok && ++*ile == ktory) std::raise(SIGKILL);
+        });
+    }
     if (tryb == "lokalny") {
         const QString serwer = QString::fromLocal8Bit(argv[1]);
         qv::UstawFabrykeSesji([serwer](bool) -> IQVFTPPtr {

@@ -7,8 +7,11 @@
 #include "StaleDalkom.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 
 namespace qv::test {
 
@@ -105,6 +108,62 @@ QStringList FilesIn(const QString& folder)
     QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool ZamienNazwy(const QString& a, const QString& b)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE) == 0;
+}
+
+SladKrokow::SladKrokow(TPrzy przy)
+{
+    TDostepTestowyObslugiFTP::UstawSlad([this, przy](qv::TKrokPliku krok, const QString& sciezka) {
+        {
+            std::lock_guard g(FLock);
+            FKroki.emplace_back(krok, sciezka);
+        }
+        if (przy) przy(krok, sciezka);
+    });
+}
+
+SladKrokow::~SladKrokow() { TDostepTestowyObslugiFTP::UstawSlad(nullptr); }
+
+QString SladKrokow::Nazwa(qv::TKrokPliku krok)
+{
+    switch (krok) {
+    case qv::TKrokPliku::Odebrany: return QStringLiteral("odebrany");
+    case qv::TKrokPliku::Utrwalony: return QStringLiteral("utrwalony");
+    case qv::TKrokPliku::Nazwany: return QStringLiteral("nazwany");
+    case qv::TKrokPliku::FolderUtrwalony: return QStringLiteral("folder");
+    case qv::TKrokPliku::Rozliczony: return QStringLiteral("rozliczony");
+    case qv::TKrokPliku::UsunietyNaSerwerze: return QStringLiteral("usunięty");
+    case qv::TKrokPliku::Wyslany: return QStringLiteral("wysłany");
+    case qv::TKrokPliku::NazwanyNaSerwerze: return QStringLiteral("nazwany na serwerze");
+    case qv::TKrokPliku::Zarchiwizowany: return QStringLiteral("zarchiwizowany");
+    }
+    return QStringLiteral("?");
+}
+
+QStringList SladKrokow::Kroki() const
+{
+    std::lock_guard g(FLock);
+    QStringList wynik;
+    for (const auto& [krok, sciezka] : FKroki) wynik << Nazwa(krok) + u' ' + sciezka;
+    return wynik;
+}
+
+QStringList SladKrokow::Przebieg() const
+{
+    std::lock_guard g(FLock);
+    QStringList wynik;
+    for (size_t i = 0; i < FKroki.size();) {
+        size_t j = i;
+        while (j < FKroki.size() && FKroki[j].first == FKroki[i].first) ++j;
+        wynik << (j - i == 1 ? Nazwa(FKroki[i].first) : QStringLiteral("%1×%2").arg(Nazwa(FKroki[i].first)).arg(j - i));
+        i = j;
+    }
+    return wynik;
 }
 
 QStringList DalkomTest::Entries(const QString& file)

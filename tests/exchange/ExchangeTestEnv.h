@@ -12,11 +12,14 @@
 
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::test {
 
@@ -27,6 +30,33 @@ QStringList LogEntries(const QByteArray& fileContent);
 // The files of a folder, hidden ones included (a transfer's partial file
 // is one), in code order.
 QStringList FilesIn(const QString& folder);
+
+// Exchanges two names at once (renameat2 RENAME_EXCHANGE), as another
+// account that can write the folder would; false when it failed.
+bool ZamienNazwy(const QString& a, const QString& b);
+
+// The engine's steps of every file as they happen, for the life of a scope
+// (TDostepTestowyObslugiFTP::UstawSlad); `przy` runs at each step too, on
+// the engine's thread (an exchange, a kill).
+class SladKrokow {
+public:
+    using TPrzy = std::function<void(qv::TKrokPliku, const QString&)>;
+    explicit SladKrokow(TPrzy przy = nullptr);
+    ~SladKrokow();
+    SladKrokow(const SladKrokow&) = delete;
+    SladKrokow& operator=(const SladKrokow&) = delete;
+
+    // Each step as "name path".
+    QStringList Kroki() const;
+    // The steps' names, a run of one name as "name×count".
+    QStringList Przebieg() const;
+    // The name of a step in the texts above.
+    static QString Nazwa(qv::TKrokPliku krok);
+
+private:
+    mutable std::mutex FLock;
+    std::vector<std::pair<qv::TKrokPliku, QString>> FKroki;
+};
 
 class DalkomTest : public TempDirTest {
 protected:

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +72,7 @@ struct Scenariusz {
     std::function<void(const QString&)> przedPobraniem;  // the local target
     std::function<void(const QString&)> poPobraniu;      // the local target, once the layer wrote it
     std::function<void(const QString&)> przedWyslaniem;  // the local file
+    std::function<void(const QString&)> przedUsunieciem;  // the remote name
     bool bladWysylania = false;
     bool zerwaniePobierania = false;  // half the file arrives, then the error
     QStringList celePobrania;         // local targets, in order
@@ -136,7 +138,11 @@ public:
     }
     void ZmienKatalogNaFTP(const QString& p_K) override { FFtp->ZmienKatalogNaFTP(p_K); }
     void ZmienNazweNaFTP(const QString& p_Z, const QString& p_Do) override { FFtp->ZmienNazweNaFTP(p_Z, p_Do); }
-    void UsunPlikNaFTP(const QString& p_P) override { FFtp->UsunPlikNaFTP(p_P); }
+    void UsunPlikNaFTP(const QString& p_P) override
+    {
+        if (FS.przedUsunieciem) FS.przedUsunieciem(p_P);
+        FFtp->UsunPlikNaFTP(p_P);
+    }
 
 private:
     Scenariusz& FS;
@@ -202,13 +208,15 @@ protected:
 
     // The engine probe's cycle in a process of its own, on the test's data
     // folder; its pid.
+    // p_Zabij: "step:n", the probe killed there (EngineProbe.cpp).
     pid_t Sonda(const qv::test::VsftpdServer& s, const qv::test::TestAccount& konto, const QString& lokalny,
-                const char* tryb)
+                const char* tryb, const QByteArray& zabij = QByteArray())
     {
-        return Sonda(QByteArray::number(s.Port()), konto, lokalny, tryb);
+        return Sonda(QByteArray::number(s.Port()), konto, lokalny, tryb, zabij);
     }
     // p_Serwer: the port, or the local peer's folder.
-    pid_t Sonda(const QByteArray& serwer, const qv::test::TestAccount& konto, const QString& lokalny, const char* tryb)
+    pid_t Sonda(const QByteArray& serwer, const qv::test::TestAccount& konto, const QString& lokalny, const char* tryb,
+                const QByteArray& zabij = QByteArray())
     {
         const QByteArray argumenty[] = {QV_ENGINE_PROBE,
                                         serwer,
@@ -216,9 +224,11 @@ protected:
                                         konto.password.toLocal8Bit(),
                                         QFile::encodeName(Path("dane")),
                                         QFile::encodeName(lokalny),
-                                        tryb};
+                                        tryb,
+                                        zabij};
         std::vector<char*> argv;
         for (const QByteArray& a : argumenty) argv.push_back(const_cast<char*>(a.constData()));
+        if (zabij.isEmpty()) argv.pop_back();
         argv.push_back(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -1558,6 +1568,309 @@ TEST_F(ObslugaFTPTest, TestPolaczeniaNaOdszyfrowanejKopii)
     EXPECT_FALSE(TObslugaFTP::TestujKonf(k, bledy));
     EXPECT_FALSE(bledy.isEmpty());
     EXPECT_EQ(0u, FZegar.TotalSlept());
+}
+
+// Received files go in groups: a group's content reaches the disk in one
+// go, then its files take their names, the folder is synced once, the
+// journal lets them go, and only then are the server's copies deleted. A
+// group ends after 32 files, after about a second, at a stop or at a
+// failure; whatever ends it, each of its files is named with its server copy
+// deleted (or at least tried), or gone from the folder with its server copy
+// kept.
+TEST_F(ObslugaFTPTest, PobranaGrupaJestNaDyskuZanimSerwerUsunieSwojeKopie)
+{
+    URUCHOM_SERWER(serwer, konto);
+    // The steps of a group of n files, in order.
+    const auto grupa = [](int n, int usuniete = -1) {
+        const auto razy = [](const char* krok, int ile) {
+            return ile == 1 ? QString::fromUtf8(krok) : QStringLiteral("%1×%2").arg(QString::fromUtf8(krok)).arg(ile);
+        };
+        QStringList kroki{razy("odebrany", n), razy("utrwalony", n), razy("nazwany", n), "folder",
+                          razy("rozliczony", n)};
+        if (usuniete != 0) kroki << razy("usunięty", usuniete < 0 ? n : usuniete);
+        return kroki;
+    };
+    const struct {
+        const char* przypadek;
+        int plikow;
+        int czasPo = 0;         // a second passes once the n-th file is in hand
+        int stopPo = 0;         // the stop comes once the n-th file is in hand
+        int bladPobrania = 0;   // the n-th transfer fails
+        int bladUsuniecia = 0;  // the n-th deletion fails
+        QStringList przebieg;
+        int pobrano;
+        int lokalnie;
+        int naSerwerze;
+    } przypadki[] = {
+        {"32 files", 40, 0, 0, 0, 0, grupa(32) + grupa(8), 40, 40, 0},
+        {"a second", 40, 3, 0, 0, 0, grupa(3) + grupa(32) + grupa(5), 40, 40, 0},
+        {"a stop", 10, 0, 4, 0, 0, grupa(4), 4, 4, 6},
+        {"a failed transfer", 10, 0, 0, 5, 0, grupa(4), 4, 4, 6},
+        // the third deletion was tried (it might have gone through): that
+        // file keeps its name; the three after it are taken back
+        {"a failed deletion", 6, 0, 0, 0, 3, grupa(6, 2), 3, 3, 4},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        QDir(Path("pob")).removeRecursively();
+        QDir().mkpath(Path("pob"));
+        QStringList nazwy;
+        for (int i = 0; i < p.plikow; ++i) nazwy << QStringLiteral("f%1.xml").arg(i, 2, 10, QChar(u'0'));
+        const QString zdalny = Zdalny(serwer, konto, nazwy);
+        int odebrane = 0, pobrania = 0, usuniecia = 0;
+        FScen.przedPobraniem = [&](const QString&) {
+            if (++pobrania == p.bladPobrania) throw Exception(QStringLiteral("połączenie zerwane"));
+        };
+        FScen.przedUsunieciem = [&](const QString&) {
+            if (++usuniecia == p.bladUsuniecia) throw Exception(QStringLiteral("połączenie zerwane"));
+        };
+        TWatekZadan watek(tpNormal, QStringLiteral("grupa"), true);
+        qv::test::SladKrokow slad([&](qv::TKrokPliku krok, const QString&) {
+            if (krok != qv::TKrokPliku::Odebrany) return;
+            ++odebrane;
+            if (odebrane == p.czasPo) FZegar.Advance(1000);
+            if (odebrane == p.stopPo) watek.Terminate();
+        });
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        FObsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
+        TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, watek, k);
+
+        EXPECT_EQ(p.przebieg, slad.Przebieg()) << slad.Kroki().join(u'\n').toStdString();
+        EXPECT_EQ(QStringLiteral("K: Koniec - Pobrano: %1 / Wysłano: 0").arg(p.pobrano), Wpisy().last());
+        const QStringList lokalne = Pliki(Path("pob"));
+        const QStringList naSerwerze = Pliki(zdalny);
+        EXPECT_EQ(p.lokalnie, lokalne.size()) << lokalne.join(u' ').toStdString();
+        EXPECT_EQ(p.naSerwerze, naSerwerze.size()) << naSerwerze.join(u' ').toStdString();
+        // Nothing lost, nothing left half-way: every local file is one under
+        // its final name, whole.
+        for (const QString& n : nazwy) EXPECT_TRUE(lokalne.contains(n) || naSerwerze.contains(n)) << n.toStdString();
+        for (const QString& n : lokalne) EXPECT_EQ("zdalny " + n.toUtf8(), ReadFile(Path("pob/") + n));
+        for (const QString& n : naSerwerze) QFile::remove(zdalny + u'/' + n);
+    }
+    FScen.przedPobraniem = nullptr;
+    FScen.przedUsunieciem = nullptr;
+}
+
+// An upload part's renames (under the temporary name, into the archive)
+// reach the disk once for a group of files, as the downloads' do.
+TEST_F(ObslugaFTPTest, WysylaneGrupyMajaFolderyUtrwaloneRazNaGrupe)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const QString zdalny = Zdalny(serwer, konto);
+    for (int i = 0; i < 40; ++i) WriteFile(Path("wys/w%1.xml").arg(i), "lokalny " + QByteArray::number(i));
+    qv::test::SladKrokow slad;
+    TKonfigDalkom* k = Konfiguracja("K", konto, false, true);
+    k->SetRozszPlikuTymczWys(".tmp");
+    k->SetKatalogArchWys(Path("arch"));
+    Cykl(k);
+
+    QStringList oczekiwane;
+    for (int i = 1; i <= 40; ++i) {
+        oczekiwane << "wysłany"
+                   << "nazwany na serwerze"
+                   << "rozliczony"
+                   << "zarchiwizowany";
+        if (i == 32 || i == 40) oczekiwane << "folder";
+    }
+    EXPECT_EQ(oczekiwane, slad.Przebieg());
+    EXPECT_EQ(40, Pliki(zdalny).size());
+    EXPECT_EQ(40, Pliki(Path("arch")).size());
+    EXPECT_EQ(QStringList(), Pliki(Path("wys")));
+}
+
+// The service killed (SIGKILL) right after any step of a file: no file is
+// lost, and the next cycle leaves each one once, under its own name, on
+// the other side. Only an upload killed after the journal learnt that the
+// file is on the server, and before it was archived, leaves it under its
+// temporary name: it is not sent a second time.
+TEST_F(ObslugaFTPTest, UslugaZabitaPoKazdymKrokuPlikuNicNieGubiINiePodwaja)
+{
+    URUCHOM_SERWER(serwer, konto);
+    using K = qv::TKrokPliku;
+    const QStringList nazwy{"a.xml", "b.xml", "c.xml"};
+    const struct {
+        K krok;
+        int ktory;
+        bool wysylka;
+        bool zostajeTymczasowy;
+    } przypadki[] = {
+        {K::Odebrany, 2, false, false},       {K::Utrwalony, 2, false, false},
+        {K::Nazwany, 2, false, false},        {K::FolderUtrwalony, 1, false, false},
+        {K::Rozliczony, 2, false, false},     {K::UsunietyNaSerwerze, 2, false, false},
+        {K::Wyslany, 2, true, false},         {K::NazwanyNaSerwerze, 2, true, false},
+        {K::Rozliczony, 2, true, true},       {K::Zarchiwizowany, 2, true, false},
+        {K::FolderUtrwalony, 1, true, false},
+    };
+    for (const auto& p : przypadki) {
+        const QByteArray zabij = QByteArray::number(int(p.krok)) + ':' + QByteArray::number(p.ktory);
+        SCOPED_TRACE((qv::test::SladKrokow::Nazwa(p.krok) + (p.wysylka ? " (upload)" : " (download)")).toStdString());
+        const QString zdalny = Zdalny(serwer, konto);
+        for (const QString& katalog : {zdalny, Path("pob"), Path("wys")})
+            for (const QString& plik : Pliki(katalog)) QFile::remove(katalog + u'/' + plik);
+        const QString lokalny = Path(p.wysylka ? "wys" : "pob");
+        for (const QString& n : nazwy) WriteFile((p.wysylka ? lokalny : zdalny) + u'/' + n, "treść " + n.toUtf8());
+        if (!p.wysylka) Zdalny(serwer, konto, {});
+        for (const QString& n : Pliki(zdalny))
+            ASSERT_EQ(0, ::chown(QFile::encodeName(zdalny + u'/' + n).constData(), konto.uid, konto.gid));
+
+        const pid_t pid = Sonda(serwer, konto, lokalny, p.wysylka ? "wysylka" : "pobieranie", zabij);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the probe was not killed at the step";
+        // Killed: every file still on the server or whole in the folder
+        // (under its own name or, before it, under a temporary one).
+        for (const QString& n : nazwy) {
+            const bool tutaj = ReadFile(zdalny + u'/' + n) == "treść " + n.toUtf8() ||
+                               ReadFile(lokalny + u'/' + n) == "treść " + n.toUtf8() ||
+                               ReadFile(lokalny + u'/' + qv::ZmienRozszerzenie(n, ".tmp")) == "treść " + n.toUtf8();
+            EXPECT_TRUE(tutaj) << n.toStdString() << " lost";
+        }
+
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, !p.wysylka, p.wysylka);
+        k->SetKatalogLokDoWys(lokalny);
+        k->SetRozszPlikuTymczWys(".tmp");
+        Cykl(k);
+        if (p.wysylka) {
+            EXPECT_EQ(nazwy, Pliki(zdalny));
+            const QStringList zostaje = Pliki(lokalny);
+            EXPECT_EQ(p.zostajeTymczasowy ? 1 : 0, zostaje.size()) << zostaje.join(u' ').toStdString();
+            for (const QString& t : zostaje)
+                EXPECT_TRUE(t.endsWith(".tmp") && nazwy.contains(qv::ZmienRozszerzenie(t, ".xml")));
+        } else {
+            EXPECT_EQ(nazwy, Pliki(lokalny));
+            EXPECT_EQ(QStringList(), Pliki(zdalny));
+        }
+        for (const QString& n : nazwy) {
+            const QString gdzie = (p.wysylka ? zdalny : lokalny) + u'/' + n;
+            EXPECT_EQ("treść " + n.toUtf8(), ReadFile(gdzie)) << gdzie.toStdString();
+        }
+    }
+}
+
+// Another account that can write the download folder exchanges
+// (RENAME_EXCHANGE) the file just received, or just named, for a file of
+// its own or for an older file of root's. The engine holds the file it wrote
+// on its descriptor, so what was put in its place never counts as received:
+// the server keeps its copy, the part says so, and the other file is left
+// as it is.
+TEST_F(ObslugaFTPTest, PlikZamienionyPrzezInneKontoZostajeNaSerwerze)
+{
+    URUCHOM_SERWER(serwer, konto);
+    using K = qv::TKrokPliku;
+    const struct {
+        K krok;
+        bool kontaRoota;  // the file put in its place: an older one of root's
+        const char* rozszerzenie;
+        bool unikalna;
+    } przypadki[] = {
+        {K::Odebrany, false, ".tmp", false}, {K::Odebrany, true, "", true},  {K::Nazwany, false, "", true},
+        {K::Nazwany, true, ".tmp", false},   {K::Nazwany, false, "", false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(qv::test::SladKrokow::Nazwa(p.krok), p.kontaRoota ? "root" : "konto", p.rozszerzenie)
+                         .toStdString());
+        QDir(Path("pob")).removeRecursively();
+        QDir().mkpath(Path("pob"));
+        const QString zdalny = Zdalny(serwer, konto, {"A.xml", "B.xml"});
+        const QString obcy = Path("pob/starszy.dat");
+        WriteFile(obcy, "cudzy");
+        const uid_t wlasciciel = p.kontaRoota ? 0 : konto.uid;
+        ASSERT_EQ(0, ::chown(QFile::encodeName(obcy).constData(), wlasciciel, p.kontaRoota ? 0 : konto.gid));
+        QString podmieniony;
+        qv::test::SladKrokow slad([&](K krok, const QString& sciezka) {
+            if (krok != p.krok || !sciezka.contains("A.") || !podmieniony.isEmpty()) return;
+            podmieniony = sciezka;
+            EXPECT_TRUE(qv::test::ZamienNazwy(sciezka, obcy));
+        });
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetRozszPlikuTymczPob(QString::fromLatin1(p.rozszerzenie));
+        k->SetZmienNazwePlikPrzyPobieraniu(p.unikalna);
+        Cykl(k);
+
+        ASSERT_FALSE(podmieniony.isEmpty());
+        EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny)) << "the server keeps the file";
+        EXPECT_EQ("zdalny B.xml", ReadFile(Path("pob/B.xml"))) << "the other file goes on";
+        EXPECT_EQ("cudzy", ReadFile(podmieniony)) << "the file put in its place stays as it was";
+        EXPECT_EQ(wlasciciel, QFileInfo(podmieniony).ownerId());
+        const QString wpisy = Wpisy().join(u'\n');
+        EXPECT_TRUE(wpisy.contains("Błąd: K: Pod nazwą " + podmieniony +
+                                   " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
+            << wpisy.toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
+    }
+}
+
+// Where a name is replaced (the final name without a temporary name, the
+// archived name), only a regular file (or a link, itself) gives way: a
+// device, a FIFO or a folder stays as it is, the file stays on the server
+// (or, sent, in the upload folder), and the part says why.
+TEST_F(ObslugaFTPTest, UrzadzenieKolejkaIFolderPodNazwaNieSaZastepowane)
+{
+    URUCHOM_SERWER(serwer, konto);
+    if (::geteuid() != 0) GTEST_SKIP() << "a device node needs root to make";
+    const struct {
+        const char* rodzaj;
+        const char* opis;  // as the log line says it
+        std::function<bool(const QString&)> utworz;
+        mode_t typ;
+    } rzeczy[] = {
+        {"device", "urządzenie",
+         [](const QString& s) { return ::mknod(QFile::encodeName(s).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         S_IFCHR},
+        {"FIFO", "kolejka FIFO", [](const QString& s) { return ::mkfifo(QFile::encodeName(s).constData(), 0600) == 0; },
+         S_IFIFO},
+        {"folder", "folder", [](const QString& s) { return QDir().mkdir(s); }, S_IFDIR},
+    };
+    for (const auto& r : rzeczy) {
+        for (const bool archiwum : {false, true}) {
+            SCOPED_TRACE(std::string(r.rodzaj) + (archiwum ? " at the archived name" : " at the final name"));
+            for (const char* k : {"pob", "wys", "arch"}) {
+                QDir(Path(k)).removeRecursively();
+                QDir().mkpath(Path(k));
+            }
+            const QString zdalny = Zdalny(serwer, konto);
+            for (const QString& plik : Pliki(zdalny)) QFile::remove(zdalny + u'/' + plik);
+            const QString miejsce = Path(archiwum ? "arch/a.xml" : "pob/a.xml");
+            ASSERT_TRUE(r.utworz(miejsce));
+            struct stat przed {};
+            ASSERT_EQ(0, ::lstat(QFile::encodeName(miejsce).constData(), &przed));
+            if (archiwum)
+                WriteFile(Path("wys/a.xml"), "lokalny a");
+            else
+                Zdalny(serwer, konto, {"a.xml", "b.xml"});
+            FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+            FObsluga.reset();
+            TKonfigDalkom* k = Konfiguracja("K", konto, !archiwum, archiwum);
+            if (archiwum) k->SetKatalogArchWys(Path("arch"));
+            Cykl(k);
+
+            struct stat po {};
+            ASSERT_EQ(0, ::lstat(QFile::encodeName(miejsce).constData(), &po));
+            EXPECT_EQ(r.typ, po.st_mode & S_IFMT);
+            EXPECT_EQ(przed.st_ino, po.st_ino) << "the very same entry";
+            EXPECT_EQ(przed.st_rdev, po.st_rdev);
+            const QString wpisy = Wpisy().join(u'\n');
+            EXPECT_TRUE(wpisy.contains(QStringLiteral("pod tą nazwą jest %1, a zastąpić można tylko zwykły plik")
+                                           .arg(QString::fromUtf8(r.opis))))
+                << wpisy.toStdString();
+            if (archiwum) {
+                EXPECT_EQ("lokalny a", ReadFile(Path("wys/a.xml"))) << "the sent file stays where it was";
+                EXPECT_TRUE(wpisy.contains("Nie udało się przenieść pliku z " + Path("wys/a.xml") + " do " + miejsce));
+            } else {
+                EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny)) << "the server keeps the file";
+                EXPECT_EQ("zdalny b.xml", ReadFile(Path("pob/b.xml")));
+                EXPECT_EQ(QStringList{"b.xml"}, Pliki(Path("pob"))) << "nothing left under a temporary name";
+                EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
+            }
+        }
+    }
 }
 
 TEST(MaskaPlikow, GwiazdkaIZnakZapytaniaBezWzgleduNaWielkoscLiter)

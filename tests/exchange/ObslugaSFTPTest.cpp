@@ -297,6 +297,51 @@ TEST_F(ObslugaSFTPTest, PlikODlugiejNazwiePrzychodzi)
     EXPECT_EQ("K: Koniec - Pobrano: 2 / Wysłano: 0", NoweWpisy().last()) << NoweWpisy().join(u'\n').toStdString();
 }
 
+// Another account that can write the download folder exchanges
+// (RENAME_EXCHANGE) the file just received, or just named, for a file of its
+// own or an older one of root's: the component writes into the descriptor
+// the engine holds, so what was put in its place never counts as received.
+TEST_F(ObslugaSFTPTest, PlikZamienionyPrzezInneKontoZostajeNaSerwerze)
+{
+    QV_WYMAGA_SERWERA_SSH(serwer);
+    using K = qv::TKrokPliku;
+    const struct {
+        K krok;
+        bool kontaRoota;
+    } przypadki[] = {{K::Odebrany, false}, {K::Odebrany, true}, {K::Nazwany, false}, {K::Nazwany, true}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE((qv::test::SladKrokow::Nazwa(p.krok) + (p.kontaRoota ? ", root" : ", konto")).toStdString());
+        Nowy();
+        TKonfigDalkom* k = Konfiguracja(serwer, konto, true, false);
+        const QString out = serwer.Folder() + QStringLiteral("/out");
+        serwer.UtworzPlik(QStringLiteral("out/A.xml"), "zdalny A");
+        serwer.UtworzPlik(QStringLiteral("out/B.xml"), "zdalny B");
+        const QString obcy = Path("pob/starszy.dat");
+        WriteFile(obcy, "cudzy");
+        const uid_t wlasciciel = p.kontaRoota ? 0 : konto.uid;
+        ASSERT_EQ(0, ::chown(QFile::encodeName(obcy).constData(), wlasciciel, p.kontaRoota ? 0 : konto.gid));
+        QString podmieniony;
+        qv::test::SladKrokow slad([&](K krok, const QString& sciezka) {
+            if (krok != p.krok || !sciezka.contains("A.") || !podmieniony.isEmpty()) return;
+            podmieniony = sciezka;
+            EXPECT_TRUE(qv::test::ZamienNazwy(sciezka, obcy));
+        });
+        Cycle(k);
+
+        ASSERT_FALSE(podmieniony.isEmpty());
+        EXPECT_EQ(QStringList{"A.xml"}, FilesIn(out)) << "the server keeps the file";
+        EXPECT_EQ("zdalny B", ReadFile(Path("pob/B.xml")));
+        EXPECT_EQ("cudzy", ReadFile(podmieniony)) << "the file put in its place stays as it was";
+        EXPECT_EQ(wlasciciel, QFileInfo(podmieniony).ownerId());
+        const QString wpisy = NoweWpisy().join(u'\n');
+        EXPECT_TRUE(wpisy.contains("Błąd: K: Pod nazwą " + podmieniony +
+                                   " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
+            << wpisy.toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", NoweWpisy().last());
+        QFile::remove(out + QStringLiteral("/A.xml"));
+    }
+}
+
 // A task that only wakes a thread to look at its queue again.
 void Obudz(IWatekZadan&, const Variant&) {}
 
