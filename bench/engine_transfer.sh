@@ -8,7 +8,14 @@
 # service's resident memory with 100 idle configurations, under
 # dalkom-supervise, started --repeat times.
 #   BUILD_DIR=build-bench bench/engine_transfer.sh [--small N] [--repeat N] [--ours-only]
-# ENGINE_WRAP runs the engine under a tool (e.g. "perf record -g -o FILE --").
+#       [--before PROGRAM] [--modes plain,tls] [--only down,up] [--disk FOLDER]
+# --disk FOLDER: every folder of the runs (the server's, the local ones, the
+# engine's data folder with its journal, the log) in a new folder under
+# FOLDER, on that folder's file system (a disk), instead of in memory
+# (tmpfs). Each run starts after the files it starts from reached the disk.
+# The servers run on the last CPU the script may use, the clients on the
+# others. ENGINE_WRAP runs the engine under a tool (e.g. "perf record -g -o
+# FILE --").
 # Needs root (vsftpd logs in to the local test account of scripts/setup).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +25,15 @@ peers=(ours lftp)
 repeat=3
 label=engine_transfer.sh
 . "$root/bench/transfer_common.sh"
-transfer_options "$@"
+disk=""
+args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --disk) disk=${2:?--disk needs a folder}; shift 2 ;;
+        *) args+=("$1"); shift ;;
+    esac
+done
+transfer_options "${args[@]}"
 
 transfer_client enginebench
 supervisor="$(dirname "$(dirname "$client")")/src/exchange/dalkom-supervise"
@@ -31,7 +46,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
 
-transfer_workdir enginebench
+if [ -n "$disk" ]; then
+    work=$(mktemp -d "$disk/enginebench.XXXXXX")
+else
+    transfer_workdir enginebench
+fi
+echo "working folder $work: file system $(stat -f -c %T "$work"); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
@@ -48,6 +68,7 @@ transfer_certificates
 
 mkdir -p "$work/empty" "$work/root/out" "$work/root/in" "$work/local/up" "$work/got" "$work/arch" "$work/src"
 transfer_start_both_vsftpd
+transfer_pin_servers "${pids[@]}"
 
 echo "preparing ${small_count} x 4 KiB files"
 python3 - "$work/src" "$small_count" <<'PY'
@@ -75,6 +96,8 @@ before_run() {
     mkdir -p "$work/got" "$work/arch" "$work/local/up" "$work/root/in" "$work/root/out" "$work/cfg"
     if [ "$what" = down ]; then cp -a "$work/src/." "$work/root/out/"; else cp -a "$work/src/." "$work/local/up/"; fi
     chown -R "$user" "$work/root"
+    # what the copy left to write back is not the run's to pay
+    sync -f "$work"
 }
 
 # All files arrived and left their source.
@@ -91,7 +114,7 @@ check() {
         { echo "  $1: $arrived arrived, $left left at the source" >&2; return 1; }
 }
 
-for mode in plain tls; do
+for mode in ${modes:-plain tls}; do
     if [ $mode = plain ]; then
         port=$plain_port
         ours=(--port "$port")
@@ -106,11 +129,13 @@ for mode in plain tls; do
     echo "== $mode"
     for what in down up; do measure "$mode" "$what"; done
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== summary (ms per file, medians; ratio: engine / lftp time, below 1 is faster: the median of the"
 echo "   turns' ratios, each run of the engine over lftp's run of the same turn, and their spread)"
-for mode in plain tls; do
+for mode in ${modes:-plain tls}; do
     for what in down up; do
+        selected "$what" || continue
         line=$(printf '%-5s %-5s' "$mode" "$what")
         for who in "${peers[@]}"; do
             s=${medians[$who/$mode/$what]:-}

@@ -24,9 +24,11 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 TObslugaFTP* ObslugaFTP = nullptr;
@@ -741,7 +743,16 @@ struct TObslugaFTP::TPobieranie {
     IQVFTPPtr Sesja;  // held here too: a failure's completion comes after the part's own
     bool Zastap;      // no temporary name configured: the final rename replaces an older file
     int& Pobrano;
-    std::vector<TOdebrany> Grupa;
+    std::vector<TOdebrany> Grupa;  // received, in hand
+    uint64_t PoczatekGrupy = 0;    // when its first file arrived
+    // The group before it, its content on its way to the disk meanwhile:
+    // each file's fdatasync answer (0 or the errno). The answer is waited
+    // for before the files go.
+    std::vector<TOdebrany> Utrwalane;
+    std::future<std::vector<int>> Utrwalanie;
+    // A deletion failed, or the session was abandoned: later groups are
+    // taken back rather than named, and the server keeps their copies.
+    bool BezUsuwania = false;
 };
 
 namespace {
@@ -775,17 +786,61 @@ void TObslugaFTP::UstawSlad(qv::TSladKrokow p_Slad)
     GJestSlad = bool(GSlad);
 }
 
-// The group's files: their content synced together (writeback started for
-// all, then each waited for), each renamed to its final name and checked to
-// hold the file written, the folder synced once, the journal told, and only
-// then the server's copies deleted. Whatever happens, each file ends named
-// with its server copy deleted, or removed (or kept on purpose under its
-// temporary name) with its server copy kept; the group is empty afterwards.
+namespace {
+
+// The content of the files on the disk: the write-back of all of them
+// started at once, then each waited for. Each file's answer, 0 or the errno.
+std::vector<int> Utrwal(const std::vector<int>& p_Pliki)
+{
+    for (const int fd : p_Pliki) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::vector<int> wynik;
+    for (const int fd : p_Pliki) wynik.push_back(::fdatasync(fd) == 0 ? 0 : errno);
+    return wynik;
+}
+
+}  // namespace
+
+void TObslugaFTP::OddajGrupe(TPobieranie& p_Pob)
+{
+    DokonczGrupe(p_Pob);
+    if (p_Pob.Grupa.empty()) return;
+    p_Pob.Utrwalane = std::move(p_Pob.Grupa);
+    p_Pob.Grupa.clear();
+    std::vector<int> pliki;
+    for (const TOdebrany& plik : p_Pob.Utrwalane) pliki.push_back(plik.Fd.Get());
+    // On a thread of its own, so that the next group's transfers go on
+    // meanwhile; without one, here and now.
+    try {
+        p_Pob.Utrwalanie = std::async(std::launch::async, Utrwal, std::move(pliki));
+    } catch (const std::system_error&) {
+        p_Pob.Utrwalanie = std::async(std::launch::deferred, Utrwal, std::move(pliki));
+    }
+}
+
+void TObslugaFTP::DokonczGrupy(TPobieranie& p_Pob)
+{
+    while (!p_Pob.Grupa.empty() || !p_Pob.Utrwalane.empty()) {
+        try {
+            OddajGrupe(p_Pob);
+            DokonczGrupe(p_Pob);
+        } catch (const std::exception& e) {
+            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+        }
+    }
+}
+
+// The group on its way to the disk, once its content is there: each file
+// renamed to its final name, the folder synced once, the journal told, and
+// only then the server's copies deleted, each once its final name is found
+// to hold the file written. Whatever happens, each file ends named with its
+// server copy deleted, or removed (or kept on purpose under its temporary
+// name) with its server copy kept; the group is empty afterwards.
 void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
 {
-    std::vector<TOdebrany> grupa = std::move(p_Pob.Grupa);
-    p_Pob.Grupa.clear();
+    std::vector<TOdebrany> grupa = std::move(p_Pob.Utrwalane);
+    p_Pob.Utrwalane.clear();
     if (grupa.empty()) return;
+    const std::vector<int> odpowiedzi = p_Pob.Utrwalanie.get();
     TFolderLokalny& folder = p_Pob.Folder;
     const QString konf = p_Pob.Konf.GetNazwaKonf();
     // A file that will not take its name is done with: the journal lets it
@@ -793,17 +848,17 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
     const auto odrzuc = [&](TOdebrany& p_Plik, const QString& p_Blad) {
         GPlikiWTrakcie.Zakoncz(p_Plik.Sciezka);
         p_Plik.Fd.Reset();
-        LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, p_Blad);
+        if (!p_Blad.isEmpty()) LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, p_Blad);
     };
 
-    for (TOdebrany& plik : grupa) ::sync_file_range(plik.Fd.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     std::vector<TOdebrany*> utrwalone;
-    for (TOdebrany& plik : grupa) {
-        if (::fdatasync(plik.Fd.Get()) != 0) {
-            const int blad = errno;
+    for (size_t i = 0; i < grupa.size(); ++i) {
+        TOdebrany& plik = grupa[i];
+        if (odpowiedzi[i] != 0 || p_Pob.BezUsuwania) {
             qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(plik.Tymczasowa), plik.St);
-            odrzuc(plik, QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
-                             .arg(konf, plik.Sciezka, SysErrorMessage(blad)));
+            odrzuc(plik, odpowiedzi[i] == 0 ? QString()
+                                            : QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
+                                                  .arg(konf, plik.Sciezka, SysErrorMessage(odpowiedzi[i])));
             continue;
         }
         Slad(qv::TKrokPliku::Utrwalony, plik.Sciezka);
@@ -867,6 +922,7 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
         // A stop whose time ran out abandons the session: no deletion is
         // tried any more.
         if (FSesje->Przerwane()) {
+            p_Pob.BezUsuwania = true;
             cofnij(i);
             throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
         }
@@ -880,6 +936,7 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
         try {
             p_Pob.Sesja->UsunPlikNaFTP(nazwane[i]->Nazwa);
         } catch (...) {
+            p_Pob.BezUsuwania = true;
             cofnij(i + 1);
             throw;
         }
@@ -933,12 +990,16 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         // a broken transfer never stands under the final name; the final
         // rename then replaces an older file, as the download did.
         const bool zastap = !zRozszerzeniem && !unikalna;
-        pob.reset(new TPobieranie{p_Konf, folder, sesja, zastap, p_Pobrano, {}});
+        pob.reset(new TPobieranie{p_Konf, folder, sesja, zastap, p_Pobrano, {}, 0, {}, {}, false});
         const uid_t ja = ::geteuid();
-        uint64_t poczatekGrupy = 0;
         QSet<QString> odebrane;  // two masks may list one name twice
         for (int i = nazwy.Count() - 1; i >= 0; --i) {
             if (p_Watek.Terminated()) break;
+            // A group full or old enough goes to the disk before the next
+            // file, however long that one takes.
+            if (!pob->Grupa.empty() &&
+                (pob->Grupa.size() >= PlikowWGrupie || qv::Clock().TickMs() - pob->PoczatekGrupy >= CzasGrupyMs))
+                OddajGrupe(*pob);
             const QString nazwa = nazwy[i];
             nazwy.Delete(i);
             if (odebrane.contains(nazwa)) continue;
@@ -975,24 +1036,15 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                 continue;
             }
             Slad(qv::TKrokPliku::Odebrany, lokalna);
-            if (pob->Grupa.empty()) poczatekGrupy = qv::Clock().TickMs();
+            if (pob->Grupa.empty()) pob->PoczatekGrupy = qv::Clock().TickMs();
             pob->Grupa.push_back(std::move(plik));
-            if (pob->Grupa.size() >= PlikowWGrupie || qv::Clock().TickMs() - poczatekGrupy >= CzasGrupyMs)
-                DokonczGrupe(*pob);
         }
-        DokonczGrupe(*pob);
     } catch (const std::exception& e) {
         if (!tymczasowa.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(folder, tymczasowa));
         LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
-        // What arrived before the failure is completed all the same.
-        if (pob) {
-            try {
-                DokonczGrupe(*pob);
-            } catch (const std::exception& blad) {
-                LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(blad));
-            }
-        }
     }
+    // What arrived is completed, after a failure or a stop too.
+    if (pob) DokonczGrupy(*pob);
 }
 
 namespace {

@@ -94,9 +94,16 @@ private:
     void PowiedzWatkomKoniec();
     void ZatrzymajWatki();
     void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
-    // A group of received files made durable, named and deleted on the server.
+    // Received files go in groups: a group's content reaches the disk while
+    // the next group is received; then its files are named and deleted on
+    // the server (docs/engine.md).
     struct TPobieranie;
+    // The group in hand to the disk, once the one before it is done with.
+    void OddajGrupe(TPobieranie& p_Pob);
+    // The group on its way to the disk: named and deleted on the server.
     void DokonczGrupe(TPobieranie& p_Pob);
+    // Both groups done with, whatever fails (each failure logged).
+    void DokonczGrupy(TPobieranie& p_Pob);
     void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
     class TPominiete;
     // The names a part of the configuration leaves alone (download or upload).

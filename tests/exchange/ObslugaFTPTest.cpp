@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -1484,6 +1485,12 @@ TEST_F(ObslugaFTPTest, UslugaZabitaPoPrzepisaniuDziennikaZostawiaWpisyKolejnemuS
     ASSERT_EQ(ile + 1, Pliki(w("pob")).size()) << "every small file and the part file of the last";
     EXPECT_LE(WierszeDziennika(), qv::TDziennikPlikowWTrakcie::MinWierszyDoPrzepisania + 2)
         << "rewritten in the middle of the cycle";
+    // The last one's part file, and the files received before it whose group
+    // had not taken their names yet (each still on the server): every one
+    // under a unique name, longer than a final name.
+    qsizetype czesci = 0;
+    for (const QString& plik : Pliki(w("pob"))) czesci += plik.size() > QStringLiteral("z0000.xml").size();
+    EXPECT_GE(czesci, 1);
 
     qv::UstawFabrykeSesji([&](bool) { return std::make_shared<TSerwerLokalny>(w("serwer")); });
     TKonfigDalkom* k = Konfiguracja("K", konto, true, true);
@@ -1493,7 +1500,8 @@ TEST_F(ObslugaFTPTest, UslugaZabitaPoPrzepisaniuDziennikaZostawiaWpisyKolejnemuS
     k->SetRozszPlikuTymczWys(QStringLiteral(".wtmp"));
     Cykl(k);
     const QString wpisy = Wpisy().join(u'\n');
-    EXPECT_EQ(1, Wpisy().filter("K: Usunięto plik przerwanego pobierania: " + w("pob/")).size()) << wpisy.toStdString();
+    EXPECT_EQ(czesci, Wpisy().filter("K: Usunięto plik przerwanego pobierania: " + w("pob/")).size())
+        << wpisy.toStdString();
     EXPECT_TRUE(
         wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + w("wys/y.wtmp") + " na " + w("wys/y.xml")))
         << wpisy.toStdString();
@@ -1570,45 +1578,102 @@ TEST_F(ObslugaFTPTest, TestPolaczeniaNaOdszyfrowanejKopii)
     EXPECT_EQ(0u, FZegar.TotalSlept());
 }
 
-// Received files go in groups: a group's content reaches the disk in one
-// go, then its files take their names, the folder is synced once, the
-// journal lets them go, and only then are the server's copies deleted. A
-// group ends after 32 files, after about a second, at a stop or at a
-// failure; whatever ends it, each of its files is named with its server copy
-// deleted (or at least tried), or gone from the folder with its server copy
-// kept.
+// The groups of a recorded download, as the step hook saw them: the number
+// of files each named, in order. Every file has its steps in order
+// (received, on the disk, named, settled, deleted); a group's files are all
+// on the disk before the first of them is named, and its folder is synced
+// after its last rename and before any of them is settled or deleted.
+std::vector<int> GrupyPobierania(const QStringList& p_Kroki)
+{
+    std::vector<int> grupy;
+    std::map<QString, QStringList> wg;  // the final name: its steps
+    std::map<QString, qsizetype> nazwany;
+    std::map<QString, QString> koncowa;  // temporary path -> final name
+    int nazwanych = 0;
+    qsizetype folder = -1, pierwszaNazwa = -1;
+    std::vector<QString> grupa;
+    for (qsizetype i = 0; i < p_Kroki.size(); ++i) {
+        const QString krok = p_Kroki[i].section(u' ', 0, 0);
+        const QString sciezka = p_Kroki[i].section(u' ', 1);
+        if (krok == u"folder") {
+            grupy.push_back(nazwanych);
+            for (const QString& n : grupa) EXPECT_LT(nazwany[n], i) << n.toStdString();
+            nazwanych = 0;
+            grupa.clear();
+            folder = i;
+            pierwszaNazwa = -1;
+            continue;
+        }
+        if (krok == u"nazwany") {
+            const QString nazwa = sciezka.section(u'/', -1);
+            ++nazwanych;
+            grupa.push_back(nazwa);
+            if (pierwszaNazwa < 0) pierwszaNazwa = i;
+            nazwany[nazwa] = i;
+            wg[nazwa] << krok;
+            continue;
+        }
+        if (krok == u"usunięty") {
+            EXPECT_GT(i, folder);
+            wg[sciezka] << krok;
+            continue;
+        }
+        // odebrany, utrwalony, rozliczony: the temporary path, of the name
+        // that the unique text surrounds
+        const QString tymczasowa = sciezka.section(u'/', -1);
+        QString nazwa = koncowa[tymczasowa];
+        if (nazwa.isEmpty()) {
+            const qsizetype u = (tymczasowa.size() - 7) / 2;  // "fNN.xml" between two unique texts
+            nazwa = koncowa[tymczasowa] = tymczasowa.mid(u, 7);
+        }
+        if (krok == u"utrwalony") {
+            EXPECT_TRUE(pierwszaNazwa < 0) << "all of a group on the disk before any is named";
+        }
+        if (krok == u"rozliczony") {
+            EXPECT_GT(i, folder);
+        }
+        wg[nazwa] << krok;
+    }
+    const QStringList wszystkie{"odebrany", "utrwalony", "nazwany", "rozliczony", "usunięty"};
+    for (const auto& [nazwa, kroki] : wg) {
+        // received only (taken back), or on to its name (and deleted)
+        EXPECT_TRUE(kroki.size() == 1 || kroki.size() >= 4) << nazwa.toStdString();
+        EXPECT_EQ(wszystkie.mid(0, kroki.size()), kroki) << nazwa.toStdString();
+    }
+    return grupy;
+}
+
+// Received files go in groups: a group's content reaches the disk (while
+// the next group is received), then its files take their names, the folder
+// is synced once, the journal lets them go, and only then are the server's
+// copies deleted. A group ends after 32 files, after about a second, at a
+// stop or at a failure; whatever ends it, each of its files is named with
+// its server copy deleted (or at least tried), or gone from the folder with
+// its server copy kept.
 TEST_F(ObslugaFTPTest, PobranaGrupaJestNaDyskuZanimSerwerUsunieSwojeKopie)
 {
     URUCHOM_SERWER(serwer, konto);
-    // The steps of a group of n files, in order.
-    const auto grupa = [](int n, int usuniete = -1) {
-        const auto razy = [](const char* krok, int ile) {
-            return ile == 1 ? QString::fromUtf8(krok) : QStringLiteral("%1×%2").arg(QString::fromUtf8(krok)).arg(ile);
-        };
-        QStringList kroki{razy("odebrany", n), razy("utrwalony", n), razy("nazwany", n), "folder",
-                          razy("rozliczony", n)};
-        if (usuniete != 0) kroki << razy("usunięty", usuniete < 0 ? n : usuniete);
-        return kroki;
-    };
     const struct {
         const char* przypadek;
         int plikow;
-        int czasPo = 0;         // a second passes once the n-th file is in hand
-        int stopPo = 0;         // the stop comes once the n-th file is in hand
-        int bladPobrania = 0;   // the n-th transfer fails
-        int bladUsuniecia = 0;  // the n-th deletion fails
-        QStringList przebieg;
+        int czasPo = 0;          // a second passes once the n-th file is in hand
+        int stopPo = 0;          // the stop comes once the n-th file is in hand
+        int bladPobrania = 0;    // the n-th transfer fails
+        int bladUsuniecia = 0;   // the n-th deletion fails
+        std::vector<int> grupy;  // files named per group
         int pobrano;
         int lokalnie;
         int naSerwerze;
     } przypadki[] = {
-        {"32 files", 40, 0, 0, 0, 0, grupa(32) + grupa(8), 40, 40, 0},
-        {"a second", 40, 3, 0, 0, 0, grupa(3) + grupa(32) + grupa(5), 40, 40, 0},
-        {"a stop", 10, 0, 4, 0, 0, grupa(4), 4, 4, 6},
-        {"a failed transfer", 10, 0, 0, 5, 0, grupa(4), 4, 4, 6},
+        {"32 files", 40, 0, 0, 0, 0, {32, 8}, 40, 40, 0},
+        {"a second", 40, 3, 0, 0, 0, {3, 32, 5}, 40, 40, 0},
+        {"a stop", 10, 0, 4, 0, 0, {4}, 4, 4, 6},
+        {"a failed transfer", 10, 0, 0, 5, 0, {4}, 4, 4, 6},
         // the third deletion was tried (it might have gone through): that
         // file keeps its name; the three after it are taken back
-        {"a failed deletion", 6, 0, 0, 0, 3, grupa(6, 2), 3, 3, 4},
+        {"a failed deletion", 6, 0, 0, 0, 3, {6}, 3, 3, 4},
+        // and the group after it is never named
+        {"a failed deletion, a group after it", 40, 0, 0, 0, 3, {32}, 3, 3, 38},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.przypadek);
@@ -1633,10 +1698,11 @@ TEST_F(ObslugaFTPTest, PobranaGrupaJestNaDyskuZanimSerwerUsunieSwojeKopie)
         });
         FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
         TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetZmienNazwePlikPrzyPobieraniu(true);
         FObsluga = TDostepTestowyObslugiFTP::Utworz(std::move(FOpcje));
         TDostepTestowyObslugiFTP::WymienPliki(*FObsluga, watek, k);
 
-        EXPECT_EQ(p.przebieg, slad.Przebieg()) << slad.Kroki().join(u'\n').toStdString();
+        EXPECT_EQ(p.grupy, GrupyPobierania(slad.Kroki())) << slad.Kroki().join(u'\n').toStdString();
         EXPECT_EQ(QStringLiteral("K: Koniec - Pobrano: %1 / Wysłano: 0").arg(p.pobrano), Wpisy().last());
         const QStringList lokalne = Pliki(Path("pob"));
         const QStringList naSerwerze = Pliki(zdalny);
