@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qv::test {
 
@@ -164,6 +166,30 @@ QStringList SladKrokow::Przebieg() const
         i = j;
     }
     return wynik;
+}
+
+PodmianaPliku::PodmianaPliku(const QString& folder, qv::TKrokPliku krok, uid_t uid, gid_t gid, const QString& wzor)
+    : FObcy(folder + QStringLiteral("/starszy.dat")), FUid(uid),
+      FSlad([this, krok, wzor](qv::TKrokPliku p_Krok, const QString& p_Sciezka) {
+          if (p_Krok != krok || !p_Sciezka.contains(wzor) || !FPodmieniony.isEmpty()) return;
+          FPodmieniony = p_Sciezka;
+          EXPECT_TRUE(ZamienNazwy(p_Sciezka, FObcy));
+      })
+{
+    WriteFile(FObcy, "cudzy");
+    EXPECT_EQ(0, ::chown(QFile::encodeName(FObcy).constData(), uid, gid));
+}
+
+void PodmianaPliku::Sprawdz(const QStringList& wpisy) const
+{
+    ASSERT_FALSE(FPodmieniony.isEmpty()) << "no file reached the step";
+    EXPECT_EQ("cudzy", ReadFile(FPodmieniony)) << "the file put in its place stays as it was";
+    struct stat st {};
+    EXPECT_EQ(0, ::lstat(QFile::encodeName(FPodmieniony).constData(), &st));
+    EXPECT_EQ(FUid, st.st_uid);
+    const QString tekst = wpisy.join(u'\n');
+    EXPECT_TRUE(tekst.contains("Pod nazwą " + FPodmieniony + " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
+        << tekst.toStdString();
 }
 
 QStringList DalkomTest::Entries(const QString& file)

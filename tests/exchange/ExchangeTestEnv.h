@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,24 @@ public:
 private:
     mutable std::mutex FLock;
     std::vector<std::pair<qv::TKrokPliku, QString>> FKroki;
+};
+
+// Another local account that can write the download folder: it leaves a
+// file of its own there (or an older file of root's, for `uid` 0), and
+// exchanges it (RENAME_EXCHANGE) for the first file whose path holds
+// `wzor` as that file reaches the engine's step `krok`.
+class PodmianaPliku {
+public:
+    PodmianaPliku(const QString& folder, qv::TKrokPliku krok, uid_t uid, gid_t gid, const QString& wzor);
+    // What must follow: the file put in its place is left as it was, and
+    // the part says that the server keeps its copy.
+    void Sprawdz(const QStringList& wpisy) const;
+
+private:
+    QString FObcy;
+    uid_t FUid;
+    QString FPodmieniony;  // where the exchange took place
+    SladKrokow FSlad;
 };
 
 class DalkomTest : public TempDirTest {

@@ -1843,16 +1843,8 @@ TEST_F(ObslugaFTPTest, PlikZamienionyPrzezInneKontoZostajeNaSerwerze)
         QDir(Path("pob")).removeRecursively();
         QDir().mkpath(Path("pob"));
         const QString zdalny = Zdalny(serwer, konto, {"A.xml", "B.xml"});
-        const QString obcy = Path("pob/starszy.dat");
-        WriteFile(obcy, "cudzy");
-        const uid_t wlasciciel = p.kontaRoota ? 0 : konto.uid;
-        ASSERT_EQ(0, ::chown(QFile::encodeName(obcy).constData(), wlasciciel, p.kontaRoota ? 0 : konto.gid));
-        QString podmieniony;
-        qv::test::SladKrokow slad([&](K krok, const QString& sciezka) {
-            if (krok != p.krok || !sciezka.contains("A.") || !podmieniony.isEmpty()) return;
-            podmieniony = sciezka;
-            EXPECT_TRUE(qv::test::ZamienNazwy(sciezka, obcy));
-        });
+        qv::test::PodmianaPliku podmiana(Path("pob"), p.krok, p.kontaRoota ? 0 : konto.uid,
+                                         p.kontaRoota ? 0 : konto.gid, QStringLiteral("A."));
         FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
         FObsluga.reset();
         TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
@@ -1860,15 +1852,9 @@ TEST_F(ObslugaFTPTest, PlikZamienionyPrzezInneKontoZostajeNaSerwerze)
         k->SetZmienNazwePlikPrzyPobieraniu(p.unikalna);
         Cykl(k);
 
-        ASSERT_FALSE(podmieniony.isEmpty());
+        podmiana.Sprawdz(Wpisy());
         EXPECT_EQ(QStringList{"A.xml"}, Pliki(zdalny)) << "the server keeps the file";
         EXPECT_EQ("zdalny B.xml", ReadFile(Path("pob/B.xml"))) << "the other file goes on";
-        EXPECT_EQ("cudzy", ReadFile(podmieniony)) << "the file put in its place stays as it was";
-        EXPECT_EQ(wlasciciel, QFileInfo(podmieniony).ownerId());
-        const QString wpisy = Wpisy().join(u'\n');
-        EXPECT_TRUE(wpisy.contains("Błąd: K: Pod nazwą " + podmieniony +
-                                   " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
-            << wpisy.toStdString();
         EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", Wpisy().last());
     }
 }

@@ -316,27 +316,13 @@ TEST_F(ObslugaSFTPTest, PlikZamienionyPrzezInneKontoZostajeNaSerwerze)
         const QString out = serwer.Folder() + QStringLiteral("/out");
         serwer.UtworzPlik(QStringLiteral("out/A.xml"), "zdalny A");
         serwer.UtworzPlik(QStringLiteral("out/B.xml"), "zdalny B");
-        const QString obcy = Path("pob/starszy.dat");
-        WriteFile(obcy, "cudzy");
-        const uid_t wlasciciel = p.kontaRoota ? 0 : konto.uid;
-        ASSERT_EQ(0, ::chown(QFile::encodeName(obcy).constData(), wlasciciel, p.kontaRoota ? 0 : konto.gid));
-        QString podmieniony;
-        qv::test::SladKrokow slad([&](K krok, const QString& sciezka) {
-            if (krok != p.krok || !sciezka.contains("A.") || !podmieniony.isEmpty()) return;
-            podmieniony = sciezka;
-            EXPECT_TRUE(qv::test::ZamienNazwy(sciezka, obcy));
-        });
+        qv::test::PodmianaPliku podmiana(Path("pob"), p.krok, p.kontaRoota ? 0 : konto.uid,
+                                         p.kontaRoota ? 0 : konto.gid, QStringLiteral("A."));
         Cycle(k);
 
-        ASSERT_FALSE(podmieniony.isEmpty());
+        podmiana.Sprawdz(NoweWpisy());
         EXPECT_EQ(QStringList{"A.xml"}, FilesIn(out)) << "the server keeps the file";
         EXPECT_EQ("zdalny B", ReadFile(Path("pob/B.xml")));
-        EXPECT_EQ("cudzy", ReadFile(podmieniony)) << "the file put in its place stays as it was";
-        EXPECT_EQ(wlasciciel, QFileInfo(podmieniony).ownerId());
-        const QString wpisy = NoweWpisy().join(u'\n');
-        EXPECT_TRUE(wpisy.contains("Błąd: K: Pod nazwą " + podmieniony +
-                                   " nie ma już pobranego pliku: plik zostaje na serwerze\r"))
-            << wpisy.toStdString();
         EXPECT_EQ("K: Koniec - Pobrano: 1 / Wysłano: 0", NoweWpisy().last());
         QFile::remove(out + QStringLiteral("/A.xml"));
     }
