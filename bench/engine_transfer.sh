@@ -9,10 +9,12 @@
 # dalkom-supervise, started --repeat times.
 #   BUILD_DIR=build-bench bench/engine_transfer.sh [--small N] [--repeat N] [--ours-only]
 #       [--before PROGRAM] [--modes plain,tls] [--only down,up] [--disk FOLDER]
-# --disk FOLDER: every folder of the runs (the server's, the local ones, the
-# engine's data folder with its journal, the log) in a new folder under
-# FOLDER, on that folder's file system (a disk), instead of in memory
-# (tmpfs). Each run starts after the files it starts from reached the disk.
+# --disk FOLDER: the client's folders (the local ones, the engine's data
+# folder with its journal, the log) in a new folder under FOLDER, on that
+# folder's file system (a disk), instead of in memory (tmpfs). The server's
+# files stay in memory: a partner's server is another machine, and on one
+# disk the client's syncs would stall the server's own writes. Each run
+# starts after the files it starts from reached the disk.
 # The servers run on the last CPU the script may use, the clients on the
 # others. ENGINE_WRAP runs the engine under a tool (e.g. "perf record -g -o
 # FILE --").
@@ -46,17 +48,24 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
 
+server_files=""
 if [ -n "$disk" ]; then
     work=$(mktemp -d "$disk/enginebench.XXXXXX")
+    server_files=$(mktemp -d /dev/shm/enginebench-server.XXXXXX)
+    chmod 755 "$server_files"
+    server_root=$server_files/root
 else
     transfer_workdir enginebench
+    server_root=$work/root
 fi
-echo "working folder $work: file system $(stat -f -c %T "$work"); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "client's folders in $work: file system $(stat -f -c %T "$work"); the server's in $server_root:" \
+    "$(stat -f -c %T "$(dirname "$server_root")"); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
+    [ -z "$server_files" ] || rm -rf "$server_files"
 }
 trap cleanup EXIT
 # The engine's settings (the key of the stored passwords) and data folder.
@@ -66,7 +75,7 @@ mkdir -p "$HOME"
 
 transfer_certificates
 
-mkdir -p "$work/empty" "$work/root/out" "$work/root/in" "$work/local/up" "$work/got" "$work/arch" "$work/src"
+mkdir -p "$work/empty" "$server_root/out" "$server_root/in" "$work/local/up" "$work/got" "$work/arch" "$work/src"
 transfer_start_both_vsftpd
 transfer_pin_servers "${pids[@]}"
 
@@ -92,10 +101,10 @@ job() {  # who what: one cycle in the current mode
 # Every run starts from the same files: in the remote folder for a download,
 # in the local one for an upload ($what is the caller's).
 before_run() {
-    rm -rf "$work/got" "$work/arch" "$work/local/up" "$work/root/in" "$work/root/out" "$work/cfg"
-    mkdir -p "$work/got" "$work/arch" "$work/local/up" "$work/root/in" "$work/root/out" "$work/cfg"
-    if [ "$what" = down ]; then cp -a "$work/src/." "$work/root/out/"; else cp -a "$work/src/." "$work/local/up/"; fi
-    chown -R "$user" "$work/root"
+    rm -rf "$work/got" "$work/arch" "$work/local/up" "$server_root/in" "$server_root/out" "$work/cfg"
+    mkdir -p "$work/got" "$work/arch" "$work/local/up" "$server_root/in" "$server_root/out" "$work/cfg"
+    if [ "$what" = down ]; then cp -a "$work/src/." "$server_root/out/"; else cp -a "$work/src/." "$work/local/up/"; fi
+    chown -R "$user" "$server_root"
     # what the copy left to write back is not the run's to pay
     sync -f "$work"
 }
@@ -104,11 +113,11 @@ before_run() {
 check() {
     local left arrived
     if [ "$1" = down ]; then
-        left=$(ls "$work/root/out" | wc -l)
+        left=$(ls "$server_root/out" | wc -l)
         arrived=$(ls "$work/got" | wc -l)
     else
         left=$(ls "$work/local/up" | wc -l)
-        arrived=$(ls "$work/root/in" | wc -l)
+        arrived=$(ls "$server_root/in" | wc -l)
     fi
     [ "$left" -eq 0 ] && [ "$arrived" -eq "$small_count" ] ||
         { echo "  $1: $arrived arrived, $left left at the source" >&2; return 1; }

@@ -225,7 +225,8 @@ transfer_certificates() {
     )
 }
 
-# vsftpd on 127.0.0.1:PORT serving $work/root to the test account, plain or
+# vsftpd on 127.0.0.1:PORT serving $server_root (default $work/root) to the
+# test account, plain or
 # with explicit TLS required for logins and data; its pid joins `pids`.
 transfer_start_vsftpd() {  # name port plain|tls
     local conf="$work/$1.conf"
@@ -239,7 +240,7 @@ anonymous_enable=NO
 local_enable=YES
 write_enable=YES
 local_umask=022
-local_root=$work/root
+local_root=${server_root:-$work/root}
 pam_service_name=vsftpd
 userlist_enable=NO
 secure_chroot_dir=$work/empty
@@ -271,9 +272,9 @@ CONF
     exit 1
 }
 
-transfer_start_both_vsftpd() {  # the plain server and the TLS one over $work/root -> $plain_port, $tls_port
+transfer_start_both_vsftpd() {  # the plain server and the TLS one over $server_root -> $plain_port, $tls_port
     chmod 755 "$work"
-    chown -R "$user" "$work/root"
+    chown -R "$user" "${server_root:-$work/root}"
     plain_port=$(free_port)
     transfer_start_vsftpd plain "$plain_port" plain
     tls_port=$(free_port)

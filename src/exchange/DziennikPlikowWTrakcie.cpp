@@ -117,6 +117,13 @@ void TDziennikPlikowWTrakcie::Zakoncz(const QString& p_Sciezka, bool p_Zapisz)
     if (p_Zapisz) Dopisz('-', p_Sciezka);
 }
 
+void TDziennikPlikowWTrakcie::Zakoncz(const QStringList& p_Sciezki)
+{
+    std::lock_guard g(FBlokada);
+    for (const QString& sciezka : p_Sciezki) Oddaj(sciezka);
+    Dopisz('-', p_Sciezki);
+}
+
 void TDziennikPlikowWTrakcie::ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa)
 {
     std::lock_guard g(FBlokada);
@@ -175,23 +182,32 @@ QString TDziennikPlikowWTrakcie::Dziennik()
     return dziennik;
 }
 
-// One write of one line, appended: lines of two threads never mix. A path
+void TDziennikPlikowWTrakcie::Dopisz(char p_Znak, const QString& p_Sciezka) { Dopisz(p_Znak, QStringList{p_Sciezka}); }
+
+// One write of the lines, appended: lines of two threads never mix. A path
 // with a line break is not written (its leftover would only stay). Once the
 // settled lines (the closing ones and the lines they close) outweigh the
 // open ones, the journal is rewritten.
-void TDziennikPlikowWTrakcie::Dopisz(char p_Znak, const QString& p_Sciezka)
+void TDziennikPlikowWTrakcie::Dopisz(char p_Znak, const QStringList& p_Sciezki)
 {
     const QString dziennik = Dziennik();
-    if (dziennik.isEmpty() || p_Sciezka.contains(u'\n')) return;
-    const QByteArray wiersz = p_Znak + p_Sciezka.toUtf8() + '\n';
+    if (dziennik.isEmpty()) return;
+    QByteArray wiersze;
+    qint64 ile = 0;
+    for (const QString& sciezka : p_Sciezki) {
+        if (sciezka.contains(u'\n')) continue;
+        wiersze += p_Znak + sciezka.toUtf8() + '\n';
+        ++ile;
+    }
+    if (ile == 0) return;
     const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     qv::sys::UniqueFd fd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
-    if (!fd || ::write(fd.Get(), wiersz.constData(), static_cast<size_t>(wiersz.size())) != wiersz.size()) return;
+    if (!fd || ::write(fd.Get(), wiersze.constData(), static_cast<size_t>(wiersze.size())) != wiersze.size()) return;
     fd = qv::sys::UniqueFd();
-    ++FWiersze;
+    FWiersze += ile;
     FZwarty = false;
     if (p_Znak != '-' && p_Znak != '<') return;
-    ++FZamkniete;
+    FZamkniete += ile;
     if (FWiersze >= MinWierszyDoPrzepisania && 4 * FZamkniete > FWiersze) Przepisz(0, nullptr, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     // p_Zapisz false: the file is still there against our will (it could not
     // be removed); a later cycle tries again.
     void Zakoncz(const QString& p_Sciezka, bool p_Zapisz = true);
+    // Many at once, in one write: a group of files settled together.
+    void Zakoncz(const QStringList& p_Sciezki);
     void ZacznijWysylke(const QString& p_Sciezka, const QString& p_Nazwa);
     // p_Zapisz false: the file still waits under its temporary name.
     void ZakonczWysylke(const QString& p_Sciezka, bool p_Zapisz = true);
@@ -63,6 +66,7 @@ protected:
 private:
     void Oddaj(const QString& p_Sciezka);
     void Dopisz(char p_Znak, const QString& p_Sciezka);
+    void Dopisz(char p_Znak, const QStringList& p_Sciezki);
     // Under the lock: the journal read and, unless it holds its open entries
     // alone already, rewritten with them (p_Rodzaj 0: none is settled).
     void Przepisz(char p_Rodzaj, const TWarunek* p_Nasz, const TWarunek* p_Zalatw);

@@ -911,10 +911,10 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
                             .arg(konf, folder.Sciezka, SysErrorMessage(blad)));
     }
     Slad(qv::TKrokPliku::FolderUtrwalony, folder.Sciezka);
-    for (TOdebrany* plik : nazwane) {
-        GPlikiWTrakcie.Zakoncz(plik->Sciezka);
-        Slad(qv::TKrokPliku::Rozliczony, plik->Sciezka);
-    }
+    QStringList rozliczone;
+    for (TOdebrany* plik : nazwane) rozliczone << plik->Sciezka;
+    GPlikiWTrakcie.Zakoncz(rozliczone);
+    for (const QString& sciezka : rozliczone) Slad(qv::TKrokPliku::Rozliczony, sciezka);
     // A file whose deletion was tried may be gone from the server: it keeps
     // its name. The others are taken back after a failure, and the server
     // keeps them for the next cycle: no file is left in both places.
