@@ -737,6 +737,15 @@ struct TOdebrany {
 }  // namespace
 
 // One download part: what a group's completion works with.
+// What reaches the disk on a thread of its own: the folder (after the
+// renames that gave a group its names) and the content of the next group.
+// 0 or the errno, the folder's and each file's.
+struct TUtrwalenie {
+    int Folder = 0;
+    std::vector<int> Pliki;
+};
+
+// One download part: what its groups go through.
 struct TObslugaFTP::TPobieranie {
     TKonfigDalkom& Konf;
     TFolderLokalny& Folder;
@@ -745,13 +754,16 @@ struct TObslugaFTP::TPobieranie {
     int& Pobrano;
     std::vector<TOdebrany> Grupa;  // received, in hand
     uint64_t PoczatekGrupy = 0;    // when its first file arrived
-    // The group before it, its content on its way to the disk meanwhile:
-    // each file's fdatasync answer (0 or the errno). The answer is waited
-    // for before the files go.
+    // The group before it, its content on its way to the disk, and the one
+    // before that, named, its names on their way to the disk (the folder's
+    // sync); both on a thread of their own meanwhile, waited for when the
+    // group in hand ends.
     std::vector<TOdebrany> Utrwalane;
-    std::future<std::vector<int>> Utrwalanie;
-    // A deletion failed, or the session was abandoned: later groups are
-    // taken back rather than named, and the server keeps their copies.
+    std::vector<TOdebrany> Nazwane;
+    std::future<TUtrwalenie> Utrwalanie;
+    // A deletion failed, or the session was abandoned, or the folder could
+    // not be synced: later groups are taken back rather than named, and the
+    // server keeps their copies.
     bool BezUsuwania = false;
 };
 
@@ -777,6 +789,26 @@ void Slad(qv::TKrokPliku p_Krok, const QString& p_Sciezka)
     if (slad) (*slad)(p_Krok, p_Sciezka);
 }
 
+// The folder (-1: none) and the content of the files on the disk: the
+// write-back of all the files started at once, then each waited for.
+TUtrwalenie Utrwal(int p_Folder, const std::vector<int>& p_Pliki)
+{
+    TUtrwalenie wynik;
+    if (p_Folder >= 0 && ::fsync(p_Folder) != 0) wynik.Folder = errno;
+    for (const int fd : p_Pliki) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    for (const int fd : p_Pliki) wynik.Pliki.push_back(::fdatasync(fd) == 0 ? 0 : errno);
+    return wynik;
+}
+
+// A received file taken back: removed (only while its name holds it), the
+// journal lets it go, the server keeps its copy.
+void Cofnij(const TFolderLokalny& p_Folder, TOdebrany& p_Plik, const QString& p_Nazwa)
+{
+    qv::sys::RemoveIfHolds(p_Folder.Get(), Sciezka8(p_Nazwa), p_Plik.St);
+    GPlikiWTrakcie.Zakoncz(p_Plik.Sciezka);
+    p_Plik.Fd.Reset();
+}
+
 }  // namespace
 
 void TObslugaFTP::UstawSlad(qv::TSladKrokow p_Slad)
@@ -786,101 +818,82 @@ void TObslugaFTP::UstawSlad(qv::TSladKrokow p_Slad)
     GJestSlad = bool(GSlad);
 }
 
-namespace {
-
-// The content of the files on the disk: the write-back of all of them
-// started at once, then each waited for. Each file's answer, 0 or the errno.
-std::vector<int> Utrwal(const std::vector<int>& p_Pliki)
-{
-    for (const int fd : p_Pliki) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    std::vector<int> wynik;
-    for (const int fd : p_Pliki) wynik.push_back(::fdatasync(fd) == 0 ? 0 : errno);
-    return wynik;
-}
-
-}  // namespace
-
+// Moves every group one step on: the named group's names are on the disk by
+// now (else it is taken back), so the journal lets it go and its server
+// copies are deleted; the synced group takes its names; the group in hand
+// goes to the disk, with the folder for those names, on a thread of its own
+// while the server's copies are deleted and the next files received.
+// Whatever happens, each file ends named with its server copy deleted, or
+// taken back (or kept on purpose under its temporary name) with its server
+// copy kept.
 void TObslugaFTP::OddajGrupe(TPobieranie& p_Pob)
 {
-    DokonczGrupe(p_Pob);
-    if (p_Pob.Grupa.empty()) return;
-    p_Pob.Utrwalane = std::move(p_Pob.Grupa);
-    p_Pob.Grupa.clear();
-    std::vector<int> pliki;
-    for (const TOdebrany& plik : p_Pob.Utrwalane) pliki.push_back(plik.Fd.Get());
-    // On a thread of its own, so that the next group's transfers go on
-    // meanwhile; without one, here and now.
-    try {
-        p_Pob.Utrwalanie = std::async(std::launch::async, Utrwal, std::move(pliki));
-    } catch (const std::system_error&) {
-        p_Pob.Utrwalanie = std::async(std::launch::deferred, Utrwal, std::move(pliki));
-    }
-}
-
-void TObslugaFTP::DokonczGrupy(TPobieranie& p_Pob)
-{
-    while (!p_Pob.Grupa.empty() || !p_Pob.Utrwalane.empty()) {
-        try {
-            OddajGrupe(p_Pob);
-            DokonczGrupe(p_Pob);
-        } catch (const std::exception& e) {
-            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
-        }
-    }
-}
-
-// The group on its way to the disk, once its content is there: each file
-// renamed to its final name, the folder synced once, the journal told, and
-// only then the server's copies deleted, each once its final name is found
-// to hold the file written. Whatever happens, each file ends named with its
-// server copy deleted, or removed (or kept on purpose under its temporary
-// name) with its server copy kept; the group is empty afterwards.
-void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
-{
-    std::vector<TOdebrany> grupa = std::move(p_Pob.Utrwalane);
-    p_Pob.Utrwalane.clear();
-    if (grupa.empty()) return;
-    const std::vector<int> odpowiedzi = p_Pob.Utrwalanie.get();
     TFolderLokalny& folder = p_Pob.Folder;
     const QString konf = p_Pob.Konf.GetNazwaKonf();
-    // A file that will not take its name is done with: the journal lets it
-    // go, the server keeps its copy.
-    const auto odrzuc = [&](TOdebrany& p_Plik, const QString& p_Blad) {
-        GPlikiWTrakcie.Zakoncz(p_Plik.Sciezka);
-        p_Plik.Fd.Reset();
-        if (!p_Blad.isEmpty()) LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, p_Blad);
-    };
+    std::vector<TOdebrany> nazwane = std::move(p_Pob.Nazwane);
+    std::vector<TOdebrany> utrwalane = std::move(p_Pob.Utrwalane);
+    p_Pob.Nazwane.clear();
+    p_Pob.Utrwalane.clear();
+    TUtrwalenie wynik;
+    if (p_Pob.Utrwalanie.valid()) wynik = p_Pob.Utrwalanie.get();
 
-    std::vector<TOdebrany*> utrwalone;
-    for (size_t i = 0; i < grupa.size(); ++i) {
-        TOdebrany& plik = grupa[i];
-        if (odpowiedzi[i] != 0 || p_Pob.BezUsuwania) {
-            qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(plik.Tymczasowa), plik.St);
-            odrzuc(plik, odpowiedzi[i] == 0 ? QString()
-                                            : QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
-                                                  .arg(konf, plik.Sciezka, SysErrorMessage(odpowiedzi[i])));
-            continue;
-        }
-        Slad(qv::TKrokPliku::Utrwalony, plik.Sciezka);
-        utrwalone.push_back(&plik);
+    // The names given the last time, on the disk before any server copy
+    // goes; otherwise taken back, and the server keeps every copy.
+    QString bladFolderu;
+    if (!nazwane.empty() && wynik.Folder != 0) {
+        bladFolderu = QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
+                          .arg(konf, folder.Sciezka, SysErrorMessage(wynik.Folder));
+        p_Pob.BezUsuwania = true;
     }
-    std::vector<TOdebrany*> nazwane;
-    for (TOdebrany* wskaznik : utrwalone) {
-        TOdebrany& plik = *wskaznik;
+    std::vector<TOdebrany*> doUsuniecia;
+    if (!nazwane.empty() && !p_Pob.BezUsuwania) {
+        Slad(qv::TKrokPliku::FolderUtrwalony, folder.Sciezka);
+        QStringList rozliczone;
+        for (TOdebrany& plik : nazwane) rozliczone << plik.Sciezka;
+        GPlikiWTrakcie.Zakoncz(rozliczone);
+        for (TOdebrany& plik : nazwane) {
+            Slad(qv::TKrokPliku::Rozliczony, plik.Sciezka);
+            doUsuniecia.push_back(&plik);
+        }
+    } else {
+        for (TOdebrany& plik : nazwane) Cofnij(folder, plik, plik.Nazwa);
+    }
+
+    // The group whose content is on the disk by now takes its names: only
+    // the very file written, and only a regular file (or a link, never
+    // followed) is ever replaced at a name.
+    if (!p_Pob.BezUsuwania)
+        for (size_t i = 0; i < utrwalane.size(); ++i)
+            if (wynik.Pliki[i] == 0) Slad(qv::TKrokPliku::Utrwalony, utrwalane[i].Sciezka);
+    for (size_t i = 0; i < utrwalane.size(); ++i) {
+        TOdebrany& plik = utrwalane[i];
         const std::string tymczasowa = Sciezka8(plik.Tymczasowa), koncowa = Sciezka8(plik.Nazwa);
         const QString docelowa = folder.Sciezka + plik.Nazwa;
-        // Only the very file written takes the name, and only a regular file
-        // (or a link, never followed) is ever replaced there.
+        const auto odrzuc = [&](const QString& p_Blad) {
+            GPlikiWTrakcie.Zakoncz(plik.Sciezka);
+            plik.Fd.Reset();
+            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, p_Blad);
+        };
+        if (wynik.Pliki[i] != 0) {
+            qv::sys::RemoveIfHolds(folder.Get(), tymczasowa, plik.St);
+            odrzuc(QStringLiteral("%1: Nie udało się zapisać na dysku pliku %2: %3")
+                       .arg(konf, plik.Sciezka, SysErrorMessage(wynik.Pliki[i])));
+            continue;
+        }
+        if (p_Pob.BezUsuwania) {
+            Cofnij(folder, plik, plik.Tymczasowa);
+            continue;
+        }
         if (qv::sys::HoldsFile(folder.Get(), tymczasowa, plik.St) != 0) {
-            odrzuc(plik, TekstPodmiany(konf, plik.Sciezka));
+            odrzuc(TekstPodmiany(konf, plik.Sciezka));
             continue;
         }
         int blad = 0;
         if (p_Pob.Zastap) {
             if (const QString co = CoInnegoPodNazwa(folder.Get(), koncowa); !co.isEmpty()) {
                 qv::sys::RemoveIfHolds(folder.Get(), tymczasowa, plik.St);
-                odrzuc(plik, TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + co +
-                                 QStringLiteral(": plik zostaje na serwerze"));
+                odrzuc(TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + co +
+                       QStringLiteral(": plik zostaje na serwerze"));
                 continue;
             }
             blad = ::renameat(folder.Get(), tymczasowa.c_str(), folder.Get(), koncowa.c_str()) == 0 ? 0 : errno;
@@ -890,58 +903,84 @@ void TObslugaFTP::DokonczGrupe(TPobieranie& p_Pob)
         // A file that cannot take its final name stays under the temporary
         // one, and the server keeps its copy.
         if (blad != 0) {
-            odrzuc(plik, TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
+            odrzuc(TekstZmianyNazwy(konf, plik.Sciezka, docelowa) + QStringLiteral(": ") + Przyczyna(blad));
             continue;
         }
         Slad(qv::TKrokPliku::Nazwany, docelowa);
-        nazwane.push_back(&plik);
+        p_Pob.Nazwane.push_back(std::move(plik));
     }
-    if (nazwane.empty()) return;
 
-    // The names on the disk before any server copy goes; otherwise they are
-    // taken back and the server keeps every copy.
-    const auto cofnij = [&](size_t p_Od) {
-        for (size_t i = p_Od; i < nazwane.size(); ++i)
-            qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(nazwane[i]->Nazwa), nazwane[i]->St);
-    };
-    if (const int blad = folder.Utrwal()) {
-        cofnij(0);
-        for (TOdebrany* plik : nazwane) GPlikiWTrakcie.Zakoncz(plik->Sciezka);
-        throw Exception(QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
-                            .arg(konf, folder.Sciezka, SysErrorMessage(blad)));
+    // The folder for the names just given and the group in hand to the
+    // disk: on a thread of its own, so that the deletions and the next
+    // transfers go on meanwhile (without one, here and now).
+    int doSynchronizacji = -1;
+    if (!p_Pob.Nazwane.empty()) {
+        doSynchronizacji = folder.DlaZapisu();
+        if (doSynchronizacji < 0) {
+            if (bladFolderu.isEmpty())
+                bladFolderu = QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
+                                  .arg(konf, folder.Sciezka, SysErrorMessage(errno));
+            p_Pob.BezUsuwania = true;
+            for (TOdebrany& plik : p_Pob.Nazwane) Cofnij(folder, plik, plik.Nazwa);
+            p_Pob.Nazwane.clear();
+        }
     }
-    Slad(qv::TKrokPliku::FolderUtrwalony, folder.Sciezka);
-    QStringList rozliczone;
-    for (TOdebrany* plik : nazwane) rozliczone << plik->Sciezka;
-    GPlikiWTrakcie.Zakoncz(rozliczone);
-    for (const QString& sciezka : rozliczone) Slad(qv::TKrokPliku::Rozliczony, sciezka);
+    p_Pob.Utrwalane = std::move(p_Pob.Grupa);
+    p_Pob.Grupa.clear();
+    if (doSynchronizacji >= 0 || !p_Pob.Utrwalane.empty()) {
+        std::vector<int> pliki;
+        for (const TOdebrany& plik : p_Pob.Utrwalane) pliki.push_back(plik.Fd.Get());
+        try {
+            p_Pob.Utrwalanie = std::async(std::launch::async, Utrwal, doSynchronizacji, std::move(pliki));
+        } catch (const std::system_error&) {
+            p_Pob.Utrwalanie = std::async(std::launch::deferred, Utrwal, doSynchronizacji, std::move(pliki));
+        }
+    }
+
     // A file whose deletion was tried may be gone from the server: it keeps
     // its name. The others are taken back after a failure, and the server
     // keeps them for the next cycle: no file is left in both places.
-    for (size_t i = 0; i < nazwane.size(); ++i) {
+    for (size_t i = 0; i < doUsuniecia.size(); ++i) {
+        TOdebrany& plik = *doUsuniecia[i];
+        const auto cofnijReszte = [&](size_t p_Od) {
+            p_Pob.BezUsuwania = true;
+            for (size_t j = p_Od; j < doUsuniecia.size(); ++j)
+                qv::sys::RemoveIfHolds(folder.Get(), Sciezka8(doUsuniecia[j]->Nazwa), doUsuniecia[j]->St);
+        };
         // A stop whose time ran out abandons the session: no deletion is
         // tried any more.
         if (FSesje->Przerwane()) {
-            p_Pob.BezUsuwania = true;
-            cofnij(i);
+            cofnijReszte(i);
             throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
         }
         // The final name must still hold the file written: it may have
         // changed hands since the rename.
-        if (qv::sys::HoldsFile(folder.Get(), Sciezka8(nazwane[i]->Nazwa), nazwane[i]->St) != 0) {
-            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, TekstPodmiany(konf, folder.Sciezka + nazwane[i]->Nazwa));
+        if (qv::sys::HoldsFile(folder.Get(), Sciezka8(plik.Nazwa), plik.St) != 0) {
+            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, TekstPodmiany(konf, folder.Sciezka + plik.Nazwa));
             continue;
         }
         ++p_Pob.Pobrano;
         try {
-            p_Pob.Sesja->UsunPlikNaFTP(nazwane[i]->Nazwa);
+            p_Pob.Sesja->UsunPlikNaFTP(plik.Nazwa);
         } catch (...) {
-            p_Pob.BezUsuwania = true;
-            cofnij(i + 1);
+            cofnijReszte(i + 1);
             throw;
         }
-        Slad(qv::TKrokPliku::UsunietyNaSerwerze, nazwane[i]->Nazwa);
+        Slad(qv::TKrokPliku::UsunietyNaSerwerze, plik.Nazwa);
     }
+    if (!bladFolderu.isEmpty()) throw Exception(bladFolderu);
+}
+
+void TObslugaFTP::DokonczGrupy(TPobieranie& p_Pob)
+{
+    while (!p_Pob.Grupa.empty() || !p_Pob.Utrwalane.empty() || !p_Pob.Nazwane.empty()) {
+        try {
+            OddajGrupe(p_Pob);
+        } catch (const std::exception& e) {
+            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+        }
+    }
+    if (p_Pob.Utrwalanie.valid()) p_Pob.Utrwalanie.get();
 }
 
 void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano)
@@ -990,7 +1029,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         // a broken transfer never stands under the final name; the final
         // rename then replaces an older file, as the download did.
         const bool zastap = !zRozszerzeniem && !unikalna;
-        pob.reset(new TPobieranie{p_Konf, folder, sesja, zastap, p_Pobrano, {}, 0, {}, {}, false});
+        pob.reset(new TPobieranie{p_Konf, folder, sesja, zastap, p_Pobrano, {}, 0, {}, {}, {}, false});
         const uid_t ja = ::geteuid();
         QSet<QString> odebrane;  // two masks may list one name twice
         for (int i = nazwy.Count() - 1; i >= 0; --i) {

@@ -95,14 +95,13 @@ private:
     void ZatrzymajWatki();
     void PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Pobrano);
     // Received files go in groups: a group's content reaches the disk while
-    // the next group is received; then its files are named and deleted on
-    // the server (docs/engine.md).
+    // the next group is received; then its files are named, the folder
+    // reaches the disk while the group after it is received, and then its
+    // server copies are deleted (docs/engine.md).
     struct TPobieranie;
-    // The group in hand to the disk, once the one before it is done with.
+    // Every group one step on, the group in hand to the disk.
     void OddajGrupe(TPobieranie& p_Pob);
-    // The group on its way to the disk: named and deleted on the server.
-    void DokonczGrupe(TPobieranie& p_Pob);
-    // Both groups done with, whatever fails (each failure logged).
+    // Every group done with, whatever fails (each failure logged).
     void DokonczGrupy(TPobieranie& p_Pob);
     void WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& p_Wyslano);
     class TPominiete;

@@ -1579,10 +1579,11 @@ TEST_F(ObslugaFTPTest, TestPolaczeniaNaOdszyfrowanejKopii)
 }
 
 // The groups of a recorded download, as the step hook saw them: the number
-// of files each named, in order. Every file has its steps in order
-// (received, on the disk, named, settled, deleted); a group's files are all
-// on the disk before the first of them is named, and its folder is synced
-// after its last rename and before any of them is settled or deleted.
+// of files each named and synced the folder for, in order. Every file has
+// its steps in order (received, on the disk, named, settled, deleted); a
+// group's files are all on the disk before the first of them is named, and
+// its folder is synced after its last rename and before any of them is
+// settled or deleted.
 std::vector<int> GrupyPobierania(const QStringList& p_Kroki)
 {
     std::vector<int> grupy;
@@ -1634,12 +1635,10 @@ std::vector<int> GrupyPobierania(const QStringList& p_Kroki)
         }
         wg[nazwa] << krok;
     }
+    // Each file's steps in their order, as far as it went (a file taken back
+    // after a failure stops short).
     const QStringList wszystkie{"odebrany", "utrwalony", "nazwany", "rozliczony", "usunięty"};
-    for (const auto& [nazwa, kroki] : wg) {
-        // received only (taken back), or on to its name (and deleted)
-        EXPECT_TRUE(kroki.size() == 1 || kroki.size() >= 4) << nazwa.toStdString();
-        EXPECT_EQ(wszystkie.mid(0, kroki.size()), kroki) << nazwa.toStdString();
-    }
+    for (const auto& [nazwa, kroki] : wg) EXPECT_EQ(wszystkie.mid(0, kroki.size()), kroki) << nazwa.toStdString();
     return grupy;
 }
 
