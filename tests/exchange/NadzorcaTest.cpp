@@ -298,13 +298,15 @@ TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
     WriteFile(Path(u"units/DalkomService.service"_qs),
               qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
     // The account may pass through the test's folder and write where the
-    // service writes.
+    // service writes; the program folder and the configuration stay root's,
+    // which the account may read, as INSTALL and the administrator leave them.
     ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0711), 0);
-    for (const char* d : {"prog", "lock", "data"}) {
+    for (const char* d : {"prog/QVLog/Dalkom", "prog/QVLog", "lock", "data"}) {
         QDir().mkpath(Path(QString::fromLatin1(d)));
         ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(d))).constData(), uid, pw->pw_gid), 0);
     }
-    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), uid, pw->pw_gid), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0, pw->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0640), 0);
     QProcess p;
     Prepare(p, u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
