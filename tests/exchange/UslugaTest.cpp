@@ -469,6 +469,90 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
     }
 }
 
+// What the service does is what its configuration says, and its log is
+// written by root too: the configuration must be root's (any group may read
+// it) and the log folders the service's (root's, or its account's), and
+// nobody else may change either; a link in place of a log folder is
+// refused. INSTALL refuses the rest with what is wrong, and writes no unit.
+TEST_F(InstallTest, AConfigurationOrLogFolderOthersCanChangeIsRefused)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QStringList jakoKonto{u"-(KontoUslugi)"_qs + konto.user};
+    struct Case {
+        const char* what;
+        QStringList more;
+        std::function<void(const QString& opt)> prepare;
+        QString refusal;  // after "Błąd instalacji usługi: " and the case's folder; empty: installed
+    };
+    const QString config = u"/KonfigDalkom.xml"_qs;
+    const auto withConfig = [&](const QString& opt, uid_t uid, gid_t gid, mode_t mode) {
+        WriteFile(opt + config, "<OpcjeGlowneDalkom/>");
+        Chown(opt + config, uid, gid);
+        Chmod(opt + config, mode);
+    };
+    const auto logs = [&](const QString& opt, uid_t uid, mode_t mode) {
+        ASSERT_TRUE(QDir().mkpath(opt + u"/QVLog/Dalkom"_qs));
+        Chown(opt + u"/QVLog"_qs, uid, uid);
+        Chmod(opt + u"/QVLog"_qs, mode);
+    };
+    const Case cases[] = {
+        {"configuration root's", {}, [&](const QString& o) { withConfig(o, 0, 0, 0600); }, {}},
+        {"configuration root's, the account's group reads it",
+         jakoKonto,
+         [&](const QString& o) { withConfig(o, 0, konto.gid, 0640); },
+         {}},
+        {"configuration another account's",
+         {},
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration the service account's", jakoKonto,
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration everyone may write",
+         {},
+         [&](const QString& o) { withConfig(o, 0, 0, 0666); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"log folder another account's",
+         {},
+         [&](const QString& o) { logs(o, konto.uid, 0700); },
+         u"niebezpieczny folder logów: %1/QVLog/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"log folder the service account's", jakoKonto, [&](const QString& o) { logs(o, konto.uid, 0700); }, {}},
+        {"log folder its group may change",
+         {},
+         [&](const QString& o) { logs(o, 0, 0770); },
+         u"niebezpieczny folder logów: %1/QVLog/ mogą zmieniać inne konta (prawa 0770)"_qs},
+        {"a link in place of the log folder",
+         {},
+         [&](const QString& o) {
+             ASSERT_TRUE(QDir().mkpath(o + u"/QVLog"_qs));
+             ASSERT_TRUE(QDir().mkpath(o + u"/gdzie-indziej"_qs));
+             ASSERT_TRUE(QFile::link(o + u"/gdzie-indziej"_qs, o + u"/QVLog/Dalkom"_qs));
+         },
+         u"niebezpieczny folder logów: %1/QVLog/Dalkom jest dowiązaniem"_qs},
+    };
+    Chown(Path(u"konto"_qs), konto.uid, konto.gid);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UnitFile());
+        const QString opt = Path(QStringLiteral("k%1/opt").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(opt));
+        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, opt + u"/Dalkom"_qs));
+        c.prepare(opt);
+        const int code = Run(u"-INSTALL"_qs, opt + u"/Dalkom"_qs, c.more);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+            EXPECT_TRUE(QFile::exists(UnitFile()));
+            continue;
+        }
+        EXPECT_EQ(code, qv::ServiceExitFailed);
+        EXPECT_FALSE(QFile::exists(UnitFile()));
+        EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: "_qs + c.refusal.arg(opt));
+    }
+}
+
 // With an account, INSTALL (run as root) makes the folders the service
 // writes its account's before the service first starts: the log folders
 // and what root logged in them so far, the data folder and its lock folder.
