@@ -495,6 +495,39 @@ TEST_F(NadzorcaTest, TheServiceRefusesToStartFromWhatAnotherAccountCanChange)
     }
 }
 
+// Root running the program outside the service (the panel, to edit the
+// configuration) after the logs were cleared makes the log folders again:
+// the installed unit's account's when it names one, so that the service
+// can go on writing its log; root's for a root service.
+TEST_F(NadzorcaTest, RootOutsideTheServiceMakesTheLogFoldersTheUnitsAccounts)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root runs the program beside an account's service";
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    for (const QString& account : {konto.user, QString()}) {
+        SCOPED_TRACE(account.toStdString());
+        const uid_t owner = account.isEmpty() ? 0 : konto.uid;
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        WriteFile(Path(u"units/DalkomService.service"_qs),
+                  qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), account).toUtf8());
+        QProcess p;
+        Prepare(p, u"QV_TEST_UNIT_FOLDER"_qs, Path(u"units"_qs));
+        p.start(Program(), {});
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie aplikacji"_qs, u"Koniec pracy aplikacji"_qs}));
+        const QString logi = Path(u"prog/QVLog/Dalkom/"_qs);
+        const QStringList days = QDir(logi).entryList({u"QVLogKlientFTP_*.txt"_qs});
+        ASSERT_EQ(days.size(), 1);
+        for (const QString& path : {Path(u"prog/QVLog"_qs), logi, logi + days[0]}) {
+            SCOPED_TRACE(path.toStdString());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_mode & 077, 0u);
+        }
+    }
+}
+
 TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
 {
     WithConfig();
