@@ -187,7 +187,10 @@ void UtworzKatalogLogow()
         // account's; run as root, it makes the folders that account's, so
         // that the service can go on writing in them.
         qv::KontoUslugi tworca;
-        if (!qv::KontoProcesu(tworca)) tworca.uid = ::geteuid(), tworca.gid = ::getegid();
+        if (!qv::KontoProcesu(tworca)) {
+            tworca.uid = ::geteuid();
+            tworca.gid = ::getegid();
+        }
         std::vector<uid_t> wlasciciele{tworca.uid};
         const bool usluga = TrybPracy == tppUsluga && !CzyJestPrzelacznik(QStringLiteral("INSTALL")) &&
                             !CzyJestPrzelacznik(QStringLiteral("UNINSTALL"));
