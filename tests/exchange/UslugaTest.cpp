@@ -203,6 +203,28 @@ protected:
         return code;
     }
     QString UnitFile() const { return manager.folder + QStringLiteral("DalkomService.service"); }
+    // A program folder of its own: the folder, with a program "Dalkom".
+    static QString ProgramFolder(const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/Dalkom"_qs));
+        return folder;
+    }
+    // INSTALL of the folder's program: installed when the refusal is empty,
+    // else refused with it (after "Błąd instalacji usługi: "), no unit written.
+    void ExpectInstall(const QString& folder, const QStringList& more, const QString& refusal)
+    {
+        QFile::remove(UnitFile());
+        const int code = Run(u"-INSTALL"_qs, folder + u"/Dalkom"_qs, more);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+            EXPECT_TRUE(QFile::exists(UnitFile()));
+            return;
+        }
+        EXPECT_EQ(code, qv::ServiceExitFailed);
+        EXPECT_FALSE(QFile::exists(UnitFile()));
+        EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: "_qs + refusal);
+    }
     FakeServiceManager manager;
     std::unique_ptr<ScopedServiceManager> scoped;
 };
@@ -451,21 +473,11 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(UnitFile());
         const QString folder = Path(QStringLiteral("c%1").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(folder + u"/opt"_qs));
-        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/opt/Dalkom"_qs));
+        const QString opt = ProgramFolder(folder + u"/opt"_qs);
         c.prepare(folder);
-        const int code = Run(u"-INSTALL"_qs, folder + u"/opt/Dalkom"_qs, c.more);
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
-            EXPECT_TRUE(QFile::exists(UnitFile()));
-            continue;
-        }
-        EXPECT_EQ(code, qv::ServiceExitFailed);
-        EXPECT_FALSE(QFile::exists(UnitFile()));
-        EXPECT_EQ(TodaysEntries().last(),
-                  u"Błąd instalacji usługi: niebezpieczny folder programu: "_qs + folder + c.refusal);
+        ExpectInstall(opt, c.more,
+                      c.refusal.isEmpty() ? QString() : u"niebezpieczny folder programu: "_qs + folder + c.refusal);
     }
 }
 
@@ -536,20 +548,9 @@ TEST_F(InstallTest, AConfigurationOrLogFolderOthersCanChangeIsRefused)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(UnitFile());
-        const QString opt = Path(QStringLiteral("k%1/opt").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(opt));
-        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, opt + u"/Dalkom"_qs));
+        const QString opt = ProgramFolder(Path(QStringLiteral("k%1/opt").arg(++n)));
         c.prepare(opt);
-        const int code = Run(u"-INSTALL"_qs, opt + u"/Dalkom"_qs, c.more);
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
-            EXPECT_TRUE(QFile::exists(UnitFile()));
-            continue;
-        }
-        EXPECT_EQ(code, qv::ServiceExitFailed);
-        EXPECT_FALSE(QFile::exists(UnitFile()));
-        EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: "_qs + c.refusal.arg(opt));
+        ExpectInstall(opt, c.more, c.refusal.isEmpty() ? QString() : c.refusal.arg(opt));
     }
 }
 
