@@ -46,7 +46,6 @@ QString ProblemZaufanychPlikow(const QString& p_Program, const KontoUslugi* p_Ko
 struct ProblemLogow {
     QString odmowa;        // it must not be: a link, another account's, others can change it
     QString nieUtworzony;  // the folder that could not be made
-    bool Jest() const { return !odmowa.isEmpty() || !nieUtworzony.isEmpty(); }
 };
 // The log folders "QVLog/" and "QVLog/Dalkom/" of the program folder (with
 // its "/"), opened a name at a time without following a link: each must be
