@@ -37,6 +37,18 @@ struct RecordingNotifier : qv::IServiceNotifier {
 class UslugaTest : public DalkomTest {
 protected:
     QString Config() const { return DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml"); }
+    // The program whose folder a start checks: one in the test's folder,
+    // which only root (or the test's own account) can change, wherever the
+    // build lies.
+    QString TrustedProgram()
+    {
+        const QString program = Path(u"program/Dalkom"_qs);
+        if (!QFile::exists(program)) {
+            EXPECT_TRUE(QDir().mkpath(Path(u"program"_qs)));
+            EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, program));
+        }
+        return program;
+    }
 };
 
 TEST_F(UslugaTest, StartStopsAnEarlierEngineOfThisProcessFirst)
@@ -82,6 +94,7 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
         TDalkomService service(engine);
         RecordingNotifier notifier;
         qv::ServiceApplication app(service, notifier);
+        app.SetProgramPath(TrustedProgram());
         QStringList seenWhenRunning;
         app.SetOnRunning([&] {
             {
@@ -119,6 +132,7 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     bool ran = false;
     app.SetOnRunning([&] { ran = true; });
     EXPECT_EQ(app.Run(), qv::ServiceExitFailed);
@@ -144,6 +158,7 @@ TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     engine.app = &app;
     EXPECT_EQ(app.Run(), qv::ServiceExitOk);
     EXPECT_EQ(notifier.states,
