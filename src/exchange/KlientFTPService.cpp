@@ -173,6 +173,28 @@ QString VerifyProblem(const QString& text, const QString& name)
            QString::fromLocal8Bit(p.readAll()).replace(file, name).trimmed().replace(u'\n', u' ');
 }
 
+// The log folder a service of the account (nullptr: root's) may write in:
+// empty, or "niebezpieczny folder logów: …".
+QString ProblemFolderuLogowUslugi(const QString& program, const KontoUslugi* konto)
+{
+    std::vector<uid_t> wlasciciele{0};
+    if (konto) wlasciciele.push_back(konto->uid);
+    const ProblemLogow problem = SprawdzFolderLogow(QFileInfo(program).absolutePath() + u'/', wlasciciele, nullptr);
+    return problem.odmowa.isEmpty() ? QString() : QStringLiteral("niebezpieczny folder logów: ") + problem.odmowa;
+}
+
+// Why this service must not start, for a reason that another start cannot
+// mend: the log folder, the program folder or the configuration that
+// another account can change. Empty when it may start.
+QString StartRefusal(const QString& program)
+{
+    if (const QString odmowa = LogFolderRefusal(); !odmowa.isEmpty())
+        return QStringLiteral("niebezpieczny folder logów: ") + odmowa;
+    KontoUslugi konto;
+    const bool zKontem = ::geteuid() != 0 && KontoProcesu(konto);
+    return ProblemZaufanychPlikow(program, zKontem ? &konto : nullptr);
+}
+
 // Reports an outcome of INSTALL / UNINSTALL: the daily log and the
 // terminal of whoever ran the command.
 void Report(const QString& text, bool failure)
@@ -377,15 +399,10 @@ int ServiceApplication::Install()
     const bool zKontem = error.isEmpty() && !account.isEmpty() && ZnajdzKonto(account, konto);
     // Root runs the program, through the unit and through pkexec: nobody
     // else may be able to change it, nor what it reads at its start.
-    if (error.isEmpty()) {
-        QStringList konfiguracja{DajPlikIni()};
-        const QString obok = QFileInfo(program).absolutePath() + u'/';
-        for (const QString& plik :
-             {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
-            if (!konfiguracja.contains(plik)) konfiguracja << plik;
-        const QString problem = ProblemFolderuProgramu(program, konfiguracja, zKontem ? &konto : nullptr);
-        if (!problem.isEmpty()) error = QStringLiteral("niebezpieczny folder programu: ") + problem;
-    }
+    if (error.isEmpty()) error = ProblemZaufanychPlikow(program, zKontem ? &konto : nullptr);
+    // The log folder is the service's: root's, or its account's (which
+    // INSTALL hands over below); no other account's.
+    if (error.isEmpty()) error = ProblemFolderuLogowUslugi(program, zKontem ? &konto : nullptr);
     const QString text = ServiceUnitText(program, FService.DisplayName(), account);
     if (error.isEmpty()) {
         // What the supervisor would start must be the program itself.
@@ -447,6 +464,15 @@ int ServiceApplication::RunService()
     {
         std::lock_guard g(stop->lock);
         stop->requested = false;
+    }
+    // Rights change after an installation: what the service trusts is
+    // checked again at every start.
+    if (const QString odmowa = StartRefusal(FProgramPath.isEmpty() ? DajSciezkeModulu() : FProgramPath);
+        !odmowa.isEmpty()) {
+        const QString tekst = QStringLiteral("Odmowa startu usługi: ") + odmowa;
+        DodajWpisDoLogu(tekst);
+        WriteStderrLine(tekst);
+        return ServiceExitRefused;
     }
     StopSignals signals([this] { RequestStop(); });
     // The main thread's lines ("Uruchamianie usługi") go through the log's

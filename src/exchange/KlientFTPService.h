@@ -98,8 +98,8 @@ public:
     void RequestStop();
     // Called on the service thread once the service has started (tests).
     void SetOnRunning(std::function<void()> call) { FOnRunning = std::move(call); }
-    // The program that INSTALL writes into the unit (tests; default: this
-    // process's own file).
+    // The program that INSTALL writes into the unit, and whose folder every
+    // start checks (tests; default: this process's own file).
     void SetProgramPath(const QString& path) { FProgramPath = path; }
 
 private:

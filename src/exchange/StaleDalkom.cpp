@@ -2,10 +2,12 @@
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "FolderyUslugi.h"
 #include "MenedzerUslug.h"
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "Supervisor.h"
 #include "UniqueFd.h"
 #include "UslugiUI.h"
 
@@ -59,10 +61,19 @@ QString DataDnia(TDateTime data)
     return QString::asprintf("%04d%02d%02d", r, m, d);
 }
 
-void UtworzKatalog(const QString& katalog)
+QString g_odmowaLogow;  // why the log folder must not be used
+
+// The account the installed unit runs the service under (its User=);
+// empty for root, or when no unit is installed.
+QString KontoJednostki()
 {
-    if (!QDir().mkpath(katalog) || !QFileInfo(katalog).isDir())
-        throw Exception(QStringLiteral("nie można utworzyć katalogu logów") + QStringLiteral(": ") + katalog);
+    QFile plik(qv::ServiceManager().UnitFolder() + NazwaUslugi + QStringLiteral(".service"));
+    qv::ServiceUnit jednostka;
+    QString blad;
+    if (!plik.open(QIODevice::ReadOnly) || !qv::ReadServiceUnit(QString::fromUtf8(plik.readAll()), jednostka, blad) ||
+        jednostka.user == QLatin1String("root"))
+        return QString();
+    return jednostka.user;
 }
 
 }  // namespace
@@ -164,11 +175,49 @@ TTrybPracy UstalTrybPracy()
 
 void UtworzKatalogLogow()
 {
+    KatalogLogow.clear();
+    {
+        std::lock_guard g(g_argumentyLock);
+        g_odmowaLogow.clear();
+    }
     try {
-        KatalogLogow = DajKatalogProgramu() + QStringLiteral("QVLog/");
-        UtworzKatalog(KatalogLogow);
-        KatalogLogow += QStringLiteral("Dalkom/");
-        UtworzKatalog(KatalogLogow);
+        const QString program = DajKatalogProgramu();
+        // The service writes only in a log folder of its own account. Any
+        // other mode may write in root's, its own, or the service
+        // account's; run as root, it makes the folders that account's, so
+        // that the service can go on writing in them.
+        qv::KontoUslugi tworca;
+        if (!qv::KontoProcesu(tworca)) {
+            tworca.uid = ::geteuid();
+            tworca.gid = ::getegid();
+        }
+        std::vector<uid_t> wlasciciele{tworca.uid};
+        const bool usluga = TrybPracy == tppUsluga && !CzyJestPrzelacznik(QStringLiteral("INSTALL")) &&
+                            !CzyJestPrzelacznik(QStringLiteral("UNINSTALL"));
+        if (!usluga) {
+            wlasciciele.push_back(0);
+            qv::KontoUslugi konto;
+            if (const QString nazwa = KontoJednostki(); !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto)) {
+                wlasciciele.push_back(konto.uid);
+                if (::geteuid() == 0) tworca = konto;
+            }
+            QString nowe;
+            if (TrybPracy == tppUsluga && DajWartoscPrzelacznika(QStringLiteral("KontoUslugi"), nowe) &&
+                qv::ZnajdzKonto(nowe.trimmed(), konto))
+                wlasciciele.push_back(konto.uid);
+        }
+        const qv::ProblemLogow problem = qv::SprawdzFolderLogow(program, wlasciciele, &tworca);
+        if (!problem.odmowa.isEmpty()) {
+            {
+                std::lock_guard g(g_argumentyLock);
+                g_odmowaLogow = problem.odmowa;
+            }
+            throw Exception(QStringLiteral("niebezpieczny folder logów: ") + problem.odmowa);
+        }
+        if (!problem.nieUtworzony.isEmpty())
+            throw Exception(QStringLiteral("nie można utworzyć katalogu logów") + QStringLiteral(": ") +
+                            problem.nieUtworzony);
+        KatalogLogow = program + QStringLiteral("QVLog/Dalkom/");
     } catch (const Exception& e) {
         KatalogLogow.clear();
         if (TrybPracy == tppAplikacja) PokazKomunikat(e.Message(), mtError);
@@ -328,6 +377,12 @@ QString LockFolder()
     if (::access("/run/lock", W_OK | X_OK) == 0) return QStringLiteral("/run/lock/");
     const QString tmp = QDir::tempPath();
     return tmp.endsWith(u'/') ? tmp : tmp + u'/';
+}
+
+QString LogFolderRefusal()
+{
+    std::lock_guard g(g_argumentyLock);
+    return g_odmowaLogow;
 }
 
 QString LockRefusal()

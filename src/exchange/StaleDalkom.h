@@ -63,6 +63,10 @@ bool DajWartoscPrzelacznika(const QString& p_Nazwa, QString& p_Wartosc);
 inline constexpr char FolderUslugiWRun[] = "dalkom";
 // Makes the program folder's "QVLog/Dalkom/" and sets KatalogLogow; on
 // failure KatalogLogow stays empty and, in run mode 5, the reason is shown.
+// The folders are opened a name at a time without following a link, and
+// must belong to the service's own account (for the service itself), or
+// else to root, this process's account or the installed unit's account
+// (which gets the folders that root makes); nobody else may change them.
 void UtworzKatalogLogow();
 // The single-instance test: an exclusive flock on the lock file named after
 // the mutex. The descriptor is stored in p_Uchwyt (also when another process
@@ -92,6 +96,9 @@ void SetLockFolder(const QString& folder);
 QString LockFolder();
 // The service's lock folder is made 0700 and refused when others can enter.
 bool LockFolderIsPrivate();
+// Why the last UtworzKatalogLogow refused the log folder (another account's,
+// a link, others can change it); empty when it did not.
+QString LogFolderRefusal();
 // Why the last CzyProgramJuzPracuje answered "running": which lock file is
 // held, or why it could not be opened.
 QString LockRefusal();

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -125,12 +126,34 @@ QString NazwaKonta(uid_t p_Uid)
     return QString::number(p_Uid);
 }
 
+// A folder on the way that the changer can change, while the configured
+// folder below it is not that account's.
+QString OpisZmieniajacego(const QString& p_Folder, const qv::sys::Changer& p_Kto)
+{
+    switch (p_Kto.kind) {
+    case qv::sys::Changer::Group: {
+        struct group grupa {};
+        struct group* wynik = nullptr;
+        char bufor[4096];
+        const bool jest = ::getgrgid_r(p_Kto.id, &grupa, bufor, sizeof bufor, &wynik) == 0 && wynik;
+        return QStringLiteral("folder %1 może zmieniać grupa %2")
+            .arg(p_Folder, jest ? QFile::decodeName(grupa.gr_name) : QString::number(p_Kto.id));
+    }
+    case qv::sys::Changer::Others: return QStringLiteral("folder %1 mogą zmieniać wszystkie konta").arg(p_Folder);
+    default:
+        return QStringLiteral("folder %1 może zmieniać konto %2, a ten folder do niego nie należy")
+            .arg(p_Folder, NazwaKonta(p_Kto.id));
+    }
+}
+
 // Opens the configured folder; empty when it opened, else why not.
 QString OtworzFolderLokalny(const QString& p_Katalog, TFolderLokalny& p_Folder)
 {
     p_Folder.Sciezka = ZFolderem(p_Katalog);
     qv::sys::UntrustedLink dowiazanie;
     const int wynik = qv::sys::OpenTrustedFolder(Sciezka8(p_Folder.Sciezka), p_Folder.Fd, dowiazanie);
+    if (wynik == qv::sys::NotTrusted && dowiazanie.folderOnTheWay)
+        return OpisZmieniajacego(QFile::decodeName(dowiazanie.path.c_str()), dowiazanie.changer);
     if (wynik == qv::sys::NotTrusted)
         return (dowiazanie.folderOwner ? QStringLiteral("dowiązanie %1 leży w folderze innego konta (%2)")
                                        : QStringLiteral("dowiązanie %1 należy do innego konta (%2)"))

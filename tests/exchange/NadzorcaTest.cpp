@@ -6,6 +6,7 @@
 #include "ProgramDalkom.h"
 #include "ScriptedDataServer.h"
 #include "StaleDalkom.h"
+#include "TestAccount.h"
 #include "TypyKonfigDalkom.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -298,13 +300,15 @@ TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
     WriteFile(Path(u"units/DalkomService.service"_qs),
               qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
     // The account may pass through the test's folder and write where the
-    // service writes.
+    // service writes; the program folder and the configuration stay root's,
+    // which the account may read, as INSTALL and the administrator leave them.
     ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0711), 0);
-    for (const char* d : {"prog", "lock", "data"}) {
+    for (const char* d : {"prog/QVLog/Dalkom", "prog/QVLog", "lock", "data"}) {
         QDir().mkpath(Path(QString::fromLatin1(d)));
         ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(d))).constData(), uid, pw->pw_gid), 0);
     }
-    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), uid, pw->pw_gid), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0, pw->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0640), 0);
     QProcess p;
     Prepare(p, u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
@@ -424,6 +428,104 @@ TEST_F(NadzorcaTest, AConfigurationTheServiceCannotReadFailsTheStart)
     EXPECT_TRUE(messages.contains(reason)) << messages.toStdString();
     EXPECT_FALSE(messages.contains(u"state active"_qs)) << messages.toStdString();
     EXPECT_TRUE(Logged().contains(reason)) << Logged().join(u'\n').toStdString();
+}
+
+// Rights change after an installation: every start of the root service
+// checks again what it trusts. A configuration another account can change,
+// a program folder others may write and a log folder of another account
+// (with a link in it) each refuse the start: no READY=1, the reason in the
+// journal (standard error), the exit status that tells systemd a restart
+// will not help, and nothing written through the link.
+TEST_F(NadzorcaTest, TheServiceRefusesToStartFromWhatAnotherAccountCanChange)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the root service's checks need root to run";
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QString prog = Path(u"prog"_qs);
+    const QString tajne = Path(u"tajne"_qs);  // root's alone
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QString refusal;  // after "Odmowa startu usługi: "
+    } cases[] = {
+        {"the configuration another account's",
+         [&] {
+             ASSERT_EQ(::chown(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), konto.uid, konto.gid), 0);
+         },
+         u"niebezpieczny plik konfiguracji: "_qs + prog + u"/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"the configuration everyone may write",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0666), 0); },
+         u"niebezpieczny plik konfiguracji: "_qs + prog +
+             u"/KonfigDalkom.xml mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"the program folder everyone may write",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(prog).constData(), 01777), 0); },
+         u"niebezpieczny folder programu: "_qs + prog + u"/ mogą zmieniać inne konta (prawa 1777)"_qs},
+        {"the log folder another account's, a link in it",
+         [&] {
+             QDir().mkpath(prog + u"/QVLog"_qs);
+             ASSERT_EQ(::chown(QFile::encodeName(prog + u"/QVLog"_qs).constData(), konto.uid, konto.gid), 0);
+             ASSERT_TRUE(QFile::link(tajne, prog + u"/QVLog/Dalkom"_qs));
+         },
+         u"niebezpieczny folder logów: "_qs + prog + u"/QVLog/ należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(prog + u"/QVLog"_qs).removeRecursively();
+        QFile::remove(prog + u"/QVLog/Dalkom"_qs);
+        QDir(tajne).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tajne));
+        ASSERT_EQ(::chmod(QFile::encodeName(prog).constData(), 0755), 0);
+        WithConfig();
+        ASSERT_EQ(::chown(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0600), 0);
+        c.prepare();
+        FMessages.clear();
+        QProcess p;
+        StartSupervisor(p);
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("start failed: the service ended (exit code %1) before READY=1")
+                                          .arg(qv::ServiceExitRefused)))
+            << messages.toStdString();
+        EXPECT_FALSE(messages.contains(u"state active"_qs));
+        EXPECT_TRUE(messages.contains(u"Odmowa startu usługi: "_qs + c.refusal)) << messages.toStdString();
+        EXPECT_EQ(QDir(tajne).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+            << "nothing written through the link";
+    }
+}
+
+// Root running the program outside the service (the panel, to edit the
+// configuration) after the logs were cleared makes the log folders again:
+// the installed unit's account's when it names one, so that the service
+// can go on writing its log; root's for a root service.
+TEST_F(NadzorcaTest, RootOutsideTheServiceMakesTheLogFoldersTheUnitsAccounts)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root runs the program beside an account's service";
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    for (const QString& account : {konto.user, QString()}) {
+        SCOPED_TRACE(account.toStdString());
+        const uid_t owner = account.isEmpty() ? 0 : konto.uid;
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        WriteFile(Path(u"units/DalkomService.service"_qs),
+                  qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), account).toUtf8());
+        QProcess p;
+        Prepare(p, u"QV_TEST_UNIT_FOLDER"_qs, Path(u"units"_qs));
+        p.start(Program(), {});
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie aplikacji"_qs, u"Koniec pracy aplikacji"_qs}));
+        const QString logi = Path(u"prog/QVLog/Dalkom/"_qs);
+        const QStringList days = QDir(logi).entryList({u"QVLogKlientFTP_*.txt"_qs});
+        ASSERT_EQ(days.size(), 1);
+        for (const QString& path : {Path(u"prog/QVLog"_qs), logi, logi + days[0]}) {
+            SCOPED_TRACE(path.toStdString());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_mode & 077, 0u);
+        }
+    }
 }
 
 TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)

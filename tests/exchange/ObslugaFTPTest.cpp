@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -1158,6 +1159,71 @@ TEST_F(ObslugaFTPTest, FolderLokalnyZaDowiazaniemInnegoKontaJestOdrzucanyRaz)
                     << wpisy.join(u'\n').toStdString();
             EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
         }
+    }
+}
+
+// A folder on the way that another account can change lets that account
+// put a folder of its own (with a default ACL that lets it read) in the
+// place of the configured one, root's 0700. Whatever lies below such a
+// folder is that account's: a configured folder there is used only when it
+// is that account's own; otherwise the part does not run (nothing is
+// received, the server keeps its files) and says why, once. A sticky folder
+// (as /tmp) lets nobody rename what is not theirs.
+TEST_F(ObslugaFTPTest, FolderLokalnyWFolderzeInnegoKontaJestJegoAlboOdrzucony)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const struct {
+        const char* przypadek;
+        std::function<void(const QString& nad)> przygotuj;  // the folder above the configured one
+        QString powod;                                      // %1 the folder above; empty: the folder is used
+    } przypadki[] = {
+        {"the account's folder", [&](const QString& nad) { FolderKonta(nad, konto); },
+         "folder %1 może zmieniać konto " + konto.user + ", a ten folder do niego nie należy"},
+        {"root's folder the account may write through an ACL",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             const QString polecenie = "setfacl -m u:" + konto.user + ":rwx '" + nad + "'";
+             ASSERT_EQ(0, std::system(QFile::encodeName(polecenie).constData())) << "setfacl (package acl)";
+         },
+         "folder %1 może zmieniać konto " + konto.user + ", a ten folder do niego nie należy"},
+        {"root's folder everyone may write",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             ASSERT_EQ(0, ::chmod(QFile::encodeName(nad).constData(), 0777));
+         },
+         "folder %1 może zmieniać grupa root"},
+        {"root's sticky folder everyone may write",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             ASSERT_EQ(0, ::chmod(QFile::encodeName(nad).constData(), 01777));
+         },
+         QString()},
+    };
+    int nr = 0;
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        const QString nad = Path("nad%1").arg(nr++);
+        p.przygotuj(nad);
+        const QString pob = FolderTajny(nad + "/pob");
+        const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetKatalogLokDoPob(pob);
+        k->GetMaskaPlikowDoPobr()->Clear();
+        k->GetMaskaPlikowDoPobr()->Add("a.xml");
+        for (int cykl = 0; cykl < 3; ++cykl) Cykl(k);
+
+        const QStringList wpisy = Wpisy();
+        if (p.powod.isEmpty()) {
+            EXPECT_EQ("zdalny a.xml", ReadFile(pob + "/a.xml"));
+            EXPECT_TRUE(wpisy.filter("Nie można otworzyć folderu lokalnego " + pob).isEmpty());
+            continue;
+        }
+        EXPECT_EQ((QStringList{"sekret.xml"}), WpisyKatalogu(pob)) << "nothing received";
+        EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny)) << "the server keeps its file";
+        EXPECT_EQ(1, wpisy.count("K: Nie można otworzyć folderu lokalnego " + pob + ": " + p.powod.arg(nad)))
+            << wpisy.join(u'\n').toStdString();
     }
 }
 

@@ -7,8 +7,10 @@
 // QV_TEST_REAL_ENGINE puts the real transfer engine in its place, with the
 // time a stop gives the file in hand from QV_TEST_STOP_BOUND_MS and its FTP
 // sessions sent to the port of QV_TEST_FTP_PORT (a configuration names none).
+// QV_TEST_UNIT_FOLDER: the folder of the installed unit file.
 #include "KlientFTPService.h"
 #include "ManagerZadan.h"
+#include "MenedzerUslug.h"
 #include "ProgramDalkom.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
@@ -18,6 +20,7 @@
 
 #include <QFile>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +63,13 @@ int main(int argc, char** argv)
 {
     qv::StartProgram(argc, argv);
     if (const char* lock = std::getenv("QV_TEST_LOCK_FOLDER")) qv::SetLockFolder(QString::fromLocal8Bit(lock));
+    // QV_TEST_UNIT_FOLDER: where the installed unit lies, for a program
+    // started outside the service (never the machine's own).
+    std::unique_ptr<qv::IServiceManager> manager;
+    if (const char* units = std::getenv("QV_TEST_UNIT_FOLDER")) {
+        manager = qv::MakeSystemdServiceManager(QString::fromLocal8Bit(units));
+        qv::SetServiceManager(manager.get());
+    }
 
     ProbeEngine probeEngine;
     qv::ITransferEngine& engine = std::getenv("QV_TEST_REAL_ENGINE") ? TObslugaFTP::Silnik()
@@ -72,5 +82,6 @@ int main(int argc, char** argv)
         {[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 
     qv::EndProgram();
+    qv::SetServiceManager(nullptr);
     return code;
 }

@@ -37,6 +37,18 @@ struct RecordingNotifier : qv::IServiceNotifier {
 class UslugaTest : public DalkomTest {
 protected:
     QString Config() const { return DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml"); }
+    // The program whose folder a start checks: one in the test's folder,
+    // which only root (or the test's own account) can change, wherever the
+    // build lies.
+    QString TrustedProgram()
+    {
+        const QString program = Path(u"program/Dalkom"_qs);
+        if (!QFile::exists(program)) {
+            EXPECT_TRUE(QDir().mkpath(Path(u"program"_qs)));
+            EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, program));
+        }
+        return program;
+    }
 };
 
 TEST_F(UslugaTest, StartStopsAnEarlierEngineOfThisProcessFirst)
@@ -82,6 +94,7 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
         TDalkomService service(engine);
         RecordingNotifier notifier;
         qv::ServiceApplication app(service, notifier);
+        app.SetProgramPath(TrustedProgram());
         QStringList seenWhenRunning;
         app.SetOnRunning([&] {
             {
@@ -119,6 +132,7 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     bool ran = false;
     app.SetOnRunning([&] { ran = true; });
     EXPECT_EQ(app.Run(), qv::ServiceExitFailed);
@@ -144,6 +158,7 @@ TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     engine.app = &app;
     EXPECT_EQ(app.Run(), qv::ServiceExitOk);
     EXPECT_EQ(notifier.states,
@@ -203,6 +218,28 @@ protected:
         return code;
     }
     QString UnitFile() const { return manager.folder + QStringLiteral("DalkomService.service"); }
+    // A program folder of its own: the folder, with a program "Dalkom".
+    static QString ProgramFolder(const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/Dalkom"_qs));
+        return folder;
+    }
+    // INSTALL of the folder's program: installed when the refusal is empty,
+    // else refused with it (after "Błąd instalacji usługi: "), no unit written.
+    void ExpectInstall(const QString& folder, const QStringList& more, const QString& refusal)
+    {
+        QFile::remove(UnitFile());
+        const int code = Run(u"-INSTALL"_qs, folder + u"/Dalkom"_qs, more);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+            EXPECT_TRUE(QFile::exists(UnitFile()));
+            return;
+        }
+        EXPECT_EQ(code, qv::ServiceExitFailed);
+        EXPECT_FALSE(QFile::exists(UnitFile()));
+        EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: "_qs + refusal);
+    }
     FakeServiceManager manager;
     std::unique_ptr<ScopedServiceManager> scoped;
 };
@@ -451,21 +488,84 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(UnitFile());
         const QString folder = Path(QStringLiteral("c%1").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(folder + u"/opt"_qs));
-        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/opt/Dalkom"_qs));
+        const QString opt = ProgramFolder(folder + u"/opt"_qs);
         c.prepare(folder);
-        const int code = Run(u"-INSTALL"_qs, folder + u"/opt/Dalkom"_qs, c.more);
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
-            EXPECT_TRUE(QFile::exists(UnitFile()));
-            continue;
-        }
-        EXPECT_EQ(code, qv::ServiceExitFailed);
-        EXPECT_FALSE(QFile::exists(UnitFile()));
-        EXPECT_EQ(TodaysEntries().last(),
-                  u"Błąd instalacji usługi: niebezpieczny folder programu: "_qs + folder + c.refusal);
+        ExpectInstall(opt, c.more,
+                      c.refusal.isEmpty() ? QString() : u"niebezpieczny folder programu: "_qs + folder + c.refusal);
+    }
+}
+
+// What the service does is what its configuration says, and its log is
+// written by root too: the configuration must be root's (any group may read
+// it) and the log folders the service's (root's, or its account's), and
+// nobody else may change either; a link in place of a log folder is
+// refused. INSTALL refuses the rest with what is wrong, and writes no unit.
+TEST_F(InstallTest, AConfigurationOrLogFolderOthersCanChangeIsRefused)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QStringList jakoKonto{u"-(KontoUslugi)"_qs + konto.user};
+    struct Case {
+        const char* what;
+        QStringList more;
+        std::function<void(const QString& opt)> prepare;
+        QString refusal;  // after "Błąd instalacji usługi: " and the case's folder; empty: installed
+    };
+    const QString config = u"/KonfigDalkom.xml"_qs;
+    const auto withConfig = [&](const QString& opt, uid_t uid, gid_t gid, mode_t mode) {
+        WriteFile(opt + config, "<OpcjeGlowneDalkom/>");
+        Chown(opt + config, uid, gid);
+        Chmod(opt + config, mode);
+    };
+    const auto logs = [&](const QString& opt, uid_t uid, mode_t mode) {
+        ASSERT_TRUE(QDir().mkpath(opt + u"/QVLog/Dalkom"_qs));
+        Chown(opt + u"/QVLog"_qs, uid, uid);
+        Chmod(opt + u"/QVLog"_qs, mode);
+    };
+    const Case cases[] = {
+        {"configuration root's", {}, [&](const QString& o) { withConfig(o, 0, 0, 0600); }, {}},
+        {"configuration root's, the account's group reads it",
+         jakoKonto,
+         [&](const QString& o) { withConfig(o, 0, konto.gid, 0640); },
+         {}},
+        {"configuration another account's",
+         {},
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration the service account's", jakoKonto,
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration everyone may write",
+         {},
+         [&](const QString& o) { withConfig(o, 0, 0, 0666); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"log folder another account's",
+         {},
+         [&](const QString& o) { logs(o, konto.uid, 0700); },
+         u"niebezpieczny folder logów: %1/QVLog/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"log folder the service account's", jakoKonto, [&](const QString& o) { logs(o, konto.uid, 0700); }, {}},
+        {"log folder its group may change",
+         {},
+         [&](const QString& o) { logs(o, 0, 0770); },
+         u"niebezpieczny folder logów: %1/QVLog/ mogą zmieniać inne konta (prawa 0770)"_qs},
+        {"a link in place of the log folder",
+         {},
+         [&](const QString& o) {
+             ASSERT_TRUE(QDir().mkpath(o + u"/QVLog"_qs));
+             ASSERT_TRUE(QDir().mkpath(o + u"/gdzie-indziej"_qs));
+             ASSERT_TRUE(QFile::link(o + u"/gdzie-indziej"_qs, o + u"/QVLog/Dalkom"_qs));
+         },
+         u"niebezpieczny folder logów: %1/QVLog/Dalkom jest dowiązaniem"_qs},
+    };
+    Chown(Path(u"konto"_qs), konto.uid, konto.gid);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString opt = ProgramFolder(Path(QStringLiteral("k%1/opt").arg(++n)));
+        c.prepare(opt);
+        ExpectInstall(opt, c.more, c.refusal.isEmpty() ? QString() : c.refusal.arg(opt));
     }
 }
 
