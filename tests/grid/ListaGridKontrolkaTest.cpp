@@ -607,4 +607,19 @@ TEST_F(KontrolkaGridaTest, ARowNumberCutByTheGroupsIndentShowsAsAHint)
     EXPECT_EQ(Podpowiedz({35, grid->CellRect(0, 3).Top + 8}), tekst);
 }
 
+TEST_F(KontrolkaGridaTest, GridLinesStayBetweenTheCellsTexts)
+{
+    Otworz();
+    grid->SetRow(1);
+    const TRect c = grid->CellRect(0, 3);  // "Nota", not current
+    const QPoint prawa(c.Right, (c.Top + c.Bottom) / 2), dol((c.Left + c.Right) / 2, c.Bottom);
+    const QColor linia = ColorToQColor(grid->GetLinesColor());
+    EXPECT_EQ(Piksel(prawa), linia);
+    EXPECT_EQ(Piksel(dol), linia);
+    // Without lines the cells' colour runs over their place.
+    grid->SetOptions(grid->GetOptions() & ~(goVertLine | goHorzLine));
+    EXPECT_EQ(Piksel(prawa), ColorToQColor(clWhite));
+    EXPECT_EQ(Piksel(dol), ColorToQColor(clWhite));
+}
+
 }  // namespace
