@@ -256,12 +256,14 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     if (!l || l->ListaPusta()) return t;
     const int idx = p_Kolumna->Index();
     int w = 0;
+    auto szerokosc = [&](int r, TObiektBazowy* o) {
+        return OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, r, o) : DefCalcCellWidth(idx, r, o);
+    };
     auto zmierz = [&](int32_t i) {
         TObiektBazowy* o = l->GetObiekty(i);
         if (Grupuje() && dynamic_cast<TGrupaWierszy*>(o)) return;
         if (p_WgAgregatu && !dynamic_cast<TWierszSum*>(o)) return;
-        const int r = FixedRows() + i;
-        w = std::max(w, OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, r, o) : DefCalcCellWidth(idx, r, o));
+        w = std::max(w, szerokosc(FixedRows() + i, o));
     };
     const int32_t n = l->GetIleObiektow();
     if (p_WgAgregatu || n <= MaxFitRows) {
@@ -275,7 +277,11 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     if ((LGOptions & lgNoSumaryForSelRows) == 0 && FDaneAgregow && SaZaznaczone())
         if (TWierszSum* sz = FDaneAgregow->JestPoleNr(2, &TWierszSum::Klasa, false) ? FDaneAgregow->GetSumyZaznacz()
                                                                                     : nullptr)
-            w = std::max(w, OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, -1, sz) : DefCalcCellWidth(idx, -1, sz));
+            w = std::max(w, szerokosc(-1, sz));
+    // The table's sums under the rows are the column's too: a fit never
+    // cuts its total.
+    if (Footer && FDaneAgregow)
+        if (TWierszSum* ws = FDaneAgregow->GetSumyWierszy()) w = std::max(w, szerokosc(-1, ws));
     if (p_Kolumna->GetSummaryType() != suNone && (Footer || GroupFooters))
         w += ObrazekAgregatu(p_Kolumna->GetSummaryType()).width() + 2;
     if (w < t) {

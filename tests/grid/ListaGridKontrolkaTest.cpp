@@ -19,11 +19,9 @@
 #include "UiTest.h"
 
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <cstdlib>
 #include <functional>
 
@@ -147,15 +145,7 @@ protected:
         m->close();
         a->trigger();
     }
-    QString Podpowiedz(QPoint p)
-    {
-        // A tip goes a moment after it is told to.
-        QToolTip::hideText();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        QHelpEvent e(QEvent::ToolTip, p, grid->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(grid->viewport(), &e);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
+    QString Podpowiedz(QPoint p) { return qv::test::PodpowiedzNaGridzie(grid, p); }
     QPoint Komorka(int k, int row) const
     {
         const TRect c = grid->CellRect(grid->TQVSpecGrid::FindCol(k), row);
