@@ -61,7 +61,7 @@ void TOknoDemoGrida::Build()
         int Szerokosc;
     };
     for (const Kolumna& k :
-         {Kolumna{u"*", u"L.p.", 76}, Kolumna{u"Region", u"Region", 90}, Kolumna{u"Klient", u"Klient", 110},
+         {Kolumna{u"*", u"L.p.", 80}, Kolumna{u"Region", u"Region", 90}, Kolumna{u"Klient", u"Klient", 110},
           Kolumna{u"Produkt", u"Produkt", 120}, Kolumna{u"Ilosc", u"Ilość", 80}, Kolumna{u"Kwota", u"Kwota", 110}}) {
         TQVLGColumn* c = lgrSprzedaz->Columns().Add();
         c->SetFieldName(QString::fromUtf16(k.Pole));
