@@ -12,7 +12,9 @@
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "ScriptedDataServer.h"
 #include "SerwerLokalny.h"
+#include "SesjaNaPorcie.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
 #include "UniqueFd.h"
@@ -22,12 +24,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -365,6 +369,69 @@ TEST_F(ObslugaFTPTest, BladPobieraniaZostawiaPlikNaSerwerzeIZadnegoPolowicznegoP
     EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: połączenie zerwane\r"))
         << wpisy[1].toStdString();
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", wpisy.last());
+}
+
+// A data connection over which nothing moves for the time-out (the read
+// time-out, here shortened) ends the transfer as any failure does, once and
+// without a second wait for a server that stays silent: the partial file
+// removed, the server's copy kept, the part's error line.
+TEST_F(ObslugaFTPTest, CichePolaczenieDanychKonczyPobieranieJakKazdyBlad)
+{
+    for (const QByteArray& poczatek : {QByteArray(), QByteArray(1000, 'x')}) {
+        SCOPED_TRACE(poczatek.isEmpty() ? "silent from the start" : "silent after 1000 bytes");
+        QDir(Path("log")).removeRecursively();
+        QDir().mkpath(Path("log"));
+        auto serwer = DataServer({
+            {"NLST",
+             [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Here it comes");
+                 d.Send("cichy.xml\r\n");
+                 s.Send("226 Done");
+             }},
+            {"RETR",
+             [poczatek](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Opening");
+                 const int fd = d.Open();
+                 ScriptedData::SendAll(fd, poczatek);
+                 // Then not a byte more, and no reply, until the client goes.
+                 pollfd p{fd, POLLRDHUP, 0};
+                 ::poll(&p, 1, 20000);
+                 ::close(fd);
+             }},
+        });
+        qv::UstawFabrykeSesji([port = serwer->Port()](bool) {
+            auto sesja = std::make_shared<TQVFTPNaPorcie>(port);
+            sesja->SetTransferTimeout(500);
+            return sesja;
+        });
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = FOpcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf("K");
+        k->SetKatalogLokDoPob(Path("pob"));
+        k->GetMaskaPlikowDoPobr()->Add("*.xml");
+        k->SetPobUruchom(true);
+        k->GetOpcjeLogowFTP()->SetAdresBazy("127.0.0.1");
+        k->GetOpcjeLogowFTP()->SetLoginBazy("u");
+        k->GetOpcjeLogowFTP()->SetHasloBazy("p");
+        const auto start = std::chrono::steady_clock::now();
+        Cykl(k);
+        // The time-out, then at most as long again for a reply that never
+        // comes: not the read time-out (30 s) on top.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        serwer->Join();
+        const QStringList wpisy = Wpisy();
+        ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: The data connection timed "
+                                "out: nothing moved for 500 ms.\r"))
+            << wpisy[1].toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        EXPECT_EQ(QStringList(), Pliki(Path("pob"))) << "nothing half-received, under any name";
+        EXPECT_EQ(1, serwer->Commands().count("RETR cichy.xml")) << "a silent server is not asked again";
+        EXPECT_FALSE(serwer->Received("DELE")) << "the server keeps its copy";
+        EXPECT_EQ(0u, FZegar.TotalSlept());
+    }
 }
 
 TEST_F(ObslugaFTPTest, WysylkaMaskaBezWzgleduNaWielkoscLiterWszystkiePlikiIArchiwumZastepowane)
