@@ -571,10 +571,6 @@ private:
     std::chrono::steady_clock::time_point FRestartAt{};
 };
 
-}  // namespace
-
-namespace {
-
 // "90" or "90s": seconds; false for anything else.
 bool ReadSeconds(const QString& value, int& seconds)
 {

@@ -301,22 +301,23 @@ TEST(FTPHostileServer, ACutEndsWhateverTheSessionWaitsForAtOnce)
         // Runs on the server's thread; calls reached() once the client waits.
         std::function<void(ScriptedSession&, ScriptedData&, const std::function<void()>&)> server;
     };
-    const auto untilTheClientGoes = [](int fd) {
-        pollfd p{fd, POLLRDHUP, 0};
-        ::poll(&p, 1, 20000);
-        ::close(fd);
+    // The data connection opened after the reply, then not a byte either
+    // way (and no reply) until the client goes.
+    const auto silentAfter = [](const char* reply) {
+        return [reply](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
+            s.Send(reply);
+            const int fd = d.Open();
+            reached();
+            pollfd p{fd, POLLRDHUP, 0};
+            ::poll(&p, 1, 20000);
+            ::close(fd);
+        };
     };
     const Case cases[] = {
         {"a server that never greets", Op::Connect, {}},
         {"no reply to RETR", Op::Get,
          [](ScriptedSession&, ScriptedData&, const std::function<void()>& reached) { reached(); }},
-        {"a silent download, deaf to ABOR", Op::Get,
-         [&](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
-             s.Send("150 Opening");
-             const int fd = d.Open();
-             reached();
-             untilTheClientGoes(fd);
-         }},
+        {"a silent download, deaf to ABOR", Op::Get, silentAfter("150 Opening")},
         {"a dripping download, deaf to ABOR", Op::Get,
          [](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
              s.Send("150 Opening");
@@ -325,13 +326,7 @@ TEST(FTPHostileServer, ACutEndsWhateverTheSessionWaitsForAtOnce)
              while (::send(fd, "x", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
              ::close(fd);
          }},
-        {"an upload the server does not take, deaf to ABOR", Op::Put,
-         [&](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
-             s.Send("150 Go ahead");
-             const int fd = d.Open();
-             reached();
-             untilTheClientGoes(fd);
-         }},
+        {"an upload the server does not take, deaf to ABOR", Op::Put, silentAfter("150 Go ahead")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
