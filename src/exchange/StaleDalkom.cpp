@@ -221,8 +221,8 @@ uid_t KontoJednostki()
 // missing; one that is not the account's own, or that others can enter, is
 // refused, not used, whoever the account is (root included). p_Konto: the
 // service's account beside our own (root's INSTALL beside an account's
-// service), whose folder is taken as it is; with it nothing is made or
-// changed, and a missing folder is -1 with no reason (nothing runs). The
+// service), whose folder is taken as it is. p_TylkoObejrzyj: nothing is
+// made, and a missing folder is -1 with no reason (nothing runs). The
 // folder open, or -1 and the reason.
 int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod, bool p_TylkoObejrzyj, uid_t p_Konto)
 {
@@ -245,7 +245,7 @@ int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod, bool p_Ty
     }
     const uid_t ja = ::geteuid();
     const bool swoj = st.st_uid == ja || (p_Konto != BrakKonta && st.st_uid == p_Konto);
-    if (st.st_uid == ja && (st.st_mode & 077) != 0 && !p_TylkoObejrzyj)
+    if (st.st_uid == ja && (st.st_mode & 077) != 0)
         ::fchmod(fd.Get(), 0700);  // ours, made wider earlier
     else if (!swoj || (st.st_mode & 077) != 0) {
         p_Powod = QStringLiteral("Folder blokady %1 jest dostępny dla innych kont").arg(folder);
