@@ -371,6 +371,111 @@ TEST_F(ObslugaFTPTest, BladPobieraniaZostawiaPlikNaSerwerzeIZadnegoPolowicznegoP
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", wpisy.last());
 }
 
+// A stand-in server whose transfers begin and then wait, until the session
+// is abandoned, as a transfer from a server that never finishes.
+class SesjaBezKonca : public TSerwerLokalny {
+public:
+    using TSerwerLokalny::TSerwerLokalny;
+    void PobierzZFTP(const QString&, const QString& p_Do, TIdFTPTransferType) override
+    {
+        WriteFile(p_Do, "pierwsza połowa");
+        Czekaj();
+    }
+    void WyslijNaFTP(const QString&, const QString&, TIdFTPTransferType) override { Czekaj(); }
+    void Przerwij() override
+    {
+        std::lock_guard g(FBlokada);
+        FPrzerwana = true;
+        FSygnal.notify_all();
+    }
+    // Waits until a transfer has begun; false after 20 s.
+    bool CzekajNaTransfer()
+    {
+        std::unique_lock g(FBlokada);
+        return FSygnal.wait_for(g, std::chrono::seconds(20), [this] { return FWTrakcie; });
+    }
+    // Waits a moment for the abandonment; true once it came.
+    bool Przerwana()
+    {
+        std::unique_lock g(FBlokada);
+        return FSygnal.wait_for(g, std::chrono::milliseconds(10), [this] { return FPrzerwana; });
+    }
+
+private:
+    void Czekaj()
+    {
+        std::unique_lock g(FBlokada);
+        FWTrakcie = true;
+        FSygnal.notify_all();
+        FSygnal.wait(g, [this] { return FPrzerwana; });
+        throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
+    }
+    std::mutex FBlokada;
+    std::condition_variable FSygnal;
+    bool FWTrakcie = false;
+    bool FPrzerwana = false;
+};
+
+// A stop whose time is up abandons the session in hand: the part ends with
+// one line, no error and no call stack, saying which file waits for the next
+// start and where; the file is where that start finds it (no partial file of
+// a download, an upload's file under its own name again).
+TEST_F(ObslugaFTPTest, PlikPorzuconyPrzezZatrzymanieToJednaLiniaBezBledu)
+{
+    struct Przypadek {
+        const char* co;
+        bool wysylka;
+        QString linia;
+    };
+    const Przypadek przypadki[] = {
+        {"a download", false,
+         "K: Przerwano pobieranie pliku a.xml, bo usługa kończy pracę: plik zostaje na serwerze do następnego startu"},
+        {"an upload", true,
+         "K: Przerwano wysyłanie pliku " + Path("wys/a.xml") +
+             ", bo usługa kończy pracę: plik zostaje w folderze do następnego startu"},
+    };
+    qv::UstawCzasDokonczeniaPliku(500);
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        QDir(Path("log")).removeRecursively();
+        QDir().mkpath(Path("log"));
+        QDir().mkpath(Path("serwer"));
+        WriteFile(Path("serwer/a.xml"), "zdalny");
+        if (p.wysylka) WriteFile(Path("wys/a.xml"), "lokalny");
+        auto sesja = std::make_shared<SesjaBezKonca>(Path("serwer"));
+        qv::UstawFabrykeSesji([sesja](bool) { return sesja; });
+        auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf("K");
+        k->SetCoIlePolaczZFTP(60);
+        k->SetKatalogLokDoPob(Path("pob"));
+        k->GetMaskaPlikowDoPobr()->Add("*.xml");
+        k->SetPobUruchom(!p.wysylka);
+        k->SetKatalogLokDoWys(Path("wys"));
+        k->SetRozszPlikuTymczWys(".part");
+        k->GetMaskaPlikowDoWys()->Add("*.xml");
+        k->SetWysUruchom(p.wysylka);
+        auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(opcje));
+        TDostepTestowyObslugiFTP::UruchomWatki(*obsluga);
+        FZegar.Advance(1000);
+        ASSERT_TRUE(sesja->CzekajNaTransfer());
+        std::thread zatrzymanie([&] { obsluga.reset(); });
+        // The file's time runs out on the fake clock.
+        while (!sesja->Przerwana()) FZegar.Advance(100);
+        zatrzymanie.join();
+
+        const QStringList wpisy = Wpisy();
+        EXPECT_EQ(1, wpisy.count(p.linia)) << wpisy.join(u'\n').toStdString();
+        for (const QString& w : wpisy) EXPECT_FALSE(w.contains("Błąd")) << w.toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        EXPECT_EQ(QStringList(), Pliki(Path("pob"))) << "no partial file";
+        EXPECT_EQ(p.wysylka ? QStringList{"a.xml"} : QStringList(), Pliki(Path("wys")));
+        EXPECT_EQ(QStringList{"a.xml"}, Pliki(Path("serwer"))) << "the server keeps its copy";
+        QFile::remove(Path("wys/a.xml"));
+    }
+    qv::UstawCzasDokonczeniaPliku(0);
+}
+
 // A data connection over which nothing moves for the time-out (the read
 // time-out, here shortened) ends the transfer as any failure does, once and
 // without a second wait for a server that stays silent: the partial file
