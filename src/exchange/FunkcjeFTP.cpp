@@ -98,6 +98,10 @@ bool TQVFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, Q
                 return true;
             } catch (const std::exception& e) {
                 Disconnect(true);
+                if (FPrzerwana) {
+                    p_Wyjatek = qv::TekstPrzerwaniaSesji;
+                    return false;
+                }
                 if (p_Test || proba >= qv::LiczbaProb) {
                     p_Wyjatek = qv::ExceptionMessage(e);
                     return false;
@@ -134,7 +138,7 @@ void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Mask
 void TQVFTP::Przerwij()
 {
     FPrzerwana = true;
-    Abort();
+    Cut();
 }
 
 void TQVFTP::SprawdzPrzerwanie() const
@@ -142,12 +146,23 @@ void TQVFTP::SprawdzPrzerwanie() const
     if (FPrzerwana) throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
 }
 
+void TQVFTP::Powtarzaj(const std::function<bool()>& p_Proba)
+{
+    // After a failed try: an abandoned session raises EPrzerwanieSesji at
+    // once, and a connection that is gone makes every later try fail (no try
+    // connects again), so the error that ended it passes on.
+    qv::PowtarzajProby(p_Proba, [this] {
+        SprawdzPrzerwanie();
+        return Connected();
+    });
+}
+
 void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
     SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
     const std::string sciezka = QFile::encodeName(p_PlikDocelowy).toStdString();
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         // Created anew, never through a link planted under the name; what a
         // failed try leaves of it is ours and goes.
@@ -175,7 +190,7 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 {
     SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         qv::sys::UniqueFd fd;
         qv::OtworzPlikDoWyslania(p_PlikZrodlowy, fd);
@@ -189,7 +204,7 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 
 void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         ChangeDir(p_NazwaKatalogu);
         return true;
@@ -198,7 +213,7 @@ void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 
 void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         try {
             Delete(p_PlikDocelowy);
@@ -212,7 +227,7 @@ void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_Pli
 
 void TQVFTP::UsunPlikNaFTP(const QString& p_Plik)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         try {
             Delete(p_Plik);

@@ -58,6 +58,7 @@ bool TDalkomService::ZmienStatus(bool p_Pobieranie)
 {
     FPobieranie = p_Pobieranie;
     if (p_Pobieranie) {
+        FOdmowaStartu = false;
         const QString plik = DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml");
         // The engine only answers false; the operator must learn why the
         // service did not start (standard error is what the journal keeps).
@@ -65,11 +66,15 @@ bool TDalkomService::ZmienStatus(bool p_Pobieranie)
             const QString tekst = QStringLiteral("Brak pliku konfiguracji: ") + plik;
             DodajWpisDoLogu(tekst);
             qv::WriteStderrLine(tekst);
+            // Starting again brings no file: only the operator can.
+            FOdmowaStartu = !FObsluga.UruchomKomZFTP(plik);
+            return !FOdmowaStartu;
         } else if (const QString powod = PowodNieczytelnosci(plik); !powod.isEmpty()) {
             // A service that moves nothing must not look as if it ran.
             const QString tekst = QStringLiteral("Nie można odczytać pliku konfiguracji %1: %2").arg(plik, powod);
             DodajWpisDoLogu(tekst);
             qv::WriteStderrLine(tekst);
+            FOdmowaStartu = true;
             return false;
         }
         return FObsluga.UruchomKomZFTP(plik);
@@ -320,6 +325,12 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
                                      : QString();
     text += QStringLiteral(
                 "TimeoutStopSec=%1\n"
+                // A crash or a kill: started again after a pause, and the
+                // next start recovers what the broken run left; a start
+                // refused for a reason another start cannot mend is not.
+                "Restart=on-failure\n"
+                "RestartSec=%4\n"
+                "RestartPreventExitStatus=%5\n"
                 "UMask=0077\n"
                 "RuntimeDirectory=%2\n"
                 "RuntimeDirectoryMode=0700\n"
@@ -348,7 +359,9 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
                 "[Install]\n"
                 "WantedBy=multi-user.target\n")
                 .arg(ServiceStopTimeoutSec)
-                .arg(QLatin1String(FolderUslugiWRun), capabilities);
+                .arg(QLatin1String(FolderUslugiWRun), capabilities)
+                .arg(ServiceRestartSec)
+                .arg(ServiceExitRefused);
     return text;
 }
 
@@ -487,6 +500,7 @@ int ServiceApplication::RunService()
             DodajWpisDoLogu(e.Message());
             started = false;
         }
+        if (!started && FService.GetOdmowaStartu()) result = ServiceExitRefused;
         if (started) {
             FNotifier.Notify(QStringLiteral("READY=1\nSTATUS=") + FService.DisplayName());
             if (FOnRunning) FOnRunning();

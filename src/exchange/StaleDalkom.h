@@ -102,6 +102,10 @@ QString LogFolderRefusal();
 // Why the last CzyProgramJuzPracuje answered "running": which lock file is
 // held, or why it could not be opened.
 QString LockRefusal();
+// That refusal stands until someone mends the lock's folder or file (of
+// another account, not a regular file, not to be opened); false for a lock
+// that another process holds, which is free once that process ends.
+bool LockRefusalLasts();
 // The lock file of a mutex name: the folder + the name + ".lock".
 QString LockFileOf(const QString& name);
 // Releases the lock held through the handle and sets it to -1.

@@ -443,6 +443,21 @@ void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const QStrin
 const QString TekstBleduPobierania = QStringLiteral(": Błąd pobiernia plików z FTP: ");
 const QString TekstBleduWysylania = QStringLiteral(": Błąd wysyłania plików na FTP: ");
 
+// A part abandoned by the stop is no failure: one line says what waits for
+// the next start (p_Plik: the file in hand, empty when none was).
+void LogujPrzerwanie(const QString& p_Konf, bool p_Wysylka, const QString& p_Plik)
+{
+    const QString czesc = p_Wysylka ? QStringLiteral("wysyłanie") : QStringLiteral("pobieranie");
+    const QString gdzie = p_Wysylka ? QStringLiteral("w folderze") : QStringLiteral("na serwerze");
+    DodajWpisDoLogu(p_Plik.isEmpty()
+                        ? QStringLiteral("%1: Przerwano %2, bo usługa kończy pracę: pliki zostają %3 do następnego "
+                                         "startu")
+                              .arg(p_Konf, czesc, gdzie)
+                        : QStringLiteral("%1: Przerwano %2 pliku %3, bo usługa kończy pracę: plik zostaje %4 do "
+                                         "następnego startu")
+                              .arg(p_Konf, czesc, p_Plik, gdzie));
+}
+
 // The name no longer holds the file the layer wrote: what stands there now
 // is not ours, and the server keeps its copy.
 QString TekstPodmiany(const QString& p_Konf, const QString& p_Sciezka)
@@ -489,6 +504,12 @@ void qv::UstawCzasDokonczeniaPliku(int p_Ms) { GCzasDokonczeniaPlikuMs = p_Ms > 
 // once.
 class TObslugaFTP::TSesjeWRece {
 public:
+    // The stop's time is up: what fails from now on fails because of it.
+    bool Przerwane()
+    {
+        std::lock_guard g(FBlokada);
+        return FPrzerwane;
+    }
     void Dodaj(const IQVFTPPtr& p_Sesja)
     {
         bool przerwane = false;
@@ -731,6 +752,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
     const QString konf = p_Konf.GetNazwaKonf();
     TFolderLokalny folder;
     QString tymczasowa, sciezkaL;  // the file being received, removed when that fails
+    QString pobierany;             // its name on the server
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
         if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoPob(),
@@ -796,6 +818,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                                     .arg(konf, lokalna, Przyczyna(zajeta)));
             tymczasowa = nazwaL;
             sciezkaL = lokalna;
+            pobierany = nazwa;
             GPlikiWTrakcie.Zacznij(lokalna);
             sesja->PobierzZFTP(nazwa, folder.Dla(nazwaL), ftASCII);
             DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
@@ -807,6 +830,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                               PlikNasz(plik.Get());
             tymczasowa.clear();
             sciezkaL.clear();
+            pobierany.clear();
             if (!nasz) {
                 GPlikiWTrakcie.Zakoncz(lokalna);
                 LogujBladCzesci(p_Konf, TekstBleduPobierania, TekstPodmiany(konf, lokalna));
@@ -843,7 +867,10 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         }
     } catch (const std::exception& e) {
         if (!tymczasowa.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(folder, tymczasowa));
-        LogujBladCzesci(p_Konf, TekstBleduPobierania, folder.Jawnie(qv::ExceptionMessage(e)));
+        if (FSesje->Przerwane())
+            LogujPrzerwanie(konf, false, pobierany);
+        else
+            LogujBladCzesci(p_Konf, TekstBleduPobierania, folder.Jawnie(qv::ExceptionMessage(e)));
     }
 }
 
@@ -852,6 +879,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     const QString konf = p_Konf.GetNazwaKonf();
     TFolderLokalny folder, archiwum;
     QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent (names in the folder)
+    QString wysylany;               // the file in hand (its own path)
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
         if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoWys(),
@@ -931,6 +959,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                     przywrocNa = nazwa;
                 }
                 const QString sciezkaS = katalog + nazwaS;
+                wysylany = sciezkaP;
                 sesja->WyslijNaFTP(folder.Dla(nazwaS), nazwaS, ftASCII);
                 DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
                 if (zRozszerzeniem) sesja->ZmienNazweNaFTP(nazwaS, nazwa);
@@ -945,6 +974,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                 } else if (::unlinkat(folder.Get(), Sciezka8(nazwaS).c_str(), 0) != 0) {
                     BladUsuniecia(konf, sciezkaS);
                 }
+                wysylany.clear();
                 ++p_Wyslano;
             }
         }
@@ -959,7 +989,10 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
             const bool zniknal = !przywrocono && ::fstatat(folder.Get(), z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
             GPlikiWTrakcie.ZakonczWysylke(folder.Sciezka + przywrocZ, przywrocono || zniknal);
         }
-        LogujBladCzesci(p_Konf, TekstBleduWysylania, archiwum.Jawnie(folder.Jawnie(qv::ExceptionMessage(e))));
+        if (FSesje->Przerwane())
+            LogujPrzerwanie(konf, true, wysylany);
+        else
+            LogujBladCzesci(p_Konf, TekstBleduWysylania, archiwum.Jawnie(folder.Jawnie(qv::ExceptionMessage(e))));
     }
 }
 

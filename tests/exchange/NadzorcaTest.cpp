@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -19,9 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -68,10 +71,11 @@ protected:
         ASSERT_TRUE(p.waitForStarted());
     }
 
-    // Reads the supervisor's messages until one holds the text.
-    bool WaitFor(QProcess& p, const QString& text)
+    // Reads the supervisor's messages until one holds the text (from the
+    // position on).
+    bool WaitFor(QProcess& p, const QString& text, qsizetype from = 0)
     {
-        while (!FMessages.contains(text)) {
+        while (FMessages.indexOf(text, from) < 0) {
             if (!p.waitForReadyRead(30000)) return false;
             FMessages += QString::fromLocal8Bit(p.readAllStandardError());
         }
@@ -94,12 +98,15 @@ protected:
         return all;
     }
 
-    // The service's process, from the supervisor's message.
+    // The service's process, from the supervisor's message (the latest,
+    // when it was started again).
     pid_t ServicePid() const
     {
-        const QRegularExpressionMatch m =
-            QRegularExpression(u"DalkomService.service started as process (\\d+)"_qs).match(FMessages);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
+        pid_t pid = -1;
+        auto all =
+            QRegularExpression(u"DalkomService.service started (?:again )?as process (\\d+)"_qs).globalMatch(FMessages);
+        while (all.hasNext()) pid = all.next().captured(1).toInt();
+        return pid;
     }
     // A line of /proc/PID/status ("Umask", "SigIgn").
     static QString Status(pid_t pid, const QString& key)
@@ -197,37 +204,26 @@ TEST_F(NadzorcaTest, SighupStopsTheServiceCleanly)
 }
 
 // The stop with a file in hand: three configurations, one receiving a file
-// from a server that never stops sending it slowly, two idle and cycling
-// every second. Every configuration hears of the stop at once, so that no
-// cycle starts after "Stop usługi"; the file in hand has its time (here
-// 1.5 s), then its transfer is abandoned as after any failure: the partial
-// file removed, the server's copy kept. The service ends cleanly, long
-// before the supervisor (and systemd) would kill it.
+// from a server that never finishes it, two idle and cycling every second.
+// Every configuration hears of the stop at once, so that no cycle starts
+// after "Stop usługi"; the file in hand has its time (here 1.5 s), then its
+// connections are cut without waiting for any reply: the partial file
+// removed, the server's copy kept, one line saying so. Whatever the server
+// does, the service ends within that time and the log's, far below the read
+// time-out (30 s) that a wait for the server's reply would take.
 TEST_F(NadzorcaTest, AStopEndsEveryCycleAndAFileInHandWithinItsTime)
 {
-    std::atomic<bool> sending{false};
-    auto server = DataServer({
-        {"NLST",
-         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             s.Send("150 Here it comes");
-             d.Send("duzy.xml\r\n");
-             s.Send("226 Done");
-         }},
-        {"RETR",
-         [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             // 8 KiB every 40 ms: 200 kB/s, and no end.
-             s.Send("150 Opening");
-             const int fd = d.Open();
-             const QByteArray chunk(8192, 'x');
-             sending = true;
-             while (::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) > 0)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
-             ::close(fd);
-             s.Send("426 Transfer aborted\n226 ABOR successful");
-         }},
-        {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
-        {"CWD", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("250 OK"); }},
-    });
+    // The server's end of the data connection while the file is "sent".
+    enum class Serwer { Kapie, KapieGluchy, Milczy };
+    struct Case {
+        const char* what;
+        Serwer serwer;
+    };
+    const Case cases[] = {
+        {"a server that drips and answers the abort", Serwer::Kapie},
+        {"a server that drips and never answers", Serwer::KapieGluchy},
+        {"a server that falls silent", Serwer::Milczy},
+    };
     qv::RejestrujTypyKonfigDalkom();
     {
         auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
@@ -251,42 +247,84 @@ TEST_F(NadzorcaTest, AStopEndsEveryCycleAndAFileInHandWithinItsTime)
         qv::ZapiszPlikKonfigDalkom(*opcje, Path(u"prog/KonfigDalkom.xml"_qs));
     }
     QDir().mkpath(Path(u"pob"_qs));
-    QProcess p;
-    Prepare(p, u"QV_TEST_REAL_ENGINE"_qs, u"1"_qs);
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(u"QV_TEST_STOP_BOUND_MS"_qs, u"1500"_qs);
-    env.insert(u"QV_TEST_FTP_PORT"_qs, QString::number(server->Port()));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
-    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
-    for (int i = 0; i < 3000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(sending) << FMessages.toStdString();
-    // The idle ones have cycled meanwhile.
-    for (int i = 0; i < 3000 && !Logged().contains(u"Pusta2: Koniec - Pobrano: 0 / Wysłano: 0"_qs); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        FMessages.clear();
+        std::atomic<bool> sending{false};
+        auto server = DataServer({
+            {"NLST",
+             [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Here it comes");
+                 d.Send("duzy.xml\r\n");
+                 s.Send("226 Done");
+             }},
+            {"RETR",
+             [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Opening");
+                 const int fd = d.Open();
+                 sending = true;
+                 if (c.serwer == Serwer::Milczy) {
+                     // Not a byte, and no reply, until the client goes.
+                     pollfd p{fd, POLLRDHUP, 0};
+                     ::poll(&p, 1, 60000);
+                 } else {
+                     // 8 KiB every 40 ms: 200 kB/s, and no end.
+                     const QByteArray chunk(8192, 'x');
+                     while (::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) > 0)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                 }
+                 ::close(fd);
+                 if (c.serwer == Serwer::Kapie) s.Send("426 Transfer aborted\n226 ABOR successful");
+             }},
+            {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
+            {"CWD", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("250 OK"); }},
+        });
+        QProcess p;
+        Prepare(p, u"QV_TEST_REAL_ENGINE"_qs, u"1"_qs);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(u"QV_TEST_STOP_BOUND_MS"_qs, u"1500"_qs);
+        env.insert(u"QV_TEST_FTP_PORT"_qs, QString::number(server->Port()));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+        ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+        for (int i = 0; i < 3000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(sending) << FMessages.toStdString();
+        // The idle ones have cycled meanwhile.
+        for (int i = 0; i < 3000 && !Logged().contains(u"Pusta2: Koniec - Pobrano: 0 / Wysłano: 0"_qs); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    QElapsedTimer stop;
-    stop.start();
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    const QString messages = Finish(p);
-    EXPECT_LT(stop.elapsed(), 20000) << "well within the supervisor's 90 s";
-    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
-    server->Join();
+        QElapsedTimer stop;
+        stop.start();
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        const QString messages = Finish(p);
+        // 1.5 s for the file, then the cut: a wait for the server's reply
+        // would take the read time-out, 30 s (here 10 s, when the scripted
+        // server gives up).
+        EXPECT_LT(stop.elapsed(), 1500 + 5000) << "the stop waited for the server";
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        server->Join();
 
-    const QStringList log = Logged();
-    const qsizetype stopLine = log.indexOf(u"Stop usługi"_qs);
-    ASSERT_GE(stopLine, 0) << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.last(), u"Koniec pracy usługi"_qs);
-    const QStringList after = log.mid(stopLine);
-    for (const QString& line : after) EXPECT_FALSE(line.endsWith(u": Start"_qs)) << log.join(u'\n').toStdString();
-    const auto has = [&](const QString& start) {
-        return std::any_of(after.begin(), after.end(), [&](const QString& l) { return l.startsWith(start); });
-    };
-    EXPECT_TRUE(has(u"Pobieranie: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: przerwano: usługa kończy pracę"_qs))
-        << log.join(u'\n').toStdString();
-    EXPECT_TRUE(has(u"Pobieranie: Koniec - Pobrano: 0 / Wysłano: 0"_qs)) << log.join(u'\n').toStdString();
-    EXPECT_EQ(QDir(Path(u"pob"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file";
-    EXPECT_FALSE(server->Received("DELE")) << "the server keeps its copy";
+        const QStringList log = Logged();
+        const qsizetype stopLine = log.indexOf(u"Stop usługi"_qs);
+        ASSERT_GE(stopLine, 0) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.last(), u"Koniec pracy usługi"_qs);
+        const QStringList after = log.mid(stopLine);
+        for (const QString& line : after) {
+            EXPECT_FALSE(line.endsWith(u": Start"_qs)) << log.join(u'\n').toStdString();
+            EXPECT_FALSE(line.contains(u"Błąd"_qs)) << "a stop is no failure: " << line.toStdString();
+        }
+        // One line: the file left for the next start, and where it waits.
+        EXPECT_EQ(after.count(u"Pobieranie: Przerwano pobieranie pliku duzy.xml, bo usługa kończy pracę: plik "
+                              "zostaje na serwerze do następnego startu"_qs),
+                  1)
+            << log.join(u'\n').toStdString();
+        EXPECT_TRUE(after.contains(u"Pobieranie: Koniec - Pobrano: 0 / Wysłano: 0"_qs))
+            << log.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(Path(u"pob"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file";
+        EXPECT_FALSE(server->Received("DELE")) << "the server keeps its copy";
+        EXPECT_FALSE(server->Received("ABOR")) << "nothing more is said to the server";
+    }
 }
 
 // User= of the unit: the service runs under that account, reaches the
@@ -402,6 +440,59 @@ TEST_F(NadzorcaTest, InstallOrUninstallBesideTheRunningServiceIsRefused)
     qv::SetLockFolder(QString());
 }
 
+// Root's INSTALL and UNINSTALL beside the running service of an account
+// (the installed unit's User=): the lock folder systemd made for it is that
+// account's, and the refusal is the lock's own, that the service runs.
+// With the service stopped (systemd removes the folder), INSTALL makes no
+// folder of root's in its place: systemd makes it for the account.
+TEST_F(NadzorcaTest, RootsInstallBesideAnAccountsServiceSeesItRun)
+{
+    const passwd* pw = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account daemon";
+    WriteFile(Path(u"units/DalkomService.service"_qs),
+              qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
+    // What systemd makes for the running service, and its lock.
+    const QString run = Path(u"run/dalkom"_qs), lock = run + u"/Dalkom.lock"_qs;
+    const QByteArray runPath = QFile::encodeName(run), lockPath = QFile::encodeName(lock);
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteFile(lock, QByteArray());
+    for (const auto& [path, mode] : {std::pair{runPath, 0700}, std::pair{lockPath, 0600}}) {
+        ASSERT_EQ(::chown(path.constData(), pw->pw_uid, pw->pw_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode_t(mode)), 0);
+    }
+    const int held = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto runProgram = [&](const QString& sw) {
+        QProcess p;
+        Prepare(p, u"QV_TEST_UNIT_FOLDER"_qs, Path(u"units"_qs));
+        QProcessEnvironment env = p.processEnvironment();
+        env.remove(u"QV_TEST_LOCK_FOLDER"_qs);
+        env.insert(u"RUNTIME_DIRECTORY"_qs, run);
+        p.setProcessEnvironment(env);
+        FMessages.clear();
+        p.start(Program(), {sw});
+        const QString messages = Finish(p);
+        return std::pair{p.exitCode(), messages.trimmed()};
+    };
+    for (const QString& sw : {u"-INSTALL"_qs, u"-UNINSTALL"_qs}) {
+        SCOPED_TRACE(sw.toStdString());
+        const auto [code, said] = runProgram(sw);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(said, u"Dalkom już pracuje: Blokadę "_qs + lock + u" trzyma inny proces"_qs);
+        struct stat st {};
+        for (const QByteArray& path : {runPath, lockPath}) {
+            ASSERT_EQ(::stat(path.constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, pw->pw_uid) << path.constData() << " stays the account's";
+        }
+    }
+    ::close(held);
+    ASSERT_TRUE(QDir(run).removeRecursively());
+    const auto [code, said] = runProgram(u"-INSTALL"_qs);
+    EXPECT_EQ(code, 0) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run)) << "the runtime folder is systemd's to make";
+    EXPECT_FALSE(ReadFile(Path(u"units/DalkomService.service"_qs)).contains("User=")) << "installed for root";
+}
+
 // A configuration the service's account cannot read (saved by root for
 // root alone) is no configuration: the start fails with the reason, on
 // standard error (the journal) and in the log, and READY=1 never comes.
@@ -428,6 +519,9 @@ TEST_F(NadzorcaTest, AConfigurationTheServiceCannotReadFailsTheStart)
     EXPECT_TRUE(messages.contains(reason)) << messages.toStdString();
     EXPECT_FALSE(messages.contains(u"state active"_qs)) << messages.toStdString();
     EXPECT_TRUE(Logged().contains(reason)) << Logged().join(u'\n').toStdString();
+    // Refused for good: no start again, however often the unit would try.
+    EXPECT_TRUE(messages.contains(u"(exit code 78) before READY=1"_qs)) << messages.toStdString();
+    EXPECT_FALSE(messages.contains(u"starting the service again"_qs)) << messages.toStdString();
 }
 
 // Rights change after an installation: every start of the root service
@@ -544,6 +638,9 @@ TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
     EXPECT_EQ(Logged().last(), u"silnik: stop"_qs);
 }
 
+// A start that fails is started again after the unit's pause (the lock may
+// be free by then), unless its exit code says that no start can mend it (no
+// configuration).
 TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
 {
     struct Case {
@@ -551,6 +648,8 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         bool config;
         bool lockHeld;
         QStringList logged;
+        int exitCode;    // the service's
+        bool restarted;  // the supervisor waits to start it again
     };
     const QString missing = u"Brak pliku konfiguracji: "_qs + Path(u"prog/KonfigDalkom.xml"_qs);
     const Case cases[] = {
@@ -559,12 +658,16 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
          false,
          false,
          {u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, missing, u"silnik: start"_qs,
-          u"Koniec pracy usługi"_qs}},
+          u"Koniec pracy usługi"_qs},
+         qv::ServiceExitRefused,
+         false},
         // The log says which lock stands in the way.
         {"another instance runs",
          true,
          true,
-         {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs}},
+         {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs},
+         qv::ServiceExitFailed,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -579,15 +682,53 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         FMessages.clear();
         QProcess p;
         StartSupervisor(p);
+        if (c.restarted) {
+            // Stopped in the pause: nothing more is started.
+            ASSERT_TRUE(WaitFor(p, u"starting the service again in 10 s"_qs)) << FMessages.toStdString();
+            p.terminate();
+        }
         const QString messages = Finish(p);
         qv::CloseMutexHandle(held);
         qv::SetLockFolder(QString());
         EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
-        EXPECT_TRUE(messages.contains(u"start failed: the service ended"_qs)) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("start failed: the service ended (exit code %1)").arg(c.exitCode)))
+            << messages.toStdString();
+        EXPECT_EQ(messages.contains(u"starting the service again"_qs), c.restarted) << messages.toStdString();
+        EXPECT_FALSE(messages.contains(u"started again as process"_qs)) << messages.toStdString();
         EXPECT_FALSE(messages.contains(u"state active"_qs));
         EXPECT_EQ(Logged(), c.logged);
         EXPECT_EQ(messages.contains(missing), !c.config) << messages.toStdString();
     }
+}
+
+// A crash (here SIGKILL) is not the end: the supervisor starts the service
+// again after the unit's pause, as systemd does with Restart=on-failure, and
+// the new process runs until the stop.
+TEST_F(NadzorcaTest, AKilledServiceIsStartedAgainAfterItsPause)
+{
+    WithConfig();
+    WriteFile(Path(u"units/DalkomService.service"_qs), qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"))
+                                                           .replace(u"RestartSec=10\n"_qs, u"RestartSec=1\n"_qs)
+                                                           .toUtf8());
+    QProcess p;
+    StartSupervisor(p);
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const pid_t first = ServicePid();
+    ASSERT_GT(first, 0) << FMessages.toStdString();
+    ::kill(first, SIGKILL);
+    ASSERT_TRUE(WaitFor(p, u"the service failed: signal 9"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"starting the service again in 1 s (Restart=on-failure)"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"started again as process"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs, FMessages.indexOf(u"started again as process"_qs)))
+        << FMessages.toStdString();
+    EXPECT_NE(ServicePid(), first);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    const QString messages = Finish(p);
+    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
+    // The killed run wrote no end; the second ran to its stop.
+    EXPECT_EQ(Logged().count(u"Start usługi"_qs), 2) << Logged().join(u'|').toStdString();
+    EXPECT_EQ(Logged().count(u"Koniec pracy usługi"_qs), 1) << Logged().join(u'|').toStdString();
 }
 
 TEST_F(NadzorcaTest, WithoutAServiceManagerTheProgramIsTheDesktopApplication)

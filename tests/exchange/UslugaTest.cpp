@@ -124,6 +124,8 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
     }
 }
 
+// No configuration: a start that no later start can mend either, so the
+// exit code tells the unit not to start the service again.
 TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
 {
     TrybPracy = tppUsluga;
@@ -135,7 +137,8 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
     app.SetProgramPath(TrustedProgram());
     bool ran = false;
     app.SetOnRunning([&] { ran = true; });
-    EXPECT_EQ(app.Run(), qv::ServiceExitFailed);
+    EXPECT_EQ(app.Run(), qv::ServiceExitRefused);
+    EXPECT_TRUE(service.GetOdmowaStartu());
     EXPECT_FALSE(ran);
     EXPECT_TRUE(notifier.states.isEmpty());
     EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs,
@@ -619,6 +622,9 @@ TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
 {
     const auto hardening = [](const QString& capabilities) {
         return u"TimeoutStopSec=90\n"
+               "Restart=on-failure\n"
+               "RestartSec=10\n"
+               "RestartPreventExitStatus=78\n"
                "UMask=0077\n"
                "RuntimeDirectory=dalkom\n"
                "RuntimeDirectoryMode=0700\n"
@@ -665,9 +671,11 @@ TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
               head + hardening(u"CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER"_qs));
     EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs, u"dalkom"_qs),
               head + u"User=dalkom\n"_qs + hardening(QString()));
-    // The stop's time: a file in hand may finish, an abandoned transfer may
-    // wait out one read time-out, and systemd must not kill it meanwhile.
+    // The stop's time: a file in hand may finish, and systemd must not kill
+    // the service meanwhile.
     EXPECT_GT(qv::ServiceStopTimeoutSec * 1000, qv::CzasDokonczeniaPlikuMs + qv::CzasOdczytuMs);
+    // A refused start is not started again.
+    EXPECT_EQ(qv::ServiceExitRefused, 78);
 }
 
 TEST(UnitText, ThePathReadsBackWhateverItHolds)
@@ -695,6 +703,10 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
         {u"[Service]\nType=notify\nExecStart=/bin/x\nUMask=0999\n"_qs, u"UMask=0999 is no octal mode"_qs},
         {u"[Service]\nType=notify\nExecStart=/bin/x\nTimeoutStopSec=1min\n"_qs,
          u"TimeoutStopSec=1min is no number of seconds"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nRestartSec=soon\n"_qs,
+         u"RestartSec=soon is no number of seconds"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nRestartPreventExitStatus=78 SIGKILL\n"_qs,
+         u"RestartPreventExitStatus=78 SIGKILL is no list of exit codes"_qs},
     };
     for (const Case& c : cases) {
         QStringList command;
@@ -716,9 +728,15 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
     EXPECT_EQ(unit.user, u"dalkom"_qs);
     EXPECT_EQ(unit.umask, 077);
     EXPECT_EQ(unit.stopTimeoutSec, 90);
-    // The unit's own text: its stop time is what the supervisor waits.
+    EXPECT_FALSE(unit.restartOnFailure);
+    // The unit's own text: its stop time is what the supervisor waits, and
+    // it starts a failed service again after the pause, but not after a
+    // refused start.
     ASSERT_TRUE(qv::ReadServiceUnit(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs), unit, error));
     EXPECT_EQ(unit.stopTimeoutSec, qv::ServiceStopTimeoutSec);
+    EXPECT_TRUE(unit.restartOnFailure);
+    EXPECT_EQ(unit.restartMs, qv::ServiceRestartSec * 1000);
+    EXPECT_EQ(unit.restartPreventExitStatus, QList<int>{qv::ServiceExitRefused});
 }
 
 class VerifyTest : public TempDirTest {};
