@@ -362,12 +362,17 @@ bool KontoProcesu(KontoUslugi& p_Konto)
     return ZnajdzKonto(QFile::decodeName(znaleziony->pw_name), p_Konto);
 }
 
-QString PrzygotujFolderyKonta(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
+QString PrzekazFolderyLogow(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
 {
     const QString logi = p_KatalogProgramu + QStringLiteral("QVLog/");
     for (const QString& folder : {logi, logi + QStringLiteral("Dalkom/")})
         if (QString problem = PrzekazFolder(folder, p_Konto); !problem.isEmpty()) return problem;
-    if (QString problem = PrzekazPliki(logi + QStringLiteral("Dalkom/"), p_Konto); !problem.isEmpty()) return problem;
+    return PrzekazPliki(logi + QStringLiteral("Dalkom/"), p_Konto);
+}
+
+QString PrzygotujFolderyKonta(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
+{
+    if (QString problem = PrzekazFolderyLogow(p_KatalogProgramu, p_Konto); !problem.isEmpty()) return problem;
     if (p_Konto.dom.isEmpty() || !p_Konto.dom.startsWith(u'/'))
         return QStringLiteral("konto %1 nie ma folderu domowego").arg(p_Konto.nazwa);
     return PrzygotujFolderDanych(DajKatalogDanychKonta(p_Konto.dom), p_Konto);

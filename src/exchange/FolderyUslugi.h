@@ -58,6 +58,12 @@ ProblemLogow SprawdzFolderLogow(const QString& p_KatalogProgramu, const std::vec
 // The account this process runs as; false when it has no entry.
 bool KontoProcesu(KontoUslugi& p_Konto);
 
+// Hands the log folders "QVLog/" and "QVLog/Dalkom/" of the program
+// folder and the day logs in them to the account (mode 0700), made when
+// missing; root's INSTALL takes them back from the account of the service
+// installed before. Never follows a link. Empty, or why it could not.
+QString PrzekazFolderyLogow(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto);
+
 // Makes the folders the service writes its account's (INSTALL with an
 // account): the log folders "QVLog/" and "QVLog/Dalkom/" of the program
 // folder (mode 0700, the day logs in it handed over too), the data folder the

@@ -179,11 +179,14 @@ QString VerifyProblem(const QString& text, const QString& name)
 }
 
 // The log folder a service of the account (nullptr: root's) may write in:
-// empty, or "niebezpieczny folder logów: …".
-QString ProblemFolderuLogowUslugi(const QString& program, const KontoUslugi* konto)
+// empty, or "niebezpieczny folder logów: …". p_Poprzednie: the account of
+// the service installed before, whose folders INSTALL takes over.
+QString ProblemFolderuLogowUslugi(const QString& program, const KontoUslugi* konto,
+                                  const KontoUslugi* poprzednie = nullptr)
 {
     std::vector<uid_t> wlasciciele{0};
     if (konto) wlasciciele.push_back(konto->uid);
+    if (poprzednie) wlasciciele.push_back(poprzednie->uid);
     const ProblemLogow problem = SprawdzFolderLogow(QFileInfo(program).absolutePath() + u'/', wlasciciele, nullptr);
     return problem.odmowa.isEmpty() ? QString() : QStringLiteral("niebezpieczny folder logów: ") + problem.odmowa;
 }
@@ -414,8 +417,14 @@ int ServiceApplication::Install()
     // else may be able to change it, nor what it reads at its start.
     if (error.isEmpty()) error = ProblemZaufanychPlikow(program, zKontem ? &konto : nullptr);
     // The log folder is the service's: root's, or its account's (which
-    // INSTALL hands over below); no other account's.
-    if (error.isEmpty()) error = ProblemFolderuLogowUslugi(program, zKontem ? &konto : nullptr);
+    // INSTALL hands over below), or the account's of the service installed
+    // before (root chose it; the new service takes its folders over); no
+    // other account's.
+    KontoUslugi poprzednie;
+    const QString poprzednia = error.isEmpty() ? KontoJednostki() : QString();
+    const bool zPoprzednim = !poprzednia.isEmpty() && poprzednia != account && ZnajdzKonto(poprzednia, poprzednie);
+    if (error.isEmpty())
+        error = ProblemFolderuLogowUslugi(program, zKontem ? &konto : nullptr, zPoprzednim ? &poprzednie : nullptr);
     const QString text = ServiceUnitText(program, FService.DisplayName(), account);
     if (error.isEmpty()) {
         // What the supervisor would start must be the program itself.
@@ -427,6 +436,11 @@ int ServiceApplication::Install()
     // The folders the service writes become its account's before it can
     // first start: made by root, they would stay root's.
     if (error.isEmpty() && zKontem) error = PrzygotujFolderyKonta(QFileInfo(program).absolutePath() + u'/', konto);
+    if (error.isEmpty() && !zKontem && zPoprzednim) {
+        KontoUslugi root;
+        root.nazwa = QStringLiteral("root");
+        error = PrzekazFolderyLogow(QFileInfo(program).absolutePath() + u'/', root);
+    }
     if (error.isEmpty()) {
         try {
             if (!QDir().mkpath(folder))

@@ -63,20 +63,6 @@ QString DataDnia(TDateTime data)
 }
 
 QString g_odmowaLogow;  // why the log folder must not be used
-
-// The account the installed unit runs the service under (its User=);
-// empty for root, or when no unit is installed.
-QString KontoJednostki()
-{
-    QFile plik(qv::ServiceManager().UnitFolder() + NazwaUslugi + QStringLiteral(".service"));
-    qv::ServiceUnit jednostka;
-    QString blad;
-    if (!plik.open(QIODevice::ReadOnly) || !qv::ReadServiceUnit(QString::fromUtf8(plik.read(1 << 20)), jednostka, blad) ||
-        jednostka.user == QLatin1String("root"))
-        return QString();
-    return jednostka.user;
-}
-
 }  // namespace
 
 QString DajPlikLoguDnia(TDateTime p_Data)
@@ -202,7 +188,7 @@ void UtworzKatalogLogow()
         if (!usluga) {
             wlasciciele.push_back(0);
             qv::KontoUslugi konto;
-            if (const QString nazwa = KontoJednostki(); !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto)) {
+            if (const QString nazwa = qv::KontoJednostki(); !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto)) {
                 wlasciciele.push_back(konto.uid);
                 if (::geteuid() == 0) tworca = konto;
             }
@@ -250,7 +236,7 @@ bool PolecenieAdministratora()
 uid_t UidKontaJednostki()
 {
     qv::KontoUslugi konto;
-    const QString nazwa = KontoJednostki();
+    const QString nazwa = qv::KontoJednostki();
     return !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto) ? konto.uid : BrakKonta;
 }
 
@@ -373,6 +359,17 @@ void DodajWpisDoLogu(const QString& p_Tekst, bool p_Dymek)
 }
 
 namespace qv {
+
+QString KontoJednostki()
+{
+    QFile plik(ServiceManager().UnitFolder() + NazwaUslugi + QStringLiteral(".service"));
+    ServiceUnit jednostka;
+    QString blad;
+    if (!plik.open(QIODevice::ReadOnly) || !ReadServiceUnit(QString::fromUtf8(plik.read(1 << 20)), jednostka, blad) ||
+        jednostka.user == QLatin1String("root"))
+        return QString();
+    return jednostka.user;
+}
 
 void SetSwitchArguments(const QStringList& arguments)
 {

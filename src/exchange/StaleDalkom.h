@@ -84,6 +84,10 @@ QString DajPlikLoguDnia(TDateTime p_Data);
 
 namespace qv {
 
+// The account the installed unit runs the service under (its User=);
+// empty for root, or when no unit is installed.
+QString KontoJednostki();
+
 // The arguments that CzyJestPrzelacznik searches (without the program
 // name). Until set, the process's own command line.
 void SetSwitchArguments(const QStringList& arguments);

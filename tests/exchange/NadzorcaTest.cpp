@@ -491,6 +491,13 @@ TEST_F(NadzorcaTest, RootsInstallBesideAnAccountsServiceSeesItRun)
     EXPECT_EQ(code, 0) << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(run)) << "the runtime folder is systemd's to make";
     EXPECT_FALSE(ReadFile(Path(u"units/DalkomService.service"_qs)).contains("User=")) << "installed for root";
+    // The log folders of the account's service, made while its unit was
+    // installed, are root's service's now.
+    for (const char* folder : {"prog/QVLog", "prog/QVLog/Dalkom"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(QString::fromLatin1(folder))).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << folder;
+    }
 }
 
 // A configuration the service's account cannot read (saved by root for
