@@ -1,7 +1,9 @@
 // The program as a user starts it on a desktop: under its own X server (no
 // window manager) the main window comes up with the day's log, a picture of
-// it is saved, and the window manager's close ends the program cleanly.
-// Without a display the program says how to start it and fails.
+// it is saved, and the window manager's close ends the program cleanly;
+// under a window manager with a tray it comes back from the tray where the
+// user left it. Without a display the program says how to start it and
+// fails.
 #include "TestXServer.h"
 
 #include <QByteArray>
@@ -20,9 +22,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -48,6 +53,26 @@ QString CopyProgram(const QTemporaryDir& dir)
     if (!QFile::copy(QStringLiteral(QV_DALKOM_PROGRAM), program)) return QString();
     return program;
 }
+
+// The program takes the desktop's single-instance lock: two tests that run
+// it side by side (ctest -j) would see the second refused. Held while one
+// runs it.
+class ProgramTurn {
+public:
+    ProgramTurn() : FFd(::open("/tmp/dalkom-panel-xvfb-test.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666))
+    {
+        if (FFd >= 0) ::flock(FFd, LOCK_EX);
+    }
+    ~ProgramTurn()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    ProgramTurn(const ProgramTurn&) = delete;
+    ProgramTurn& operator=(const ProgramTurn&) = delete;
+
+private:
+    int FFd;
+};
 
 QString DayLog(const QString& folder)
 {
@@ -252,6 +277,7 @@ int Colours(const QImage& image)
 
 TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
 {
+    ProgramTurn turn;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString program = CopyProgram(dir);
@@ -336,6 +362,7 @@ TEST(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (openbox.isEmpty() || trayer.isEmpty() || xdotool.isEmpty())
         GTEST_SKIP() << "openbox, trayer or xdotool is missing (scripts/setup installs them)";
+    ProgramTurn turn;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString program = CopyProgram(dir);

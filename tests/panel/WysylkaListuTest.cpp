@@ -188,7 +188,7 @@ TEST_F(WysylkaLogow, DayFileGoesToTheSupportMailbox)
     Exit(1);
     WyslijPlikLogowDoPomocy();
     EXPECT_EQ(komunikaty.lines,
-              QStringList{"0|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo message was sent."});
+              QStringList{"0|Nie wysłano listu.\rProgram xdg-email odrzucił wywołanie (kod wyjścia 1)."});
 }
 
 TEST_F(WysylkaLogow, NoDayFileNoLetter)
