@@ -275,33 +275,27 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
     }
     EXPECT_TRUE(window->opcTrybPracy->SubMenu()->toolTipsVisible());
     // The status line shows the hint of the item under the mouse, also of
-    // a closed one, and nothing once the menu has closed.
-    QMenu* menu = window->opcTrybPracy->SubMenu();
-    menu->popup(window->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    EXPECT_FALSE(window->opcZatrzymajUsluge->GetEnabled());
-    QTest::mouseMove(menu, menu->actionGeometry(window->opcZatrzymajUsluge->Action()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == qv::PowodMenedzerTylkoStan; }))
-        << window->sbStan->GetSimpleText().toStdString();
-    menu->hide();
-    EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
-    // "Odinstaluj usługę" as "&Operacje" opens, its reason under the mouse
-    // too; with systemd back it opens again.
-    QMenu* operacje = window->opcOperacje->SubMenu();
+    // a closed one, and nothing once the menu has closed. The menu opens as
+    // the user opens it, so its items are set as it opens.
+    const auto podMysza = [&](TMenuItem* p_Menu, TMenuItem* p_Pozycja, const QString& p_Podpowiedz) {
+        QMenu* menu = p_Menu->SubMenu();
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_EQ(p_Pozycja->GetEnabled(), p_Podpowiedz.isEmpty());
+        EXPECT_EQ(p_Pozycja->GetHint(), p_Podpowiedz);
+        QTest::mouseMove(menu, menu->actionGeometry(p_Pozycja->Action()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == p_Podpowiedz; }))
+            << window->sbStan->GetSimpleText().toStdString();
+        menu->hide();
+        EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
+    };
+    podMysza(window->opcTrybPracy, window->opcZatrzymajUsluge, qv::PowodMenedzerTylkoStan);
+    // "Odinstaluj usługę" follows the manager as "&Operacje" opens; with
+    // systemd back it opens again.
     manager.present = false;
-    operacje->popup(window->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(operacje));
-    EXPECT_FALSE(window->opcOdinstalujUslug->GetEnabled());
-    QTest::mouseMove(operacje, operacje->actionGeometry(window->opcOdinstalujUslug->Action()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == qv::PowodBrakMenedzera; }))
-        << window->sbStan->GetSimpleText().toStdString();
-    operacje->hide();
+    podMysza(window->opcOperacje, window->opcOdinstalujUslug, qv::PowodBrakMenedzera);
     manager.present = manager.control = true;
-    operacje->popup(window->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(operacje));
-    EXPECT_TRUE(window->opcOdinstalujUslug->GetEnabled());
-    EXPECT_EQ(window->opcOdinstalujUslug->GetHint(), QString());
-    operacje->hide();
+    podMysza(window->opcOperacje, window->opcOdinstalujUslug, QString());
     // The menu's items sit where the user looks for them.
     EXPECT_EQ(window->opcUruchomUsluge->GetParent(), window->opcTrybPracy);
     EXPECT_EQ(window->opcOdinstalujUslug->GetParent(), window->opcOperacje);

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -275,36 +276,52 @@ int Colours(const QImage& image)
     return int(seen.size());
 }
 
-TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
-{
+// The program copied into a folder of its own, an X server of its own and
+// a connection to it, one test's program at a time.
+class PanelXvfbTest : public ::testing::Test {
+protected:
+    void StartServer()
+    {
+        ASSERT_TRUE(dir.isValid());
+        program = CopyProgram(dir);
+        ASSERT_FALSE(program.isEmpty());
+        server = std::make_unique<TestXServer>(dir.path());
+        const QString why = server->Start();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        const QByteArray savedAuth = qgetenv("XAUTHORITY");
+        qputenv("XAUTHORITY", server->Authority().toLocal8Bit());
+        xs = std::make_unique<X>(server->Display());
+        if (savedAuth.isNull())
+            qunsetenv("XAUTHORITY");
+        else
+            qputenv("XAUTHORITY", savedAuth);
+        ASSERT_TRUE(xs->Ok());
+        env = ProgramEnvironment(dir.path());
+        server->Apply(env);
+    }
+    // A program started in the test's environment.
+    bool Start(QProcess& p, const QString& what, const QStringList& args = {})
+    {
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(what, args);
+        return p.waitForStarted();
+    }
+
     ProgramTurn turn;
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString program = CopyProgram(dir);
-    ASSERT_FALSE(program.isEmpty());
+    QString program;
+    std::unique_ptr<TestXServer> server;
+    std::unique_ptr<X> xs;
+    QProcessEnvironment env;
+};
 
-    TestXServer server(dir.path());
-    const QString why = server.Start();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    const QString display = server.Display();
-    const QString auth = server.Authority();
-
-    const QByteArray savedAuth = qgetenv("XAUTHORITY");
-    qputenv("XAUTHORITY", auth.toLocal8Bit());
-    X x(display);
-    if (savedAuth.isNull())
-        qunsetenv("XAUTHORITY");
-    else
-        qputenv("XAUTHORITY", savedAuth);
-    ASSERT_TRUE(x.Ok());
-
+TEST_F(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    X& x = *xs;
     QProcess dalkom;
-    QProcessEnvironment env = ProgramEnvironment(dir.path());
-    server.Apply(env);
-    dalkom.setProcessEnvironment(env);
-    dalkom.setStandardInputFile(QProcess::nullDevice());
-    dalkom.start(program, {});
-    ASSERT_TRUE(dalkom.waitForStarted());
+    ASSERT_TRUE(Start(dalkom, program));
 
     const xcb_window_t window = x.WaitForWindow(QRegularExpression(QStringLiteral("^Dalkom \\d")),
                                                 std::chrono::seconds(60));
@@ -334,7 +351,7 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
     EXPECT_EQ(dalkom.exitCode(), 0) << err.toStdString();
     // Nothing said on the terminal about Qt's runtime folder.
     EXPECT_FALSE(err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << err.toStdString();
-    server.Stop();
+    server->Stop();
 
     const QString log = DayLog(dir.path());
     EXPECT_TRUE(log.contains(QStringLiteral("Uruchamianie aplikacji"))) << log.toStdString();
@@ -355,48 +372,25 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
 // Under a window manager (openbox) with a tray (trayer): moved by the user,
 // minimised into the tray and brought back with a click on the icon, the
 // main window stands where the user left it.
-TEST(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
+TEST_F(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
 {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (openbox.isEmpty() || trayer.isEmpty() || xdotool.isEmpty())
         GTEST_SKIP() << "openbox, trayer or xdotool is missing (scripts/setup installs them)";
-    ProgramTurn turn;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString program = CopyProgram(dir);
-    ASSERT_FALSE(program.isEmpty());
-    TestXServer server(dir.path());
-    const QString why = server.Start();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    const QByteArray savedAuth = qgetenv("XAUTHORITY");
-    qputenv("XAUTHORITY", server.Authority().toLocal8Bit());
-    X x(server.Display());
-    if (savedAuth.isNull())
-        qunsetenv("XAUTHORITY");
-    else
-        qputenv("XAUTHORITY", savedAuth);
-    ASSERT_TRUE(x.Ok());
-    QProcessEnvironment env = ProgramEnvironment(dir.path());
-    server.Apply(env);
-    const auto start = [&](QProcess& p, const QString& what, const QStringList& args) {
-        p.setProcessEnvironment(env);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(what, args);
-        return p.waitForStarted();
-    };
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    X& x = *xs;
     QProcess wm, tray, dalkom;
-    ASSERT_TRUE(start(wm, openbox, {QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(Start(wm, openbox, {QStringLiteral("--sm-disable")}));
     ASSERT_TRUE(WaitUntil([&] { return x.WindowManagerRuns(); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(start(
+    ASSERT_TRUE(Start(
         tray, trayer,
         {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
          QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("100"),
          QStringLiteral("--heighttype"), QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("24")}));
     ASSERT_TRUE(WaitUntil([&] { return x.TrayRuns(); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(start(dalkom, program, {}));
+    ASSERT_TRUE(Start(dalkom, program));
 
     const QRegularExpression title(QStringLiteral("^Dalkom \\d"));
     xcb_window_t window = 0;
@@ -406,7 +400,7 @@ TEST(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
             return window && x.Viewable(window);
         },
         std::chrono::seconds(60)))
-        << dalkom.readAll().toStdString();
+        << dalkom.readAllStandardError().toStdString();
     // Placed, then moved by the user (through the window manager).
     QPoint placed;
     ASSERT_TRUE(WaitUntil(
@@ -438,7 +432,8 @@ TEST(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
     // A click on the icon, as the pointer gives it.
     const QPoint middle = x.Position(icon) + QPoint(x.Size(icon).width() / 2, x.Size(icon).height() / 2);
     QProcess click;
-    ASSERT_TRUE(start(click, xdotool,
+    click.setProcessChannelMode(QProcess::MergedChannels);
+    ASSERT_TRUE(Start(click, xdotool,
                       {QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
                        QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(click.waitForFinished(30000));
@@ -463,11 +458,10 @@ TEST(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
     wm.waitForFinished();
 }
 
-TEST(PanelXvfbTest, WithoutADisplayTheProgramSaysHowToStartIt)
+TEST_F(PanelXvfbTest, WithoutADisplayTheProgramSaysHowToStartIt)
 {
-    QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString program = CopyProgram(dir);
+    program = CopyProgram(dir);
     ASSERT_FALSE(program.isEmpty());
     QProcess dalkom;
     dalkom.setProcessEnvironment(ProgramEnvironment(dir.path()));
