@@ -53,6 +53,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -595,12 +596,20 @@ TKatalogUruchomieniowy::TKatalogUruchomieniowy(const QString& p_RunUser, const Q
         FKatalog = obecny;
         return;
     }
-    const QString uzytkownika = p_RunUser + u'/' + QString::number(::geteuid());
+    const QString uid = QString::number(::geteuid());
+    const QString uzytkownika = p_RunUser + u'/' + uid;
+    const QString tymczasowy = p_Tymczasowy.isEmpty() ? QDir::tempPath() : p_Tymczasowy;
+    // The account's own folder in the temporary one, kept for the next
+    // start, when it is ours alone (another account may have made that name
+    // first, or put a link there: then it is not taken).
+    const QString staly = tymczasowy + QStringLiteral("/dalkom-runtime-") + uid;
+    const QByteArray stalyNazwa = QFile::encodeName(staly);
     if (KatalogTylkoNasz(uzytkownika)) {
         FKatalog = uzytkownika;
+    } else if ((::mkdir(stalyNazwa.constData(), 0700) == 0 || errno == EEXIST) && KatalogTylkoNasz(staly)) {
+        FKatalog = staly;
     } else {
         // A new name (mkdtemp, mode 0700): nobody can have made it first.
-        const QString tymczasowy = p_Tymczasowy.isEmpty() ? QDir::tempPath() : p_Tymczasowy;
         QByteArray wzor = QFile::encodeName(tymczasowy + QStringLiteral("/dalkom-runtime-XXXXXX"));
         if (!::mkdtemp(wzor.data())) return;
         FKatalog = QFile::decodeName(wzor);

@@ -177,8 +177,9 @@ bool OknoGlowneNiszczone();
 // its user's, which it may not use): Qt would then say so on the terminal
 // and fall back to a folder of a name others can take first. When the one
 // set is not ours, the user's own "/run/user/<uid>" is taken (a folder of
-// ours, closed to others), else a new private folder in the temporary one,
-// removed at the end.
+// ours, closed to others), else "dalkom-runtime-<uid>" in the temporary
+// folder when it is such a folder or can be made one, else a new private
+// folder there, removed at the end.
 class TKatalogUruchomieniowy {
 public:
     explicit TKatalogUruchomieniowy(const QString& p_RunUser = QStringLiteral("/run/user"),

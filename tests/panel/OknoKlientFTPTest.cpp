@@ -349,19 +349,26 @@ TEST(TKatalogUruchomieniowyTest, APrivateFolderOfOursOrNone)
     folder(u"runopen/"_qs + uid, own | QFile::ReadGroup | QFile::ExeGroup);
     const QString link = dir.filePath(u"link"_qs);
     ASSERT_TRUE(QFile::link(ours, link));
+    // The temporary folder: its account's folder made anew there, kept; or
+    // that name taken by a link, and a new folder made beside it, removed.
     const QString tmp = folder(u"tmp"_qs, own);
+    const QString stable = tmp + u"/dalkom-runtime-"_qs + uid;
+    const QString tmpTaken = folder(u"taken"_qs, own);
+    ASSERT_TRUE(QFile::link(open, tmpTaken + u"/dalkom-runtime-"_qs + uid));
     const struct {
         const char* what;
         std::optional<QString> set;
         QString runUser;
-        QString chosen;  // empty: a new one in tmp
+        QString tmp;
+        QString chosen;  // empty: a new one in tmp, removed at the end
     } cases[] = {
-        {"ours is kept", ours, runUser, ours},
-        {"none: the user's own", std::nullopt, runUser, runUser + u'/' + uid},
-        {"open to others: the user's own", open, runUser, runUser + u'/' + uid},
-        {"a link: the user's own", link, runUser, runUser + u'/' + uid},
-        {"the user's own open to others: a new one", std::nullopt, runOpen, QString()},
-        {"no /run/user: a new one", std::nullopt, dir.filePath(u"missing"_qs), QString()},
+        {"ours is kept", ours, runUser, tmp, ours},
+        {"none: the user's own", std::nullopt, runUser, tmp, runUser + u'/' + uid},
+        {"open to others: the user's own", open, runUser, tmp, runUser + u'/' + uid},
+        {"a link: the user's own", link, runUser, tmp, runUser + u'/' + uid},
+        {"the user's own open to others: the account's in tmp", std::nullopt, runOpen, tmp, stable},
+        {"no /run/user: the account's in tmp, again", std::nullopt, dir.filePath(u"missing"_qs), tmp, stable},
+        {"its name taken: a new one", std::nullopt, runOpen, tmpTaken, QString()},
     };
     qv::test::ScopedEnv env;
     for (const auto& c : cases) {
@@ -369,19 +376,21 @@ TEST(TKatalogUruchomieniowyTest, APrivateFolderOfOursOrNone)
         env.Set("XDG_RUNTIME_DIR", c.set);
         QString made;
         {
-            qv::TKatalogUruchomieniowy k(c.runUser, tmp);
+            qv::TKatalogUruchomieniowy k(c.runUser, c.tmp);
             made = k.Katalog();
             EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), made);
             if (c.chosen.isEmpty()) {
-                EXPECT_EQ(QFileInfo(made).absolutePath(), tmp);
-                struct stat st {};
-                ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
-                EXPECT_EQ(st.st_mode & 0777, 0700u) << "closed to others";
+                EXPECT_EQ(QFileInfo(made).absolutePath(), c.tmp);
+                EXPECT_NE(QFileInfo(made).fileName(), u"dalkom-runtime-"_qs + uid);
             } else {
                 EXPECT_EQ(made, c.chosen);
             }
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << "closed to others";
         }
-        EXPECT_EQ(QFileInfo::exists(made), !c.chosen.isEmpty()) << "a folder it made goes with it";
+        EXPECT_EQ(QFileInfo::exists(made), !c.chosen.isEmpty()) << "only a new folder goes with it";
         EXPECT_EQ(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), c.set.has_value());
         if (c.set) {
             EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), *c.set);
