@@ -44,6 +44,8 @@ QProcessEnvironment ProgramEnvironment(const QString& home)
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "QV_SUPERVISOR_SOCKET", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home);
+    // Its temporary files (Qt's runtime folder among them) stay in the test's folder.
+    env.insert(QStringLiteral("TMPDIR"), home);
     return env;
 }
 
