@@ -553,7 +553,9 @@ void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, T
         w.Maks = p_MaxRozmLogu;
         w.InfoOS = p_ZapiszInfoOS;
         const bool glowny = CzyWatekGlowny();
-        w.MoznaPokazac = glowny || !TrybUslugi;
+        // A process without windows (the program's service) has nobody to
+        // show a failure to: standard error, once.
+        w.MoznaPokazac = (glowny || !TrybUslugi) && !qv::NoUserInterface();
         if (glowny) {
             std::lock_guard g(g_pulaLock);
             if (g_pula) {

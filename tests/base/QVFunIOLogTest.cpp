@@ -451,17 +451,25 @@ TEST_F(LogTest, AFailureEverywhereNeverReachesTheCaller)
 // until the log takes a line again.
 TEST_F(LogTest, ALogThatCannotBeWrittenIsSaidOnceAndHoldsNothingUp)
 {
-    RestartEnv({u"-(Service)"_qs});
     const struct {
         const char* name;
         QString folder;
         mode_t mode;  // 0: the folder is not there
+        bool serviceSwitch;  // the base library's own service mode; else only no windows, as the program's service
     } cases[] = {
-        {"folder gone", Path(u"usuniety"_qs), 0},
-        {"folder not writable", Path(u"tylko-odczyt"_qs), 0500},
+        {"folder gone", Path(u"usuniety"_qs), 0, true},
+        {"folder not writable", Path(u"tylko-odczyt"_qs), 0500, true},
+        {"folder gone, no windows", Path(u"usuniety-bez-okien"_qs), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        RestartEnv(c.serviceSwitch ? QStringList{u"-(Service)"_qs} : QStringList{});
+        const bool bezOkien = qv::NoUserInterface();
+        qv::SetNoUserInterface(true);
+        struct Przywroc {
+            bool wartosc;
+            ~Przywroc() { qv::SetNoUserInterface(wartosc); }
+        } przywroc{bezOkien};
         const QString log = c.folder + u"/Dzien.log"_qs;
         if (c.mode) {
             ASSERT_TRUE(QDir().mkpath(c.folder));
