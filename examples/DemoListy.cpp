@@ -61,7 +61,7 @@ void TOknoDemoGrida::Build()
         int Szerokosc;
     };
     for (const Kolumna& k :
-         {Kolumna{u"*", u"L.p.", 56}, Kolumna{u"Region", u"Region", 90}, Kolumna{u"Klient", u"Klient", 110},
+         {Kolumna{u"*", u"L.p.", 80}, Kolumna{u"Region", u"Region", 90}, Kolumna{u"Klient", u"Klient", 110},
           Kolumna{u"Produkt", u"Produkt", 120}, Kolumna{u"Ilosc", u"Ilość", 80}, Kolumna{u"Kwota", u"Kwota", 110}}) {
         TQVLGColumn* c = lgrSprzedaz->Columns().Add();
         c->SetFieldName(QString::fromUtf16(k.Pole));
@@ -71,15 +71,17 @@ void TOknoDemoGrida::Build()
     lgrSprzedaz->Columns()[4]->SetAlignment(taRightJustify);
     lgrSprzedaz->Columns()[5]->SetAlignment(taRightJustify);
     lgrSprzedaz->Columns()[5]->SetMask(u"0.00"_qs);
-    lgrSprzedaz->LGOptions |= lgHideGroupingCols;
-    lgrSprzedaz->RebuildColEnds();
-    SetActiveControl(lgrSprzedaz);
-}
-
-void TOknoDemoGrida::Pokaz(int p_IleWierszy)
-{
-    FLista->Wypelnij(p_IleWierszy);
-    // The layout first and the rows last: the view is built once.
+    // What a person tries on a list: sizing, fitting and moving columns, a
+    // header click to sort, the header's and the footer's menus, dragging a
+    // header into the group bar, choosing columns, selecting rows, typing to
+    // find a row.
+    lgrSprzedaz->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect |
+                            goThumbTracking | goColSizing | goColMoving);
+    lgrSprzedaz->SetLGOptions(lgColumnsOnOff | lgSortingOnOff | lgInternalSorting | lgGroupingOnOff |
+                              lgHideGroupingCols | lgSummaryOnOff | lgRowSelecting | lgAutoSearch |
+                              lgContinuousNumbering);
+    // The layout is set while the window is made: the grid applies it at
+    // once when the window is ready, and the rows come last.
     lgrSprzedaz->Columns()[4]->SetSummaryType(suSum);
     lgrSprzedaz->Columns()[5]->SetSummaryType(suSum);
     lgrSprzedaz->UstawBylyDefAgregaty();
@@ -87,6 +89,13 @@ void TOknoDemoGrida::Pokaz(int p_IleWierszy)
     lgrSprzedaz->Columns()[5]->SetSortType(stDescending);
     lgrSprzedaz->Columns()[1]->SetGrouping(true);
     lgrSprzedaz->SetGroupBarVisible(true);
+    lgrSprzedaz->RebuildColEnds();
+    SetActiveControl(lgrSprzedaz);
+}
+
+void TOknoDemoGrida::Pokaz(int p_IleWierszy)
+{
+    FLista->Wypelnij(p_IleWierszy);
     lgrSprzedaz->SetListaGrida(FLista.get());
     lgrSprzedaz->DaneGrupow().OtworzZamknijPodgrupy(true);
     lgrSprzedaz->PrzebudujWidokGrup();

@@ -12,7 +12,7 @@ const char* const OpisPodpisuEXEDLL = "Plugin zwracający informację o podpisie
 
 namespace {
 
-std::mutex GSekcja;
+std::mutex GSekcjaModulow;
 std::unique_ptr<TListaBranchAndRevModule> GModuly;
 
 }  // namespace
@@ -27,7 +27,7 @@ QString TrescPodpisuEXEDLL(const std::optional<QByteArray>& zasob)
         rekord.Wyczysc();
     }
     {
-        std::lock_guard lock(GSekcja);
+        std::lock_guard lock(GSekcjaModulow);
         if (GModuly) rekord.BranchAndRevModules() = *GModuly;
     }
     // Texts stand in the form as UTF-8, the rest is ASCII.
@@ -38,7 +38,7 @@ QString TrescPodpisuEXEDLL() { return TrescPodpisuEXEDLL(DajZasobProgramu(QStrin
 
 void UstawModulyPodpisuEXEDLL(std::unique_ptr<TListaBranchAndRevModule> lista)
 {
-    std::lock_guard lock(GSekcja);
+    std::lock_guard lock(GSekcjaModulow);
     GModuly = std::move(lista);
 }
 

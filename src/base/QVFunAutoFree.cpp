@@ -92,7 +92,7 @@ private:
     TLista FAutoFreeList;
 };
 
-std::mutex g_pulaLock;
+std::mutex g_pulaAutoFreeLock;
 
 TMemoryStream* NowyStrumien(const QByteArray& p_Bajty)
 {
@@ -185,6 +185,6 @@ void UtworzAutoFree(std::shared_ptr<IAutoFree>& p_AutoFree) { p_AutoFree = Utwor
 
 void ZapewnijPuleAutoFree(std::shared_ptr<IAutoFreePool>& p_Pula)
 {
-    std::lock_guard g(g_pulaLock);
+    std::lock_guard g(g_pulaAutoFreeLock);
     if (!p_Pula) p_Pula = std::make_shared<TAutoFreePool>();
 }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -309,9 +310,24 @@ void OddajWlascicielowiFolderu(int fd, const QByteArray& sciezka)
 // file beside it: such a line is reported at once.
 // A name held by a link or by anything but a regular file is not written
 // through, and trying again will not change it: the fallback file then.
-enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto, NieZwykly };
+// A folder that is gone or refuses this account will not take the line on
+// the next attempt either, nor a fallback file beside it: reported at once,
+// so that a log that cannot be written never holds up its writer.
+enum class TWynik { Zapisano, Ponow, BrakMiejsca, Przycieto, NieZwykly, Odmowa };
 
-TWynik WynikBledu(int blad) { return blad == ENOSPC || blad == EDQUOT ? TWynik::BrakMiejsca : TWynik::Ponow; }
+TWynik WynikBledu(int blad)
+{
+    switch (blad) {
+    case ENOSPC:
+    case EDQUOT: return TWynik::BrakMiejsca;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR: return TWynik::Odmowa;
+    default: return TWynik::Ponow;
+    }
+}
 
 // The file ends at a whole line: it is empty, holds only the byte-order
 // mark, or its last byte ends a line.
@@ -428,6 +444,12 @@ struct TWywolanie {
     bool MoznaPokazac = false;
 };
 
+// The files whose failure standard error has told, until one of their
+// writes succeeds again: a log that cannot be written is said once, not
+// once per line.
+std::mutex g_zgloszoneLock;
+std::set<QString> g_zgloszone;
+
 void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
 {
     static const QString Wzor = u"Błąd zapisu wyjątku w logu %1:\r%2"_qs;
@@ -435,10 +457,20 @@ void ZglosBladZapisu(const TWywolanie& w, const QString& plik)
         const QString tekst = Wzor.arg(plik, w.Tekst.left(1000));
         qv::PostToMainThread([tekst] { qv::UserInterface().PokazOknoKomunikatu(tekst, NazwaProduktu, mtError); });
     } else {
+        {
+            std::lock_guard g(g_zgloszoneLock);
+            if (!g_zgloszone.insert(plik).second) return;
+        }
         // Nothing may be shown here and the caller must not get the
         // writer's failure: standard error (the system journal of a service).
         qv::WriteStderrLine(Wzor.arg(plik, w.Tekst));
     }
+}
+
+void ZapisPowiodlSie(const QString& plik)
+{
+    std::lock_guard g(g_zgloszoneLock);
+    if (!g_zgloszone.empty()) g_zgloszone.erase(plik);
 }
 
 void Wykonaj(const TWywolanie& w)
@@ -458,11 +490,14 @@ void Wykonaj(const TWywolanie& w)
     TWynik wynik = TWynik::Ponow;
     for (int proba = 1; proba <= LiczbaProbZapisuLogu; ++proba) {
         wynik = Dopisz(plik, w.Tekst, cel, w.Czas, utc, maks, w.InfoOS);
-        if (wynik == TWynik::Zapisano) return;
-        if (wynik == TWynik::BrakMiejsca || wynik == TWynik::NieZwykly) break;
+        if (wynik == TWynik::Zapisano) {
+            ZapisPowiodlSie(plik);
+            return;
+        }
+        if (wynik == TWynik::BrakMiejsca || wynik == TWynik::NieZwykly || wynik == TWynik::Odmowa) break;
         if (proba < LiczbaProbZapisuLogu) qv::Clock().Sleep(50 + qv::Clock().Random(100));
     }
-    if (wynik != TWynik::BrakMiejsca) {
+    if (wynik != TWynik::BrakMiejsca && wynik != TWynik::Odmowa) {
         const QFileInfo fi(plik);
         const QString zapasowy = fi.path() + u'/' + CzasNazwyPliku(w.Czas) + u'_' + DajKrotkiGUID() + u'_' +
                                  fi.fileName();
@@ -518,7 +553,9 @@ void ZapiszWyjatekWLogu(const QString& p_Wyjatek, const QString& p_NazwaPliku, T
         w.Maks = p_MaxRozmLogu;
         w.InfoOS = p_ZapiszInfoOS;
         const bool glowny = CzyWatekGlowny();
-        w.MoznaPokazac = glowny || !TrybUslugi;
+        // A process without windows (the program's service) has nobody to
+        // show a failure to: standard error, once.
+        w.MoznaPokazac = (glowny || !TrybUslugi) && !qv::NoUserInterface();
         if (glowny) {
             std::lock_guard g(g_pulaLock);
             if (g_pula) {

@@ -673,7 +673,7 @@ void TOknoDefEdycjiObiektu::ZbudujStroneListy()
             c->SetFieldName(klasa->NazwaPolaNr(n));
             c->SetVisible(klasa->PoleZapisywane(n));
             c->SetWidth(SzerokoscKolumny(ZnakiKolumny(nazwaKlasy, klasa->RozmPolaNr(n)),
-                                         qv::TextMeasurer().TextWidth(lgrTabelka->qv::ListGridBehaviour::Font, tytul)));
+                                         qv::TextMeasurer().TextWidth(lgrTabelka->Font(), tytul)));
             c->SetAlignment(WyrownanieKolumny(nazwaKlasy));
             if (nazwaKlasy == u"TPoleBoolean") c->SetMask(u"Tak;Nie"_qs);
             if (klasa->PoleTajne(n)) tajne.push_back(c->Index());

@@ -1,5 +1,7 @@
 #include "FolderyUslugi.h"
 
+#include "InterfejsQVFTP.h"
+#include "MayChange.h"
 #include "QVFunIO.h"
 #include "UniqueFd.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -94,24 +97,28 @@ private:
     // those below it may not.
     QString Folder(const QString& p_Folder)
     {
-        struct stat st;
-        if (::lstat(QFile::encodeName(p_Folder).constData(), &st) != 0)
-            return p_Folder + QStringLiteral(": ") + Blad(errno);
-        if (st.st_uid != 0) return Wlasciciel(p_Folder, st.st_uid, false);
         const bool powyzej = FFolderProgramu.startsWith(p_Folder) && FFolderProgramu != p_Folder;
-        if ((st.st_mode & 022) && !(powyzej && (st.st_mode & S_ISVTX))) return Zapisywalny(p_Folder, st.st_mode);
-        return QString();
+        return Kto(p_Folder, 0, powyzej, false);
     }
 
     QString Element(const QString& p_Sciezka, bool p_Konta)
     {
+        return Kto(p_Sciezka, p_Konta && FKonto ? FKonto->uid : 0, false, p_Konta && FKonto);
+    }
+
+    // Whoever but root (and p_Konto) can change the path, as the message
+    // that names the first of them.
+    QString Kto(const QString& p_Sciezka, uid_t p_Konto, bool p_Lepki, bool p_Konta) const
+    {
+        const sys::UniqueFd fd(::open(QFile::encodeName(p_Sciezka).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
-        if (::lstat(QFile::encodeName(p_Sciezka).constData(), &st) != 0)
-            return p_Sciezka + QStringLiteral(": ") + Blad(errno);
-        const bool konta = p_Konta && FKonto && st.st_uid == FKonto->uid;
-        if (st.st_uid != 0 && !konta) return Wlasciciel(p_Sciezka, st.st_uid, p_Konta && FKonto);
-        if (st.st_mode & 022) return Zapisywalny(p_Sciezka, st.st_mode);
-        return QString();
+        if (!fd || ::fstat(fd.Get(), &st) != 0) return p_Sciezka + QStringLiteral(": ") + Blad(errno);
+        std::vector<sys::Changer> kto;
+        if (const int blad = sys::OthersWhoMayChange(fd.Get(), p_Konto, p_Lepki, kto))
+            return p_Sciezka + QStringLiteral(": ") + Blad(blad);
+        if (kto.empty()) return QString();
+        if (kto.front().kind == sys::Changer::Owner) return Wlasciciel(p_Sciezka, st.st_uid, p_Konta);
+        return Zapisywalny(p_Sciezka, st.st_mode);
     }
 
     QString Wlasciciel(const QString& p_Sciezka, uid_t p_Uid, bool p_Konta) const
@@ -122,11 +129,13 @@ private:
                              .arg(p_Sciezka, NazwaWlasciciela(p_Uid));
     }
 
+public:
     static QString Zapisywalny(const QString& p_Sciezka, mode_t p_Tryb)
     {
         return QStringLiteral("%1 mogą zmieniać inne konta (prawa %2)").arg(p_Sciezka, Prawa(p_Tryb));
     }
 
+private:
     const KontoUslugi* FKonto;
     const QString FFolderProgramu;
 };
@@ -255,12 +264,115 @@ QString ProblemFolderuProgramu(const QString& p_Program, const QStringList& p_Pl
     return problem;
 }
 
-QString PrzygotujFolderyKonta(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
+QString ProblemZaufanychPlikow(const QString& p_Program, const KontoUslugi* p_Konto)
+{
+    const QString obok = QFileInfo(p_Program).absolutePath() + u'/';
+    QStringList pliki{DajPlikIni()};
+    for (const QString& plik :
+         {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
+        if (!pliki.contains(plik)) pliki << plik;
+    if (const QString problem = ProblemFolderuProgramu(p_Program, pliki, p_Konto); !problem.isEmpty())
+        return QStringLiteral("niebezpieczny folder programu: ") + problem;
+    // What the service does is what the configuration says: root's alone
+    // to change, whoever else may read it.
+    char* rzeczywisty = ::realpath(QFile::encodeName(obok).constData(), nullptr);
+    const QString folder = rzeczywisty ? QFile::decodeName(rzeczywisty) + u'/' : obok;
+    std::free(rzeczywisty);
+    Sprawdzenie sprawdzenie(p_Konto, folder);
+    if (const QString problem = sprawdzenie.Sciezka(obok + QStringLiteral("KonfigDalkom.xml"), false);
+        !problem.isEmpty())
+        return QStringLiteral("niebezpieczny plik konfiguracji: ") + problem;
+    return QString();
+}
+
+ProblemLogow SprawdzFolderLogow(const QString& p_KatalogProgramu, const std::vector<uid_t>& p_Wlasciciele,
+                                const KontoUslugi* p_Tworca)
+{
+    ProblemLogow wynik;
+    sys::UniqueFd folder(::open(QFile::encodeName(p_KatalogProgramu).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        wynik.nieUtworzony = p_KatalogProgramu + QStringLiteral("QVLog/");
+        return wynik;
+    }
+    QString sciezka = p_KatalogProgramu;
+    for (const char* nazwa : {"QVLog", "Dalkom"}) {
+        sciezka += QLatin1String(nazwa) + u'/';
+        bool nowy = false;
+        if (p_Tworca) {
+            if (::mkdirat(folder.Get(), nazwa, 0700) == 0)
+                nowy = true;
+            else if (errno != EEXIST) {
+                wynik.nieUtworzony = sciezka;
+                return wynik;
+            }
+        }
+        // A name at a time, never through a link: whoever planted one would
+        // have the log written where they chose.
+        sys::UniqueFd nastepny(::openat(folder.Get(), nazwa, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!nastepny && errno == ENOENT && !p_Tworca) return wynik;
+        struct stat st;
+        if (!nastepny) {
+            // A link is refused; anything else in the way (a file) only
+            // keeps the folder from being made.
+            if (::fstatat(folder.Get(), nazwa, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                wynik.odmowa = QStringLiteral("%1 jest dowiązaniem").arg(sciezka.chopped(1));
+            else
+                wynik.nieUtworzony = sciezka;
+            return wynik;
+        }
+        if (::fstat(nastepny.Get(), &st) != 0) {
+            wynik.nieUtworzony = sciezka;
+            return wynik;
+        }
+        if (nowy && p_Tworca &&
+            (::fchown(nastepny.Get(), p_Tworca->uid, p_Tworca->gid) != 0 || ::fchmod(nastepny.Get(), 0700) != 0)) {
+            wynik.nieUtworzony = sciezka;
+            return wynik;
+        }
+        if (nowy && p_Tworca) st.st_uid = p_Tworca->uid;
+        if (std::find(p_Wlasciciele.begin(), p_Wlasciciele.end(), st.st_uid) == p_Wlasciciele.end()) {
+            QStringList kto;
+            for (const uid_t uid : p_Wlasciciele)
+                kto << (uid == 0 ? QStringLiteral("roota") : QStringLiteral("konta ") + NazwaWlasciciela(uid));
+            kto.removeDuplicates();
+            wynik.odmowa = QStringLiteral("%1 należy do konta %2, a powinien do %3")
+                               .arg(sciezka, NazwaWlasciciela(st.st_uid), kto.join(QStringLiteral(" albo do ")));
+            return wynik;
+        }
+        std::vector<sys::Changer> inni;
+        if (const int blad = sys::OthersWhoMayChange(nastepny.Get(), st.st_uid, false, inni)) {
+            wynik.odmowa = sciezka + QStringLiteral(": ") + Blad(blad);
+            return wynik;
+        }
+        if (!inni.empty()) {
+            wynik.odmowa = Sprawdzenie::Zapisywalny(sciezka, st.st_mode);
+            return wynik;
+        }
+        folder = std::move(nastepny);
+    }
+    return wynik;
+}
+
+bool KontoProcesu(KontoUslugi& p_Konto)
+{
+    std::vector<char> bufor(16384);
+    passwd wpis;
+    passwd* znaleziony = nullptr;
+    if (getpwuid_r(::geteuid(), &wpis, bufor.data(), bufor.size(), &znaleziony) != 0 || !znaleziony) return false;
+    return ZnajdzKonto(QFile::decodeName(znaleziony->pw_name), p_Konto);
+}
+
+QString PrzekazFolderyLogow(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
 {
     const QString logi = p_KatalogProgramu + QStringLiteral("QVLog/");
     for (const QString& folder : {logi, logi + QStringLiteral("Dalkom/")})
         if (QString problem = PrzekazFolder(folder, p_Konto); !problem.isEmpty()) return problem;
-    if (QString problem = PrzekazPliki(logi + QStringLiteral("Dalkom/"), p_Konto); !problem.isEmpty()) return problem;
+    return PrzekazPliki(logi + QStringLiteral("Dalkom/"), p_Konto);
+}
+
+QString PrzygotujFolderyKonta(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto)
+{
+    if (QString problem = PrzekazFolderyLogow(p_KatalogProgramu, p_Konto); !problem.isEmpty()) return problem;
     if (p_Konto.dom.isEmpty() || !p_Konto.dom.startsWith(u'/'))
         return QStringLiteral("konto %1 nie ma folderu domowego").arg(p_Konto.nazwa);
     return PrzygotujFolderDanych(DajKatalogDanychKonta(p_Konto.dom), p_Konto);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <sys/types.h>
+#include <vector>
 
 namespace qv {
 
@@ -31,6 +32,37 @@ bool ZnajdzKonto(const QString& p_Nazwa, KontoUslugi& p_Konto);
 // else either; a link is followed only when it is root's.
 QString ProblemFolderuProgramu(const QString& p_Program, const QStringList& p_PlikiKonfiguracji,
                                const KontoUslugi* p_Konto);
+
+// Everything root, or the service's account, trusts at the program's start,
+// as INSTALL and every start of the service check it: the program folder
+// (ProblemFolderuProgramu with the INI file and the certificate file) and
+// the configuration "KonfigDalkom.xml" beside the program, which must belong
+// to root and be writable by nobody else (any group may read it). p_Konto:
+// the service's account (nullptr: root's service). Empty, or
+// "niebezpieczny folder programu: …" / "niebezpieczny plik konfiguracji: …".
+QString ProblemZaufanychPlikow(const QString& p_Program, const KontoUslugi* p_Konto);
+
+// Why the log folder of the program folder cannot be used.
+struct ProblemLogow {
+    QString odmowa;        // it must not be: a link, another account's, others can change it
+    QString nieUtworzony;  // the folder that could not be made
+};
+// The log folders "QVLog/" and "QVLog/Dalkom/" of the program folder (with
+// its "/"), opened a name at a time without following a link: each must be
+// a folder of one of p_Wlasciciele that nobody else can change. With
+// p_Tworca a missing one is made (0700) as that account's; without it, a
+// missing one is no problem.
+ProblemLogow SprawdzFolderLogow(const QString& p_KatalogProgramu, const std::vector<uid_t>& p_Wlasciciele,
+                                const KontoUslugi* p_Tworca);
+
+// The account this process runs as; false when it has no entry.
+bool KontoProcesu(KontoUslugi& p_Konto);
+
+// Hands the log folders "QVLog/" and "QVLog/Dalkom/" of the program
+// folder and the day logs in them to the account (mode 0700), made when
+// missing; root's INSTALL takes them back from the account of the service
+// installed before. Never follows a link. Empty, or why it could not.
+QString PrzekazFolderyLogow(const QString& p_KatalogProgramu, const KontoUslugi& p_Konto);
 
 // Makes the folders the service writes its account's (INSTALL with an
 // account): the log folders "QVLog/" and "QVLog/Dalkom/" of the program

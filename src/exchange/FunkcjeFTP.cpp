@@ -101,6 +101,10 @@ bool TQVFTP::OtwarcieSerweraFTP(const qv::TUstawieniaPolaczenia& p_OpcjeLogow, Q
                 return true;
             } catch (const std::exception& e) {
                 Disconnect(true);
+                if (FPrzerwana) {
+                    p_Wyjatek = qv::TekstPrzerwaniaSesji;
+                    return false;
+                }
                 if (p_Test || proba >= qv::LiczbaProb) {
                     p_Wyjatek = qv::ExceptionMessage(e);
                     return false;
@@ -137,7 +141,7 @@ void TQVFTP::DajListePlikowFTP(TStringList& p_ListaPlikow, const QString& p_Mask
 void TQVFTP::Przerwij()
 {
     FPrzerwana = true;
-    Abort();
+    Cut();
 }
 
 void TQVFTP::SprawdzPrzerwanie() const
@@ -145,12 +149,23 @@ void TQVFTP::SprawdzPrzerwanie() const
     if (FPrzerwana) throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
 }
 
+void TQVFTP::Powtarzaj(const std::function<bool()>& p_Proba)
+{
+    // After a failed try: an abandoned session raises EPrzerwanieSesji at
+    // once, and a connection that is gone makes every later try fail (no try
+    // connects again), so the error that ended it passes on.
+    qv::PowtarzajProby(p_Proba, [this] {
+        SprawdzPrzerwanie();
+        return Connected();
+    });
+}
+
 void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy, TIdFTPTransferType p_Tryb)
 {
     SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
     const std::string sciezka = QFile::encodeName(p_PlikDocelowy).toStdString();
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         // Created anew, never through a link planted under the name; what a
         // failed try leaves of it is ours and goes.
@@ -181,7 +196,7 @@ void TQVFTP::PobierzZFTP(const QString& p_PlikZrodlowy, const qv::TPlikWFolderze
     SetTransferType(p_Tryb);
     qv::TPlikPobierany plik(p_PlikDocelowy);
     bool pierwsza = true;
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         if (!std::exchange(pierwsza, false)) plik.OdNowa();
         THandleStream strumien(plik.Fd());
@@ -197,7 +212,7 @@ void TQVFTP::WyslijNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDoc
 {
     SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         qv::sys::UniqueFd fd;
         qv::OtworzPlikDoWyslania(p_PlikZrodlowy, fd);
@@ -213,7 +228,7 @@ void TQVFTP::WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_
 {
     SprawdzPrzerwanie();
     SetTransferType(p_Tryb);
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         // every try sends the whole file
         if (::lseek(p_Plik, 0, SEEK_SET) != 0)
@@ -228,7 +243,7 @@ void TQVFTP::WyslijNaFTP(int p_Plik, const QString& p_Sciezka, const QString& p_
 
 void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         ChangeDir(p_NazwaKatalogu);
         return true;
@@ -237,7 +252,7 @@ void TQVFTP::ZmienKatalogNaFTP(const QString& p_NazwaKatalogu)
 
 void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         try {
             Delete(p_PlikDocelowy);
@@ -251,7 +266,7 @@ void TQVFTP::ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_Pli
 
 void TQVFTP::UsunPlikNaFTP(const QString& p_Plik)
 {
-    qv::PowtarzajProby([&] {
+    Powtarzaj([&] {
         SprawdzPrzerwanie();
         try {
             Delete(p_Plik);

@@ -27,8 +27,9 @@ public:
     void ZmienKatalogNaFTP(const QString& p_NazwaKatalogu) override;
     void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) override;
     void UsunPlikNaFTP(const QString& p_Plik) override;
-    // The data connection of a transfer in progress is cut (the client's
-    // Abort); the transfer and every later operation raise EPrzerwanieSesji.
+    // Both connections are cut (the client's Cut): the operation in
+    // progress ends at once, waiting for no reply, and every later one
+    // raises EPrzerwanieSesji.
     void Przerwij() override;
 
     // The TLS handler made for FTPS (nullptr before, or without TLS).
@@ -41,6 +42,8 @@ private:
 
     // Raises EPrzerwanieSesji once the session has been abandoned.
     void SprawdzPrzerwanie() const;
+    // qv::PowtarzajProby for an operation of this session.
+    void Powtarzaj(const std::function<bool()>& p_Proba);
 
     std::unique_ptr<TIdSSLIOHandlerSocketOpenSSL> FObslugaTLS;
     std::atomic<bool> FPrzerwana{false};

@@ -151,13 +151,19 @@ void TQVSFTP::PowtorzOperacje(const std::function<bool()>& p_Operacja)
 {
     QString blad;
     try {
-        if (qv::PowtarzajProby([&] {
-                SprawdzPrzerwanie();
-                const bool wynik = p_Operacja();
-                // what an abandoned operation answers is not to be trusted
-                SprawdzPrzerwanie();
-                return wynik;
-            }))
+        if (qv::PowtarzajProby(
+                [&] {
+                    SprawdzPrzerwanie();
+                    const bool wynik = p_Operacja();
+                    // what an abandoned operation answers is not to be trusted
+                    SprawdzPrzerwanie();
+                    return wynik;
+                },
+                // abandoned meanwhile: no pause before giving up
+                [this] {
+                    SprawdzPrzerwanie();
+                    return true;
+                }))
             return;
     } catch (const qv::EPrzerwanieSesji&) {
         throw;

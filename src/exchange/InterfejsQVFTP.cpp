@@ -37,7 +37,7 @@ bool CzyTrybOfflineDostepu(bool p_Komunikat)
     return sprawdzenie && sprawdzenie(p_Komunikat);
 }
 
-bool PowtarzajProby(const std::function<bool()>& p_Proba)
+bool PowtarzajProby(const std::function<bool()>& p_Proba, const std::function<bool()>& p_Dalej)
 {
     for (int proba = 1;; ++proba) {
         if (proba == LiczbaProb) return p_Proba();
@@ -46,6 +46,7 @@ bool PowtarzajProby(const std::function<bool()>& p_Proba)
         } catch (const EPrzerwanieSesji&) {
             throw;
         } catch (const std::exception&) {
+            if (p_Dalej && !p_Dalej()) throw;
         }
         Clock().Sleep(PrzerwaMiedzyProbamiMs);
     }

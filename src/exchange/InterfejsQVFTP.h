@@ -58,8 +58,11 @@ inline const QString TekstPrzerwaniaSesji = QStringLiteral("przerwano: usługa k
 // injectable clock), until it answers true. An exception of a try but the last
 // is taken as a failed try; that of the last passes on. False when every try
 // answered false. An abandoned session is not tried again: EPrzerwanieSesji
-// passes on at once.
-bool PowtarzajProby(const std::function<bool()>& p_Proba);
+// passes on at once. p_Dalej, when given, is asked after a try that raised,
+// before the pause: it may raise in place of the try's exception (a session
+// abandoned meanwhile), or answer false to pass that exception on at once (a
+// session whose connection is gone, which no later try can mend).
+bool PowtarzajProby(const std::function<bool()>& p_Proba, const std::function<bool()>& p_Dalej = {});
 
 // A listed name that can stand as a file name in the local folder: not empty,
 // not "." or "..", and free of "/", "\" and NUL. Servers can send anything:
@@ -149,10 +152,10 @@ public:
     // Renames a remote file, replacing a file of the new name.
     virtual void ZmienNazweNaFTP(const QString& p_PlikZrodlowy, const QString& p_PlikDocelowy) = 0;
     virtual void UsunPlikNaFTP(const QString& p_Plik) = 0;
-    // From another thread: the session is abandoned. The operation in
-    // progress ends soon with EPrzerwanieSesji (a transfer at once, a wait
-    // for the server's reply within the read time-out), and so does every
-    // later one. Nothing to do for a session that never transfers.
+    // From another thread: the session is abandoned. Its connections are
+    // cut: the operation in progress ends at once with EPrzerwanieSesji,
+    // waiting for no reply of the server, and so does every later one.
+    // Nothing to do for a session that never transfers.
     virtual void Przerwij() {}
 };
 

@@ -58,6 +58,7 @@ bool TDalkomService::ZmienStatus(bool p_Pobieranie)
 {
     FPobieranie = p_Pobieranie;
     if (p_Pobieranie) {
+        FOdmowaStartu = false;
         const QString plik = DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml");
         // The engine only answers false; the operator must learn why the
         // service did not start (standard error is what the journal keeps).
@@ -65,11 +66,15 @@ bool TDalkomService::ZmienStatus(bool p_Pobieranie)
             const QString tekst = QStringLiteral("Brak pliku konfiguracji: ") + plik;
             DodajWpisDoLogu(tekst);
             qv::WriteStderrLine(tekst);
+            // Starting again brings no file: only the operator can.
+            FOdmowaStartu = !FObsluga.UruchomKomZFTP(plik);
+            return !FOdmowaStartu;
         } else if (const QString powod = PowodNieczytelnosci(plik); !powod.isEmpty()) {
             // A service that moves nothing must not look as if it ran.
             const QString tekst = QStringLiteral("Nie można odczytać pliku konfiguracji %1: %2").arg(plik, powod);
             DodajWpisDoLogu(tekst);
             qv::WriteStderrLine(tekst);
+            FOdmowaStartu = true;
             return false;
         }
         return FObsluga.UruchomKomZFTP(plik);
@@ -171,6 +176,31 @@ QString VerifyProblem(const QString& text, const QString& name)
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return QString();
     return QStringLiteral("systemd-analyze verify: ") +
            QString::fromLocal8Bit(p.readAll()).replace(file, name).trimmed().replace(u'\n', u' ');
+}
+
+// The log folder a service of the account (nullptr: root's) may write in:
+// empty, or "niebezpieczny folder logów: …". p_Poprzednie: the account of
+// the service installed before, whose folders INSTALL takes over.
+QString ProblemFolderuLogowUslugi(const QString& program, const KontoUslugi* konto,
+                                  const KontoUslugi* poprzednie = nullptr)
+{
+    std::vector<uid_t> wlasciciele{0};
+    if (konto) wlasciciele.push_back(konto->uid);
+    if (poprzednie) wlasciciele.push_back(poprzednie->uid);
+    const ProblemLogow problem = SprawdzFolderLogow(QFileInfo(program).absolutePath() + u'/', wlasciciele, nullptr);
+    return problem.odmowa.isEmpty() ? QString() : QStringLiteral("niebezpieczny folder logów: ") + problem.odmowa;
+}
+
+// Why this service must not start, for a reason that another start cannot
+// mend: the log folder, the program folder or the configuration that
+// another account can change. Empty when it may start.
+QString StartRefusal(const QString& program)
+{
+    if (const QString odmowa = LogFolderRefusal(); !odmowa.isEmpty())
+        return QStringLiteral("niebezpieczny folder logów: ") + odmowa;
+    KontoUslugi konto;
+    const bool zKontem = ::geteuid() != 0 && KontoProcesu(konto);
+    return ProblemZaufanychPlikow(program, zKontem ? &konto : nullptr);
 }
 
 // Reports an outcome of INSTALL / UNINSTALL: the daily log and the
@@ -298,6 +328,12 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
                                      : QString();
     text += QStringLiteral(
                 "TimeoutStopSec=%1\n"
+                // A crash or a kill: started again after a pause, and the
+                // next start recovers what the broken run left; a start
+                // refused for a reason another start cannot mend is not.
+                "Restart=on-failure\n"
+                "RestartSec=%4\n"
+                "RestartPreventExitStatus=%5\n"
                 "UMask=0077\n"
                 "RuntimeDirectory=%2\n"
                 "RuntimeDirectoryMode=0700\n"
@@ -326,7 +362,9 @@ QString ServiceUnitText(const QString& programPath, const QString& description, 
                 "[Install]\n"
                 "WantedBy=multi-user.target\n")
                 .arg(ServiceStopTimeoutSec)
-                .arg(QLatin1String(FolderUslugiWRun), capabilities);
+                .arg(QLatin1String(FolderUslugiWRun), capabilities)
+                .arg(ServiceRestartSec)
+                .arg(ServiceExitRefused);
     return text;
 }
 
@@ -377,15 +415,16 @@ int ServiceApplication::Install()
     const bool zKontem = error.isEmpty() && !account.isEmpty() && ZnajdzKonto(account, konto);
     // Root runs the program, through the unit and through pkexec: nobody
     // else may be able to change it, nor what it reads at its start.
-    if (error.isEmpty()) {
-        QStringList konfiguracja{DajPlikIni()};
-        const QString obok = QFileInfo(program).absolutePath() + u'/';
-        for (const QString& plik :
-             {obok + NazwaProduktu + QStringLiteral(".ini"), obok + QLatin1String(NazwaPlikuZaufanychCA)})
-            if (!konfiguracja.contains(plik)) konfiguracja << plik;
-        const QString problem = ProblemFolderuProgramu(program, konfiguracja, zKontem ? &konto : nullptr);
-        if (!problem.isEmpty()) error = QStringLiteral("niebezpieczny folder programu: ") + problem;
-    }
+    if (error.isEmpty()) error = ProblemZaufanychPlikow(program, zKontem ? &konto : nullptr);
+    // The log folder is the service's: root's, or its account's (which
+    // INSTALL hands over below), or the account's of the service installed
+    // before (root chose it; the new service takes its folders over); no
+    // other account's.
+    KontoUslugi poprzednie;
+    const QString poprzednia = error.isEmpty() ? KontoJednostki() : QString();
+    const bool zPoprzednim = !poprzednia.isEmpty() && poprzednia != account && ZnajdzKonto(poprzednia, poprzednie);
+    if (error.isEmpty())
+        error = ProblemFolderuLogowUslugi(program, zKontem ? &konto : nullptr, zPoprzednim ? &poprzednie : nullptr);
     const QString text = ServiceUnitText(program, FService.DisplayName(), account);
     if (error.isEmpty()) {
         // What the supervisor would start must be the program itself.
@@ -397,6 +436,11 @@ int ServiceApplication::Install()
     // The folders the service writes become its account's before it can
     // first start: made by root, they would stay root's.
     if (error.isEmpty() && zKontem) error = PrzygotujFolderyKonta(QFileInfo(program).absolutePath() + u'/', konto);
+    if (error.isEmpty() && !zKontem && zPoprzednim) {
+        KontoUslugi root;
+        root.nazwa = QStringLiteral("root");
+        error = PrzekazFolderyLogow(QFileInfo(program).absolutePath() + u'/', root);
+    }
     if (error.isEmpty()) {
         try {
             if (!QDir().mkpath(folder))
@@ -448,6 +492,15 @@ int ServiceApplication::RunService()
         std::lock_guard g(stop->lock);
         stop->requested = false;
     }
+    // Rights change after an installation: what the service trusts is
+    // checked again at every start.
+    if (const QString odmowa = StartRefusal(FProgramPath.isEmpty() ? DajSciezkeModulu() : FProgramPath);
+        !odmowa.isEmpty()) {
+        const QString tekst = QStringLiteral("Odmowa startu usługi: ") + odmowa;
+        DodajWpisDoLogu(tekst);
+        WriteStderrLine(tekst);
+        return ServiceExitRefused;
+    }
     StopSignals signals([this] { RequestStop(); });
     // The main thread's lines ("Uruchamianie usługi") go through the log's
     // worker; they reach the file before the service's own lines.
@@ -461,6 +514,7 @@ int ServiceApplication::RunService()
             DodajWpisDoLogu(e.Message());
             started = false;
         }
+        if (!started && FService.GetOdmowaStartu()) result = ServiceExitRefused;
         if (started) {
             FNotifier.Notify(QStringLiteral("READY=1\nSTATUS=") + FService.DisplayName());
             if (FOnRunning) FOnRunning();

@@ -48,10 +48,15 @@ public:
     void ServiceStart(bool& Started);
     void ServiceStop(bool& Stopped);
     bool GetPobieranie() const { return FPobieranie; }
+    // The last start was refused for a reason another start cannot mend
+    // (no configuration, or one the service cannot read): the process ends
+    // with qv::ServiceExitRefused, and the unit does not restart.
+    bool GetOdmowaStartu() const { return FOdmowaStartu; }
 
 private:
     qv::ITransferEngine& FObsluga;
     std::atomic<bool> FPobieranie{false};
+    std::atomic<bool> FOdmowaStartu{false};
 };
 
 namespace qv {
@@ -70,11 +75,13 @@ IServiceNotifier& SystemdNotifier();
 // system shut off from it as far as its configured folders allow.
 QString ServiceUnitText(const QString& programPath, const QString& description, const QString& account = QString());
 
-// The unit's TimeoutStopSec=: above the time a cycle has to finish its file
-// and the read time-out (30 s) that an abandoned transfer may still wait
-// for the server's last reply, with room to spare.
+// The unit's TimeoutStopSec=: well above the time a cycle has to finish its
+// file (its connections are then cut, no reply is waited for), with room for
+// the log and the program's end.
 constexpr int ServiceStopTimeoutSec = 90;
 static_assert(ServiceStopTimeoutSec * 1000 > CzasDokonczeniaPlikuMs + 30000);
+// The unit's pause before it starts a failed service again (Restart=on-failure).
+constexpr int ServiceRestartSec = 10;
 
 // Exit codes of the service process.
 constexpr int ServiceExitOk = 0;
@@ -98,8 +105,8 @@ public:
     void RequestStop();
     // Called on the service thread once the service has started (tests).
     void SetOnRunning(std::function<void()> call) { FOnRunning = std::move(call); }
-    // The program that INSTALL writes into the unit (tests; default: this
-    // process's own file).
+    // The program that INSTALL writes into the unit, and whose folder every
+    // start checks (tests; default: this process's own file).
     void SetProgramPath(const QString& path) { FProgramPath = path; }
 
 private:

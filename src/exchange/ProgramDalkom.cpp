@@ -3,6 +3,7 @@
 #include "FormaJSON.h"
 #include "FormaXML.h"
 #include "JadroKlas.h"
+#include "KlientFTPService.h"
 #include "MainThread.h"
 #include "ManagerZadan.h"
 #include "NetWrapper.h"
@@ -45,7 +46,12 @@ int RunProgram(const ProgramParts& parts)
             // terminal, the panel through pkexec, the service manager) must
             // hear so.
             WriteStderrLine(JuzPracuje + QStringLiteral(": ") + LockRefusal());
-            return 1;
+            // A lock nobody holds, yet refused, stays refused: the unit does
+            // not start the service again for it (INSTALL and UNINSTALL keep
+            // their failure).
+            const bool usluga = !CzyJestPrzelacznik(QStringLiteral("INSTALL")) &&
+                                !CzyJestPrzelacznik(QStringLiteral("UNINSTALL"));
+            return usluga && LockRefusalLasts() ? ServiceExitRefused : ServiceExitFailed;
         }
         DodajWpisDoLogu(QStringLiteral("Uruchamianie usługi"));
         const int kod = parts.runService ? parts.runService() : 0;

@@ -2,10 +2,12 @@
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "FolderyUslugi.h"
 #include "MenedzerUslug.h"
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "Supervisor.h"
 #include "UniqueFd.h"
 #include "UslugiUI.h"
 
@@ -40,6 +42,7 @@ std::mutex g_argumentyLock;
 std::optional<QStringList> g_argumenty;
 QString g_katalogBlokad;
 QString g_powodOdmowy;  // why the last single-instance test said "running"
+bool g_odmowaTrwala = false;  // and that no later start will find it otherwise by itself
 
 QStringList ArgumentyProcesu()
 {
@@ -59,12 +62,7 @@ QString DataDnia(TDateTime data)
     return QString::asprintf("%04d%02d%02d", r, m, d);
 }
 
-void UtworzKatalog(const QString& katalog)
-{
-    if (!QDir().mkpath(katalog) || !QFileInfo(katalog).isDir())
-        throw Exception(QStringLiteral("nie można utworzyć katalogu logów") + QStringLiteral(": ") + katalog);
-}
-
+QString g_odmowaLogow;  // why the log folder must not be used
 }  // namespace
 
 QString DajPlikLoguDnia(TDateTime p_Data)
@@ -155,7 +153,11 @@ TTrybPracy UstalTrybPracy()
             return tppUslugaZablokowana;
         return tppUslugaZatrzymana;
     }
-    if (stan == QLatin1String("activating")) return tppUsluga;
+    // Only the process the manager starts as the service has its notify
+    // socket; anyone else meets a start in progress, or a failed service
+    // waiting to be started again (Restart=), and is a viewer beside it.
+    if (stan == QLatin1String("activating"))
+        return qEnvironmentVariableIsEmpty("NOTIFY_SOCKET") ? tppUslugaDziala : tppUsluga;
     if (stan == QLatin1String("deactivating")) return tppUslugaZatrzymana;
     return tppUslugaDziala;
 }
@@ -164,11 +166,49 @@ TTrybPracy UstalTrybPracy()
 
 void UtworzKatalogLogow()
 {
+    KatalogLogow.clear();
+    {
+        std::lock_guard g(g_argumentyLock);
+        g_odmowaLogow.clear();
+    }
     try {
-        KatalogLogow = DajKatalogProgramu() + QStringLiteral("QVLog/");
-        UtworzKatalog(KatalogLogow);
-        KatalogLogow += QStringLiteral("Dalkom/");
-        UtworzKatalog(KatalogLogow);
+        const QString program = DajKatalogProgramu();
+        // The service writes only in a log folder of its own account. Any
+        // other mode may write in root's, its own, or the service
+        // account's; run as root, it makes the folders that account's, so
+        // that the service can go on writing in them.
+        qv::KontoUslugi tworca;
+        if (!qv::KontoProcesu(tworca)) {
+            tworca.uid = ::geteuid();
+            tworca.gid = ::getegid();
+        }
+        std::vector<uid_t> wlasciciele{tworca.uid};
+        const bool usluga = TrybPracy == tppUsluga && !CzyJestPrzelacznik(QStringLiteral("INSTALL")) &&
+                            !CzyJestPrzelacznik(QStringLiteral("UNINSTALL"));
+        if (!usluga) {
+            wlasciciele.push_back(0);
+            qv::KontoUslugi konto;
+            if (const QString nazwa = qv::KontoJednostki(); !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto)) {
+                wlasciciele.push_back(konto.uid);
+                if (::geteuid() == 0) tworca = konto;
+            }
+            QString nowe;
+            if (TrybPracy == tppUsluga && DajWartoscPrzelacznika(QStringLiteral("KontoUslugi"), nowe) &&
+                qv::ZnajdzKonto(nowe.trimmed(), konto))
+                wlasciciele.push_back(konto.uid);
+        }
+        const qv::ProblemLogow problem = qv::SprawdzFolderLogow(program, wlasciciele, &tworca);
+        if (!problem.odmowa.isEmpty()) {
+            {
+                std::lock_guard g(g_argumentyLock);
+                g_odmowaLogow = problem.odmowa;
+            }
+            throw Exception(QStringLiteral("niebezpieczny folder logów: ") + problem.odmowa);
+        }
+        if (!problem.nieUtworzony.isEmpty())
+            throw Exception(QStringLiteral("nie można utworzyć katalogu logów") + QStringLiteral(": ") +
+                            problem.nieUtworzony);
+        KatalogLogow = program + QStringLiteral("QVLog/Dalkom/");
     } catch (const Exception& e) {
         KatalogLogow.clear();
         if (TrybPracy == tppAplikacja) PokazKomunikat(e.Message(), mtError);
@@ -181,18 +221,40 @@ namespace {
 
 QString BladSystemu(int blad) { return QString::fromLocal8Bit(strerror(blad)); }
 
+constexpr uid_t BrakKonta = uid_t(-1);
+
+// Root's INSTALL and UNINSTALL beside the service: they look at its lock,
+// which may be its account's, and make nothing (systemd's RuntimeDirectory=
+// makes the folder for the service, as its account's).
+bool PolecenieAdministratora()
+{
+    return CzyJestPrzelacznik(QStringLiteral("INSTALL")) || CzyJestPrzelacznik(QStringLiteral("UNINSTALL"));
+}
+
+// The uid of the installed unit's User= account, BrakKonta when none
+// (or root) is named.
+uid_t UidKontaJednostki()
+{
+    qv::KontoUslugi konto;
+    const QString nazwa = qv::KontoJednostki();
+    return !nazwa.isEmpty() && qv::ZnajdzKonto(nazwa, konto) ? konto.uid : BrakKonta;
+}
+
 // The service's lock lives in a folder that only the service's account can
 // enter: a lock file that any user can open is a lock that any user can
 // hold, and then the service would never start. The folder is made when
 // missing; one that is not the account's own, or that others can enter, is
-// refused, not used, whoever the account is (root included). The folder
-// open, or -1 and the reason.
-int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
+// refused, not used, whoever the account is (root included). p_Konto: the
+// service's account beside our own (root's INSTALL beside an account's
+// service), whose folder is taken as it is. p_TylkoObejrzyj: nothing is
+// made, and a missing folder is -1 with no reason (nothing runs). The
+// folder open, or -1 and the reason.
+int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod, bool p_TylkoObejrzyj, uid_t p_Konto)
 {
     const QByteArray f = QFile::encodeName(p_Folder.endsWith(u'/') ? p_Folder.chopped(1) : p_Folder);
     const QString folder = QFile::decodeName(f);
-    QDir().mkpath(QFileInfo(folder).path());
-    if (::mkdir(f.constData(), 0700) != 0 && errno != EEXIST) {
+    if (!p_TylkoObejrzyj) QDir().mkpath(QFileInfo(folder).path());
+    if (!p_TylkoObejrzyj && ::mkdir(f.constData(), 0700) != 0 && errno != EEXIST) {
         const int blad = errno;
         p_Powod = QStringLiteral("Nie można utworzyć folderu blokady %1: %2").arg(folder, BladSystemu(blad));
         return -1;
@@ -200,15 +262,17 @@ int PrzygotujFolderPrywatny(const QString& p_Folder, QString& p_Powod)
     // Judged by the folder opened (a link in its place is not followed), and
     // the lock file then opened in that very folder.
     qv::sys::UniqueFd fd(::open(f.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd && errno == ENOENT && p_TylkoObejrzyj) return -1;
     struct stat st;
     if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         p_Powod = QStringLiteral("Folder blokady %1 nie jest folderem").arg(folder);
         return -1;
     }
     const uid_t ja = ::geteuid();
+    const bool swoj = st.st_uid == ja || (p_Konto != BrakKonta && st.st_uid == p_Konto);
     if (st.st_uid == ja && (st.st_mode & 077) != 0)
         ::fchmod(fd.Get(), 0700);  // ours, made wider earlier
-    else if (st.st_uid != ja || (st.st_mode & 077) != 0) {
+    else if (!swoj || (st.st_mode & 077) != 0) {
         p_Powod = QStringLiteral("Folder blokady %1 jest dostępny dla innych kont").arg(folder);
         return -1;
     }
@@ -221,17 +285,23 @@ bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
 {
     p_Uchwyt = BrakUchwytuMutexu;
     QString powod;
+    bool trwala = true;
     const auto odmowa = [&] {
         std::lock_guard g(g_argumentyLock);
         g_powodOdmowy = powod;
+        g_odmowaTrwala = trwala;
         return true;
     };
     const QString plikBlokady = qv::LockFileOf(p_Nazwa);
     const bool prywatny = qv::LockFolderIsPrivate();
+    // Root's INSTALL and UNINSTALL only look: a lock folder or file that is
+    // not there means that no service runs.
+    const bool obejrzyj = prywatny && PolecenieAdministratora();
+    const uid_t konto = obejrzyj && ::geteuid() == 0 ? UidKontaJednostki() : BrakKonta;
     qv::sys::UniqueFd folder;
     if (prywatny) {
-        folder.Reset(PrzygotujFolderPrywatny(qv::LockFolder(), powod));
-        if (!folder) return odmowa();
+        folder.Reset(PrzygotujFolderPrywatny(qv::LockFolder(), powod, obejrzyj, konto));
+        if (!folder) return powod.isEmpty() ? false : odmowa();
     }
     // The desktop's shared lock is opened for reading only, so that every
     // desktop user can lock the same file; the service's is its own. No link
@@ -239,8 +309,9 @@ bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
     const QByteArray plik = QFile::encodeName(prywatny ? plikBlokady.mid(plikBlokady.lastIndexOf(u'/') + 1)
                                                        : plikBlokady);
     qv::sys::UniqueFd fd(::openat(prywatny ? folder.Get() : AT_FDCWD, plik.constData(),
-                                  O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                                  O_RDONLY | (obejrzyj ? 0 : O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                                   prywatny ? 0600 : 0644));
+    if (!fd && obejrzyj && errno == ENOENT) return false;
     if (!fd) {
         const int blad = errno;
         powod = QStringLiteral("Nie można otworzyć pliku blokady %1: %2").arg(plikBlokady, BladSystemu(blad));
@@ -251,7 +322,7 @@ bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
         powod = QStringLiteral("Plik blokady %1 nie jest zwykłym plikiem").arg(plikBlokady);
         return odmowa();
     }
-    if (prywatny && st.st_uid != ::geteuid()) {
+    if (prywatny && st.st_uid != ::geteuid() && (konto == BrakKonta || st.st_uid != konto)) {
         powod = QStringLiteral("Plik blokady %1 należy do innego konta").arg(plikBlokady);
         return odmowa();
     }
@@ -261,6 +332,7 @@ bool CzyProgramJuzPracuje(const QString& p_Nazwa, TUchwytMutexu& p_Uchwyt)
     while (r != 0 && errno == EINTR);
     if (r == 0) return false;
     powod = QStringLiteral("Blokadę %1 trzyma inny proces").arg(plikBlokady);
+    trwala = false;  // it is free once that process ends
     return odmowa();
 }
 
@@ -287,6 +359,17 @@ void DodajWpisDoLogu(const QString& p_Tekst, bool p_Dymek)
 }
 
 namespace qv {
+
+QString KontoJednostki()
+{
+    QFile plik(ServiceManager().UnitFolder() + NazwaUslugi + QStringLiteral(".service"));
+    ServiceUnit jednostka;
+    QString blad;
+    if (!plik.open(QIODevice::ReadOnly) || !ReadServiceUnit(QString::fromUtf8(plik.read(1 << 20)), jednostka, blad) ||
+        jednostka.user == QLatin1String("root"))
+        return QString();
+    return jednostka.user;
+}
 
 void SetSwitchArguments(const QStringList& arguments)
 {
@@ -330,10 +413,22 @@ QString LockFolder()
     return tmp.endsWith(u'/') ? tmp : tmp + u'/';
 }
 
+QString LogFolderRefusal()
+{
+    std::lock_guard g(g_argumentyLock);
+    return g_odmowaLogow;
+}
+
 QString LockRefusal()
 {
     std::lock_guard g(g_argumentyLock);
     return g_powodOdmowy;
+}
+
+bool LockRefusalLasts()
+{
+    std::lock_guard g(g_argumentyLock);
+    return g_odmowaTrwala;
 }
 
 QString LockFileOf(const QString& name)

@@ -63,6 +63,10 @@ bool DajWartoscPrzelacznika(const QString& p_Nazwa, QString& p_Wartosc);
 inline constexpr char FolderUslugiWRun[] = "dalkom";
 // Makes the program folder's "QVLog/Dalkom/" and sets KatalogLogow; on
 // failure KatalogLogow stays empty and, in run mode 5, the reason is shown.
+// The folders are opened a name at a time without following a link, and
+// must belong to the service's own account (for the service itself), or
+// else to root, this process's account or the installed unit's account
+// (which gets the folders that root makes); nobody else may change them.
 void UtworzKatalogLogow();
 // The single-instance test: an exclusive flock on the lock file named after
 // the mutex. The descriptor is stored in p_Uchwyt (also when another process
@@ -80,6 +84,10 @@ QString DajPlikLoguDnia(TDateTime p_Data);
 
 namespace qv {
 
+// The account the installed unit runs the service under (its User=);
+// empty for root, or when no unit is installed.
+QString KontoJednostki();
+
 // The arguments that CzyJestPrzelacznik searches (without the program
 // name). Until set, the process's own command line.
 void SetSwitchArguments(const QStringList& arguments);
@@ -92,9 +100,16 @@ void SetLockFolder(const QString& folder);
 QString LockFolder();
 // The service's lock folder is made 0700 and refused when others can enter.
 bool LockFolderIsPrivate();
+// Why the last UtworzKatalogLogow refused the log folder (another account's,
+// a link, others can change it); empty when it did not.
+QString LogFolderRefusal();
 // Why the last CzyProgramJuzPracuje answered "running": which lock file is
 // held, or why it could not be opened.
 QString LockRefusal();
+// That refusal stands until someone mends the lock's folder or file (of
+// another account, not a regular file, not to be opened); false for a lock
+// that another process holds, which is free once that process ends.
+bool LockRefusalLasts();
 // The lock file of a mutex name: the folder + the name + ".lock".
 QString LockFileOf(const QString& name);
 // Releases the lock held through the handle and sets it to -1.

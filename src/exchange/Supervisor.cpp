@@ -354,24 +354,26 @@ private:
         using Clock = std::chrono::steady_clock;
         Clock::time_point stopDeadline{};
         bool killed = false;
-        while (FChild > 0) {
+        const auto until = [](Clock::time_point deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            return left > 0 ? static_cast<int>(left) : 0;
+        };
+        while (FChild > 0 || FRestartPending) {
             pollfd fds[3] = {{FSignals, POLLIN, 0}, {FNotify, POLLIN, 0}, {FQuery, POLLIN, 0}};
             int timeout = -1;
-            if (FStopSent && !killed) {
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(stopDeadline - Clock::now()).count();
-                timeout = left > 0 ? static_cast<int>(left) : 0;
-            }
+            if (FStopSent && !killed) timeout = until(stopDeadline);
+            if (FRestartPending) timeout = until(FRestartAt);
             const int n = ::poll(fds, 3, timeout);
             if (n < 0 && errno != EINTR) {
                 Say(QStringLiteral("poll: ") + ErrnoText());
                 break;
             }
-            if (FStopSent && !killed && Clock::now() >= stopDeadline) {
+            if (FStopSent && !killed && FChild > 0 && Clock::now() >= stopDeadline) {
                 Say(QStringLiteral("the service did not stop in %1 s, killing it").arg(FOptions.stopTimeoutSec));
                 ::kill(FChild, SIGKILL);
                 killed = true;
             }
+            if (FRestartPending && Clock::now() >= FRestartAt && !Restart()) break;
             if (n <= 0) continue;
             if (fds[1].revents & POLLIN) ReadNotifications();
             if (fds[2].revents & POLLIN) AnswerQuery();
@@ -380,6 +382,10 @@ private:
                 while (::read(FSignals, &info, sizeof info) == sizeof info) {
                     if (info.ssi_signo == SIGCHLD) {
                         Reap();
+                    } else if (FRestartPending) {
+                        // Stopped in the pause: nothing is started again.
+                        Say(QStringLiteral("stopped: the service is not started again"));
+                        FRestartPending = false;
                     } else if (!FStopSent && FChild > 0) {
                         // SIGTERM, SIGINT and SIGHUP (the terminal gone) alike.
                         Say(QStringLiteral("stopping the service"));
@@ -404,6 +410,12 @@ private:
         const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         const QString how = WIFEXITED(status) ? QStringLiteral("exit code %1").arg(WEXITSTATUS(status))
                                               : QStringLiteral("signal %1").arg(WTERMSIG(status));
+        // Restart=on-failure as systemd reads it: not after a stop, a clean
+        // end or an exit code the unit names as one no start can mend.
+        const bool cleanSignal = WIFSIGNALED(status) && (WTERMSIG(status) == SIGHUP || WTERMSIG(status) == SIGINT ||
+                                                         WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGPIPE);
+        const bool prevented = WIFEXITED(status) && FUnit.restartPreventExitStatus.contains(WEXITSTATUS(status));
+        const bool restart = FUnit.restartOnFailure && !FStopSent && !clean && !cleanSignal && !prevented;
         if (!FReady) {
             Say(QStringLiteral("start failed: the service ended (%1) before READY=1").arg(how));
             FResult = 1;
@@ -417,6 +429,29 @@ private:
             FResult = 0;
             SetState(State::Inactive);
         }
+        if (restart) {
+            Say(QStringLiteral("starting the service again in %1 s (Restart=on-failure)")
+                    .arg(QString::number(FUnit.restartMs / 1000.0)));
+            FRestartPending = true;
+            FRestartAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(FUnit.restartMs);
+            // As systemd shows a unit waiting to be started again.
+            SetState(State::Activating);
+        }
+    }
+
+    // The start after a failure; false when the program cannot be started.
+    bool Restart()
+    {
+        FRestartPending = false;
+        FReady = false;
+        QString error;
+        if (!Spawn(FUnit.command, error)) {
+            Say(QStringLiteral("cannot start %1: %2").arg(FUnit.command.first(), error));
+            SetState(State::Failed);
+            return false;
+        }
+        Say(QStringLiteral("%1 started again as process %2, waiting for READY=1").arg(FOptions.unit).arg(FChild));
+        return true;
     }
 
     void ReadNotifications()
@@ -532,13 +567,23 @@ private:
     bool FReady = false;
     bool FStopSent = false;
     int FResult = 2;
+    bool FRestartPending = false;
+    std::chrono::steady_clock::time_point FRestartAt{};
 };
+
+// "90" or "90s": seconds; false for anything else.
+bool ReadSeconds(const QString& value, int& seconds)
+{
+    bool ok = false;
+    seconds = (value.endsWith(u's') ? value.chopped(1) : value).toInt(&ok);
+    return ok;
+}
 
 }  // namespace
 
 bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
 {
-    QString section, exec, type, user, mask, stop;
+    QString section, exec, type, user, mask, stop, restart, restartSec, prevent;
     for (QString line : unitText.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';')) continue;
@@ -554,6 +599,11 @@ bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
         if (key == QLatin1String("User")) user = value;
         if (key == QLatin1String("UMask")) mask = value;
         if (key == QLatin1String("TimeoutStopSec")) stop = value;
+        if (key == QLatin1String("Restart")) restart = value;
+        if (key == QLatin1String("RestartSec")) restartSec = value;
+        // Each line adds to the list, an empty one clears it (systemd's way).
+        if (key == QLatin1String("RestartPreventExitStatus"))
+            prevent = value.isEmpty() ? QString() : prevent + u' ' + value;
     }
     if (type != QLatin1String("notify")) {
         error = QStringLiteral("the unit is not of Type=notify");
@@ -574,13 +624,29 @@ bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
         }
     }
     unit.stopTimeoutSec = -1;
-    if (!stop.isEmpty()) {
-        bool ok = false;
-        unit.stopTimeoutSec = (stop.endsWith(u's') ? stop.chopped(1) : stop).toInt(&ok);
-        if (!ok || unit.stopTimeoutSec < 1) {
-            error = QStringLiteral("TimeoutStopSec=%1 is no number of seconds").arg(stop);
+    if (!stop.isEmpty() && (!ReadSeconds(stop, unit.stopTimeoutSec) || unit.stopTimeoutSec < 1)) {
+        error = QStringLiteral("TimeoutStopSec=%1 is no number of seconds").arg(stop);
+        return false;
+    }
+    unit.restartOnFailure = restart == QLatin1String("on-failure");
+    unit.restartMs = 100;
+    if (!restartSec.isEmpty()) {
+        int seconds = 0;
+        if (!ReadSeconds(restartSec, seconds) || seconds < 0) {
+            error = QStringLiteral("RestartSec=%1 is no number of seconds").arg(restartSec);
             return false;
         }
+        unit.restartMs = seconds * 1000;
+    }
+    unit.restartPreventExitStatus.clear();
+    for (const QString& code : prevent.split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int status = code.toInt(&ok);
+        if (!ok || status < 0 || status > 255) {
+            error = QStringLiteral("RestartPreventExitStatus=%1 is no list of exit codes").arg(prevent.trimmed());
+            return false;
+        }
+        unit.restartPreventExitStatus << status;
     }
     return SplitExec(exec, unit.command, error);
 }

@@ -19,16 +19,22 @@ struct SupervisorOptions {
 
 // What the supervisor takes from a unit file's [Service]: the command of
 // ExecStart (unquoted), the account of User= (empty: the supervisor's own),
-// UMask= (-1: none) and TimeoutStopSec= in seconds ("90" or "90s"; -1: none).
+// UMask= (-1: none), TimeoutStopSec= in seconds ("90" or "90s"; -1: none),
+// Restart= (only "on-failure" starts the service again), RestartSec= in
+// seconds (systemd's 100 ms when missing) and the exit codes of
+// RestartPreventExitStatus=.
 struct ServiceUnit {
     QStringList command;
     QString user;
     int umask = -1;
     int stopTimeoutSec = -1;
+    bool restartOnFailure = false;
+    int restartMs = 100;
+    QList<int> restartPreventExitStatus;
 };
 // False with the reason when there is no ExecStart, the unit is not of
-// Type=notify, UMask= is no octal mode or TimeoutStopSec= no number of
-// seconds.
+// Type=notify, UMask= is no octal mode, TimeoutStopSec= or RestartSec= no
+// number of seconds, or RestartPreventExitStatus= no list of exit codes.
 bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error);
 
 // The program to start, from a unit file's text: ExecStart of [Service],
@@ -36,7 +42,10 @@ bool ReadServiceUnit(const QString& unitText, ServiceUnit& unit, QString& error)
 // Type=notify.
 bool ReadExecStart(const QString& unitText, QStringList& command, QString& error);
 
-// Runs the service until it ends. Exit codes: 0 the service started and
+// Runs the service until it ends; with Restart=on-failure a service that
+// failed (an exit code but 0 and those of RestartPreventExitStatus=, or a
+// signal but SIGHUP, SIGINT, SIGTERM and SIGPIPE) and was not being stopped
+// is started again after RestartSec=. Exit codes: 0 the service started and
 // ended cleanly; 1 the start failed (it ended before READY=1) or the service
 // ended with an error; 2 the supervisor itself could not run.
 int RunSupervisor(const SupervisorOptions& options);

@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-QString ErrnoText(int e) { return QString::fromLocal8Bit(strerror(e)); }
+QString ProtocolErrnoText(int e) { return QString::fromLocal8Bit(strerror(e)); }
 
 }  // namespace
 
@@ -23,13 +23,13 @@ bool SupervisorQuery(const QString& socketPath, const QString& question, const Q
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof addr.sun_path) {
-        error = ErrnoText(ENAMETOOLONG);
+        error = ProtocolErrnoText(ENAMETOOLONG);
         return false;
     }
     memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        error = ErrnoText(errno);
+        error = ProtocolErrnoText(errno);
         return false;
     }
     // A supervisor that does not answer must not hang the start-up.
@@ -60,7 +60,7 @@ bool SupervisorQuery(const QString& socketPath, const QString& question, const Q
     const int e = errno;
     ::close(fd);
     if (!ok) {
-        error = ErrnoText(e);
+        error = ProtocolErrnoText(e);
         return false;
     }
     const QString line = QString::fromUtf8(reply).trimmed();

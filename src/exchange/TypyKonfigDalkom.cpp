@@ -2,7 +2,6 @@
 
 #include "CrashReport.h"
 #include "JadroKlas.h"
-#include "ManagerZadan.h"  // MaxInt
 #include "QVFunUzytkoweTekst.h"
 #include "StaleDalkom.h"
 
@@ -12,15 +11,13 @@ QV_DEFINICJA_KLASY(TOpcjeGlowneDalkom, "TypyKonfigDalkom", QV_TABELA_POL(TOpcjeG
 
 namespace {
 
-bool TekstPusty(const QString& p_Tekst) { return CzyPustyTekst(p_Tekst, 1, MaxInt); }
-
 // The problems of one enabled part, under its heading.
 void SprawdzCzesc(const QString& p_KatalogSerwera, const QString& p_KatalogLokalny, const TStringList& p_Maski,
                   const QString& p_BrakMaski, const QString& p_Naglowek, QString& p_Bledy)
 {
     QString bledy;
-    if (TekstPusty(p_KatalogSerwera)) bledy += QStringLiteral("\r\t- brak ścieżki do katalogu na serwerze");
-    if (TekstPusty(p_KatalogLokalny)) bledy += QStringLiteral("\r\t- brak ścieżki do katalogu lokalnego");
+    if (CzyPustyTekst(p_KatalogSerwera)) bledy += QStringLiteral("\r\t- brak ścieżki do katalogu na serwerze");
+    if (CzyPustyTekst(p_KatalogLokalny)) bledy += QStringLiteral("\r\t- brak ścieżki do katalogu lokalnego");
     if (p_Maski.Count() == 0) bledy += p_BrakMaski;
     if (!bledy.isEmpty()) p_Bledy += p_Naglowek + bledy;
 }

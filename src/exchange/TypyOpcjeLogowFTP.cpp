@@ -5,7 +5,6 @@
 #include "Exceptions.h"
 #include "FormaXML.h"
 #include "JadroKlas.h"
-#include "ManagerZadan.h"  // MaxInt
 #include "QVFunIO.h"
 #include "QVFunUTF8.h"
 #include "QVFunUzytkowe.h"
@@ -43,8 +42,6 @@ QByteArray KluczSzyfru(const QString& p_KodSzyfru)
     bool zastapiono = false;
     return KonwertujNaPolskiAnsiZZamiennikiem(PrzesunZnakiWstecz(kod), u'?', zastapiono);
 }
-
-bool TekstPusty(const QString& p_Tekst) { return CzyPustyTekst(p_Tekst, 1, MaxInt); }
 
 // One secret field enciphered or deciphered in place when it holds a value.
 void SzyfrujPole(TObiekt& p_Obiekt, int16_t p_NrPola)
@@ -109,8 +106,8 @@ bool TOpcjeLogowFTP::TKlasa::PoleTajne(int16_t NrPola) const { return NrPola == 
 
 bool TOpcjeLogowFTP::OpcjeLogowPoprawne(QString& p_Bledy)
 {
-    if (TekstPusty(GetAdresBazy())) p_Bledy += QStringLiteral("\r- brak adresu serwera FTP");
-    if (TekstPusty(GetLoginBazy())) p_Bledy += QStringLiteral("\r- brak loginu do serwera FTP");
+    if (CzyPustyTekst(GetAdresBazy())) p_Bledy += QStringLiteral("\r- brak adresu serwera FTP");
+    if (CzyPustyTekst(GetLoginBazy())) p_Bledy += QStringLiteral("\r- brak loginu do serwera FTP");
     return p_Bledy.isEmpty();
 }
 
@@ -199,7 +196,7 @@ bool TOpcjeLogowSFTP::TKlasa::PoleTajne(int16_t NrPola) const
 bool TOpcjeLogowSFTP::OpcjeLogowPoprawne(QString& p_Bledy)
 {
     inherited::OpcjeLogowPoprawne(p_Bledy);
-    if (GetCzyKluczPrywatny() && TekstPusty(GetKluczPrywatny()))
+    if (GetCzyKluczPrywatny() && CzyPustyTekst(GetKluczPrywatny()))
         p_Bledy += QStringLiteral("\r- brak ścieżki do klucza prywatnego");
     return p_Bledy.isEmpty();
 }

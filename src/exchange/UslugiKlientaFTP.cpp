@@ -25,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <grp.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -135,12 +136,34 @@ QString NazwaKonta(uid_t p_Uid)
     return QString::number(p_Uid);
 }
 
+// A folder on the way that the changer can change, while the configured
+// folder below it is not that account's.
+QString OpisZmieniajacego(const QString& p_Folder, const qv::sys::Changer& p_Kto)
+{
+    switch (p_Kto.kind) {
+    case qv::sys::Changer::Group: {
+        struct group grupa {};
+        struct group* wynik = nullptr;
+        char bufor[4096];
+        const bool jest = ::getgrgid_r(p_Kto.id, &grupa, bufor, sizeof bufor, &wynik) == 0 && wynik;
+        return QStringLiteral("folder %1 może zmieniać grupa %2")
+            .arg(p_Folder, jest ? QFile::decodeName(grupa.gr_name) : QString::number(p_Kto.id));
+    }
+    case qv::sys::Changer::Others: return QStringLiteral("folder %1 mogą zmieniać wszystkie konta").arg(p_Folder);
+    default:
+        return QStringLiteral("folder %1 może zmieniać konto %2, a ten folder do niego nie należy")
+            .arg(p_Folder, NazwaKonta(p_Kto.id));
+    }
+}
+
 // Opens the configured folder; empty when it opened, else why not.
 QString OtworzFolderLokalny(const QString& p_Katalog, TFolderLokalny& p_Folder)
 {
     p_Folder.Sciezka = ZFolderem(p_Katalog);
     qv::sys::UntrustedLink dowiazanie;
     const int wynik = qv::sys::OpenTrustedFolder(Sciezka8(p_Folder.Sciezka), p_Folder.Fd, dowiazanie);
+    if (wynik == qv::sys::NotTrusted && dowiazanie.folderOnTheWay)
+        return OpisZmieniajacego(QFile::decodeName(dowiazanie.path.c_str()), dowiazanie.changer);
     if (wynik == qv::sys::NotTrusted)
         return (dowiazanie.folderOwner ? QStringLiteral("dowiązanie %1 leży w folderze innego konta (%2)")
                                        : QStringLiteral("dowiązanie %1 należy do innego konta (%2)"))
@@ -433,6 +456,21 @@ void LogujBladCzesci(TKonfigDalkom& p_Konf, const QString& p_Tekst, const QStrin
 const QString TekstBleduPobierania = QStringLiteral(": Błąd pobiernia plików z FTP: ");
 const QString TekstBleduWysylania = QStringLiteral(": Błąd wysyłania plików na FTP: ");
 
+// A part abandoned by the stop is no failure: one line says what waits for
+// the next start (p_Plik: the file in hand, empty when none was).
+void LogujPrzerwanie(const QString& p_Konf, bool p_Wysylka, const QString& p_Plik)
+{
+    const QString czesc = p_Wysylka ? QStringLiteral("wysyłanie") : QStringLiteral("pobieranie");
+    const QString gdzie = p_Wysylka ? QStringLiteral("w folderze") : QStringLiteral("na serwerze");
+    DodajWpisDoLogu(p_Plik.isEmpty()
+                        ? QStringLiteral("%1: Przerwano %2, bo usługa kończy pracę: pliki zostają %3 do następnego "
+                                         "startu")
+                              .arg(p_Konf, czesc, gdzie)
+                        : QStringLiteral("%1: Przerwano %2 pliku %3, bo usługa kończy pracę: plik zostaje %4 do "
+                                         "następnego startu")
+                              .arg(p_Konf, czesc, p_Plik, gdzie));
+}
+
 // The name no longer holds the file the layer wrote: what stands there now
 // is not ours, and the server keeps its copy.
 QString TekstPodmiany(const QString& p_Konf, const QString& p_Sciezka)
@@ -479,6 +517,12 @@ void qv::UstawCzasDokonczeniaPliku(int p_Ms) { GCzasDokonczeniaPlikuMs = p_Ms > 
 // once.
 class TObslugaFTP::TSesjeWRece {
 public:
+    // The stop's time is up: what fails from now on fails because of it.
+    bool Przerwane()
+    {
+        std::lock_guard g(FBlokada);
+        return FPrzerwane;
+    }
     void Dodaj(const IQVFTPPtr& p_Sesja)
     {
         bool przerwane = false;
@@ -491,11 +535,6 @@ public:
         if (przerwane) p_Sesja->Przerwij();
     }
     // The stop's time ran out: the sessions are abandoned.
-    bool Przerwane()
-    {
-        std::lock_guard g(FBlokada);
-        return FPrzerwane;
-    }
     void Przerwij()
     {
         std::vector<IQVFTPPtr> zywe;
@@ -765,6 +804,7 @@ struct TObslugaFTP::TPobieranie {
     // not be synced: later groups are taken back rather than named, and the
     // server keeps their copies.
     bool BezUsuwania = false;
+    bool PrzerwanieZapisane = false;  // the stop's line is in the log
 };
 
 namespace {
@@ -836,6 +876,8 @@ void TObslugaFTP::OddajGrupe(TPobieranie& p_Pob)
     p_Pob.Utrwalane.clear();
     TUtrwalenie wynik;
     if (p_Pob.Utrwalanie.valid()) wynik = p_Pob.Utrwalanie.get();
+    // An abandoned session deletes nothing any more.
+    if (FSesje->Przerwane()) p_Pob.BezUsuwania = true;
 
     // The names given the last time, on the disk before any server copy
     // goes; otherwise taken back, and the server keeps every copy.
@@ -977,7 +1019,12 @@ void TObslugaFTP::DokonczGrupy(TPobieranie& p_Pob)
         try {
             OddajGrupe(p_Pob);
         } catch (const std::exception& e) {
-            LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+            if (!FSesje->Przerwane()) {
+                LogujBladCzesci(p_Pob.Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+            } else if (!p_Pob.PrzerwanieZapisane) {
+                LogujPrzerwanie(p_Pob.Konf.GetNazwaKonf(), false, QString());
+                p_Pob.PrzerwanieZapisane = true;
+            }
         }
     }
     if (p_Pob.Utrwalanie.valid()) p_Pob.Utrwalanie.get();
@@ -989,6 +1036,7 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
     TFolderLokalny folder;
     QString tymczasowa, sciezkaL;  // the file being received, removed when that fails
     std::unique_ptr<TPobieranie> pob;
+    QString pobierany;  // its name on the server
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoPob());
         if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoPob(),
@@ -1060,11 +1108,13 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
                                     .arg(konf, lokalna, Przyczyna(zajeta)));
             tymczasowa = nazwaL;
             sciezkaL = lokalna;
+            pobierany = nazwa;
             GPlikiWTrakcie.Zacznij(lokalna);
             TOdebrany plik{nazwa, nazwaL, lokalna, {}, {}};
             sesja->PobierzZFTP(nazwa, qv::TPlikWFolderze{folder.Get(), nazwaL, lokalna}, ftASCII, plik.Fd);
             tymczasowa.clear();
             sciezkaL.clear();
+            pobierany.clear();
             DodajWpisDoLogu(konf + QStringLiteral(": Pobrano plik: ") + nazwa);
             // From here on the file is the one open on this descriptor: one
             // look at it, and its name, the server's deletion and everything
@@ -1080,7 +1130,11 @@ void TObslugaFTP::PobierzPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int&
         }
     } catch (const std::exception& e) {
         if (!tymczasowa.isEmpty()) GPlikiWTrakcie.Zakoncz(sciezkaL, UsunSwoj(folder, tymczasowa));
-        LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
+        if (FSesje->Przerwane()) {
+            LogujPrzerwanie(konf, false, pobierany);
+            if (pob) pob->PrzerwanieZapisane = true;
+        } else
+            LogujBladCzesci(p_Konf, TekstBleduPobierania, qv::ExceptionMessage(e));
     }
     // What arrived is completed, after a failure or a stop too.
     if (pob) DokonczGrupy(*pob);
@@ -1142,6 +1196,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
     const QString konf = p_Konf.GetNazwaKonf();
     TFolderLokalny folder, archiwum;
     QString przywrocZ, przywrocNa;  // a file under its temporary name until it is sent (names in the folder)
+    QString wysylany;               // the file in hand (its own path)
     try {
         SprawdzKatalogLokalny(konf, p_Konf.GetKatalogLokDoWys());
         if (OdmowaFolderu(p_Konf, p_Konf.GetKatalogLokDoWys(),
@@ -1224,6 +1279,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                     przywrocNa = nazwa;
                 }
                 const QString sciezkaS = katalog + nazwaS;
+                wysylany = sciezkaP;
                 sesja->WyslijNaFTP(plik.Get(), sciezkaS, nazwaS, ftASCII);
                 DodajWpisDoLogu(konf + QStringLiteral(": Wysłano plik: ") + sciezkaS);
                 Slad(qv::TKrokPliku::Wyslany, sciezkaS);
@@ -1247,6 +1303,7 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
                     BladUsuniecia(konf, sciezkaS);
                 }
                 Slad(qv::TKrokPliku::Zarchiwizowany, sciezkaS);
+                wysylany.clear();
                 ++p_Wyslano;
                 utrwalanie.Plik();
             }
@@ -1263,7 +1320,10 @@ void TObslugaFTP::WyslijPliki(IWatekZadan& p_Watek, TKonfigDalkom& p_Konf, int& 
             const bool zniknal = !przywrocono && ::fstatat(folder.Get(), z.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
             GPlikiWTrakcie.ZakonczWysylke(folder.Sciezka + przywrocZ, przywrocono || zniknal);
         }
-        LogujBladCzesci(p_Konf, TekstBleduWysylania, qv::ExceptionMessage(e));
+        if (FSesje->Przerwane())
+            LogujPrzerwanie(konf, true, wysylany);
+        else
+            LogujBladCzesci(p_Konf, TekstBleduWysylania, qv::ExceptionMessage(e));
     }
 }
 

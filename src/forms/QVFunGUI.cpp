@@ -9,6 +9,7 @@
 #include "QVFunIOLog.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "UkladOknaKomunikatu.h"
 #include "UslugiUIOkienne.h"
 
 #include <QAbstractScrollArea>
@@ -59,8 +60,9 @@ constexpr TOpisPrzycisku kPrzyciski[] = {
     {mbClose, u"Close", u"&Zamknij"},
 };
 
-// The message window: an icon, the text, a row of buttons. Esc answers the
-// Cancel button, or the only button there is.
+// The message window: an icon, the text, a row of buttons. Esc answers as
+// the cancel button does: Cancel, else No, else OK, else the only button
+// there is.
 class TOknoKomunikatu : public TForm {
 public:
     TOknoKomunikatu(TComponent* AOwner, const TMessageDlgRequest& r) : TForm(AOwner), FZapytanie(r) {}
@@ -86,7 +88,7 @@ public:
         tekst->adjustSize();
         tekst->SetBounds(left, 12, 360, std::max(32, tekst->height()));
         std::vector<TButton*> buttons;
-        TButton* cancel = nullptr;
+        std::vector<TMsgDlgBtn> kinds;
         TButton* def = nullptr;
         for (const TOpisPrzycisku& o : kPrzyciski) {
             if (!FZapytanie.Buttons.Contains(o.button)) continue;
@@ -94,11 +96,12 @@ public:
             b->SetName(u"but"_qs + QString::fromUtf16(o.name));
             b->SetText(QString::fromUtf16(o.caption));
             b->SetModalResult(WynikPrzycisku(o.button));
-            if (o.button == mbCancel) cancel = b;
             if (FZapytanie.Default == o.button) def = b;
             buttons.push_back(b);
+            kinds.push_back(o.button);
         }
-        if (!cancel && buttons.size() == 1) cancel = buttons.front();
+        const int esc = qv::PrzyciskAnuluj(kinds);
+        TButton* cancel = esc >= 0 ? buttons[size_t(esc)] : buttons.size() == 1 ? buttons.front() : nullptr;
         if (!def && !buttons.empty()) def = buttons.front();
         if (cancel) cancel->SetCancel(true);
         const int bottom = tekst->GetTop() + tekst->GetHeight() + 16;

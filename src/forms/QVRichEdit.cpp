@@ -29,12 +29,12 @@ const QString sUsun = u"&Usuń"_qs;
 const QString sZaznaczWszystko = u"Zaznacz &wszystko"_qs;
 
 // Sets the flag for the scope and clears it however the scope ends.
-class TFlaga {
+class TFlagaEdycji {
 public:
-    explicit TFlaga(bool& f) : FFlaga(f) { FFlaga = true; }
-    ~TFlaga() { FFlaga = false; }
-    TFlaga(const TFlaga&) = delete;
-    TFlaga& operator=(const TFlaga&) = delete;
+    explicit TFlagaEdycji(bool& f) : FFlaga(f) { FFlaga = true; }
+    ~TFlagaEdycji() { FFlaga = false; }
+    TFlagaEdycji(const TFlagaEdycji&) = delete;
+    TFlagaEdycji& operator=(const TFlagaEdycji&) = delete;
 
 private:
     bool& FFlaga;
@@ -283,7 +283,7 @@ void TQVRichEdit::WykonajUndoRedo(bool p_Undo)
     int pozycja = 0;
     if (!FDaneUndo.DajTrescUndo(linie, pozycja, p_Undo)) return;
     FCiagWpisywania = false;
-    TFlaga trwa(FTrwaUndo);
+    TFlagaEdycji trwa(FTrwaUndo);
     UstawLinie(linie);
     QTextCursor c = textCursor();
     c.setPosition(std::clamp(pozycja, 0, std::max(0, document()->characterCount() - 1)));
@@ -376,7 +376,7 @@ void TQVRichEdit::UstawKolorWymagalnosci()
     const std::optional<qv::KoloryPola> k = qv::KoloryWymagalnosci(FWymagalnosc, GetReadOnly(), CzyPusto(),
                                                                    {FDefColor, FDefFontColor});
     if (!k) return;
-    TFlaga trwa(FTrwaZmiana);
+    TFlagaEdycji trwa(FTrwaZmiana);
     SetColor(k->Tlo);
     if (GetEnabled()) Font().SetColor(k->Czcionka);
     update();
@@ -400,7 +400,7 @@ bool TQVRichEdit::HandleEvent(QEvent* e)
         if (GetEnabled()) {
             UstawKolorWymagalnosci();
         } else {
-            TFlaga trwa(FTrwaZmiana);
+            TFlagaEdycji trwa(FTrwaZmiana);
             Font().SetColor(clGrayText);
         }
         break;

@@ -348,9 +348,12 @@ void TWalidacja::PobierzKatalog()
     while (start.size() > 1 && (start.endsWith(u'/') || start.endsWith(u'\\')) &&
            !(start.size() == 3 && start[1] == u':'))
         start.chop(1);
-    QFileDialog d(QApplication::activeWindow(), QStringLiteral("Wybierz katalog:"));
+    // "Wybierz katalog:" asks what to do, inside the dialog, above the
+    // folders; a title names the window and ends with no colon.
+    QFileDialog d(QApplication::activeWindow(), QStringLiteral("Wybierz katalog"));
     d.setObjectName(QStringLiteral("DialogKatalogu"));
     d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Wybierz katalog:"));
     d.setOption(QFileDialog::ShowDirsOnly, true);
     d.setFileMode(QFileDialog::Directory);
     if (!start.isEmpty()) d.setDirectory(start);

@@ -838,6 +838,14 @@ void TIdFTP::Abort()
     FData.Abort();
 }
 
+void TIdFTP::Cut()
+{
+    // The control connection first: a transfer woken by the data cut then
+    // finds nothing to send ABOR on.
+    CutConnection();
+    FData.Abort();
+}
+
 // ---------------------------------------------------------------- data connections
 
 void TIdFTP::NegotiateDataProtection()
@@ -883,7 +891,10 @@ void TIdFTP::RequestExtendedPassiveEndpoint(QString& host, uint16_t& port)
         SendCmd(QStringLiteral("ABOR"));
         throw EIdFTPException(QStringLiteral("Server sent invalid port number (%1)").arg(portText.left(100)));
     }
-    host = address;
+    // The data connection goes where the control connection goes, whatever
+    // address the reply names: EPSV answers with a port only, and an address
+    // from the server could point our connection at a third party.
+    host = Socket().PeerIP();
 }
 
 void TIdFTP::AnnouncePortEndpoint(const QString& address, uint16_t port)
@@ -976,8 +987,6 @@ void TIdFTP::SiteToSite(TIdFTP& sender, TIdFTP& receiver, const QString& source,
         receiver.RequestPassiveEndpoint(host, port, QStringLiteral("CPSV"));
     } else if (receiver.FSession.UsingExtDataPort) {
         receiver.RequestExtendedPassiveEndpoint(host, port);
-        // The other server needs an address, not the name we connected to.
-        if (host.isEmpty()) host = receiver.Socket().PeerIP();
     } else {
         receiver.RequestPassiveEndpoint(host, port);
     }

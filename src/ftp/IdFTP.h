@@ -347,6 +347,12 @@ public:
     virtual void Abort();
     // Drops the data connection of a running transfer; safe from another thread.
     virtual void KillDataChannel();
+    // Gives the session up for good, from any thread: both connections are
+    // cut at once (a transfer as by Abort), without ABOR or any reply
+    // waited for, so that whatever the server does, the operation in
+    // progress ends at once with an error; so does every later one, a new
+    // Connect included.
+    void Cut();
 
     // ---- transfers (IdFTPTransfers.cpp). Data is streamed: nothing holds
     // a whole file in memory; listings are read into memory.
@@ -400,8 +406,9 @@ protected:
     // PASV (or CPSV): the endpoint, with a private address replaced by the
     // control connection's public peer address.
     void RequestPassiveEndpoint(QString& host, uint16_t& port, const QString& command = QStringLiteral("PASV"));
-    // EPSV; an empty host means the control connection's host. Any reply but
-    // 229 falls back to PASV for the rest of the connection.
+    // EPSV: the port of the reply on the control connection's peer address
+    // (an EPSV reply carries a port only; an address in it is not followed).
+    // Any reply but 229 falls back to PASV for the rest of the connection.
     void RequestExtendedPassiveEndpoint(QString& host, uint16_t& port);
     void AnnouncePortEndpoint(const QString& address, uint16_t port);
     // EPRT; any reply but 200 falls back to PORT for the rest of the connection.
@@ -469,7 +476,12 @@ private:
     [[noreturn]] void RaiseDataError(const EIdException& error) const;
     void ReadDataChannel(TStream& dest);
     void WriteDataChannel(TStream& source);
-    void FinalizeDataOperation(bool failed);
+    // stalled: the data connection failed its time-out (nothing moved, or
+    // too little): the server's reply to the end is not waited for longer
+    // than StalledReplyWait() (5 s, or the data time-out when shorter),
+    // else the control connection is closed.
+    void FinalizeDataOperation(bool failed, bool stalled = false);
+    int StalledReplyWait() const;
     void ReadAbortReplies(bool strict);
     void InternalList(const QString& command, bool details, bool mlsd, TIdTextEncoding encoding, TStringList* dest);
 

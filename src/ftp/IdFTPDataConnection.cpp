@@ -70,7 +70,10 @@ void FTPDataConnection::Kill()
     std::lock_guard lock(FLock);
     if (FListener) FListener->Abort();
     // Shutting the socket wakes the transfer's wait; the owner closes it.
-    if (FSocket >= 0) CutDataSocket(FSocket);
+    if (FSocket >= 0)
+        CutDataSocket(FSocket);
+    else if (FChannel)
+        FChannel->Cut();  // a connect still in progress ends too
 }
 
 }  // namespace qv

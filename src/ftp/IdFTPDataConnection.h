@@ -48,7 +48,8 @@ public:
     // Marks an abort and wakes a running transfer.
     void Abort();
     // Drops the data connection of a running transfer (a reset, so that a
-    // server blocked on a full window learns of it); the owner closes it.
+    // server blocked on a full window learns of it), or gives up its connect
+    // in progress; the owner closes it.
     void Kill();
 
 private:

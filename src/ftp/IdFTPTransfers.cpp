@@ -31,6 +31,9 @@ constexpr int64_t TransferChunk = 256 * 1024;
 // pages, not copies, so a large one costs no memory of ours.
 constexpr int64_t SpliceChunk = 1024 * 1024;
 constexpr std::chrono::milliseconds WriteInterval{100};
+// How long the reply to a transfer whose data connection stalled may take:
+// a server that hears of the reset answers within a round trip.
+constexpr int StalledReplyWaitMs = 5000;
 
 // MODE Z parameters.
 constexpr int DeflateLevel = 7;
@@ -351,9 +354,9 @@ void TIdFTP::RequestDataEndpoint(const QString& command, QString& host, uint16_t
         RequestPassiveEndpoint(host, port);
     // By default the data connection goes where the control connection went:
     // an address from the server could send our bytes to a third party or
-    // take theirs as the file. Without an address (EPSV) or with "any
-    // address" it goes there too. The address, not the name: a name may
-    // resolve elsewhere.
+    // take theirs as the file. EPSV always goes there, and so does "any
+    // address" of PASV. The address, not the name: a name may resolve
+    // elsewhere.
     const bool unspecified = host.isEmpty() || host == u"0.0.0.0" || host == u"::";
     if (unspecified || FPassiveUseControlHost) host = Socket().PeerIP();
 }
@@ -475,8 +478,9 @@ void TIdFTP::RunDataOperation(const std::function<void()>& steps)
     FData.TransferStarted = false;
     try {
         if (!FData.Aborted()) steps();
-    } catch (const EIdException&) {
-        FinalizeDataOperation(true);
+    } catch (const EIdException& e) {
+        FinalizeDataOperation(
+            true, dynamic_cast<const EIdFTPDataTimeout*>(&e) || dynamic_cast<const EIdTransferTooSlow*>(&e));
         // A transfer cut short by Abort ends quietly: the caller asked for it.
         if (FData.Aborted()) return;
         throw;
@@ -549,7 +553,14 @@ void TIdFTP::UploadOverDataChannel(const QString& command, TStream& source, int6
     });
 }
 
-void TIdFTP::FinalizeDataOperation(bool failed)
+int TIdFTP::StalledReplyWait() const
+{
+    // The server had the data connection's whole time-out to say anything.
+    const int timeout = DataTimeout();
+    return timeout > 0 ? std::min(timeout, StalledReplyWaitMs) : StalledReplyWaitMs;
+}
+
+void TIdFTP::FinalizeDataOperation(bool failed, bool stalled)
 {
     {
         std::unique_ptr<TIdIOHandlerSocket> channel;
@@ -569,6 +580,14 @@ void TIdFTP::FinalizeDataOperation(bool failed)
         // Keep the control connection in step: take the replies the server
         // still owes for the transfer, whatever they say.
         if ((FData.ReplyOwed || FData.TransferStarted) && Connected()) {
+            // A server that let the data connection stall for the read
+            // time-out answers the reset at once or not at all: silence
+            // must not cost a second time-out. Without the reply the
+            // connection is out of step for good.
+            if (stalled && !Socket().Readable(StalledReplyWait())) {
+                Disconnect(false);
+                return;
+            }
             try {
                 if (FData.Aborted()) WriteCommand(QStringLiteral("ABOR"));
                 if (FData.ReplyOwed && GetResponse() / 100 != 1) return;

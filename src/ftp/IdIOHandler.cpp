@@ -133,7 +133,22 @@ void TIdIOHandlerSocket::Open(const QString& host, uint16_t port, TIdIPVersion i
     qv::sys::ConnectOptions options;
     options.family = ipVersion == Id_IPv6 ? AF_INET6 : AF_INET;
     options.timeoutMs = FConnectTimeout;
-    qv::sys::ConnectResult r = qv::sys::ConnectTcp(WithoutBrackets(host).toStdString(), port, options);
+    // A cut while connecting ends the connect's wait too.
+    const auto connecting = std::make_shared<qv::sys::Cancellation>();
+    {
+        std::lock_guard g(FCutLock);
+        if (FCut) connecting->Cancel();
+        FConnecting = connecting;
+    }
+    qv::sys::ConnectResult r;
+    {
+        const qv::sys::CancellationScope scope(connecting);
+        r = qv::sys::ConnectTcp(WithoutBrackets(host).toStdString(), port, options);
+    }
+    {
+        std::lock_guard g(FCutLock);
+        FConnecting.reset();
+    }
     switch (r.outcome) {
     case qv::sys::ConnectResult::Connected: break;
     case qv::sys::ConnectResult::LookupFailed:
@@ -142,7 +157,7 @@ void TIdIOHandlerSocket::Open(const QString& host, uint16_t port, TIdIPVersion i
     case qv::sys::ConnectResult::TimedOut: throw EIdConnectTimeout(QStringLiteral("Connect timed out."));
     case qv::sys::ConnectResult::Failed: qv::RaiseSocketError(r.error);
     }
-    FSocket = r.socket.Release();
+    SetSocket(r.socket.Release());
     FHost = host;
     FIPVersion = ipVersion;
     ReadAddresses();
@@ -154,7 +169,7 @@ void TIdIOHandlerSocket::OpenSocket(int socket, const QString& host)
     const int flags = fcntl(socket, F_GETFL);
     fcntl(socket, F_SETFL, flags | O_NONBLOCK);
     fcntl(socket, F_SETFD, FD_CLOEXEC);
-    FSocket = socket;
+    SetSocket(socket);
     FHost = host;
     ReadAddresses();
 }
@@ -173,10 +188,30 @@ void TIdIOHandlerSocket::ReadAddresses()
 
 void TIdIOHandlerSocket::Close()
 {
-    if (FSocket >= 0) ::close(FSocket);
-    FSocket = -1;
+    {
+        // Under the lock: a cut must never meet the number once it is free
+        // for another connection.
+        std::lock_guard g(FCutLock);
+        if (FSocket >= 0) ::close(FSocket);
+        FSocket = -1;
+    }
     FPeerClosed = false;
     FInputBuffer.clear();
+}
+
+void TIdIOHandlerSocket::SetSocket(int socket)
+{
+    std::lock_guard g(FCutLock);
+    FSocket = socket;
+    if (FCut) ::shutdown(FSocket, SHUT_RDWR);
+}
+
+void TIdIOHandlerSocket::Cut()
+{
+    std::lock_guard g(FCutLock);
+    FCut = true;
+    if (FConnecting) FConnecting->Cancel();
+    if (FSocket >= 0) ::shutdown(FSocket, SHUT_RDWR);
 }
 
 void TIdIOHandlerSocket::CheckOpen() const

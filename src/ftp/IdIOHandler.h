@@ -13,10 +13,14 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 struct sockaddr_storage;
 
 namespace qv {
+namespace sys {
+class Cancellation;
+}
 
 // The IP address of a socket address as text (empty for other families),
 // and its port.
@@ -102,6 +106,12 @@ public:
     // connection beside this one.
     virtual std::unique_ptr<TIdIOHandlerSocket> Clone() const;
 
+    // From any thread: the connection is cut for good. Its socket is shut
+    // down, so that every wait on it ends at once with an error (no reply
+    // is waited for), and so is every connection the handler opens later,
+    // a connect in progress included. The owner thread still closes it.
+    void Cut();
+
 protected:
     // The byte transport under the buffer; the TLS handler replaces it.
     // RawRead answers >0 bytes, 0 at the peer's close, or raises; RawWrite
@@ -120,6 +130,9 @@ protected:
     // Reads more into the input buffer; false at the peer's close.
     bool FillBuffer(int64_t deadline);
 
+    // Sets or clears the socket, as Cut sees it.
+    void SetSocket(int socket);
+
     int FSocket = -1;
     bool FPeerClosed = false;
     QByteArray FInputBuffer;
@@ -135,6 +148,12 @@ protected:
     int64_t FMinimumRate = 0;
     int64_t FPaceStart = -1;  // steady ms; the window begins with the first read or write
     int64_t FPaceBytes = 0;
+
+private:
+    // FSocket's changes, FCut and the connect in progress, against Cut.
+    mutable std::mutex FCutLock;
+    bool FCut = false;
+    std::shared_ptr<qv::sys::Cancellation> FConnecting;
 };
 
 // What the TLS handler checks of the server. The protocol is TLS 1.2 only.

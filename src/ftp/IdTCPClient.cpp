@@ -23,17 +23,33 @@ void TIdTCPClient::SetIOHandler(TIdIOHandlerSocket* handler)
 {
     if (handler == FIOHandler) return;
     if (FIOHandler) FIOHandler->Close();
-    FIOHandler = handler;
+    UseHandler(handler);
     if (handler != FOwnIOHandler.get()) FOwnIOHandler.reset();
 }
 
 TIdIOHandlerSocket& TIdTCPClient::EnsureIOHandler()
 {
     if (!FIOHandler) {
-        FOwnIOHandler = std::make_unique<TIdIOHandlerSocket>();
-        FIOHandler = FOwnIOHandler.get();
+        auto own = std::make_unique<TIdIOHandlerSocket>();
+        UseHandler(own.get());
+        FOwnIOHandler = std::move(own);
     }
     return *FIOHandler;
+}
+
+void TIdTCPClient::UseHandler(TIdIOHandlerSocket* handler)
+{
+    // A handler that goes is freed only after this: a cut never meets it.
+    std::lock_guard g(FCutLock);
+    FIOHandler = handler;
+    if (FCut && handler) handler->Cut();
+}
+
+void TIdTCPClient::CutConnection()
+{
+    std::lock_guard g(FCutLock);
+    FCut = true;
+    if (FIOHandler) FIOHandler->Cut();
 }
 
 TIdIOHandlerSocket& TIdTCPClient::Socket() const

@@ -6,6 +6,7 @@
 #include "IdIOHandler.h"
 
 #include <memory>
+#include <mutex>
 
 enum TIdUseTLS { utNoTLSSupport, utUseImplicitTLS, utUseRequireTLS, utUseExplicitTLS };
 
@@ -45,6 +46,10 @@ public:
     TIdTextEncoding GetStringEncoding() const { return FEncoding; }
     void SetStringEncoding(TIdTextEncoding encoding) { FEncoding = encoding; }
 
+    // From any thread: the connection is cut for good
+    // (TIdIOHandlerSocket::Cut), and so is that of any handler set later.
+    void CutConnection();
+
 protected:
     virtual void DisconnectNotifyPeer() {}
     // The handler, made when none is set; raises "Not Connected" when closed.
@@ -59,6 +64,12 @@ protected:
     TIdTextEncoding FEncoding = TIdTextEncoding::EightBit;
     TIdIOHandlerSocket* FIOHandler = nullptr;
     std::unique_ptr<TIdIOHandlerSocket> FOwnIOHandler;
+
+private:
+    // Sets the handler as CutConnection sees it.
+    void UseHandler(TIdIOHandlerSocket* handler);
+    std::mutex FCutLock;  // FIOHandler's changes and FCut, against CutConnection
+    bool FCut = false;
 };
 
 class TIdExplicitTLSClient : public TIdTCPClient {

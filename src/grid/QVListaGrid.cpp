@@ -55,13 +55,13 @@ void TQVPanelLiczbaRek::paintEvent(QPaintEvent*)
                    Qt::AlignLeft | Qt::AlignVCenter, l.Text);
     }
     TCanvas c(&p);
-    c.Font.Assign(FGrid->TControl::Font());
+    c.Font.Assign(FGrid->Font());
     if (FGrid->OnDrawStatus) {
         const TRect r = FGrid->DajObszarStatusu();
         c.Brush.Color = clBtnFace;
         c.Brush.Style = bsSolid;
         qv::Guarded(FGrid, [&] { FGrid->OnDrawStatus(FGrid, c, r); });
-        c.Font.Assign(FGrid->TControl::Font());
+        c.Font.Assign(FGrid->Font());
     }
     int top = qv::StatusPanelModel::StatusHeight;
     // The sum under the pointer is framed on its own line.
@@ -106,9 +106,16 @@ TQVListGrid::TQVListGrid(TComponent* AOwner, TControl* AParent)
     // A grid made while its owner is being made is part of that window: its
     // end of loading comes once the window has set everything on it.
     FWOknie = AOwner && AOwner->IsLoading();
+    // Until its Loaded what the window sets on it is held back, then
+    // applied at once.
+    if (FWOknie) BeginLoad();
     SetColor(clWhite);
-    qv::ListGridModel::SetColor(clWhite);
-    qv::ListGridBehaviour::Font.Assign(TControl::Font());
+}
+
+void TQVListGrid::SetColor(TColor p_Color)
+{
+    TControl::SetColor(p_Color);
+    KolorZmieniony();
 }
 
 void TQVListGrid::Loaded()
@@ -123,10 +130,11 @@ void TQVListGrid::Loaded()
 TQVListGrid::~TQVListGrid()
 {
     // Nothing leaves a destructor: a store or a row's owner that raises is
-    // logged with the grid's name.
+    // logged with the grid's name, and the grid still goes.
     try {
         SaveAllConfigs(QString());
     } catch (...) {
+        ZalogujWyjatek(GetName());
     }
     ZwolnijListy(GetName());
     delete FPnlLiczbaRek.data();
@@ -283,12 +291,8 @@ void TQVListGrid::changeEvent(QEvent* e)
 {
     TQVSpecGrid::changeEvent(e);
     if (e->type() != QEvent::PaletteChange && e->type() != QEvent::FontChange) return;
-    // Unless the required-field colour holds the cells, they follow the
-    // control's colour, and their text its font's.
-    if (TControl::GetColor() != qv::ListGridModel::GetColor() && GetWymagalnosc() == wBrak)
-        qv::ListGridModel::SetColor(TControl::GetColor());
-    if (TControl::Font().GetColor() != GetFontColor()) SetFontColor(TControl::Font().GetColor());
-    qv::ListGridBehaviour::Font.Assign(TControl::Font());
+    // A colour set on the control directly is the one to come back to too.
+    KolorZmieniony();
     Invalidate();
 }
 
@@ -328,7 +332,7 @@ QString TQVListGrid::HintAt(int p_X, int p_Y, TRect& p_Komorka)
     if (OnGetHint)
         OnGetHint(this, hint, o, k, row);
     else
-        DefGetHint(hint, o, k, row, qv::ListGridBehaviour::Font);
+        DefGetHint(hint, o, k, row, Font());
     const TRect r = CellRect(col, row);
     p_Komorka = {r.Left, r.Top, r.Right + 1, r.Bottom + 1};
     return hint;

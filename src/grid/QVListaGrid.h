@@ -50,9 +50,14 @@ public:
     ~TQVListGrid() override;
 
     using qv::ListGridCore::RefreshView;
-    using TQVSpecGrid::GetColor;
     using TQVSpecGrid::OnResize;
-    using TQVSpecGrid::SetColor;
+
+    // The control owns the colour and the font: the grid's decisions read
+    // the control's, and a colour set either way is the control's.
+    TColor GetColor() const override { return TControl::GetColor(); }
+    void SetColor(TColor p_Color) override;
+    TFont& Font() override { return TControl::Font(); }
+    const TFont& Font() const { return TControl::Font(); }
 
     TObject* Sender() override { return this; }
     QString GridName() const override { return GetName(); }
@@ -177,7 +182,6 @@ private:
     void RysujWierszGrupowany(int p_Row, TObiektBazowy* p_Obj);
     void RysujStopkeWiersza(int p_Row, TStopka* p_Stopka, int p_Left);
     void RysujLinieDrzewa(int p_Top, int p_Bottom, int p_Poziomy);
-    int PoziomGrupy(const TGrupaWierszy* p_Grupa) const;
     TPopupMenu* FPopupMenu = nullptr;
     TPopupMenu* FPopupGrida = nullptr;
     TPopupMenu* FMenuKolumn = nullptr;

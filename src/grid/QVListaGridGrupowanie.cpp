@@ -249,11 +249,6 @@ void TQVPanelLiczbaRek::contextMenuEvent(QContextMenuEvent* e)
 
 // ---- painting
 
-int TQVListGrid::PoziomGrupy(const TGrupaWierszy* p_Grupa) const
-{
-    return p_Grupa && p_Grupa->Sekcja() ? p_Grupa->Sekcja()->GetNrSekcji() : 0;
-}
-
 void TQVListGrid::Paint()
 {
     FRysWiersz = -1;

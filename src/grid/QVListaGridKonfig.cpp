@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Magazyny {
 // so a grid freed then finds it either alive or gone, never half destroyed.
 Magazyny* g_Magazyny = nullptr;
 bool g_Zakonczone = false;
+qv::LayoutStoreWriteHook g_HakZapisu;
 
 Magazyny* DajMagazyny()
 {
@@ -86,6 +88,7 @@ QString LayoutStoreRead(LayoutStore p_Store, const QString& p_Key)
 
 void LayoutStoreWrite(LayoutStore p_Store, const QString& p_Key, const QString& p_Value)
 {
+    if (g_HakZapisu) g_HakZapisu(p_Store, p_Key);
     auto* m = Mapa(p_Store);
     if (!m) return;
     if (p_Value.isEmpty())
@@ -93,6 +96,8 @@ void LayoutStoreWrite(LayoutStore p_Store, const QString& p_Key, const QString& 
     else
         m->insert(p_Key.toLower(), p_Value);
 }
+
+void SetLayoutStoreWriteHook(LayoutStoreWriteHook p_Hook) { g_HakZapisu = std::move(p_Hook); }
 
 void LayoutStoresClear()
 {
@@ -234,6 +239,13 @@ QString ListGridBehaviour::GetSortingConfig() const
     }
     if (BlokadaZmianySort) l.append(u"[B]"_qs);
     return l.join(u'|');
+}
+
+void ListGridBehaviour::ZastosujSortowanieZLadowania()
+{
+    if (!TempSortingConfig) return;
+    const QString t = *std::exchange(TempSortingConfig, std::nullopt);
+    SetSortingConfig(t);
 }
 
 void ListGridBehaviour::SetSortingConfig(const QString& p_Konfig)

@@ -255,11 +255,35 @@ bool ListGridModel::DefGetHint(QString& p_HintStr, TObiektBazowy*, int p_ColInde
 {
     const QString t = Trim(GetCellText(p_ColIndex, p_Row));
     if (!t.isEmpty() && p_ColIndex >= 0 && p_ColIndex < FColumns.Count() &&
-        TextMeasurer().TextWidth(p_Font, t) + 4 >= FColumns[p_ColIndex]->GetWidth()) {
+        TextMeasurer().TextWidth(p_Font, t) + 4 >= MiejsceNaTekst(p_ColIndex, p_Row)) {
         p_HintStr = t;
         return true;
     }
     return !p_HintStr.isEmpty();
+}
+
+int ListGridModel::PoziomGrupy(const TGrupaWierszy* p_Grupa)
+{
+    return p_Grupa && p_Grupa->Sekcja() ? p_Grupa->Sekcja()->GetNrSekcji() : 0;
+}
+
+int ListGridModel::WciecieWiersza(int p_Row) const
+{
+    if (!Grupuje() || !FIndeksListy) return 0;
+    const int i = p_Row - FixedRows();
+    if (i < 0 || i >= FIndeksListy->GetIleObiektow() || dynamic_cast<TSpecElemDispListy*>(FIndeksListy->GetObiekty(i)))
+        return 0;
+    for (int j = i - 1; j >= 0; --j)
+        if (auto* g = dynamic_cast<TGrupaWierszy*>(FIndeksListy->GetObiekty(j))) return Wciecie * (PoziomGrupy(g) + 1);
+    return 0;
+}
+
+int ListGridModel::MiejsceNaTekst(int p_ColIndex, int p_Row) const
+{
+    const int poz = FindCol(p_ColIndex);
+    if (poz < 0) return FColumns[p_ColIndex]->GetWidth();
+    const int koniec = FGeometry.GetColEnds(poz);
+    return std::max(0, koniec - std::max(FGeometry.GetColEnds(poz - 1), WciecieWiersza(p_Row)));
 }
 
 // ---- colours
@@ -278,6 +302,8 @@ void ListGridModel::SetWymagalnosc(TOpcjaWymagalnosci p_Wartosc)
 
 void ListGridModel::OdswiezKolorWymagalnosci()
 {
+    // What loading set is applied at its end.
+    if (Loading) return;
     TColor c = FDefColor;
     if (::CzyPokazywacWymagalnosc()) {
         switch (FWymagalnosc) {
@@ -286,21 +312,20 @@ void ListGridModel::OdswiezKolorWymagalnosci()
         case wBrak: break;
         }
     }
-    if (c == FColor) return;
-    FColor = c;
+    if (c == GetColor()) return;
+    SetColor(c);
     Repaint();
 }
 
 void ListGridModel::SetColor(TColor p_Color)
 {
     FColor = p_Color;
-    if (FWymagalnosc != wWymagane && FWymagalnosc != wZabronione) FDefColor = p_Color;
+    KolorZmieniony();
 }
 
-void ListGridModel::SetFontColor(TColor p_Color)
+void ListGridModel::KolorZmieniony()
 {
-    FFontColor = p_Color;
-    if (FWymagalnosc != wWymagane && FWymagalnosc != wZabronione) FDefFontColor = p_Color;
+    if (FWymagalnosc != wWymagane && FWymagalnosc != wZabronione) FDefColor = GetColor();
 }
 
 CellColors ListGridModel::DefCellColors(int p_Col, int p_Row, TCellState p_State, CellColors p_Base) const
@@ -308,6 +333,9 @@ CellColors ListGridModel::DefCellColors(int p_Col, int p_Row, TCellState p_State
     CellColors c = p_Base;
     if (p_State == csFixed) return c;
     TObiektBazowy* o = nullptr;
+    // The empty line of an empty view holds nothing to be current: it
+    // shows the grid's colour (a required grid's too).
+    if (p_Row >= FixedRows() && !DefGetObiekt(p_Row, o)) return BaseCellColors(csNormal);
     if (p_Col >= FGeometry.GetFixedCols() && DefGetObiekt(p_Row, o) && JestZaznaczony(o)) {
         if (HasFocus) {
             if (p_State == csSelected)
@@ -425,7 +453,7 @@ TObiektBazowy* ListGridModel::TextRowObject(int p_Row) const { return p_Row == F
 
 CellColors ListGridModel::BaseCellColors(TCellState p_State) const
 {
-    CellColors c{FColor, FFontColor};
+    CellColors c{GetColor(), GetFontColor()};
     switch (p_State) {
     case csSelected: c.Brush = HasFocus ? clNavy : clBtnShadow; break;
     case csFocused: c.Brush = HasFocus ? clBlue : clBtnFace; break;

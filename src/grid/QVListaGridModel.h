@@ -186,20 +186,41 @@ public:
     QString DefGetText(int p_ColIndex, int p_Row);
     QString DefGetTextWide(int p_ColIndex, int p_Row);
     QString GetCellText(int p_ColIndex, int p_Row);
-    // The hint of a cell whose text does not fit (measured with p_Font).
+    // The hint of a cell whose text does not fit the room it has (measured
+    // with p_Font).
     bool DefGetHint(QString& p_HintStr, TObiektBazowy* p_Item, int p_ColIndex, int p_Row, const TFont& p_Font);
 
-    // ---- colours
+    // ---- the grouped view's indentation: a level of the group tree is
+    // this many pixels; a group header stands at its level's, the data rows
+    // of a group one level further in.
+    static constexpr int Wciecie = 15;
+    static int PoziomGrupy(const TGrupaWierszy* p_Grupa);
+    // Where a data row's cells start (unscrolled): 0 without grouping.
+    int WciecieWiersza(int p_Row) const;
+    // The room a cell's text has on screen: the column's width less what
+    // the row's indentation covers of it.
+    int MiejsceNaTekst(int p_ColIndex, int p_Row) const;
+
+    // ---- colours and font
     bool CzyPusto() const;
     TOpcjaWymagalnosci GetWymagalnosc() const { return FWymagalnosc; }
     virtual void SetWymagalnosc(TOpcjaWymagalnosci p_Wartosc);
-    // Recolours for the required-field marking.
+    // Recolours for the required-field marking (not while loading).
     void OdswiezKolorWymagalnosci();
-    TColor GetColor() const { return FColor; }
-    void SetColor(TColor p_Color);
-    TColor GetFontColor() const { return FFontColor; }
-    void SetFontColor(TColor p_Color);
+    // The grid's colour (cells and the area under them) and its font (the
+    // text colour, the measuring of fits and hints) have one owner: the
+    // control overrides these with its own; a grid without a display keeps
+    // them here.
+    virtual TColor GetColor() const { return FColor; }
+    virtual void SetColor(TColor p_Color);
+    virtual TFont& Font() { return FFont; }
+    const TFont& Font() const { return const_cast<ListGridModel*>(this)->Font(); }
+    TColor GetFontColor() const { return Font().GetColor(); }
+    // The colour to come back to when no required-field colour holds the cells.
     TColor DefColor() const { return FDefColor; }
+    // The colour changed: unless the required-field colour holds the cells,
+    // it is the one to come back to.
+    void KolorZmieniony();
     // The cell's colours over what the pixel grid chose (p_Base).
     CellColors DefCellColors(int p_Col, int p_Row, TCellState p_State, CellColors p_Base) const;
     // The font colour, brightened on the selection.
@@ -245,9 +266,8 @@ protected:
     std::vector<TQVLGColumn*> FSortedCols;
     TOpcjaWymagalnosci FWymagalnosc = wBrak;
     TColor FColor = clWhite;
-    TColor FFontColor = clWindowText;
+    TFont FFont;
     TColor FDefColor = clWhite;
-    TColor FDefFontColor = clWindowText;
     bool FHighlight = false;
     TColor FHighlightColor = clNone;
     // The row and object OnGetText sees for a group header.

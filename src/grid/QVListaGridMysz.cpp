@@ -204,8 +204,7 @@ int ListGridMouse::SzerJoinBoxa() const { return ObrazekListyGrida(QStringLitera
 TRect ListGridMouse::ObszarWezlaWiersza(int p_Row, TGrupaWierszy* p_Grupa) const
 {
     TRect c = FGeometry.CellRect(0, p_Row);
-    const int poziom = p_Grupa && p_Grupa->Sekcja() ? p_Grupa->Sekcja()->GetNrSekcji() : 0;
-    c.Left = Wciecie * poziom - FGeometry.GetStartX();
+    c.Left = Wciecie * PoziomGrupy(p_Grupa) - FGeometry.GetStartX();
     return ObszarWezlaGrupy(c, SzerWezla(), WysWezla());
 }
 
@@ -800,7 +799,7 @@ void ListGridMouse::UlozPrzyciskiGrup()
             k->JoinRect = {x + jw / 2, top, x + jw / 2 + jw, top + jw};
             x += jw / 2 + jw + jw / 2;
         }
-        const int szer = k->KolGrida ? m.TextWidth(Font, k->KolGrida->GetDisplayName()) : 0;
+        const int szer = k->KolGrida ? m.TextWidth(Font(), k->KolGrida->GetDisplayName()) : 0;
         k->BtnRect = {x, a, x + szer + 26, WysokoscPaska - a};
         x = k->BtnRect.Right;
     }

@@ -143,7 +143,6 @@ public:
 
     // ---- the group bar
     static constexpr int WysokoscPaska = 30;
-    static constexpr int Wciecie = 15;
     // Lays the buttons and join boxes out when the grouping says they are
     // stale.
     void UlozPrzyciskiGrup();

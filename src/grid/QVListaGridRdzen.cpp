@@ -19,6 +19,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unordered_map>
+#include <utility>
 
 namespace qv {
 
@@ -245,14 +246,29 @@ void ListGridCore::ZwolnijListy(const QString& p_Nazwa)
         FIndeksListy.reset();
         FSelectedRows.reset();
         FLinkDoListy.reset();
-    } catch (const std::exception& e) {
-        try {
-            ZapiszWyjatekWLogu((p_Nazwa.isEmpty() ? QString() : p_Nazwa + u':') + QString::fromUtf8(e.what()));
-        } catch (...) {
-        }
     } catch (...) {
+        ZalogujWyjatek(p_Nazwa);
     }
     FPanel.reset();
+}
+
+void ListGridCore::ZalogujWyjatek(const QString& p_Nazwa) noexcept
+{
+    try {
+        QString tekst;
+        try {
+            throw;
+        } catch (const Exception& e) {
+            tekst = e.Message();
+        } catch (const std::exception& e) {
+            tekst = QString::fromUtf8(e.what());
+        } catch (...) {
+            tekst = u"nieznany wyjątek"_qs;
+        }
+        ZapiszWyjatekWLogu((p_Nazwa.isEmpty() ? QString() : p_Nazwa + u':') + tekst);
+    } catch (...) {
+        // The log's own failure ends in its fallback; nothing more to do.
+    }
 }
 
 // ---- binding and rows
@@ -333,19 +349,39 @@ void ListGridCore::RebuildColEnds()
 
 void ListGridCore::EndLoad()
 {
-    Loading = false;
-    RebuildColEnds();
-    for (const auto& kp : FColumns) {
-        TQVLGColumn* k = kp.get();
-        if (k->GetSortType() != stNotSorted &&
-            std::find(FSortedCols.begin(), FSortedCols.end(), k) == FSortedCols.end())
-            FSortedCols.push_back(k);
-        if (k->GetSummaryType() != suNone && k->GetVisible()) AddAggregCol(k);
+    {
+        // Everything set while loading is applied here, and so is the
+        // stored layout; the view is built once, after all of it.
+        Straz konczy(FKonczyLadowanie);
+        Loading = false;
+        // The colour the window gave is the one to come back to.
+        FDefColor = GetColor();
+        RebuildColEnds();
+        ZastosujSortowanieZLadowania();
+        // The columns' own sorts count when no sort text gave one.
+        const bool bezSortu = FSortedCols.empty();
+        for (const auto& kp : FColumns) {
+            TQVLGColumn* k = kp.get();
+            if (bezSortu && k->GetSortType() != stNotSorted &&
+                std::find(FSortedCols.begin(), FSortedCols.end(), k) == FSortedCols.end())
+                FSortedCols.push_back(k);
+            if (k->GetSummaryType() != suNone && k->GetVisible()) AddAggregCol(k);
+            if (k->GetGrouping()) AddGroupingCol(k);
+        }
+        OdswiezKolorWymagalnosci();
+        if (OnLoaded) OnLoaded(Sender());
+        LoadAllConfigs(QString());
     }
-    OdswiezKolorWymagalnosci();
-    if (OnLoaded) OnLoaded(Sender());
-    LoadAllConfigs(QString());
+    const bool sumy = std::exchange(FSumyPoLadowaniu, false);
+    const bool dopasuj = std::exchange(FDopasujPoLadowaniu, false);
+    RefreshView(false, false);
+    if (sumy) {
+        OdswiezSumyZaznaczonych();
+        if (dopasuj) FitColumnsWithSums();
+    }
 }
+
+bool ListGridCore::WidokWstrzymany() const { return Loading || FKonczyLadowanie; }
 
 void ListGridCore::SetFiltered(bool p_Filtered)
 {
@@ -567,6 +603,8 @@ void ListGridCore::UstawLiczbeWierszy()
 
 void ListGridCore::RefreshView(bool p_KeepStartX, bool p_KeepStartY)
 {
+    // While loading the view waits for the end of loading, which builds it.
+    if (WidokWstrzymany()) return;
     // A refresh asked for by a handler while the display list is being
     // built runs once more after it, never inside it.
     if (FTrwaRefreshView) {
@@ -825,7 +863,7 @@ void ListGridCore::PoszerzPierwszaKolumne()
     const int p = FirstVisibleCol();
     if (p < 0) return;
     TQVLGColumn* k = FColumns[FGeometry.GetColOrder(p)];
-    const int szer = 15 * DaneGrupow().IleKolumnGrupuj() + 32;
+    const int szer = Wciecie * DaneGrupow().IleKolumnGrupuj() + 32;
     if (k->GetWidth() < szer) k->SetWidth(szer);
 }
 
@@ -1407,6 +1445,11 @@ void ListGridCore::AktualizujAgregatKolumny(TQVLGColumn* p_Col)
 
 void ListGridCore::RefreshAggregates(bool p_DopasujKolumny)
 {
+    if (WidokWstrzymany()) {
+        FSumyPoLadowaniu = true;
+        FDopasujPoLadowaniu = FDopasujPoLadowaniu || p_DopasujKolumny;
+        return;
+    }
     if (FTrwaRefreshAggregates) {
         FNeedsAggregRefresh = true;
         return;

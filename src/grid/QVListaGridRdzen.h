@@ -50,9 +50,14 @@ public:
     // ---- options and loading
     TQVLGOptions GetLGOptions() const { return LGOptions; }
     void SetLGOptions(TQVLGOptions p_Options);
-    // Streaming: setters hold their effects back until EndLoad.
+    // Loading: from BeginLoad (the control, from its construction in a
+    // window being made) to EndLoad (its Loaded) setters hold their effects
+    // back and the view is not built; EndLoad applies all of it, reads the
+    // layout stores and builds the view once.
     void BeginLoad() { Loading = true; }
     virtual void EndLoad();
+    // Loading, or its end applying what was held: no view is built meanwhile.
+    bool WidokWstrzymany() const;
     bool GetFiltered() const { return FFiltered; }
     void SetFiltered(bool p_Filtered);
     void SetFooter(bool p_Value) { UstawStopke(Footer, p_Value); }
@@ -210,9 +215,15 @@ public:
     int LicznikOdswiezen() const { return FLicznikOdswiezen; }
 
 protected:
+    // The sort text assigned while loading, once the columns exist (the
+    // layout's; none here).
+    virtual void ZastosujSortowanieZLadowania() {}
     // Lets go of the source list, the display list and the selection; a
     // fault on the way is logged (with the grid's name), never raised.
     void ZwolnijListy(const QString& p_Nazwa);
+    // Inside a catch: the exception caught goes to the log, with the grid's
+    // name and ":" in front; nothing leaves.
+    static void ZalogujWyjatek(const QString& p_Nazwa) noexcept;
     // RowCount from the display list: one empty data row when it is empty.
     void UstawLiczbeWierszy();
     // A stable sort of rows by the sort columns.
@@ -251,6 +262,11 @@ protected:
     bool FTrwaRefreshGrouping = false;
     bool FTrwaRefreshAggregates = false;
     bool FNeedsAggregRefresh = false;
+    // The end of loading is applying what was held.
+    bool FKonczyLadowanie = false;
+    // Summaries (and fitting to them) asked for while loading.
+    bool FSumyPoLadowaniu = false;
+    bool FDopasujPoLadowaniu = false;
     int FLicznikOdswiezen = 0;
     std::unique_ptr<StatusPanelModel> FPanel;
     TQVDelegate<TFilterRowsEvent> FFilterRowsEvent;

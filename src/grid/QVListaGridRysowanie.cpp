@@ -10,8 +10,6 @@ namespace qv {
 
 namespace {
 
-TRect Zewnetrzny(const TRect& r) { return {r.Left, r.Top, r.Right + 1, r.Bottom + 1}; }
-
 // Restores the canvas's brush and font colour (and font style) at the end
 // of a scope, also when a handler raises.
 class ZachowajPedzel {
@@ -75,7 +73,10 @@ void ListGridPainter::DrawCell(int p_Col, int p_Row, const TRect& p_Rect, TCellS
     if (BaseDrawCell) BaseDrawCell(p_Col, p_Row, p_Rect, p_State);
     const int fixedRows = geo.GetFixedRows();
     const int dataCol = p_Col < geo.GetColCount() ? geo.GetColOrder(p_Col) : p_Col;
-    TRect r = Zewnetrzny(p_Rect);
+    // The cell without its grid lines (the last column and row of the
+    // inclusive rectangle), which the pixel grid has drawn; where a line is
+    // off its pixel is the cell's.
+    TRect r = p_Rect;
     if (dataCol < 0 || dataCol >= FGrid.Columns().Count()) {
         if (p_Row == fixedRows - 1) r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
         if (p_FillCels) FCanvas.FillRect(r);

@@ -215,7 +215,7 @@ bool ListGridBehaviour::WybierzKolGrupowania()
 
 // ---- fitting
 
-int ListGridBehaviour::WciecieGrup() const { return Grupuje() ? 15 * FDaneGrupow->IleKolumnGrupuj() : 0; }
+int ListGridBehaviour::WciecieGrup() const { return Grupuje() ? Wciecie * FDaneGrupow->IleKolumnGrupuj() : 0; }
 
 int ListGridBehaviour::DefCalcCellWidth(int p_ColIndex, int p_Row, TObiektBazowy* p_Item)
 {
@@ -224,16 +224,16 @@ int ListGridBehaviour::DefCalcCellWidth(int p_ColIndex, int p_Row, TObiektBazowy
         if (p_ColIndex < 0 || p_ColIndex >= FColumns.Count()) return 0;
         TQVLGColumn* k = FColumns[p_ColIndex];
         const int ikona = k->GetSummaryType() != suNone ? ObrazekAgregatu(k->GetSummaryType()).width() + 4 : 0;
-        return m.TextWidth(Font, DaneAgregow().DajTrescAgregatu(w, k)) + ikona + 9;
+        return m.TextWidth(Font(), DaneAgregow().DajTrescAgregatu(w, k)) + ikona + 9;
     }
     TQVListGridIconList ikony;
     TIconPosition poz = icpLeft;
     int w = 0;
     if (DefGetIcon(p_ColIndex, p_Row, p_Item, ikony, poz) && ikony.Count() > 0) {
         w = DefGetIconWidth(ikony, poz);
-        if (poz != icpCenter) w += m.TextWidth(Font, TekstDoRysowania(GetCellText(p_ColIndex, p_Row)));
+        if (poz != icpCenter) w += m.TextWidth(Font(), TekstDoRysowania(GetCellText(p_ColIndex, p_Row)));
     } else {
-        w = m.TextWidth(Font, TekstDoRysowania(GetCellText(p_ColIndex, p_Row)));
+        w = m.TextWidth(Font(), TekstDoRysowania(GetCellText(p_ColIndex, p_Row)));
     }
     return w + 6;
 }
@@ -247,20 +247,23 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     } flaga{TrwaDopasowanie, TrwaDopasowanie};
     TrwaDopasowanie = true;
     ITextMeasurer& m = TextMeasurer();
-    const int t = m.TextWidth(Font, p_Kolumna->GetDisplayName()) + 6;
+    const int t = m.TextWidth(Font(), p_Kolumna->GetDisplayName()) + 6;
     int s = t;
     const QString nazwa = p_Kolumna->GetColName();
-    if (const qsizetype k = nazwa.lastIndexOf(u'|'); k >= 0) s = std::max(25, m.TextWidth(Font, nazwa.mid(k + 1)) + 6);
+    if (const qsizetype k = nazwa.lastIndexOf(u'|'); k >= 0)
+        s = std::max(25, m.TextWidth(Font(), nazwa.mid(k + 1)) + 6);
     const TListaBazowa* l = DispLista();
     if (!l || l->ListaPusta()) return t;
     const int idx = p_Kolumna->Index();
     int w = 0;
+    auto szerokosc = [&](int r, TObiektBazowy* o) {
+        return OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, r, o) : DefCalcCellWidth(idx, r, o);
+    };
     auto zmierz = [&](int32_t i) {
         TObiektBazowy* o = l->GetObiekty(i);
         if (Grupuje() && dynamic_cast<TGrupaWierszy*>(o)) return;
         if (p_WgAgregatu && !dynamic_cast<TWierszSum*>(o)) return;
-        const int r = FixedRows() + i;
-        w = std::max(w, OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, r, o) : DefCalcCellWidth(idx, r, o));
+        w = std::max(w, szerokosc(FixedRows() + i, o));
     };
     const int32_t n = l->GetIleObiektow();
     if (p_WgAgregatu || n <= MaxFitRows) {
@@ -274,7 +277,11 @@ int ListGridBehaviour::WyznaczMinSzer(TQVLGColumn* p_Kolumna, bool p_WgAgregatu)
     if ((LGOptions & lgNoSumaryForSelRows) == 0 && FDaneAgregow && SaZaznaczone())
         if (TWierszSum* sz = FDaneAgregow->JestPoleNr(2, &TWierszSum::Klasa, false) ? FDaneAgregow->GetSumyZaznacz()
                                                                                     : nullptr)
-            w = std::max(w, OnCalcCellWidth ? OnCalcCellWidth(Sender(), idx, -1, sz) : DefCalcCellWidth(idx, -1, sz));
+            w = std::max(w, szerokosc(-1, sz));
+    // The table's sums under the rows are the column's too: a fit never
+    // cuts its total.
+    if (Footer && FDaneAgregow)
+        if (TWierszSum* ws = FDaneAgregow->GetSumyWierszy()) w = std::max(w, szerokosc(-1, ws));
     if (p_Kolumna->GetSummaryType() != suNone && (Footer || GroupFooters))
         w += ObrazekAgregatu(p_Kolumna->GetSummaryType()).width() + 2;
     if (w < t) {

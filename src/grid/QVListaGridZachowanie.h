@@ -16,6 +16,7 @@
 #include "QVListaGridRdzen.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using TBeforeSelChangeEvent = std::function<void(TObject* Sender, int p_DispListItem, bool& p_Selected)>;
@@ -129,6 +130,10 @@ QString LayoutStoreRead(LayoutStore p_Store, const QString& p_Key);
 // An empty value removes the entry.
 void LayoutStoreWrite(LayoutStore p_Store, const QString& p_Key, const QString& p_Value);
 void LayoutStoresClear();
+// Tests: called before every write (none: nothing); it may raise, as a
+// store that fails does.
+using LayoutStoreWriteHook = std::function<void(LayoutStore p_Store, const QString& p_Key)>;
+void SetLayoutStoreWriteHook(LayoutStoreWriteHook p_Hook);
 
 // The columns of a list as plain pointers, in the collection's order.
 inline std::vector<TQVLGColumn*> Kolumny(const TQVLGColumnList& p_Lista)
@@ -307,8 +312,8 @@ public:
     void PrzywrocDefKolumny(bool p_ZPopupMenu);
     QString DefColumnsConfig;
     QString DefSortingConfig;
-    // A sort text assigned while loading (applied by the core's Loaded).
-    QString TempSortingConfig;
+    // A sort text assigned while loading (applied at the end of loading).
+    std::optional<QString> TempSortingConfig;
 
     // ================= column layout
     void UkryjKolumne(TQVLGColumn* p_Kol);
@@ -350,7 +355,6 @@ public:
     int PierwszaWidocznaPozycja() const;
     // A column was moved by dragging during the present press.
     bool FColMoved = false;
-    TFont Font;
     TGetIconEvent OnGetIcon;
     TCalcCellWidthEvent OnCalcCellWidth;
     TBeforeColsChoosingEvent BeforeColsChoosing;
@@ -359,6 +363,7 @@ public:
     TNotifyEvent AfterGridColsChange;
 
 protected:
+    void ZastosujSortowanieZLadowania() override;
     // One row's selection (display index p_Idx).
     void UstawZaznaczenieObiektu(TObiektBazowy* p_Obiekt, int p_Idx, bool p_Selected);
     void OdswiezZaznaczenieGrup(int p_Row);

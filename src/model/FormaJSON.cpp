@@ -32,13 +32,8 @@ bool LiczbaDouble(QByteArrayView p_Tekst)
     return r.ec == std::errc() && r.ptr == koniec && std::isfinite(d);
 }
 
-bool JestZlozony(const TPole* p_Pole) { return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa); }
-
-TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
-{
-    auto& o = const_cast<TObiekt&>(p_Obiekt);
-    return o.JestPoleNr(p_NrPola, nullptr, false) ? o.DajPoleNr(p_NrPola) : nullptr;
-}
+using qv::IstniejacePole;
+using qv::JestZlozony;
 
 // UTF-8, or code page 1250 when the bytes are no UTF-8.
 QString TekstUTF8(QByteArrayView p_Bajty)

@@ -20,7 +20,8 @@ namespace {
 
 const QString NazwaPolaTekstu = QStringLiteral("_Value_");
 
-bool JestZlozony(const TPole* p_Pole) { return p_Pole && p_Pole->InheritsFrom(&TObiektBazowy::Klasa); }
+using qv::IstniejacePole;
+using qv::JestZlozony;
 
 // A value list declared as an attribute that has an attribute form; other
 // composites declared so are written as elements, so that nothing is lost.
@@ -28,13 +29,6 @@ bool ListaJakoAtrybut(const TObiekt::TKlasa* p_Klasa, int16_t p_NrPola, const TP
 {
     const auto* lista = dynamic_cast<const TListaWartBazowa*>(p_Pole);
     return lista && lista->MaFormeAtrybutuXML() && p_Klasa->JestAtrybutem(p_NrPola);
-}
-
-// Field n of the object when it exists; never made here.
-TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
-{
-    auto& o = const_cast<TObiekt&>(p_Obiekt);
-    return o.JestPoleNr(p_NrPola, nullptr, false) ? o.DajPoleNr(p_NrPola) : nullptr;
 }
 
 // The fields in the document's order: the class's own order (numbers beyond

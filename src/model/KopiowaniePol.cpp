@@ -27,7 +27,7 @@ void WKontekscieKopii(const TObiektBazowy* p_Cel, const TObiektBazowy* p_Zrodlo,
     if (wlasny) wlasny->PrzepnijReferencje();
 }
 
-bool JestZlozony(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
+bool JestZlozonyWgTypu(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
 
 }  // namespace
 
@@ -334,7 +334,7 @@ void TObiekt::PrzepiszDane(const TObiektBazowy* p_Obiekt, const TArrayOfConst& p
         }
         auto* cel = static_cast<TObiekt*>(obCelu);
         TPole* pole = cel->DajPoleNr(idCelu);
-        if (JestZlozony(pole)) {
+        if (JestZlozonyWgTypu(pole)) {
             const TKlasaPola* kc = pole->ClassType();
             const TKlasaPola* kz = wartosc->ClassType();
             kopier.TrybKopiowania = kc->InheritsFrom(kz) ? tkdDomyslny : tkdPolaPrzodka;
@@ -403,7 +403,7 @@ void TObiekt::PrzepnijLubKopiuj(TObiekt* p_ObiektZrodlowy, int16_t p_IDPolaSkad,
     const TKlasaPola* k = ClassType()->TypPolaNr(p_IDPolaGdzie);
     if (!k) blad("pole docelowe nie istnieje");
     if (pole->ClassType() == k) {
-        if (JestZlozony(pole) || p_ObiektZrodlowy->MaWartoscNr(p_IDPolaSkad)) {
+        if (JestZlozonyWgTypu(pole) || p_ObiektZrodlowy->MaWartoscNr(p_IDPolaSkad)) {
             WstawPole(p_IDPolaGdzie, pole, true);
             p_ObiektZrodlowy->WstawPole(p_IDPolaSkad, nullptr, false);
         } else {

@@ -12,7 +12,7 @@ QV_DEFINICJA_KLASY(TListaBazowa, "TypyPolBazowe");
 
 namespace {
 
-[[noreturn]] void BladSciezki(const QString& p_Kod, const QString& p_Sciezka)
+[[noreturn]] void BladSciezkiListy(const QString& p_Kod, const QString& p_Sciezka)
 {
     throw QVException(QStringLiteral("%1: Błędna ścieżka : %2").arg(p_Kod, p_Sciezka));
 }
@@ -65,7 +65,8 @@ const TKlasaPola* TListaBazowa::TKlasa::KlasaIPole(const QString& p_Sciezka, int
     if (KrokWspolnySciezkiKlasy(this, p_Sciezka, p_IDPola, wynik)) return wynik;
     if (!p_Sciezka.startsWith(u'[')) return nullptr;
     const TKlasaPola* elem = KlasaObiektowListy();
-    if (!InheritsFrom(&TListaObiektow::Klasa) || !elem) BladSciezki(ClassName() + QStringLiteral(".KIP"), p_Sciezka);
+    if (!InheritsFrom(&TListaObiektow::Klasa) || !elem)
+        BladSciezkiListy(ClassName() + QStringLiteral(".KIP"), p_Sciezka);
     const qsizetype koniec = TListaBazowa::KoniecSelektora(p_Sciezka);
     QString reszta = koniec < 0 ? QString() : p_Sciezka.mid(koniec + 1);
     if (reszta.startsWith(u'.')) reszta = reszta.mid(1);
@@ -638,7 +639,7 @@ bool TListaBazowa::ElementSelektora(const QString& p_Sciezka, const char* p_Kod,
                                     int32_t& p_Nr) const
 {
     const qsizetype koniec = p_Sciezka.startsWith(u'[') ? KoniecSelektora(p_Sciezka) : -1;
-    if (koniec < 0) BladSciezki(QString::fromLatin1(p_Kod), p_Sciezka);
+    if (koniec < 0) BladSciezkiListy(QString::fromLatin1(p_Kod), p_Sciezka);
     const QString selektor = p_Sciezka.mid(1, koniec - 1);
     p_Reszta = p_Sciezka.mid(koniec + 1);
     if (p_Reszta.startsWith(u'.')) p_Reszta = p_Reszta.mid(1);

@@ -16,7 +16,7 @@ QV_DEFINICJA_KLASY(TObiekt, "TypyPolBazowe");
 
 namespace {
 
-bool JestZlozony(const TPole* p)
+bool JestZlozonyWgKlasy(const TPole* p)
 {
     // A descriptor test: the stored forms ask it of every field.
     return p && p->InheritsFrom(&TObiektBazowy::Klasa);
@@ -255,13 +255,13 @@ bool TObiekt::MaWartoscNr(int16_t NrPola) const
         for (uint8_t b : FMaWartosc)
             if (b) return true;
         for (const TPole* p : FPola)
-            if (JestZlozony(p) && static_cast<const TObiektBazowy*>(p)->MaWartoscNr(-1)) return true;
+            if (JestZlozonyWgKlasy(p) && static_cast<const TObiektBazowy*>(p)->MaWartoscNr(-1)) return true;
         return false;
     }
     if (NrPola < 0 || static_cast<std::size_t>(NrPola) >= FPola.size()) return false;
     const TPole* p = FPola[static_cast<std::size_t>(NrPola)];
     if (!p) return false;
-    if (JestZlozony(p)) return static_cast<const TObiektBazowy*>(p)->MaWartoscNr(-1);
+    if (JestZlozonyWgKlasy(p)) return static_cast<const TObiektBazowy*>(p)->MaWartoscNr(-1);
     return Bit(NrPola);
 }
 
@@ -275,7 +275,7 @@ bool TObiekt::MaDaneNr(int16_t NrPola) const
     if (NrPola < 0 || static_cast<std::size_t>(NrPola) >= FPola.size()) return false;
     const TPole* p = FPola[static_cast<std::size_t>(NrPola)];
     if (!p || !ClassType()->PoleZapisywane(NrPola)) return false;
-    if (JestZlozony(p)) return static_cast<const TObiektBazowy*>(p)->MaDaneNr(-1);
+    if (JestZlozonyWgKlasy(p)) return static_cast<const TObiektBazowy*>(p)->MaDaneNr(-1);
     return Bit(NrPola);
 }
 
@@ -290,7 +290,7 @@ void TObiekt::UstawMaWartoscNr(int16_t NrPola, bool Ma)
     if (Ma) {
         // Every caller makes the field first.
         if (n >= FPola.size()) qv::BladZakresu();
-        if (!JestZlozony(FPola[n])) UstawBit(NrPola, true);
+        if (!JestZlozonyWgKlasy(FPola[n])) UstawBit(NrPola, true);
         return;
     }
     UstawBit(NrPola, false);

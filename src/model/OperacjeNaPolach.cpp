@@ -73,7 +73,7 @@ bool ListaPominietych::Pomija(int16_t p_NrPola, const QString& p_NazwaPola) cons
 
 namespace {
 
-bool JestZlozony(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
+bool ZlozonyWgTypu(const TPole* p) { return dynamic_cast<const TObiektBazowy*>(p) != nullptr; }
 
 // At most p_Max characters, a surrogate pair not split.
 QString PierwszeZnaki(const QString& p_Tekst, int p_Max)
@@ -280,7 +280,7 @@ void TObiekt::PrzytnijJednoPole(int16_t n, bool p_Trymuj, bool p_UsunObceZnaki, 
 {
     if (!MaWartoscNr(n)) return;
     TPole* p = FPola[static_cast<std::size_t>(n)];
-    if (JestZlozony(p)) {
+    if (ZlozonyWgTypu(p)) {
         if (auto* o = dynamic_cast<TObiekt*>(p))
             o->PrzytnijPolaWgRozm(p_Trymuj, p_UsunObceZnaki, p_DoLinii, p_CoPrzycieto);
         return;

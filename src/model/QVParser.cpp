@@ -19,7 +19,7 @@ const QString BladWartosciBinarnej = QStringLiteral("Nieprawidłowa wartość bi
 bool JestCyfra(uint8_t c) { return c >= '0' && c <= '9'; }
 bool JestLitera(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool JestHex(uint8_t c) { return JestCyfra(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int WartoscHex(uint8_t c) { return JestCyfra(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+int WartoscCyfryHex(uint8_t c) { return JestCyfra(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool JestZnakiemUlamka(uint8_t c) { return JestCyfra(c) || c == '+' || c == '-' || c == 'E' || c == 'e'; }
 uint8_t MalaLitera(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c | 0x20) : c; }
 
@@ -384,7 +384,7 @@ void TQVParser::HexToBinary(TStream& Stream)
         while (n < int(sizeof bajty) && Dostepny() && JestHex(Bajt())) {
             const uint8_t mlodsza = Wymagany(1);
             if (!JestHex(mlodsza)) Error(BladWartosciBinarnej);
-            bajty[n++] = char(WartoscHex(Bajt()) << 4 | WartoscHex(mlodsza));
+            bajty[n++] = char(WartoscCyfryHex(Bajt()) << 4 | WartoscCyfryHex(mlodsza));
             P += 2;
         }
         if (n == 0) Error(BladWartosciBinarnej);

@@ -318,6 +318,12 @@ namespace qv {
 
 void BladDanych(const QString& p_Tresc) { throw EReadError(p_Tresc); }
 
+TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola)
+{
+    auto& o = const_cast<TObiekt&>(p_Obiekt);
+    return o.JestPoleNr(p_NrPola, nullptr, false) ? o.DajPoleNr(p_NrPola) : nullptr;
+}
+
 void ZapiszLiczbe15(TStream& p_Strumien, int32_t p_Wartosc)
 {
     if (p_Wartosc < 0 || p_Wartosc > 0x7FFF)

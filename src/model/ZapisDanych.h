@@ -43,6 +43,8 @@ inline int16_t FormaZapisu(int16_t p_TypZapisu) { return static_cast<int16_t>(p_
 namespace qv {
 // A composite (a class test on the descriptors: the forms ask it of every field).
 inline bool JestZlozony(const TPole* p) { return p && p->InheritsFrom(&TObiektBazowy::Klasa); }
+// Field n of the object when it exists; never made here.
+TPole* IstniejacePole(const TObiekt& p_Obiekt, int16_t p_NrPola);
 }  // namespace qv
 
 // A read buffer in front of a stream read in small pieces (a file); when it

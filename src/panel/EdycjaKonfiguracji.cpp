@@ -1,6 +1,7 @@
 #include "EdycjaKonfiguracji.h"
 
 #include "DateTime.h"
+#include "EdycjaListyKonfig.h"
 #include "Exceptions.h"
 #include "JadroKlas.h"
 #include "KlasyModelu.h"
@@ -35,7 +36,7 @@ bool EdytujKonfig(const QString& p_Plik, const TEdycjaOpcji& p_Edytuj, const TKo
     if (nieczytelny)
         p_Komunikat(QStringLiteral("UWAGA!\rNie można odczytać pliku konfiguracji %1:\r%2\r\rZapis utworzy nową "
                                    "konfigurację, a obecny plik zostanie zachowany pod inną nazwą.")
-                        .arg(p_Plik, blad),
+                        .arg(p_Plik, TekstBleduOdczytu(blad)),
                     mtWarning);
     if (!p_Edytuj(*opcje)) return false;
     if (nieczytelny && QFileInfo::exists(p_Plik)) {

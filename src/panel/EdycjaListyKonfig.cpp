@@ -6,6 +6,7 @@
 #include "TypyKonfigDalkom.h"
 #include "UslugiKlientaFTP.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -35,6 +36,22 @@ int32_t ZnajdzRownaKonfig(const TListaKonfigDalkom& p_Lista, const TKonfigDalkom
     return -1;
 }
 
+QString TekstBleduOdczytu(const QString& p_Blad)
+{
+    static const QRegularExpression miejsce(QStringLiteral(" at (\\d+) / (\\d+) \\(([^)\r\n]*)\\)(?=[\r\n]|$)"));
+    QString wynik;
+    qsizetype od = 0;
+    for (QRegularExpressionMatchIterator i = miejsce.globalMatch(p_Blad); i.hasNext();) {
+        const QRegularExpressionMatch m = i.next();
+        const QString procent = m.captured(3).trimmed();
+        wynik += p_Blad.mid(od, m.capturedStart() - od) +
+                 QStringLiteral(" (w bajcie %1 z %2%3)")
+                     .arg(m.captured(1), m.captured(2), procent.isEmpty() ? QString() : u", "_qs + procent);
+        od = m.capturedEnd();
+    }
+    return wynik + p_Blad.mid(od);
+}
+
 bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad, TWynikImportu* p_Wynik)
 {
     p_Blad.clear();
@@ -45,7 +62,7 @@ bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QSt
     } catch (const std::exception& e) {
         // What was read before the fault may be a half of a configuration:
         // merged by name it would replace a good one.
-        p_Blad = ExceptionMessage(e);
+        p_Blad = TekstBleduOdczytu(ExceptionMessage(e));
         return false;
     }
     // Names met again (in the list or earlier in the file) add no row.

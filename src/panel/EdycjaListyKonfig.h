@@ -66,6 +66,11 @@ struct TWynikImportu {
 // longer than the configuration file may be.
 bool ImportujKonfiguracje(TListaKonfigDalkom& p_Dane, const QString& p_Plik, QString& p_Blad,
                           TWynikImportu* p_Wynik = nullptr);
+// A stored form's read error as the panel shows it: the place of the
+// fault, which the reader gives as " at 18 / 20 (90,0 %)", in words
+// (" (w bajcie 18 z 20, 90,0 %)").
+QString TekstBleduOdczytu(const QString& p_Blad);
+
 // The word after an import, and after an export of p_Ile configurations.
 QString TekstPoImporcie(const QString& p_Plik, const TWynikImportu& p_Wynik);
 QString TekstPoEksporcie(const QString& p_Plik, int p_Ile);

@@ -120,6 +120,8 @@ void TOknoEdytujKonfigDalkom::Build()
     edNazwaPolaczenia = pole(tsOpcjeLogowania, u"edNazwaPolaczenia"_qs, u"Nazwa konfiguracji:"_qs, 140, 8,
                              szerStrony - 140 - 40);
     edNazwaPolaczenia->SetAnchors(GoraSzeroko);
+    // OK refuses an empty name: coloured as the address and the login are.
+    edNazwaPolaczenia->SetWymagalnosc(wWymagane);
     edCoIlePolaczZFTP = pole(tsOpcjeLogowania, u"edCoIlePolaczZFTP"_qs, u"Co ile połączenie:"_qs, 140, 36, 80);
     edCoIlePolaczZFTP->OpcjeWalidacji().SetTypDanych(tdInt);
     edCoIlePolaczZFTP->SetMaxLength(10);
@@ -264,6 +266,7 @@ void TOknoEdytujKonfigDalkom::UstawWartosci(const qv::TWartosciKonfigu& p_W)
     memMaskaPlikowDoWys->SetText(p_W.MaskaPlikowDoWys);
     chbWysUruchom->SetChecked(p_W.WysUruchom);
     edKatArchWys->SetText(p_W.KatalogArchWys);
+    qv::PokazPoczatkiPol(this);
 }
 
 void TOknoEdytujKonfigDalkom::Rozpakuj(TKonfigDalkom& p_Konf)
@@ -280,6 +283,9 @@ void TOknoEdytujKonfigDalkom::Rozpakuj(TKonfigDalkom& p_Konf)
     chkUzyjProxy->SetChecked(opcje->GetUzyjProxy());
     OpcjeProxy = qv::Utworz<TOpcjeProxyFTP>();
     OpcjeProxy->KopiujDane(opcje->GetProxy(), nullptr);
+    // A proxy stored without a kind is none, as the service reads it: its
+    // window shows that kind rather than an empty choice.
+    if (!OpcjeProxy->MaWartoscNr(0)) OpcjeProxy->SetTyp(0);
 }
 
 qv::Wlasny<TKonfigDalkom> TOknoEdytujKonfigDalkom::SpakujJawnie()

@@ -38,6 +38,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -51,9 +53,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace qv {
@@ -257,6 +262,7 @@ void TfrmKlientFTP::Build()
     pozycja(korzen, opcKoniecPracy, u"opcKoniecPracy"_qs, u"Ko&niec pracy"_qs, [this] { Close(); });
     // The service items show the manager's state of the moment they open.
     qv::Connect(opcTrybPracy->SubMenu(), &QMenu::aboutToShow, this, [this] { opcTrybPracyClick(); });
+    qv::Connect(opcOperacje->SubMenu(), &QMenu::aboutToShow, this, [this] { opcOperacjeClick(); });
     opcTrybPracy->SubMenu()->setToolTipsVisible(true);
     opcOperacje->SubMenu()->setToolTipsVisible(true);
 
@@ -433,6 +439,7 @@ bool TfrmKlientFTP::HandleEvent(QEvent* e)
 void TfrmKlientFTP::ApplicationEventsMinimize()
 {
     if (!FIkona->JestTray()) return;
+    FGranicePrzedTrayem = normalGeometry();
     hide();
     FIkona->Pokaz();
 }
@@ -442,6 +449,9 @@ void TfrmKlientFTP::IkonaClick()
     if (qv::OknoGlowneNiszczone()) return;
     FIkona->Ukryj();
     showNormal();
+    // A window mapped anew is placed by the window manager from what it was
+    // told at first: it comes back where it was, not where it began.
+    if (FGranicePrzedTrayem.isValid()) setGeometry(FGranicePrzedTrayem);
     raise();
     // A modal window (a message, a dialog) went into the tray with the main
     // window: it comes back above it and takes the input, else nothing
@@ -470,18 +480,31 @@ bool TfrmKlientFTP::CloseQuery()
     return TQVForm::CloseQuery();
 }
 
+namespace {
+
+// A closed item says why, as its hint.
+void UstawPozycjeUslugi(TMenuItem* p_Pozycja, bool p_Dostepna, const QString& p_Powod)
+{
+    p_Pozycja->SetEnabled(p_Dostepna);
+    p_Pozycja->SetHint(p_Powod);
+    p_Pozycja->Action()->setToolTip(p_Powod);
+}
+
+}  // namespace
+
 void TfrmKlientFTP::opcTrybPracyClick()
 {
     const qv::TStanMenuTrybu s = qv::StanMenuTrybu(UstalTrybPracy(), qv::MozliwosciMenedzera(qv::ServiceManager()));
     opcUruchomUsluge->SetCaption(s.UruchomEtykieta);
-    // A closed item says why, as its hint.
-    auto ustaw = [](TMenuItem* p_Pozycja, bool p_Dostepna, const QString& p_Powod) {
-        p_Pozycja->SetEnabled(p_Dostepna);
-        p_Pozycja->SetHint(p_Powod);
-        p_Pozycja->Action()->setToolTip(p_Powod);
-    };
-    ustaw(opcUruchomUsluge, s.UruchomDostepne, s.UruchomPowod);
-    ustaw(opcZatrzymajUsluge, s.ZatrzymajDostepne, s.ZatrzymajPowod);
+    UstawPozycjeUslugi(opcUruchomUsluge, s.UruchomDostepne, s.UruchomPowod);
+    UstawPozycjeUslugi(opcZatrzymajUsluge, s.ZatrzymajDostepne, s.ZatrzymajPowod);
+}
+
+void TfrmKlientFTP::opcOperacjeClick()
+{
+    // The mode does not matter: without a service the command says so.
+    const qv::TStanMenuTrybu s = qv::StanMenuTrybu(tppNieustalony, qv::MozliwosciMenedzera(qv::ServiceManager()));
+    UstawPozycjeUslugi(opcOdinstalujUslug, s.OdinstalujDostepne, s.OdinstalujPowod);
 }
 
 void TfrmKlientFTP::opcEdytujKonfigClick()
@@ -549,6 +572,61 @@ QString TekstBrakEkranu(const QString& p_Program)
                "albo przez ssh z przekazywaniem X11: ssh -X użytkownik@komputer %1\n"
                "Usługę instaluje i usuwa: sudo %1 -INSTALL | -UNINSTALL\n")
         .arg(program);
+}
+
+namespace {
+
+// A folder of ours that no one else may enter: Qt's rule for its runtime
+// folder, checked without following a link.
+bool KatalogTylkoNasz(const QString& p_Katalog)
+{
+    struct stat st;
+    return !p_Katalog.isEmpty() && ::lstat(QFile::encodeName(p_Katalog).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+TKatalogUruchomieniowy::TKatalogUruchomieniowy(const QString& p_RunUser, const QString& p_Tymczasowy)
+{
+    FBylPoprzedni = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    FPoprzedni = qgetenv("XDG_RUNTIME_DIR");
+    const QString obecny = QFile::decodeName(FPoprzedni);
+    if (obecny.startsWith(u'/') && KatalogTylkoNasz(obecny)) {
+        FKatalog = obecny;
+        return;
+    }
+    const QString uid = QString::number(::geteuid());
+    const QString uzytkownika = p_RunUser + u'/' + uid;
+    const QString tymczasowy = p_Tymczasowy.isEmpty() ? QDir::tempPath() : p_Tymczasowy;
+    // The account's own folder in the temporary one, kept for the next
+    // start, when it is ours alone (another account may have made that name
+    // first, or put a link there: then it is not taken).
+    const QString staly = tymczasowy + QStringLiteral("/dalkom-runtime-") + uid;
+    const QByteArray stalyNazwa = QFile::encodeName(staly);
+    if (KatalogTylkoNasz(uzytkownika)) {
+        FKatalog = uzytkownika;
+    } else if ((::mkdir(stalyNazwa.constData(), 0700) == 0 || errno == EEXIST) && KatalogTylkoNasz(staly)) {
+        FKatalog = staly;
+    } else {
+        // A new name (mkdtemp, mode 0700): nobody can have made it first.
+        QByteArray wzor = QFile::encodeName(tymczasowy + QStringLiteral("/dalkom-runtime-XXXXXX"));
+        if (!::mkdtemp(wzor.data())) return;
+        FKatalog = QFile::decodeName(wzor);
+        FUtworzony = true;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FKatalog));
+    FZmieniony = true;
+}
+
+TKatalogUruchomieniowy::~TKatalogUruchomieniowy()
+{
+    if (FUtworzony) QDir(FKatalog).removeRecursively();
+    if (!FZmieniony) return;
+    if (FBylPoprzedni)
+        qputenv("XDG_RUNTIME_DIR", FPoprzedni);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TProgramPanelu::TProgramPanelu(int& argc, char** argv) : FArgc(argc), FArgv(argv)

@@ -8,6 +8,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QIcon>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,7 +115,10 @@ public:
     void UstawKoloryNaglowka();
     void OdswiezRejestrZdarzen();
     void EdytujKonfig();
+    // As "&Tryb pracy" opens: its items by what the service manager says now.
     void opcTrybPracyClick();
+    // As "&Operacje" opens: "Odinstaluj usługę" by the service manager.
+    void opcOperacjeClick();
     void opcEdytujKonfigClick();
     void opcUruchomUslugeClick();
     void opcZatrzymajUslugeClick();
@@ -155,6 +159,8 @@ private:
     qv::TOdswiezanieLogu FOdswiezanie;
     QString FPlikKonfiguracji;
     bool FKursor = false;
+    // Where the window stood when it went into the tray.
+    QRect FGranicePrzedTrayem;
 };
 
 namespace qv {
@@ -166,6 +172,32 @@ bool OknoGlowneNiszczone();
 // display it says how to start the panel (standard error) and answers
 // false; else the Qt application and the window services. Uruchom: the main
 // window and the message loop; answers the exit code. The end frees both.
+// The folder Qt keeps its runtime files in ($XDG_RUNTIME_DIR), for the
+// life of the object. A panel started through sudo or pkexec has none (or
+// its user's, which it may not use): Qt would then say so on the terminal
+// and fall back to a folder of a name others can take first. When the one
+// set is not ours, the user's own "/run/user/<uid>" is taken (a folder of
+// ours, closed to others), else "dalkom-runtime-<uid>" in the temporary
+// folder when it is such a folder or can be made one, else a new private
+// folder there, removed at the end.
+class TKatalogUruchomieniowy {
+public:
+    explicit TKatalogUruchomieniowy(const QString& p_RunUser = QStringLiteral("/run/user"),
+                                    const QString& p_Tymczasowy = QString());
+    ~TKatalogUruchomieniowy();
+    TKatalogUruchomieniowy(const TKatalogUruchomieniowy&) = delete;
+    TKatalogUruchomieniowy& operator=(const TKatalogUruchomieniowy&) = delete;
+    // The folder in $XDG_RUNTIME_DIR now; empty when none could be had.
+    QString Katalog() const { return FKatalog; }
+
+private:
+    QString FKatalog;
+    bool FUtworzony = false;
+    bool FZmieniony = false;
+    QByteArray FPoprzedni;
+    bool FBylPoprzedni = false;
+};
+
 // From its making on, a fatal error of the program shows a window captioned
 // "Błąd" (a line on standard output without a display).
 class TProgramPanelu {
@@ -182,6 +214,8 @@ private:
 
     int& FArgc;
     char** FArgv;
+    // Before Qt's application is made, gone after it.
+    TKatalogUruchomieniowy FKatalogUruchomieniowy;
     QApplication* FAplikacja = nullptr;
     bool FUslugi = false;
     bool FListy = false;

@@ -9,6 +9,7 @@
 #include "TypyOpcjeLogowFTP.h"
 #include "UslugiUI.h"
 
+#include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
 
@@ -74,6 +75,11 @@ void PolaczWKolumne(std::initializer_list<TControl*> p_Kontrolki)
         if (gorna) gorna->SetDol(k);
         gorna = dynamic_cast<IQVKontrolka*>(k);
     }
+}
+
+void PokazPoczatkiPol(QWidget* p_Rodzic)
+{
+    for (QLineEdit* e : p_Rodzic->findChildren<QLineEdit*>()) e->setCursorPosition(0);
 }
 
 }  // namespace qv
@@ -170,6 +176,7 @@ void TRamkaOpcjiLogowFTP::UstawWartosci(const qv::TWartosciLogowania& p_W)
     chbTrybPasywny->SetChecked(p_W.TrybPasywny);
     edLoginBazy->SetText(p_W.Login);
     edHasloBazy->SetText(p_W.Haslo);
+    qv::PokazPoczatkiPol(this);
 }
 
 void TRamkaOpcjiLogowFTP::RozpakujOpcje(TOpcjeLogowFTP* Opcje)

@@ -41,6 +41,11 @@ private:
 // follows where it is empty).
 void PolaczWKolumne(std::initializer_list<TControl*> p_Kontrolki);
 
+// Every line edit under the widget shows the start of its text, caret
+// there, as a field filled from stored values does (a long key or address
+// is read from its beginning).
+void PokazPoczatkiPol(QWidget* p_Rodzic);
+
 }  // namespace qv
 
 class TRamkaOpcjiLogowFTP : public TQVFrameBazowa {

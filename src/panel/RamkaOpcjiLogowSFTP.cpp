@@ -148,6 +148,7 @@ void TRamkaOpcjiLogowSFTP::UstawWartosci(const qv::TWartosciLogowania& p_W)
     edKluczPrywatny->SetText(p_W.KluczPrywatny);
     edHasloKluczPrywatny->SetText(p_W.HasloKlucza);
     UstawZaznaczenia(p_W.Zaznaczenia);
+    qv::PokazPoczatkiPol(this);
 }
 
 void TRamkaOpcjiLogowSFTP::RozpakujOpcje(TOpcjeLogowFTP* Opcje)

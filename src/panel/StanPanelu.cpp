@@ -16,10 +16,12 @@ TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer)
     s.UruchomEtykieta = p_Tryb == tppUslugaZatrzymana ? EtykietaWznow : EtykietaUruchom;
     if (p_Menedzer != TMozliwosciMenedzera::Pelne) {
         // Whatever the mode, the manager decides.
-        s.UruchomPowod = s.ZatrzymajPowod = p_Menedzer == TMozliwosciMenedzera::Brak ? PowodBrakMenedzera
-                                                                                     : PowodMenedzerTylkoStan;
+        s.UruchomPowod = s.ZatrzymajPowod = s.OdinstalujPowod = p_Menedzer == TMozliwosciMenedzera::Brak
+                                                                    ? PowodBrakMenedzera
+                                                                    : PowodMenedzerTylkoStan;
         return s;
     }
+    s.OdinstalujDostepne = true;
     switch (p_Tryb) {
     case tppUslugaZatrzymana:
     case tppUslugaZablokowana:

@@ -20,15 +20,19 @@ namespace qv {
 enum class TMozliwosciMenedzera : uint8_t { Brak, TylkoStan, Pelne };
 TMozliwosciMenedzera MozliwosciMenedzera(IServiceManager& p_Menedzer);
 
-// "&Tryb pracy" as it opens: the start item (which resumes a stopped
-// service) and the stop item, by the mode the service manager reports now
-// and by what that manager can do. A closed item says why.
+// The service's menu items as their menus open: the start item (which
+// resumes a stopped service) and the stop item of "&Tryb pracy", by the
+// mode the service manager reports now and by what that manager can do,
+// and "Odinstaluj usługę" of "&Operacje", by the manager alone (without a
+// service it says so when chosen). A closed item says why.
 struct TStanMenuTrybu {
     bool UruchomDostepne = false;
     QString UruchomEtykieta;
     QString UruchomPowod;  // empty when open
     bool ZatrzymajDostepne = false;
     QString ZatrzymajPowod;
+    bool OdinstalujDostepne = false;
+    QString OdinstalujPowod;
 };
 TStanMenuTrybu StanMenuTrybu(TTrybPracy p_Tryb, TMozliwosciMenedzera p_Menedzer);
 

@@ -19,7 +19,7 @@ const QString BrakZgodyUzytkownika = QStringLiteral("brak zgody użytkownika");
 
 namespace {
 
-const QString Przerwano = QStringLiteral("przerwano pobieranie");
+const QString TekstPrzerwania = QStringLiteral("przerwano pobieranie");
 
 std::mutex g_uslugiLock;
 qv::TUslugiPobieraniaPliku& Zastepcze()
@@ -125,13 +125,13 @@ uint8_t PobierzBrakujacyPlik(const QString& p_Plik, QString& p_Blad, const QStri
     uint8_t wynik = pbpBrak;
     for (int proba = 1; proba <= 2; ++proba) {
         p_Blad = u.PobierzZPostepem(adres, tymczasowy);
-        if (!p_Blad.isEmpty() && p_Blad != Przerwano) {
+        if (!p_Blad.isEmpty() && p_Blad != TekstPrzerwania) {
             QFile::remove(tymczasowy);
             p_Blad = ui ? u.PobierzOknem(adres, tymczasowy) : u.PobierzPrzezCache(adres, tymczasowy);
         }
         if (!p_Blad.isEmpty()) {
             // An abort is the user's answer: the download never starts over.
-            if (p_Blad == Przerwano) return pbpOdmowa;
+            if (p_Blad == TekstPrzerwania) return pbpOdmowa;
             if (istnieje()) {
                 oznaczDate();
                 wynik = pbpJest;

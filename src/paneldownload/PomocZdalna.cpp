@@ -39,7 +39,7 @@ const QString CelPomocy = QStringLiteral("zdalnej pomocy");
 constexpr qint64 MaksRozmiarProgramu = qint64(256) << 20;
 
 std::mutex g_ustawieniaLock;
-std::optional<TUstawieniaPomocyZdalnej>& Zastepcze()
+std::optional<TUstawieniaPomocyZdalnej>& UstawieniaZastepcze()
 {
     static std::optional<TUstawieniaPomocyZdalnej> u;
     return u;
@@ -190,7 +190,7 @@ TUstawieniaPomocyZdalnej DajUstawieniaPomocyZdalnej()
 {
     {
         std::lock_guard<std::mutex> g(g_ustawieniaLock);
-        if (Zastepcze()) return *Zastepcze();
+        if (UstawieniaZastepcze()) return *UstawieniaZastepcze();
     }
     TUstawieniaPomocyZdalnej u;
     u.Adres = Ustawienie("PomocZdalnaAdres",
@@ -375,7 +375,7 @@ namespace qv {
 void SetRemoteHelpSettings(const std::optional<TUstawieniaPomocyZdalnej>& ustawienia)
 {
     std::lock_guard<std::mutex> g(g_ustawieniaLock);
-    Zastepcze() = ustawienia;
+    UstawieniaZastepcze() = ustawienia;
 }
 
 QString RemoteHelpDownloadFolder(QString& blad)

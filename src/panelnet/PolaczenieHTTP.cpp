@@ -110,4 +110,42 @@ void ApplyProxy(CURL* curl, const TUstawieniaProxy& proxy)
     }
 }
 
+QString OpisBleduCurl(int p_Kod, long p_KodHttp)
+{
+    QString opis;
+    switch (p_Kod) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        opis = QStringLiteral("protokół adresu lub przekierowania nie jest dozwolony");
+        break;
+    case CURLE_URL_MALFORMAT: opis = QStringLiteral("błędny adres"); break;
+    case CURLE_COULDNT_RESOLVE_PROXY: opis = QStringLiteral("nie znaleziono serwera proxy o tej nazwie"); break;
+    case CURLE_COULDNT_RESOLVE_HOST: opis = QStringLiteral("nie znaleziono serwera o tej nazwie"); break;
+    case CURLE_COULDNT_CONNECT: opis = QStringLiteral("serwer odmówił połączenia albo jest nieosiągalny"); break;
+    case CURLE_REMOTE_ACCESS_DENIED: opis = QStringLiteral("serwer odmówił dostępu"); break;
+    case CURLE_PARTIAL_FILE: opis = QStringLiteral("serwer przesłał tylko część pliku"); break;
+    case CURLE_HTTP_RETURNED_ERROR:
+        opis = p_KodHttp > 0 ? QStringLiteral("serwer odpowiedział błędem HTTP %1").arg(p_KodHttp)
+                             : QStringLiteral("serwer odpowiedział błędem HTTP");
+        break;
+    case CURLE_WRITE_ERROR: opis = QStringLiteral("nie można zapisać pobieranych danych"); break;
+    case CURLE_READ_ERROR: opis = QStringLiteral("nie można odczytać wysyłanych danych"); break;
+    case CURLE_OUT_OF_MEMORY: opis = QStringLiteral("brak pamięci"); break;
+    case CURLE_OPERATION_TIMEDOUT: opis = QStringLiteral("przekroczony czas oczekiwania na serwer"); break;
+    case CURLE_SSL_CONNECT_ERROR: opis = QStringLiteral("nie udało się nawiązać szyfrowanego połączenia (TLS)"); break;
+    case CURLE_ABORTED_BY_CALLBACK: opis = QStringLiteral("przerwano przesyłanie"); break;
+    case CURLE_TOO_MANY_REDIRECTS: opis = QStringLiteral("zbyt wiele przekierowań"); break;
+    case CURLE_GOT_NOTHING: opis = QStringLiteral("serwer zamknął połączenie bez odpowiedzi"); break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: opis = QStringLiteral("połączenie z serwerem zostało przerwane"); break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        opis = QStringLiteral("certyfikat serwera nie jest zaufany albo nie pasuje do jego nazwy");
+        break;
+    case CURLE_SSL_CACERT_BADFILE: opis = QStringLiteral("nie można odczytać zaufanych certyfikatów"); break;
+    case CURLE_FILESIZE_EXCEEDED: opis = QStringLiteral("plik przekracza dozwolony rozmiar"); break;
+    case CURLE_LOGIN_DENIED: opis = QStringLiteral("serwer odrzucił dane logowania"); break;
+    default: opis = QStringLiteral("błąd przesyłania"); break;
+    }
+    return QStringLiteral("%1 (libcurl: %2)").arg(opis).arg(p_Kod);
+}
+
 }  // namespace qv

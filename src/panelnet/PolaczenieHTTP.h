@@ -34,4 +34,11 @@ extern const QString CredentialsOnlyOverHttpsText;
 // environment, which the settings were already read from).
 void ApplyProxy(CURL* curl, const TUstawieniaProxy& proxy);
 
+// A failed transfer in the user's words: what was met (the common failures
+// by name: the server's name not found, the connection refused, a
+// time-out, a certificate not trusted, an HTTP status), libcurl's code
+// after it: "nie znaleziono serwera o tej nazwie (libcurl: 6)".
+// p_KodHttp: the server's status, for CURLE_HTTP_RETURNED_ERROR.
+QString OpisBleduCurl(int p_Kod, long p_KodHttp = 0);
+
 }  // namespace qv

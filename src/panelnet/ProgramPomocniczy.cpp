@@ -1,11 +1,13 @@
 #include "ProgramPomocniczy.h"
 
 #include "MainThread.h"
+#include "QVFunUzytkowe.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <mutex>
 
 namespace qv {
@@ -109,13 +111,20 @@ TWynikProgramu UruchomProgramPomocniczy(const QString& p_Program, const QStringL
     return w;
 }
 
-QString JednaLinia(const QByteArray& p_Tekst)
+QString JednaLinia(const QByteArray& p_Tekst, int p_MaksLinii)
 {
     QStringList linie;
     for (const QString& l : QString::fromLocal8Bit(p_Tekst).split(u'\n')) {
         const QString t = l.trimmed();
         if (!t.isEmpty()) linie << t;
     }
+    const qsizetype reszta = linie.size() - std::max(p_MaksLinii, 0);
+    if (reszta <= 0) return linie.join(QStringLiteral(" | "));
+    linie.resize(std::max(p_MaksLinii, 0));
+    linie << QStringLiteral("… i jeszcze %1 %2")
+                 .arg(reszta)
+                 .arg(DajFormeLiczebnika(reszta, QStringLiteral("wiersz"), QStringLiteral("wiersze"),
+                                         QStringLiteral("wierszy")));
     return linie.join(QStringLiteral(" | "));
 }
 

@@ -50,8 +50,10 @@ bool ZamykanieZamowione();
 // Forgets the request (tests, a new main window).
 void AnulujZamykanie();
 
-// Standard error as one line: its lines joined with " | ", blanks trimmed.
-QString JednaLinia(const QByteArray& p_Tekst);
+// Standard error as one line: its first p_MaksLinii lines that are not
+// blank joined with " | ", blanks trimmed, then how many more there were
+// (" | … i jeszcze 12 wierszy").
+QString JednaLinia(const QByteArray& p_Tekst, int p_MaksLinii);
 // The day's log of the panel (the program installs DodajWpisDoLogu; without
 // one the line goes nowhere).
 void SetPanelLog(std::function<void(const QString&)> p_Log);

@@ -123,7 +123,6 @@ struct TWatekPrzesylacza::Zadanie {
     bool przekroczonyOdczyt = false;
     uint64_t ostatniaAktywnosc = 0;
     int64_t ostatnio = -1;
-    char bladTekst[CURL_ERROR_SIZE] = {};
 };
 
 struct WatekZwrotne {
@@ -288,7 +287,6 @@ int TWatekPrzesylacza::Wykonaj(Zadanie& z)
     z.polaczono = false;
     z.przekroczonyOdczyt = false;
     z.ostatnio = -1;
-    z.bladTekst[0] = 0;
     qv::SetSecureDefaults(c);
     const int32_t odczyt = FReadTimeout > 0 ? FReadTimeout : g_readTimeout.load();
     qv::SetLowSpeedLimit(c, odczyt);
@@ -311,7 +309,6 @@ int TWatekPrzesylacza::Wykonaj(Zadanie& z)
     curl_easy_setopt(c, CURLOPT_SSLVERSION,
                      z.proba == 0 ? long(CURL_SSLVERSION_TLSv1_2)
                                   : long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, z.bladTekst);
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -379,9 +376,8 @@ void TWatekPrzesylacza::WykonajZProbami(Zadanie& z, const std::function<void()>&
             return EPrzesylania(
                 QStringLiteral("odpowiedź serwera przekracza limit pobierania do pamięci (%1 B)").arg(z.limitPamieci),
                 RodzajBledu::LimitPamieci);
-        const QString tekst = z.bladTekst[0] ? QString::fromUtf8(z.bladTekst)
-                                             : QString::fromUtf8(curl_easy_strerror(CURLcode(kod)));
-        return EPrzesylania(tekst, rodzaj);
+        // In the user's words; libcurl's own text is English.
+        return EPrzesylania(qv::OpisBleduCurl(kod, z.kod), rodzaj);
     };
     if (FProtokol >= 0) {
         odNowa();

@@ -38,9 +38,11 @@ size_t Zapisz(char* dane, size_t rozmiar, size_t ile, void* plik)
     return std::fwrite(dane, rozmiar, ile, static_cast<std::FILE*>(plik));
 }
 
-// One download into the cache file; the libcurl code.
-CURLcode PobierzDoPliku(const QString& adres, const QString& plik, IStatusPobierania* status)
+// One download into the cache file; the libcurl code, and the server's
+// HTTP status in p_KodHttp.
+CURLcode PobierzDoPliku(const QString& adres, const QString& plik, IStatusPobierania* status, long& p_KodHttp)
 {
+    p_KodHttp = 0;
     qv::InitCurl();
     std::FILE* f = std::fopen(QFile::encodeName(plik).constData(), "wbx");
     if (!f) return CURLE_WRITE_ERROR;
@@ -68,6 +70,7 @@ CURLcode PobierzDoPliku(const QString& adres, const QString& plik, IStatusPobier
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, status);
     }
     CURLcode wynik = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &p_KodHttp);
     curl_easy_cleanup(curl);
     curl_slist_free_all(naglowki);
     if (std::fclose(f) != 0 && wynik == CURLE_OK) wynik = CURLE_WRITE_ERROR;
@@ -157,7 +160,8 @@ void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IS
             return;
         }
         const QString cache = qv::NewCacheFileName();
-        const CURLcode kod = cache.isEmpty() ? CURLE_WRITE_ERROR : PobierzDoPliku(a, cache, status);
+        long kodHttp = 0;
+        const CURLcode kod = cache.isEmpty() ? CURLE_WRITE_ERROR : PobierzDoPliku(a, cache, status, kodHttp);
         bool sukces = false;
         if (kod == CURLE_OK) {
             QFile::remove(plikDocelowy);
@@ -169,8 +173,8 @@ void PobierzPlikPrzezCache(const QString& adres, const QString& plikDocelowy, IS
                 return;
             }
         } else {
-            bledy += (bledy.isEmpty() ? QStringLiteral("błąd pobierania (libcurl): ") : QStringLiteral(", ")) +
-                     QString::number(int(kod));
+            bledy += (bledy.isEmpty() ? QStringLiteral("błąd pobierania: ") : QStringLiteral(", ")) +
+                     qv::OpisBleduCurl(int(kod), kodHttp);
         }
         QFile::remove(cache);
         if (sukces) return;

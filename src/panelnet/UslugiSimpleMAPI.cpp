@@ -22,28 +22,24 @@ constexpr int XdgBrakPrawa = 5;
 
 QString TekstKoduMAPI(int kod)
 {
+    // Each follows "Nie wysłano listu.", which says the rest.
     switch (kod) {
-    case 0: return QStringLiteral("The call succeeded and the message was sent.");
-    case 1: return QStringLiteral("The user canceled one of the dialog boxes.\rNo message was sent.");
-    case 2: return QStringLiteral("One or more unspecified errors occurred.\rNo message was sent.");
+    case 0: return QStringLiteral("List został wysłany.");
+    case 1: return QStringLiteral("Użytkownik anulował jedno z okien programu pocztowego.");
+    case 2: return QStringLiteral("Wystąpił nieokreślony błąd.");
     case 3:
         return QStringLiteral(
-            "There was no default logon,\rand the user failed to log on successfully when the logon "
-            "dialog box was displayed.\rNo message was sent.");
-    case 5: return QStringLiteral("There was insufficient memory to proceed.\rNo message was sent.");
-    case 9: return QStringLiteral("There were too many file attachments.\rNo message was sent.");
-    case 10: return QStringLiteral("There were too many recipients.\rNo message was sent.");
-    case 11: return QStringLiteral("The specified attachment was not found.\rNo message was sent.");
-    case 12: return QStringLiteral("The specified attachment could not be opened.\rNo message was sent.");
-    case 14: return QStringLiteral("A recipient did not appear in the address list.\rNo message was sent.");
-    case 15:
-        return QStringLiteral("The type of a recipient was not MAPI_TO, MAPI_CC, or MAPI_BCC.\rNo message was sent.");
-    case 18: return QStringLiteral("The text in the message was too large.\rNo message was sent.");
-    case 21:
-        return QStringLiteral(
-            "A recipient matched more than one of the recipient descriptor structures and "
-            "MAPI_DIALOG was not set.\rNo message was sent.");
-    case 25: return QStringLiteral("One or more recipients were invalid or did not resolve to any address.");
+            "Brak domyślnego logowania,\ra użytkownik nie zalogował się w oknie logowania programu pocztowego.");
+    case 5: return QStringLiteral("Brak pamięci.");
+    case 9: return QStringLiteral("Za dużo załączników.");
+    case 10: return QStringLiteral("Za dużo adresatów.");
+    case 11: return QStringLiteral("Nie znaleziono załącznika.");
+    case 12: return QStringLiteral("Nie można otworzyć załącznika.");
+    case 14: return QStringLiteral("Adresata nie ma w książce adresowej.");
+    case 15: return QStringLiteral("Nieznany rodzaj adresata (dozwolone: adresat, kopia, ukryta kopia).");
+    case 18: return QStringLiteral("Treść listu jest za długa.");
+    case 21: return QStringLiteral("Adresat pasuje do kilku wpisów książki adresowej.");
+    case 25: return QStringLiteral("Co najmniej jeden adres jest błędny albo nie wskazuje żadnej skrzynki.");
     default: return QStringLiteral("Nieznany błąd MAPI: %1").arg(kod);
     }
 }
@@ -67,6 +63,20 @@ QStringList TNadawcaXdgEmail::Argumenty(const TDaneListu& list)
     for (const TZalacznikListu& z : list.Zalaczniki) a << QStringLiteral("--attach") << z.SciezkaDoZalacznika;
     a << PodzielAdresy(list.AdresAdresata);
     return a;
+}
+
+QString TNadawcaXdgEmail::PowodKodu(int kodWyjscia)
+{
+    switch (kodWyjscia) {
+    case 0:
+    case XdgBrakNarzedzia: return QString();
+    case XdgSkladnia: return QStringLiteral("Program xdg-email odrzucił wywołanie (kod wyjścia 1).");
+    case XdgBrakPliku: return QStringLiteral("Nie znaleziono pliku załącznika (xdg-email, kod wyjścia 2).");
+    case XdgBladAkcji:
+        return QStringLiteral("Nie udało się przekazać listu programowi pocztowemu (xdg-email, kod wyjścia 4).");
+    case XdgBrakPrawa: return QStringLiteral("Brak prawa do odczytu pliku załącznika (xdg-email, kod wyjścia 5).");
+    default: return QStringLiteral("Program xdg-email zakończył pracę z kodem %1.").arg(kodWyjscia);
+    }
 }
 
 int TNadawcaXdgEmail::KodWyniku(int kodWyjscia)
@@ -102,11 +112,16 @@ int TNadawcaXdgEmail::WyslijList(const TDaneListu& list, bool, QString& powod)
         powod = w.BladUruchomienia;
         return BrakProgramuPoczty;
     }
-    const QString stderrProgramu = qv::JednaLinia(w.Stderr);
+    // A few lines are enough to see what went wrong; a mail program may
+    // write a screen of them per letter.
+    const QString stderrProgramu = qv::JednaLinia(w.Stderr, MaksLiniiBledow);
     if (!stderrProgramu.isEmpty()) qv::DodajDoLoguPanelu(QStringLiteral("xdg-email: ") + stderrProgramu);
-    if (!w.Zakonczony) return MAPI_E_FAILURE;
+    if (!w.Zakonczony) {
+        powod = QStringLiteral("Program xdg-email został przerwany.");
+        return MAPI_E_FAILURE;
+    }
     const int kod = KodWyniku(w.Kod);
-    if (kod == BrakProgramuPoczty) powod = QStringLiteral("brak programu pocztowego użytkownika");
+    powod = kod == BrakProgramuPoczty ? QStringLiteral("brak programu pocztowego użytkownika") : PowodKodu(w.Kod);
     return kod;
 }
 
@@ -124,7 +139,8 @@ bool WyslijListPrzezMAPI(const TDaneListu& list, QString& blad, bool dialog, qui
         return false;
     }
     if (kod == SUCCESS_SUCCESS) return true;
-    blad = QStringLiteral("Nie wysłano listu.\r%1").arg(TekstKoduMAPI(kod));
+    // What the sender saw says more than the code's general text.
+    blad = QStringLiteral("Nie wysłano listu.\r%1").arg(powod.isEmpty() ? TekstKoduMAPI(kod) : powod);
     return false;
 }
 

@@ -31,7 +31,8 @@ class INadawcaListu {
 public:
     virtual ~INadawcaListu() = default;
     // A result code of the table; BrakProgramuPoczty with the reason when
-    // the program cannot be started.
+    // the program cannot be started. A failure may say what happened in
+    // powod (a sentence), shown in place of the code's text.
     virtual int WyslijList(const TDaneListu& list, bool dialog, QString& powod) = 0;
 };
 
@@ -41,8 +42,12 @@ public:
     int WyslijList(const TDaneListu& list, bool dialog, QString& powod) override;
     // The arguments for the letter.
     static QStringList Argumenty(const TDaneListu& list);
-    // The program's exit code as a result code.
+    // The program's exit code as a result code, and what it means (empty
+    // for success and for a missing mail program, which has its own text).
     static int KodWyniku(int kodWyjscia);
+    static QString PowodKodu(int kodWyjscia);
+    // Lines of the program's standard error kept in the log.
+    static constexpr int MaksLiniiBledow = 5;
 };
 
 // True when the letter was handed over; otherwise false and the error text.

@@ -14,7 +14,7 @@ namespace qv::sys {
 
 namespace {
 
-thread_local Cancellation* t_cancellation = nullptr;
+thread_local const CancellationScope* t_scope = nullptr;
 
 }  // namespace
 
@@ -43,12 +43,12 @@ void Cancellation::Add(int fd)
 }
 
 CancellationScope::CancellationScope(std::shared_ptr<Cancellation> cancellation)
-    : FCancellation(std::move(cancellation)), FPrevious(t_cancellation)
+    : FCancellation(std::move(cancellation)), FPrevious(t_scope)
 {
-    t_cancellation = FCancellation.get();
+    t_scope = this;
 }
 
-CancellationScope::~CancellationScope() { t_cancellation = FPrevious; }
+CancellationScope::~CancellationScope() { t_scope = FPrevious; }
 
 long long SteadyMs()
 {
@@ -89,9 +89,12 @@ long long DeadlineAfter(int timeoutMs) { return timeoutMs <= 0 ? -1 : SteadyMs()
 ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions& options)
 {
     ConnectResult result;
-    Cancellation* const cancellation = t_cancellation;
+    const CancellationScope* const scopes = t_scope;
     const auto cancelled = [&] {
-        if (!cancellation || !cancellation->Cancelled()) return false;
+        bool any = false;
+        for (const CancellationScope* s = scopes; s && !any; s = s->FPrevious)
+            any = s->FCancellation && s->FCancellation->Cancelled();
+        if (!any) return false;
         result.outcome = ConnectResult::Failed;
         result.error = ECANCELED;
         return true;
@@ -121,7 +124,8 @@ ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions
             timedOut = false;
             continue;
         }
-        if (cancellation) cancellation->Add(fd.Get());
+        for (const CancellationScope* s = scopes; s; s = s->FPrevious)
+            if (s->FCancellation) s->FCancellation->Add(fd.Get());
         int err = 0;
         if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
             err = errno;

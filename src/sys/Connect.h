@@ -40,7 +40,8 @@ ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions
 // shuts them all down, so that the owner's waits on them end at once with
 // an error; connects started there afterwards fail with ECANCELED. The
 // owner still closes its own descriptors; the duplicates go with the
-// cancellation.
+// cancellation. Scopes nest: every cancellation in force on the thread
+// reaches the sockets made there.
 class Cancellation {
 public:
     void Cancel();
@@ -64,7 +65,9 @@ public:
 
 private:
     std::shared_ptr<Cancellation> FCancellation;
-    Cancellation* FPrevious;
+    const CancellationScope* FPrevious;
+
+    friend ConnectResult ConnectTcp(const std::string& host, int port, const ConnectOptions& options);
 };
 
 // Waits until fd is ready for events or the monotonic deadline (ms, see

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace qv::sys {
 
@@ -147,9 +149,18 @@ int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refu
     std::deque<std::string> names;
     PushNames(path, names);
     int links = 0;
+    // The folders on the way that others can change, with who can: judged
+    // once the owner of the folder reached is known.
+    std::vector<std::pair<std::string, std::vector<Changer>>> changeable;
     while (!names.empty()) {
         const std::string name = names.front();
         names.pop_front();
+        if (name != "..") {
+            // Whoever can change this folder can put anything under the name.
+            std::vector<Changer> who;
+            if (const int err = OthersWhoMayChange(current.Get(), ::geteuid(), true, who)) return err;
+            if (!who.empty()) changeable.emplace_back(where.empty() ? std::string(".") : where, std::move(who));
+        }
         if (name == "..") {
             UniqueFd parent(::openat(current.Get(), "..", flags | O_DIRECTORY));
             if (!parent) return errno;
@@ -192,6 +203,16 @@ int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refu
         current = std::move(next);
         where = reached + "/";
     }
+    struct stat reached;
+    if (::fstat(current.Get(), &reached) != 0) return errno;
+    for (const auto& [folder, who] : changeable)
+        for (const Changer& c : who)
+            if (!IsAccount(c, reached.st_uid)) {
+                refused.path = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+                refused.folderOnTheWay = true;
+                refused.changer = c;
+                return NotTrusted;
+            }
     fd = std::move(current);
     return 0;
 }

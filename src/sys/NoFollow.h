@@ -10,6 +10,7 @@
 // without one take a path, relative to the current folder.
 #pragma once
 
+#include "MayChange.h"
 #include "UniqueFd.h"
 
 #include <string>
@@ -65,13 +66,18 @@ int RemoveIfHolds(int dirFd, const std::string& name, const struct stat& held);
 // does not say).
 size_t NameMax(int dirFd);
 
-// Why OpenTrustedFolder refused a link on its way.
+// Why OpenTrustedFolder refused a link, or a folder, on its way.
 struct UntrustedLink {
-    std::string path;          // the link, as the walk reached it
-    uid_t owner = 0;           // the account that made it untrusted
+    std::string path;          // the link, or the folder on the way, as the walk reached it
+    uid_t owner = 0;           // the account that made the link untrusted
     bool folderOwner = false;  // true: the folder holding the link; false: the link
+    // A folder on the way that `changer` can change, and the folder opened
+    // is not that account's: `path` is that folder.
+    bool folderOnTheWay = false;
+    Changer changer;
 };
-// Returned by OpenTrustedFolder for a link it will not follow.
+// Returned by OpenTrustedFolder for a link it will not follow, or a folder
+// it will not open.
 constexpr int NotTrusted = -2;
 
 // Opens a folder (O_PATH) for the operations above, walking the path a name
@@ -79,9 +85,13 @@ constexpr int NotTrusted = -2;
 // the folder holding it belong to root or to this process's user (the rule
 // of the kernel's protected links): any other account that can write a
 // folder on the way could otherwise point the path at a folder of its
-// choosing. 0 and the descriptor; NotTrusted and the link in `refused`; or
-// the errno (ENOTDIR when the path ends at something that is no folder,
-// ELOOP after 40 links).
+// choosing. Likewise a folder on the way that another account can change
+// (OthersWhoMayChange; a sticky folder counts its owner only) makes what
+// lies below it that account's: the folder is opened only when it belongs
+// to that account itself, and never below a folder that a group, everyone,
+// or two accounts can change. 0 and the descriptor; NotTrusted and why in
+// `refused`; or the errno (ENOTDIR when the path ends at something that is
+// no folder, ELOOP after 40 links).
 int OpenTrustedFolder(const std::string& path, UniqueFd& fd, UntrustedLink& refused);
 
 }  // namespace qv::sys

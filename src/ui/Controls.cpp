@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QToolTip>
 #include <algorithm>
@@ -298,6 +299,13 @@ bool TControl::CanFocus() const
         const TControl* c = dynamic_cast<const TControl*>(w);
         if ((c && !c->FVisible) || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) return false;
     }
+    // The focus of a control that hands it to an inner widget (a page
+    // control to its tab bar) goes nowhere while that widget is hidden or
+    // takes none: the control would keep the Tab key on the one before it.
+    for (const QWidget* inner = FWidget->focusProxy(); inner; inner = inner->focusProxy())
+        if (inner->focusPolicy() == Qt::NoFocus || !inner->isEnabled() ||
+            (inner->isHidden() && inner->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return false;
     return true;
 }
 
@@ -369,6 +377,23 @@ static void TabList(const TControl* parent, std::vector<TControl*>& out, const s
     }
 }
 
+// A group of radio buttons (exclusive, one parent) is one stop of the Tab
+// key, as in the platform's dialogs: its checked button, or its first when
+// none is checked; the arrows move within the group.
+static bool IsTabStop(const TControl* c)
+{
+    const auto* radio = qobject_cast<const QRadioButton*>(c->Widget());
+    if (!radio || !radio->autoExclusive() || !radio->parentWidget()) return c->GetTabStop();
+    const QRadioButton* first = nullptr;
+    for (const QRadioButton* b :
+         radio->parentWidget()->findChildren<const QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!b->autoExclusive()) continue;
+        if (b->isChecked()) return b == radio;
+        if (!first) first = b;
+    }
+    return first == radio;
+}
+
 TControl* TControl::FindNextControl(TControl* current, bool goForward, bool checkTabStop) const
 {
     std::vector<TControl*> list;
@@ -381,7 +406,7 @@ TControl* TControl::FindNextControl(TControl* current, bool goForward, bool chec
         i = goForward ? (i + 1) % n : (i - 1 + n) % n;
         TControl* c = list[static_cast<size_t>(i)];
         if (c == current) break;
-        if (c->CanFocus() && (!checkTabStop || c->GetTabStop())) return c;
+        if (c->CanFocus() && (!checkTabStop || IsTabStop(c))) return c;
     }
     return nullptr;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
+QWidget* ParentWidget(TControl* c) { return c ? c->Widget() : nullptr; }
 
 // The canvas of one paint: the control's font, its colour as the brush, the
 // area to repaint as the clip, filled with that colour.
@@ -45,7 +45,7 @@ TCanvas& IdleCanvas(std::unique_ptr<TCanvas>& idle, TControl* control)
 // ---- TCustomControl
 
 TCustomControl::TCustomControl(TComponent* AOwner, TControl* AParent)
-    : QWidget(WidgetOf(AParent)), TControl(AOwner, this)
+    : QWidget(ParentWidget(AParent)), TControl(AOwner, this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -62,7 +62,7 @@ void TCustomControl::paintEvent(QPaintEvent* e)
 // ---- TScrollingControl
 
 TScrollingControl::TScrollingControl(TComponent* AOwner, TControl* AParent)
-    : QAbstractScrollArea(WidgetOf(AParent)), TControl(AOwner, this)
+    : QAbstractScrollArea(ParentWidget(AParent)), TControl(AOwner, this)
 {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

@@ -153,7 +153,7 @@ private:
 };
 
 // Rounds half away from zero, as the platform's MulDiv does.
-int MulDiv(int a, int b, int c)
+int MulDivRounded(int a, int b, int c)
 {
     const double v = static_cast<double>(a) * b / c;
     return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
@@ -235,9 +235,9 @@ void TFont::SetName(const QString& v) { Change(FName, v); }
 
 void TFont::SetHeight(int v) { Change(FHeight, v); }
 
-int TFont::GetSize() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
+int TFont::GetSize() const { return -MulDivRounded(FHeight, 72, PixelsPerInch); }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, PixelsPerInch, 72)); }
+void TFont::SetSize(int points) { SetHeight(-MulDivRounded(points, PixelsPerInch, 72)); }
 
 void TFont::SetStyle(TFontStyles v) { Change(FStyle, v); }
 

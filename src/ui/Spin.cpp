@@ -5,12 +5,12 @@
 #include <climits>
 
 namespace {
-QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
+QWidget* ParentOfSpin(TControl* c) { return c ? c->Widget() : nullptr; }
 }  // namespace
 
 // ---- TSpinEdit
 
-TSpinEdit::TSpinEdit(TComponent* AOwner, TControl* AParent) : QSpinBox(WidgetOf(AParent)), TControl(AOwner, this)
+TSpinEdit::TSpinEdit(TComponent* AOwner, TControl* AParent) : QSpinBox(ParentOfSpin(AParent)), TControl(AOwner, this)
 {
     ApplyLimits();
     qv::Connect(this, &QSpinBox::valueChanged, this, [this] { Change(); });
@@ -41,7 +41,7 @@ void TSpinEdit::Change() { qv::Fire(OnChange, this); }
 // ---- TSpinButton
 
 TSpinButton::TSpinButton(TComponent* AOwner, TControl* AParent)
-    : QWidget(WidgetOf(AParent)), TControl(AOwner, this), FUp(new QToolButton(this)), FDown(new QToolButton(this))
+    : QWidget(ParentOfSpin(AParent)), TControl(AOwner, this), FUp(new QToolButton(this)), FDown(new QToolButton(this))
 {
     setFocusPolicy(Qt::NoFocus);
     FUp->setObjectName(u"Up"_qs);

@@ -16,7 +16,7 @@
 
 namespace {
 
-QWidget* WidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
+QWidget* ParentWidgetOf(TControl* c) { return c ? c->Widget() : nullptr; }
 
 // The checked state of a check box or radio button follows its action; the
 // action sets it without a click.
@@ -41,7 +41,7 @@ void SetCheckedClientValue(C* c, bool& clicksDisabled, TActionProperty p, const 
 
 // ---- TButton
 
-TButton::TButton(TComponent* AOwner, TControl* AParent) : QPushButton(WidgetOf(AParent)), TControl(AOwner, this)
+TButton::TButton(TComponent* AOwner, TControl* AParent) : QPushButton(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     // The form's dialog keys decide Enter; Qt's own default-button rules stay off.
     setAutoDefault(false);
@@ -73,7 +73,7 @@ bool TButton::DialogKey(uint16_t Key, TShiftState Shift)
 
 // ---- TEdit
 
-TEdit::TEdit(TComponent* AOwner, TControl* AParent) : QLineEdit(WidgetOf(AParent)), TControl(AOwner, this)
+TEdit::TEdit(TComponent* AOwner, TControl* AParent) : QLineEdit(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     qv::Connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
 }
@@ -88,7 +88,7 @@ void TEdit::Change() { qv::Fire(OnChange, this); }
 
 // ---- TLabel
 
-TLabel::TLabel(TComponent* AOwner, TControl* AParent) : QLabel(WidgetOf(AParent)), TControl(AOwner, this)
+TLabel::TLabel(TComponent* AOwner, TControl* AParent) : QLabel(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     setTextFormat(Qt::PlainText);
 }
@@ -148,7 +148,7 @@ void TLabel::paintEvent(QPaintEvent* e)
 
 // ---- TPanel
 
-TPanel::TPanel(TComponent* AOwner, TControl* AParent) : QFrame(WidgetOf(AParent)), TControl(AOwner, this)
+TPanel::TPanel(TComponent* AOwner, TControl* AParent) : QFrame(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -183,7 +183,7 @@ void TPanel::paintEvent(QPaintEvent* e)
 
 // ---- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(WidgetOf(AParent)), TControl(AOwner, this)
+TCheckBox::TCheckBox(TComponent* AOwner, TControl* AParent) : QCheckBox(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     qv::Connect(this, &QCheckBox::stateChanged, this, [this] {
         if (!FClicksDisabled) Click();
@@ -213,7 +213,7 @@ void TCheckBox::SetState(TCheckBoxState v)
 
 // ---- TMemo
 
-TMemo::TMemo(TComponent* AOwner, TControl* AParent) : QPlainTextEdit(WidgetOf(AParent)), TControl(AOwner, this)
+TMemo::TMemo(TComponent* AOwner, TControl* AParent) : QPlainTextEdit(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     // The document is not to be changed inside its own change signal: the
     // place of the change is kept and the cut comes with textChanged.
@@ -267,7 +267,7 @@ void TMemo::Limit(int start, int end)
 // ---- TRadioButton, TGroupBox, TListBox
 
 TRadioButton::TRadioButton(TComponent* AOwner, TControl* AParent)
-    : QRadioButton(WidgetOf(AParent)), TControl(AOwner, this)
+    : QRadioButton(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     qv::Connect(this, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !FClicksDisabled) Click();
@@ -292,12 +292,12 @@ void TRadioButton::SetActionClientValue(TActionProperty p, const QVariant& v)
     SetCheckedClientValue(this, FClicksDisabled, p, v);
 }
 
-TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(WidgetOf(AParent)), TControl(AOwner, this)
+TGroupBox::TGroupBox(TComponent* AOwner, TControl* AParent) : QGroupBox(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-TListBox::TListBox(TComponent* AOwner, TControl* AParent) : QListWidget(WidgetOf(AParent)), TControl(AOwner, this)
+TListBox::TListBox(TComponent* AOwner, TControl* AParent) : QListWidget(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     qv::Connect(this, &QListWidget::currentRowChanged, this, [this] { Click(); });
 }
@@ -317,7 +317,7 @@ void TListBox::SetItems(const QStringList& v)
 
 // ---- TComboBox
 
-TComboBox::TComboBox(TComponent* AOwner, TControl* AParent) : QComboBox(WidgetOf(AParent)), TControl(AOwner, this)
+TComboBox::TComboBox(TComponent* AOwner, TControl* AParent) : QComboBox(ParentWidgetOf(AParent)), TControl(AOwner, this)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

@@ -1,4 +1,5 @@
 #include "BaseTestEnv.h"
+#include "Capabilities.h"
 #include "DateTime.h"
 #include "QVFunIOLog.h"
 #include "QVFunStale.h"
@@ -442,6 +443,61 @@ TEST_F(LogTest, AFailureEverywhereNeverReachesTheCaller)
     qv::DefaultQueueDispatcher().ProcessPending();
     ASSERT_EQ(recording.ui.boxes.size(), 1);
     EXPECT_EQ(recording.ui.boxes[0], u"Błąd zapisu wyjątku w logu %1:\r%2"_qs.arg(file, longText.left(1000)));
+}
+
+// A service whose log cannot be written (its folder gone, or not its
+// account's to write) must go on at full speed: no retries, no fallback
+// file, and one line on standard error (the journal), not one per entry,
+// until the log takes a line again.
+TEST_F(LogTest, ALogThatCannotBeWrittenIsSaidOnceAndHoldsNothingUp)
+{
+    const struct {
+        const char* name;
+        QString folder;
+        mode_t mode;  // 0: the folder is not there
+        bool serviceSwitch;  // the base library's own service mode; else only no windows, as the program's service
+    } cases[] = {
+        {"folder gone", Path(u"usuniety"_qs), 0, true},
+        {"folder not writable", Path(u"tylko-odczyt"_qs), 0500, true},
+        {"folder gone, no windows", Path(u"usuniety-bez-okien"_qs), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartEnv(c.serviceSwitch ? QStringList{u"-(Service)"_qs} : QStringList{});
+        const bool bezOkien = qv::NoUserInterface();
+        qv::SetNoUserInterface(true);
+        struct Przywroc {
+            bool wartosc;
+            ~Przywroc() { qv::SetNoUserInterface(wartosc); }
+        } przywroc{bezOkien};
+        const QString log = c.folder + u"/Dzien.log"_qs;
+        if (c.mode) {
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), c.mode), 0);
+        }
+        const uint64_t slept = FClock.TotalSlept();
+        testing::internal::CaptureStderr();
+        // Root's override of file modes would write anyway.
+        qv::test::RunWithoutFileOverride([&] {
+            for (const char* text : {"pierwszy", "drugi", "trzeci"})
+                ZapiszWyjatekWLogu(QString::fromLatin1(text), log, Chwila, 0, false);
+        });
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(FClock.TotalSlept(), slept) << "no pause between attempts";
+        EXPECT_EQ(err.count(u"Błąd zapisu wyjątku w logu "_qs + log), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(u"pierwszy"_qs));
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files), QStringList()) << "no fallback file";
+
+        // Once the log takes a line again, the next failure is said again.
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), 0700), 0);
+        WriteFromWorker(u"znowu"_qs, log, -1);
+        EXPECT_EQ(ReadFile(log), Bom + Stempel + "znowu\r\n");
+        ASSERT_TRUE(QDir(c.folder).removeRecursively());
+        testing::internal::CaptureStderr();
+        WriteFromWorker(u"czwarty"_qs, log, -1);
+        EXPECT_TRUE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains(u"czwarty"_qs));
+    }
 }
 
 // A small tmpfs mounted in the test's folder, so that its disk can be filled.

@@ -6,11 +6,13 @@
 #include "ProgramDalkom.h"
 #include "ScriptedDataServer.h"
 #include "StaleDalkom.h"
+#include "TestAccount.h"
 #include "TypyKonfigDalkom.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,8 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -66,10 +71,11 @@ protected:
         ASSERT_TRUE(p.waitForStarted());
     }
 
-    // Reads the supervisor's messages until one holds the text.
-    bool WaitFor(QProcess& p, const QString& text)
+    // Reads the supervisor's messages until one holds the text (from the
+    // position on).
+    bool WaitFor(QProcess& p, const QString& text, qsizetype from = 0)
     {
-        while (!FMessages.contains(text)) {
+        while (FMessages.indexOf(text, from) < 0) {
             if (!p.waitForReadyRead(30000)) return false;
             FMessages += QString::fromLocal8Bit(p.readAllStandardError());
         }
@@ -92,12 +98,15 @@ protected:
         return all;
     }
 
-    // The service's process, from the supervisor's message.
+    // The service's process, from the supervisor's message (the latest,
+    // when it was started again).
     pid_t ServicePid() const
     {
-        const QRegularExpressionMatch m =
-            QRegularExpression(u"DalkomService.service started as process (\\d+)"_qs).match(FMessages);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
+        pid_t pid = -1;
+        auto all =
+            QRegularExpression(u"DalkomService.service started (?:again )?as process (\\d+)"_qs).globalMatch(FMessages);
+        while (all.hasNext()) pid = all.next().captured(1).toInt();
+        return pid;
     }
     // A line of /proc/PID/status ("Umask", "SigIgn").
     static QString Status(pid_t pid, const QString& key)
@@ -195,37 +204,26 @@ TEST_F(NadzorcaTest, SighupStopsTheServiceCleanly)
 }
 
 // The stop with a file in hand: three configurations, one receiving a file
-// from a server that never stops sending it slowly, two idle and cycling
-// every second. Every configuration hears of the stop at once, so that no
-// cycle starts after "Stop usługi"; the file in hand has its time (here
-// 1.5 s), then its transfer is abandoned as after any failure: the partial
-// file removed, the server's copy kept. The service ends cleanly, long
-// before the supervisor (and systemd) would kill it.
+// from a server that never finishes it, two idle and cycling every second.
+// Every configuration hears of the stop at once, so that no cycle starts
+// after "Stop usługi"; the file in hand has its time (here 1.5 s), then its
+// connections are cut without waiting for any reply: the partial file
+// removed, the server's copy kept, one line saying so. Whatever the server
+// does, the service ends within that time and the log's, far below the read
+// time-out (30 s) that a wait for the server's reply would take.
 TEST_F(NadzorcaTest, AStopEndsEveryCycleAndAFileInHandWithinItsTime)
 {
-    std::atomic<bool> sending{false};
-    auto server = DataServer({
-        {"NLST",
-         [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             s.Send("150 Here it comes");
-             d.Send("duzy.xml\r\n");
-             s.Send("226 Done");
-         }},
-        {"RETR",
-         [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
-             // 8 KiB every 40 ms: 200 kB/s, and no end.
-             s.Send("150 Opening");
-             const int fd = d.Open();
-             const QByteArray chunk(8192, 'x');
-             sending = true;
-             while (::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) > 0)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
-             ::close(fd);
-             s.Send("426 Transfer aborted\n226 ABOR successful");
-         }},
-        {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
-        {"CWD", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("250 OK"); }},
-    });
+    // The server's end of the data connection while the file is "sent".
+    enum class Serwer { Kapie, KapieGluchy, Milczy };
+    struct Case {
+        const char* what;
+        Serwer serwer;
+    };
+    const Case cases[] = {
+        {"a server that drips and answers the abort", Serwer::Kapie},
+        {"a server that drips and never answers", Serwer::KapieGluchy},
+        {"a server that falls silent", Serwer::Milczy},
+    };
     qv::RejestrujTypyKonfigDalkom();
     {
         auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
@@ -249,42 +247,84 @@ TEST_F(NadzorcaTest, AStopEndsEveryCycleAndAFileInHandWithinItsTime)
         qv::ZapiszPlikKonfigDalkom(*opcje, Path(u"prog/KonfigDalkom.xml"_qs));
     }
     QDir().mkpath(Path(u"pob"_qs));
-    QProcess p;
-    Prepare(p, u"QV_TEST_REAL_ENGINE"_qs, u"1"_qs);
-    QProcessEnvironment env = p.processEnvironment();
-    env.insert(u"QV_TEST_STOP_BOUND_MS"_qs, u"1500"_qs);
-    env.insert(u"QV_TEST_FTP_PORT"_qs, QString::number(server->Port()));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
-    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
-    for (int i = 0; i < 3000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(sending) << FMessages.toStdString();
-    // The idle ones have cycled meanwhile.
-    for (int i = 0; i < 3000 && !Logged().contains(u"Pusta2: Koniec - Pobrano: 0 / Wysłano: 0"_qs); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        FMessages.clear();
+        std::atomic<bool> sending{false};
+        auto server = DataServer({
+            {"NLST",
+             [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Here it comes");
+                 d.Send("duzy.xml\r\n");
+                 s.Send("226 Done");
+             }},
+            {"RETR",
+             [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Opening");
+                 const int fd = d.Open();
+                 sending = true;
+                 if (c.serwer == Serwer::Milczy) {
+                     // Not a byte, and no reply, until the client goes.
+                     pollfd p{fd, POLLRDHUP, 0};
+                     ::poll(&p, 1, 60000);
+                 } else {
+                     // 8 KiB every 40 ms: 200 kB/s, and no end.
+                     const QByteArray chunk(8192, 'x');
+                     while (::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) > 0)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                 }
+                 ::close(fd);
+                 if (c.serwer == Serwer::Kapie) s.Send("426 Transfer aborted\n226 ABOR successful");
+             }},
+            {"ABOR", [](ScriptedSession&, ScriptedData&, const QByteArray&) {}},
+            {"CWD", [](ScriptedSession& s, ScriptedData&, const QByteArray&) { s.Send("250 OK"); }},
+        });
+        QProcess p;
+        Prepare(p, u"QV_TEST_REAL_ENGINE"_qs, u"1"_qs);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(u"QV_TEST_STOP_BOUND_MS"_qs, u"1500"_qs);
+        env.insert(u"QV_TEST_FTP_PORT"_qs, QString::number(server->Port()));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
+        ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+        for (int i = 0; i < 3000 && !sending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(sending) << FMessages.toStdString();
+        // The idle ones have cycled meanwhile.
+        for (int i = 0; i < 3000 && !Logged().contains(u"Pusta2: Koniec - Pobrano: 0 / Wysłano: 0"_qs); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    QElapsedTimer stop;
-    stop.start();
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    const QString messages = Finish(p);
-    EXPECT_LT(stop.elapsed(), 20000) << "well within the supervisor's 90 s";
-    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
-    server->Join();
+        QElapsedTimer stop;
+        stop.start();
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        const QString messages = Finish(p);
+        // 1.5 s for the file, then the cut: a wait for the server's reply
+        // would take the read time-out, 30 s (here 10 s, when the scripted
+        // server gives up).
+        EXPECT_LT(stop.elapsed(), 1500 + 5000) << "the stop waited for the server";
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        server->Join();
 
-    const QStringList log = Logged();
-    const qsizetype stopLine = log.indexOf(u"Stop usługi"_qs);
-    ASSERT_GE(stopLine, 0) << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.last(), u"Koniec pracy usługi"_qs);
-    const QStringList after = log.mid(stopLine);
-    for (const QString& line : after) EXPECT_FALSE(line.endsWith(u": Start"_qs)) << log.join(u'\n').toStdString();
-    const auto has = [&](const QString& start) {
-        return std::any_of(after.begin(), after.end(), [&](const QString& l) { return l.startsWith(start); });
-    };
-    EXPECT_TRUE(has(u"Pobieranie: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: przerwano: usługa kończy pracę"_qs))
-        << log.join(u'\n').toStdString();
-    EXPECT_TRUE(has(u"Pobieranie: Koniec - Pobrano: 0 / Wysłano: 0"_qs)) << log.join(u'\n').toStdString();
-    EXPECT_EQ(QDir(Path(u"pob"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file";
-    EXPECT_FALSE(server->Received("DELE")) << "the server keeps its copy";
+        const QStringList log = Logged();
+        const qsizetype stopLine = log.indexOf(u"Stop usługi"_qs);
+        ASSERT_GE(stopLine, 0) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.last(), u"Koniec pracy usługi"_qs);
+        const QStringList after = log.mid(stopLine);
+        for (const QString& line : after) {
+            EXPECT_FALSE(line.endsWith(u": Start"_qs)) << log.join(u'\n').toStdString();
+            EXPECT_FALSE(line.contains(u"Błąd"_qs)) << "a stop is no failure: " << line.toStdString();
+        }
+        // One line: the file left for the next start, and where it waits.
+        EXPECT_EQ(after.count(u"Pobieranie: Przerwano pobieranie pliku duzy.xml, bo usługa kończy pracę: plik "
+                              "zostaje na serwerze do następnego startu"_qs),
+                  1)
+            << log.join(u'\n').toStdString();
+        EXPECT_TRUE(after.contains(u"Pobieranie: Koniec - Pobrano: 0 / Wysłano: 0"_qs))
+            << log.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(Path(u"pob"_qs)).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file";
+        EXPECT_FALSE(server->Received("DELE")) << "the server keeps its copy";
+        EXPECT_FALSE(server->Received("ABOR")) << "nothing more is said to the server";
+    }
 }
 
 // User= of the unit: the service runs under that account, reaches the
@@ -298,13 +338,15 @@ TEST_F(NadzorcaTest, TheServiceRunsUnderTheUnitsAccount)
     WriteFile(Path(u"units/DalkomService.service"_qs),
               qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
     // The account may pass through the test's folder and write where the
-    // service writes.
+    // service writes; the program folder and the configuration stay root's,
+    // which the account may read, as INSTALL and the administrator leave them.
     ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0711), 0);
-    for (const char* d : {"prog", "lock", "data"}) {
+    for (const char* d : {"prog/QVLog/Dalkom", "prog/QVLog", "lock", "data"}) {
         QDir().mkpath(Path(QString::fromLatin1(d)));
         ASSERT_EQ(::chown(QFile::encodeName(Path(QString::fromLatin1(d))).constData(), uid, pw->pw_gid), 0);
     }
-    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), uid, pw->pw_gid), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0, pw->pw_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(u"prog/KonfigDalkom.xml"_qs)).constData(), 0640), 0);
     QProcess p;
     Prepare(p, u"XDG_DATA_HOME"_qs, Path(u"data"_qs));
     p.start(QStringLiteral(QV_SUPERVISOR), {u"--unit-folder"_qs, Path(u"units"_qs), u"DalkomService.service"_qs});
@@ -398,6 +440,66 @@ TEST_F(NadzorcaTest, InstallOrUninstallBesideTheRunningServiceIsRefused)
     qv::SetLockFolder(QString());
 }
 
+// Root's INSTALL and UNINSTALL beside the running service of an account
+// (the installed unit's User=): the lock folder systemd made for it is that
+// account's, and the refusal is the lock's own, that the service runs.
+// With the service stopped (systemd removes the folder), INSTALL makes no
+// folder of root's in its place: systemd makes it for the account.
+TEST_F(NadzorcaTest, RootsInstallBesideAnAccountsServiceSeesItRun)
+{
+    const passwd* pw = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account daemon";
+    WriteFile(Path(u"units/DalkomService.service"_qs),
+              qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), u"daemon"_qs).toUtf8());
+    // What systemd makes for the running service, and its lock.
+    const QString run = Path(u"run/dalkom"_qs), lock = run + u"/Dalkom.lock"_qs;
+    const QByteArray runPath = QFile::encodeName(run), lockPath = QFile::encodeName(lock);
+    ASSERT_TRUE(QDir().mkpath(run));
+    WriteFile(lock, QByteArray());
+    for (const auto& [path, mode] : {std::pair{runPath, 0700}, std::pair{lockPath, 0600}}) {
+        ASSERT_EQ(::chown(path.constData(), pw->pw_uid, pw->pw_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode_t(mode)), 0);
+    }
+    const int held = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto runProgram = [&](const QString& sw) {
+        QProcess p;
+        Prepare(p, u"QV_TEST_UNIT_FOLDER"_qs, Path(u"units"_qs));
+        QProcessEnvironment env = p.processEnvironment();
+        env.remove(u"QV_TEST_LOCK_FOLDER"_qs);
+        env.insert(u"RUNTIME_DIRECTORY"_qs, run);
+        p.setProcessEnvironment(env);
+        FMessages.clear();
+        p.start(Program(), {sw});
+        const QString messages = Finish(p);
+        return std::pair{p.exitCode(), messages.trimmed()};
+    };
+    for (const QString& sw : {u"-INSTALL"_qs, u"-UNINSTALL"_qs}) {
+        SCOPED_TRACE(sw.toStdString());
+        const auto [code, said] = runProgram(sw);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(said, u"Dalkom już pracuje: Blokadę "_qs + lock + u" trzyma inny proces"_qs);
+        struct stat st {};
+        for (const QByteArray& path : {runPath, lockPath}) {
+            ASSERT_EQ(::stat(path.constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, pw->pw_uid) << path.constData() << " stays the account's";
+        }
+    }
+    ::close(held);
+    ASSERT_TRUE(QDir(run).removeRecursively());
+    const auto [code, said] = runProgram(u"-INSTALL"_qs);
+    EXPECT_EQ(code, 0) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(run)) << "the runtime folder is systemd's to make";
+    EXPECT_FALSE(ReadFile(Path(u"units/DalkomService.service"_qs)).contains("User=")) << "installed for root";
+    // The log folders of the account's service, made while its unit was
+    // installed, are root's service's now.
+    for (const char* folder : {"prog/QVLog", "prog/QVLog/Dalkom"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(QString::fromLatin1(folder))).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << folder;
+    }
+}
+
 // A configuration the service's account cannot read (saved by root for
 // root alone) is no configuration: the start fails with the reason, on
 // standard error (the journal) and in the log, and READY=1 never comes.
@@ -424,6 +526,107 @@ TEST_F(NadzorcaTest, AConfigurationTheServiceCannotReadFailsTheStart)
     EXPECT_TRUE(messages.contains(reason)) << messages.toStdString();
     EXPECT_FALSE(messages.contains(u"state active"_qs)) << messages.toStdString();
     EXPECT_TRUE(Logged().contains(reason)) << Logged().join(u'\n').toStdString();
+    // Refused for good: no start again, however often the unit would try.
+    EXPECT_TRUE(messages.contains(u"(exit code 78) before READY=1"_qs)) << messages.toStdString();
+    EXPECT_FALSE(messages.contains(u"starting the service again"_qs)) << messages.toStdString();
+}
+
+// Rights change after an installation: every start of the root service
+// checks again what it trusts. A configuration another account can change,
+// a program folder others may write and a log folder of another account
+// (with a link in it) each refuse the start: no READY=1, the reason in the
+// journal (standard error), the exit status that tells systemd a restart
+// will not help, and nothing written through the link.
+TEST_F(NadzorcaTest, TheServiceRefusesToStartFromWhatAnotherAccountCanChange)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the root service's checks need root to run";
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QString prog = Path(u"prog"_qs);
+    const QString tajne = Path(u"tajne"_qs);  // root's alone
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QString refusal;  // after "Odmowa startu usługi: "
+    } cases[] = {
+        {"the configuration another account's",
+         [&] {
+             ASSERT_EQ(::chown(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), konto.uid, konto.gid), 0);
+         },
+         u"niebezpieczny plik konfiguracji: "_qs + prog + u"/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"the configuration everyone may write",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0666), 0); },
+         u"niebezpieczny plik konfiguracji: "_qs + prog +
+             u"/KonfigDalkom.xml mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"the program folder everyone may write",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(prog).constData(), 01777), 0); },
+         u"niebezpieczny folder programu: "_qs + prog + u"/ mogą zmieniać inne konta (prawa 1777)"_qs},
+        {"the log folder another account's, a link in it",
+         [&] {
+             QDir().mkpath(prog + u"/QVLog"_qs);
+             ASSERT_EQ(::chown(QFile::encodeName(prog + u"/QVLog"_qs).constData(), konto.uid, konto.gid), 0);
+             ASSERT_TRUE(QFile::link(tajne, prog + u"/QVLog/Dalkom"_qs));
+         },
+         u"niebezpieczny folder logów: "_qs + prog + u"/QVLog/ należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(prog + u"/QVLog"_qs).removeRecursively();
+        QFile::remove(prog + u"/QVLog/Dalkom"_qs);
+        QDir(tajne).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tajne));
+        ASSERT_EQ(::chmod(QFile::encodeName(prog).constData(), 0755), 0);
+        WithConfig();
+        ASSERT_EQ(::chown(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(prog + u"/KonfigDalkom.xml"_qs).constData(), 0600), 0);
+        c.prepare();
+        FMessages.clear();
+        QProcess p;
+        StartSupervisor(p);
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("start failed: the service ended (exit code %1) before READY=1")
+                                          .arg(qv::ServiceExitRefused)))
+            << messages.toStdString();
+        EXPECT_FALSE(messages.contains(u"state active"_qs));
+        EXPECT_TRUE(messages.contains(u"Odmowa startu usługi: "_qs + c.refusal)) << messages.toStdString();
+        EXPECT_EQ(QDir(tajne).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+            << "nothing written through the link";
+    }
+}
+
+// Root running the program outside the service (the panel, to edit the
+// configuration) after the logs were cleared makes the log folders again:
+// the installed unit's account's when it names one, so that the service
+// can go on writing its log; root's for a root service.
+TEST_F(NadzorcaTest, RootOutsideTheServiceMakesTheLogFoldersTheUnitsAccounts)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root runs the program beside an account's service";
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    for (const QString& account : {konto.user, QString()}) {
+        SCOPED_TRACE(account.toStdString());
+        const uid_t owner = account.isEmpty() ? 0 : konto.uid;
+        QDir(Path(u"prog/QVLog"_qs)).removeRecursively();
+        WriteFile(Path(u"units/DalkomService.service"_qs),
+                  qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"), account).toUtf8());
+        QProcess p;
+        Prepare(p, u"QV_TEST_UNIT_FOLDER"_qs, Path(u"units"_qs));
+        p.start(Program(), {});
+        const QString messages = Finish(p);
+        EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+        EXPECT_EQ(Logged(), (QStringList{u"Uruchamianie aplikacji"_qs, u"Koniec pracy aplikacji"_qs}));
+        const QString logi = Path(u"prog/QVLog/Dalkom/"_qs);
+        const QStringList days = QDir(logi).entryList({u"QVLogKlientFTP_*.txt"_qs});
+        ASSERT_EQ(days.size(), 1);
+        for (const QString& path : {Path(u"prog/QVLog"_qs), logi, logi + days[0]}) {
+            SCOPED_TRACE(path.toStdString());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_EQ(st.st_mode & 077, 0u);
+        }
+    }
 }
 
 TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
@@ -442,6 +645,9 @@ TEST_F(NadzorcaTest, AStopThatDoesNotEndIsKilledAfterTheTimeout)
     EXPECT_EQ(Logged().last(), u"silnik: stop"_qs);
 }
 
+// A start that fails is started again after the unit's pause (the lock may
+// be free by then), unless its exit code says that no start can mend it (no
+// configuration).
 TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
 {
     struct Case {
@@ -449,6 +655,8 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         bool config;
         bool lockHeld;
         QStringList logged;
+        int exitCode;    // the service's
+        bool restarted;  // the supervisor waits to start it again
     };
     const QString missing = u"Brak pliku konfiguracji: "_qs + Path(u"prog/KonfigDalkom.xml"_qs);
     const Case cases[] = {
@@ -457,12 +665,16 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
          false,
          false,
          {u"Uruchamianie usługi"_qs, u"Start usługi"_qs, u"silnik: stop"_qs, missing, u"silnik: start"_qs,
-          u"Koniec pracy usługi"_qs}},
+          u"Koniec pracy usługi"_qs},
+         qv::ServiceExitRefused,
+         false},
         // The log says which lock stands in the way.
         {"another instance runs",
          true,
          true,
-         {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs}},
+         {u"Dalkom już pracuje"_qs, u"Blokadę "_qs + Path(u"lock/Dalkom.lock"_qs) + u" trzyma inny proces"_qs},
+         qv::ServiceExitFailed,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,15 +689,53 @@ TEST_F(NadzorcaTest, AServiceThatEndsBeforeReadyIsAFailedStart)
         FMessages.clear();
         QProcess p;
         StartSupervisor(p);
+        if (c.restarted) {
+            // Stopped in the pause: nothing more is started.
+            ASSERT_TRUE(WaitFor(p, u"starting the service again in 10 s"_qs)) << FMessages.toStdString();
+            p.terminate();
+        }
         const QString messages = Finish(p);
         qv::CloseMutexHandle(held);
         qv::SetLockFolder(QString());
         EXPECT_EQ(p.exitCode(), 1) << messages.toStdString();
-        EXPECT_TRUE(messages.contains(u"start failed: the service ended"_qs)) << messages.toStdString();
+        EXPECT_TRUE(messages.contains(QStringLiteral("start failed: the service ended (exit code %1)").arg(c.exitCode)))
+            << messages.toStdString();
+        EXPECT_EQ(messages.contains(u"starting the service again"_qs), c.restarted) << messages.toStdString();
+        EXPECT_FALSE(messages.contains(u"started again as process"_qs)) << messages.toStdString();
         EXPECT_FALSE(messages.contains(u"state active"_qs));
         EXPECT_EQ(Logged(), c.logged);
         EXPECT_EQ(messages.contains(missing), !c.config) << messages.toStdString();
     }
+}
+
+// A crash (here SIGKILL) is not the end: the supervisor starts the service
+// again after the unit's pause, as systemd does with Restart=on-failure, and
+// the new process runs until the stop.
+TEST_F(NadzorcaTest, AKilledServiceIsStartedAgainAfterItsPause)
+{
+    WithConfig();
+    WriteFile(Path(u"units/DalkomService.service"_qs), qv::ServiceUnitText(Program(), QStringLiteral("Dalkom - usługa"))
+                                                           .replace(u"RestartSec=10\n"_qs, u"RestartSec=1\n"_qs)
+                                                           .toUtf8());
+    QProcess p;
+    StartSupervisor(p);
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs)) << FMessages.toStdString();
+    const pid_t first = ServicePid();
+    ASSERT_GT(first, 0) << FMessages.toStdString();
+    ::kill(first, SIGKILL);
+    ASSERT_TRUE(WaitFor(p, u"the service failed: signal 9"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"starting the service again in 1 s (Restart=on-failure)"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"started again as process"_qs)) << FMessages.toStdString();
+    ASSERT_TRUE(WaitFor(p, u"state active"_qs, FMessages.indexOf(u"started again as process"_qs)))
+        << FMessages.toStdString();
+    EXPECT_NE(ServicePid(), first);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    const QString messages = Finish(p);
+    EXPECT_EQ(p.exitCode(), 0) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(u"the service ended (exit code 0)"_qs)) << messages.toStdString();
+    // The killed run wrote no end; the second ran to its stop.
+    EXPECT_EQ(Logged().count(u"Start usługi"_qs), 2) << Logged().join(u'|').toStdString();
+    EXPECT_EQ(Logged().count(u"Koniec pracy usługi"_qs), 1) << Logged().join(u'|').toStdString();
 }
 
 TEST_F(NadzorcaTest, WithoutAServiceManagerTheProgramIsTheDesktopApplication)

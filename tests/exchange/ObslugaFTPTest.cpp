@@ -12,7 +12,9 @@
 #include "QVFunIOLog.h"
 #include "QVFunUzytkowe.h"
 #include "QVFunUzytkoweTekst.h"
+#include "ScriptedDataServer.h"
 #include "SerwerLokalny.h"
+#include "SesjaNaPorcie.h"
 #include "StaleDalkom.h"
 #include "TestServers.h"
 #include "UniqueFd.h"
@@ -22,13 +24,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -398,6 +403,174 @@ TEST_F(ObslugaFTPTest, BladPobieraniaZostawiaPlikNaSerwerzeIZadnegoPolowicznegoP
     EXPECT_TRUE(wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: połączenie zerwane\r"))
         << wpisy[1].toStdString();
     EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 1", wpisy.last());
+}
+
+// A stand-in server whose transfers begin and then wait, until the session
+// is abandoned, as a transfer from a server that never finishes.
+class SesjaBezKonca : public TSerwerLokalny {
+public:
+    using TSerwerLokalny::TSerwerLokalny;
+    void PobierzZFTP(const QString&, const qv::TPlikWFolderze& p_Do, TIdFTPTransferType, qv::sys::UniqueFd&) override
+    {
+        WriteFile(p_Do.Sciezka, "pierwsza połowa");
+        Czekaj();
+    }
+    void WyslijNaFTP(int, const QString&, const QString&, TIdFTPTransferType) override { Czekaj(); }
+    void Przerwij() override
+    {
+        std::lock_guard g(FBlokada);
+        FPrzerwana = true;
+        FSygnal.notify_all();
+    }
+    // Waits until a transfer has begun; false after 20 s.
+    bool CzekajNaTransfer()
+    {
+        std::unique_lock g(FBlokada);
+        return FSygnal.wait_for(g, std::chrono::seconds(20), [this] { return FWTrakcie; });
+    }
+    // Waits a moment for the abandonment; true once it came.
+    bool Przerwana()
+    {
+        std::unique_lock g(FBlokada);
+        return FSygnal.wait_for(g, std::chrono::milliseconds(10), [this] { return FPrzerwana; });
+    }
+
+private:
+    void Czekaj()
+    {
+        std::unique_lock g(FBlokada);
+        FWTrakcie = true;
+        FSygnal.notify_all();
+        FSygnal.wait(g, [this] { return FPrzerwana; });
+        throw qv::EPrzerwanieSesji(qv::TekstPrzerwaniaSesji);
+    }
+    std::mutex FBlokada;
+    std::condition_variable FSygnal;
+    bool FWTrakcie = false;
+    bool FPrzerwana = false;
+};
+
+// A stop whose time is up abandons the session in hand: the part ends with
+// one line, no error and no call stack, saying which file waits for the next
+// start and where; the file is where that start finds it (no partial file of
+// a download, an upload's file under its own name again).
+TEST_F(ObslugaFTPTest, PlikPorzuconyPrzezZatrzymanieToJednaLiniaBezBledu)
+{
+    struct Przypadek {
+        const char* co;
+        bool wysylka;
+        QString linia;
+    };
+    const Przypadek przypadki[] = {
+        {"a download", false,
+         "K: Przerwano pobieranie pliku a.xml, bo usługa kończy pracę: plik zostaje na serwerze do następnego startu"},
+        {"an upload", true,
+         "K: Przerwano wysyłanie pliku " + Path("wys/a.xml") +
+             ", bo usługa kończy pracę: plik zostaje w folderze do następnego startu"},
+    };
+    qv::UstawCzasDokonczeniaPliku(500);
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.co);
+        QDir(Path("log")).removeRecursively();
+        QDir().mkpath(Path("log"));
+        QDir().mkpath(Path("serwer"));
+        WriteFile(Path("serwer/a.xml"), "zdalny");
+        if (p.wysylka) WriteFile(Path("wys/a.xml"), "lokalny");
+        auto sesja = std::make_shared<SesjaBezKonca>(Path("serwer"));
+        qv::UstawFabrykeSesji([sesja](bool) { return sesja; });
+        auto opcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        TKonfigDalkom* k = opcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf("K");
+        k->SetCoIlePolaczZFTP(60);
+        k->SetKatalogLokDoPob(Path("pob"));
+        k->GetMaskaPlikowDoPobr()->Add("*.xml");
+        k->SetPobUruchom(!p.wysylka);
+        k->SetKatalogLokDoWys(Path("wys"));
+        k->SetRozszPlikuTymczWys(".part");
+        k->GetMaskaPlikowDoWys()->Add("*.xml");
+        k->SetWysUruchom(p.wysylka);
+        auto obsluga = TDostepTestowyObslugiFTP::Utworz(std::move(opcje));
+        TDostepTestowyObslugiFTP::UruchomWatki(*obsluga);
+        FZegar.Advance(1000);
+        ASSERT_TRUE(sesja->CzekajNaTransfer());
+        std::thread zatrzymanie([&] { obsluga.reset(); });
+        // The file's time runs out on the fake clock.
+        while (!sesja->Przerwana()) FZegar.Advance(100);
+        zatrzymanie.join();
+
+        const QStringList wpisy = Wpisy();
+        EXPECT_EQ(1, wpisy.count(p.linia)) << wpisy.join(u'\n').toStdString();
+        for (const QString& w : wpisy) EXPECT_FALSE(w.contains("Błąd")) << w.toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        EXPECT_EQ(QStringList(), Pliki(Path("pob"))) << "no partial file";
+        EXPECT_EQ(p.wysylka ? QStringList{"a.xml"} : QStringList(), Pliki(Path("wys")));
+        EXPECT_EQ(QStringList{"a.xml"}, Pliki(Path("serwer"))) << "the server keeps its copy";
+        QFile::remove(Path("wys/a.xml"));
+    }
+    qv::UstawCzasDokonczeniaPliku(0);
+}
+
+// A data connection over which nothing moves for the time-out (the read
+// time-out, here shortened) ends the transfer as any failure does, once and
+// without a second wait for a server that stays silent: the partial file
+// removed, the server's copy kept, the part's error line.
+TEST_F(ObslugaFTPTest, CichePolaczenieDanychKonczyPobieranieJakKazdyBlad)
+{
+    for (const QByteArray& poczatek : {QByteArray(), QByteArray(1000, 'x')}) {
+        SCOPED_TRACE(poczatek.isEmpty() ? "silent from the start" : "silent after 1000 bytes");
+        QDir(Path("log")).removeRecursively();
+        QDir().mkpath(Path("log"));
+        auto serwer = DataServer({
+            {"NLST",
+             [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Here it comes");
+                 d.Send("cichy.xml\r\n");
+                 s.Send("226 Done");
+             }},
+            {"RETR",
+             [poczatek](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                 s.Send("150 Opening");
+                 const int fd = d.Open();
+                 ScriptedData::SendAll(fd, poczatek);
+                 // Then not a byte more, and no reply, until the client goes.
+                 pollfd p{fd, POLLRDHUP, 0};
+                 ::poll(&p, 1, 20000);
+                 ::close(fd);
+             }},
+        });
+        qv::UstawFabrykeSesji([port = serwer->Port()](bool) {
+            auto sesja = std::make_shared<TQVFTPNaPorcie>(port);
+            sesja->SetTransferTimeout(500);
+            return sesja;
+        });
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = FOpcje->GetListaKonfDalkom()->Dodaj();
+        k->SetNazwaKonf("K");
+        k->SetKatalogLokDoPob(Path("pob"));
+        k->GetMaskaPlikowDoPobr()->Add("*.xml");
+        k->SetPobUruchom(true);
+        k->GetOpcjeLogowFTP()->SetAdresBazy("127.0.0.1");
+        k->GetOpcjeLogowFTP()->SetLoginBazy("u");
+        k->GetOpcjeLogowFTP()->SetHasloBazy("p");
+        const auto start = std::chrono::steady_clock::now();
+        Cykl(k);
+        // The time-out, then at most as long again for a reply that never
+        // comes: not the read time-out (30 s) on top.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        serwer->Join();
+        const QStringList wpisy = Wpisy();
+        ASSERT_EQ(3, wpisy.size()) << wpisy.join(u'\n').toStdString();
+        EXPECT_TRUE(
+            wpisy[1].startsWith("K: Błąd pobiernia plików z FTP: 127.0.0.1\rBłąd: The data connection timed "
+                                "out: nothing moved for 500 ms.\r"))
+            << wpisy[1].toStdString();
+        EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
+        EXPECT_EQ(QStringList(), Pliki(Path("pob"))) << "nothing half-received, under any name";
+        EXPECT_EQ(1, serwer->Commands().count("RETR cichy.xml")) << "a silent server is not asked again";
+        EXPECT_FALSE(serwer->Received("DELE")) << "the server keeps its copy";
+        EXPECT_EQ(0u, FZegar.TotalSlept());
+    }
 }
 
 TEST_F(ObslugaFTPTest, WysylkaMaskaBezWzgleduNaWielkoscLiterWszystkiePlikiIArchiwumZastepowane)
@@ -1191,6 +1364,71 @@ TEST_F(ObslugaFTPTest, FolderLokalnyZaDowiazaniemInnegoKontaJestOdrzucanyRaz)
                     << wpisy.join(u'\n').toStdString();
             EXPECT_EQ("K: Koniec - Pobrano: 0 / Wysłano: 0", wpisy.last());
         }
+    }
+}
+
+// A folder on the way that another account can change lets that account
+// put a folder of its own (with a default ACL that lets it read) in the
+// place of the configured one, root's 0700. Whatever lies below such a
+// folder is that account's: a configured folder there is used only when it
+// is that account's own; otherwise the part does not run (nothing is
+// received, the server keeps its files) and says why, once. A sticky folder
+// (as /tmp) lets nobody rename what is not theirs.
+TEST_F(ObslugaFTPTest, FolderLokalnyWFolderzeInnegoKontaJestJegoAlboOdrzucony)
+{
+    URUCHOM_SERWER(serwer, konto);
+    const struct {
+        const char* przypadek;
+        std::function<void(const QString& nad)> przygotuj;  // the folder above the configured one
+        QString powod;                                      // %1 the folder above; empty: the folder is used
+    } przypadki[] = {
+        {"the account's folder", [&](const QString& nad) { FolderKonta(nad, konto); },
+         "folder %1 może zmieniać konto " + konto.user + ", a ten folder do niego nie należy"},
+        {"root's folder the account may write through an ACL",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             const QString polecenie = "setfacl -m u:" + konto.user + ":rwx '" + nad + "'";
+             ASSERT_EQ(0, std::system(QFile::encodeName(polecenie).constData())) << "setfacl (package acl)";
+         },
+         "folder %1 może zmieniać konto " + konto.user + ", a ten folder do niego nie należy"},
+        {"root's folder everyone may write",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             ASSERT_EQ(0, ::chmod(QFile::encodeName(nad).constData(), 0777));
+         },
+         "folder %1 może zmieniać grupa root"},
+        {"root's sticky folder everyone may write",
+         [&](const QString& nad) {
+             QDir().mkpath(nad);
+             ASSERT_EQ(0, ::chmod(QFile::encodeName(nad).constData(), 01777));
+         },
+         QString()},
+    };
+    int nr = 0;
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.przypadek);
+        const QString nad = Path("nad%1").arg(nr++);
+        p.przygotuj(nad);
+        const QString pob = FolderTajny(nad + "/pob");
+        const QString zdalny = Zdalny(serwer, konto, {"a.xml"});
+        FOpcje = qv::Utworz<TOpcjeGlowneDalkom>();
+        FObsluga.reset();
+        TKonfigDalkom* k = Konfiguracja("K", konto, true, false);
+        k->SetKatalogLokDoPob(pob);
+        k->GetMaskaPlikowDoPobr()->Clear();
+        k->GetMaskaPlikowDoPobr()->Add("a.xml");
+        for (int cykl = 0; cykl < 3; ++cykl) Cykl(k);
+
+        const QStringList wpisy = Wpisy();
+        if (p.powod.isEmpty()) {
+            EXPECT_EQ("zdalny a.xml", ReadFile(pob + "/a.xml"));
+            EXPECT_TRUE(wpisy.filter("Nie można otworzyć folderu lokalnego " + pob).isEmpty());
+            continue;
+        }
+        EXPECT_EQ((QStringList{"sekret.xml"}), WpisyKatalogu(pob)) << "nothing received";
+        EXPECT_EQ(QStringList{"a.xml"}, Pliki(zdalny)) << "the server keeps its file";
+        EXPECT_EQ(1, wpisy.count("K: Nie można otworzyć folderu lokalnego " + pob + ": " + p.powod.arg(nad)))
+            << wpisy.join(u'\n').toStdString();
     }
 }
 

@@ -7,8 +7,13 @@
 // QV_TEST_REAL_ENGINE puts the real transfer engine in its place, with the
 // time a stop gives the file in hand from QV_TEST_STOP_BOUND_MS and its FTP
 // sessions sent to the port of QV_TEST_FTP_PORT (a configuration names none).
+// QV_TEST_UNIT_FOLDER: the folder of the installed unit file (never the
+// machine's own): INSTALL and UNINSTALL work on the unit file there, and
+// what reads the unit reads that one, as on a machine without a service
+// manager.
 #include "KlientFTPService.h"
 #include "ManagerZadan.h"
+#include "MenedzerUslug.h"
 #include "ProgramDalkom.h"
 #include "QVFunIO.h"
 #include "QVFunOLE.h"
@@ -54,6 +59,23 @@ struct ProbeEngine : qv::ITransferEngine {
     }
 };
 
+// The unit folder of the test, and no manager to reload.
+struct UnitFolderOnly : qv::IServiceManager {
+    QString folder;
+    bool Present() override { return false; }
+    bool Connect(QString& error) override
+    {
+        error = QStringLiteral("no manager");
+        return false;
+    }
+    void Disconnect() override {}
+    bool LoadState(const QString&, QString&, QString& error) override { return Connect(error); }
+    bool ActiveState(const QString&, QString&, QString& error) override { return Connect(error); }
+    bool UnitFileState(const QString&, QString&, QString& error) override { return Connect(error); }
+    QString UnitFolder() override { return folder; }
+    bool Reload(QString&) override { return true; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -67,10 +89,16 @@ int main(int argc, char** argv)
     if (const char* bound = std::getenv("QV_TEST_STOP_BOUND_MS")) qv::UstawCzasDokonczeniaPliku(std::atoi(bound));
     if (const char* port = std::getenv("QV_TEST_FTP_PORT"))
         qv::UstawFabrykeSesji([p = uint16_t(std::atoi(port))](bool) { return std::make_shared<TQVFTPNaPorcie>(p); });
+    UnitFolderOnly units;
+    if (const char* folder = std::getenv("QV_TEST_UNIT_FOLDER")) {
+        units.folder = QString::fromLocal8Bit(folder) + u'/';
+        qv::SetServiceManager(&units);
+    }
     TDalkomService service(engine);
     const int code = qv::RunProgram(
         {[&] { return qv::ServiceApplication(service).Run(); }, qv::DesktopPanelMissing, {}});
 
+    qv::SetServiceManager(nullptr);
     qv::EndProgram();
     return code;
 }

@@ -1,11 +1,14 @@
 // The run-mode decision, the command-line switches and the single-instance
 // lock.
 #include "ExchangeTestEnv.h"
+#include "KlientFTPService.h"
 #include "StaleDalkom.h"
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <functional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +51,7 @@ TEST_F(TrybPracyTest, ModeFollowsTheStateOfTheUnit)
         S load, active, file;
         TTrybPracy mode;
         QStringList log;
+        bool service = false;  // the manager started this process (NOTIFY_SOCKET)
     };
     const QString installed = QStringLiteral("DalkomService zainstalowany w systemie");
     const Case cases[] = {
@@ -64,7 +68,25 @@ TEST_F(TrybPracyTest, ModeFollowsTheStateOfTheUnit)
         {"unit query fails", true, {}, fails, u"active"_qs, u"enabled"_qs, tppAplikacja, {}},
         {"running", true, {}, u"loaded"_qs, u"active"_qs, u"enabled"_qs, tppUslugaDziala, {installed}},
         {"reloading", true, {}, u"loaded"_qs, u"reloading"_qs, u"enabled"_qs, tppUslugaDziala, {installed}},
-        {"start pending", true, {}, u"loaded"_qs, u"activating"_qs, u"enabled"_qs, tppUsluga, {installed}},
+        {"start pending: this process is the service",
+         true,
+         {},
+         u"loaded"_qs,
+         u"activating"_qs,
+         u"enabled"_qs,
+         tppUsluga,
+         {installed},
+         true},
+        // A start in progress, or the pause before a failed service is
+        // started again: another process is a viewer, never a second service.
+        {"start pending, seen by another process",
+         true,
+         {},
+         u"loaded"_qs,
+         u"activating"_qs,
+         u"enabled"_qs,
+         tppUslugaDziala,
+         {installed}},
         {"stop pending", true, {}, u"loaded"_qs, u"deactivating"_qs, u"enabled"_qs, tppUslugaZatrzymana, {installed}},
         {"stopped", true, {}, u"loaded"_qs, u"inactive"_qs, u"disabled"_qs, tppUslugaZatrzymana, {installed}},
         {"failed", true, {}, u"loaded"_qs, u"failed"_qs, u"enabled"_qs, tppUslugaZatrzymana, {installed}},
@@ -103,6 +125,7 @@ TEST_F(TrybPracyTest, ModeFollowsTheStateOfTheUnit)
         m.loadState = c.load;
         m.activeState = c.active;
         m.unitFileState = c.file;
+        SetEnv("NOTIFY_SOCKET", c.service ? "/run/systemd/notify" : nullptr);
         ScopedServiceManager scoped(m);
         EXPECT_EQ(UstalTrybPracy(), c.mode);
         EXPECT_EQ(TodaysEntries(), c.log);
@@ -276,6 +299,92 @@ TEST_F(TrybPracyTest, TheLockIsARegularFileOfTheServicesOwnAccountInItsOwnFolder
         EXPECT_EQ(qv::LockRefusal(), c.refusal);
     }
     if (!root) GTEST_SKIP() << "another account's lock folder and file need root to make";
+}
+
+// Root's INSTALL and UNINSTALL beside the service of an account (the
+// installed unit's User=): the lock folder and file of that account are the
+// service's own, so a held lock says that the service runs; only a folder of
+// any other account, or one others can enter, is refused as such. They look
+// and change nothing: no folder or lock file is made (systemd makes the
+// folder for the account), and what is there keeps its owner and mode.
+TEST_F(TrybPracyTest, RootsInstallTakesTheLockOfTheUnitsAccountAsTheServices)
+{
+    const passwd* pw = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account daemon";
+    const uid_t konto = pw->pw_uid, inne = 65534;  // nobody
+    FakeServiceManager m;
+    m.folder = Path(u"units/"_qs);
+    QDir().mkpath(m.folder);
+    WriteFile(m.folder + u"DalkomService.service"_qs,
+              qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs, u"daemon"_qs).toUtf8());
+    ScopedServiceManager scoped(m);
+    const QString run = Path(u"run/dalkom"_qs), lock = run + u"/Dalkom.lock"_qs;
+    const QByteArray folder = QFile::encodeName(run), file = QFile::encodeName(lock);
+    SetEnv("RUNTIME_DIRECTORY", folder.constData());
+    qv::SetLockFolder(QString());
+    TrybPracy = tppUsluga;
+    const QString innych = u"Folder blokady "_qs + run + u" jest dostępny dla innych kont"_qs;
+    struct Case {
+        const char* what;
+        bool folder;  // the folder is there: the account's, 0700 ...
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool file;  // ... and the lock file: the account's, 0600 ...
+        uid_t fileOwner;
+        bool held;        // ... held by the service
+        QString refusal;  // empty: nothing runs
+    };
+    const Case cases[] = {
+        {"the account's lock, held", true, konto, 0700, true, konto, true,
+         u"Blokadę "_qs + lock + u" trzyma inny proces"_qs},
+        {"the account's lock, free", true, konto, 0700, true, konto, false, {}},
+        {"the account's folder, no lock in it", true, konto, 0700, false, konto, false, {}},
+        {"no folder", false, konto, 0700, false, konto, false, {}},
+        {"another account's folder", true, inne, 0700, true, inne, true, innych},
+        {"the account's folder, open to others", true, konto, 0755, true, konto, true, innych},
+        {"another account's lock in the account's folder", true, konto, 0700, true, inne, true,
+         u"Plik blokady "_qs + lock + u" należy do innego konta"_qs},
+    };
+    for (const QString& sw : {u"-INSTALL"_qs, u"-UNINSTALL"_qs}) {
+        qv::SetSwitchArguments({sw});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(sw.toStdString() + ": " + c.what);
+            QDir(Path(u"run"_qs)).removeRecursively();
+            QDir().mkpath(Path(u"run"_qs));
+            int holder = -1;
+            if (c.folder) {
+                ASSERT_EQ(::mkdir(folder.constData(), c.folderMode), 0);
+                ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+                ASSERT_EQ(::chown(folder.constData(), c.folderOwner, c.folderOwner), 0);
+            }
+            if (c.file) {
+                WriteFile(lock, QByteArray());
+                ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+                ASSERT_EQ(::chown(file.constData(), c.fileOwner, c.fileOwner), 0);
+            }
+            if (c.held) {
+                holder = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+                ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+            }
+            TUchwytMutexu h = BrakUchwytuMutexu;
+            EXPECT_EQ(CzyProgramJuzPracuje(QStringLiteral("Dalkom"), h), !c.refusal.isEmpty());
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(qv::LockRefusal(), c.refusal);
+            }
+            qv::CloseMutexHandle(h);
+            if (holder >= 0) ::close(holder);
+            struct stat st {};
+            EXPECT_EQ(::lstat(folder.constData(), &st) == 0, c.folder) << "no folder is made";
+            if (c.folder) {
+                EXPECT_EQ(st.st_uid, c.folderOwner);
+                EXPECT_EQ(st.st_mode & 07777, c.folderMode);
+            }
+            EXPECT_EQ(::lstat(file.constData(), &st) == 0, c.file) << "no lock file is made";
+            if (c.file) {
+                EXPECT_EQ(st.st_uid, c.fileOwner);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -37,6 +37,18 @@ struct RecordingNotifier : qv::IServiceNotifier {
 class UslugaTest : public DalkomTest {
 protected:
     QString Config() const { return DajKatalogProgramu() + QStringLiteral("KonfigDalkom.xml"); }
+    // The program whose folder a start checks: one in the test's folder,
+    // which only root (or the test's own account) can change, wherever the
+    // build lies.
+    QString TrustedProgram()
+    {
+        const QString program = Path(u"program/Dalkom"_qs);
+        if (!QFile::exists(program)) {
+            EXPECT_TRUE(QDir().mkpath(Path(u"program"_qs)));
+            EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, program));
+        }
+        return program;
+    }
 };
 
 TEST_F(UslugaTest, StartStopsAnEarlierEngineOfThisProcessFirst)
@@ -82,6 +94,7 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
         TDalkomService service(engine);
         RecordingNotifier notifier;
         qv::ServiceApplication app(service, notifier);
+        app.SetProgramPath(TrustedProgram());
         QStringList seenWhenRunning;
         app.SetOnRunning([&] {
             {
@@ -111,6 +124,8 @@ TEST_F(UslugaTest, SigtermStopsTheRunningServiceInOrder)
     }
 }
 
+// No configuration: a start that no later start can mend either, so the
+// exit code tells the unit not to start the service again.
 TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
 {
     TrybPracy = tppUsluga;
@@ -119,9 +134,11 @@ TEST_F(UslugaTest, AFailedStartSendsNoReadyAndEndsWithFailure)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     bool ran = false;
     app.SetOnRunning([&] { ran = true; });
-    EXPECT_EQ(app.Run(), qv::ServiceExitFailed);
+    EXPECT_EQ(app.Run(), qv::ServiceExitRefused);
+    EXPECT_TRUE(service.GetOdmowaStartu());
     EXPECT_FALSE(ran);
     EXPECT_TRUE(notifier.states.isEmpty());
     EXPECT_EQ(TodaysEntries(), (QStringList{u"Start usługi"_qs, u"silnik: stop"_qs,
@@ -144,6 +161,7 @@ TEST_F(UslugaTest, AStopAskedForDuringTheStartComesOnceStarted)
     TDalkomService service(engine);
     RecordingNotifier notifier;
     qv::ServiceApplication app(service, notifier);
+    app.SetProgramPath(TrustedProgram());
     engine.app = &app;
     EXPECT_EQ(app.Run(), qv::ServiceExitOk);
     EXPECT_EQ(notifier.states,
@@ -203,6 +221,28 @@ protected:
         return code;
     }
     QString UnitFile() const { return manager.folder + QStringLiteral("DalkomService.service"); }
+    // A program folder of its own: the folder, with a program "Dalkom".
+    static QString ProgramFolder(const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/Dalkom"_qs));
+        return folder;
+    }
+    // INSTALL of the folder's program: installed when the refusal is empty,
+    // else refused with it (after "Błąd instalacji usługi: "), no unit written.
+    void ExpectInstall(const QString& folder, const QStringList& more, const QString& refusal)
+    {
+        QFile::remove(UnitFile());
+        const int code = Run(u"-INSTALL"_qs, folder + u"/Dalkom"_qs, more);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
+            EXPECT_TRUE(QFile::exists(UnitFile()));
+            return;
+        }
+        EXPECT_EQ(code, qv::ServiceExitFailed);
+        EXPECT_FALSE(QFile::exists(UnitFile()));
+        EXPECT_EQ(TodaysEntries().last(), u"Błąd instalacji usługi: "_qs + refusal);
+    }
     FakeServiceManager manager;
     std::unique_ptr<ScopedServiceManager> scoped;
 };
@@ -451,21 +491,84 @@ TEST_F(InstallTest, AProgramFolderOthersCanChangeIsRefused)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(UnitFile());
         const QString folder = Path(QStringLiteral("c%1").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(folder + u"/opt"_qs));
-        ASSERT_TRUE(QFile::copy(u"/bin/true"_qs, folder + u"/opt/Dalkom"_qs));
+        const QString opt = ProgramFolder(folder + u"/opt"_qs);
         c.prepare(folder);
-        const int code = Run(u"-INSTALL"_qs, folder + u"/opt/Dalkom"_qs, c.more);
-        if (c.refusal.isEmpty()) {
-            EXPECT_EQ(code, qv::ServiceExitOk) << TodaysEntries().last().toStdString();
-            EXPECT_TRUE(QFile::exists(UnitFile()));
-            continue;
-        }
-        EXPECT_EQ(code, qv::ServiceExitFailed);
-        EXPECT_FALSE(QFile::exists(UnitFile()));
-        EXPECT_EQ(TodaysEntries().last(),
-                  u"Błąd instalacji usługi: niebezpieczny folder programu: "_qs + folder + c.refusal);
+        ExpectInstall(opt, c.more,
+                      c.refusal.isEmpty() ? QString() : u"niebezpieczny folder programu: "_qs + folder + c.refusal);
+    }
+}
+
+// What the service does is what its configuration says, and its log is
+// written by root too: the configuration must be root's (any group may read
+// it) and the log folders the service's (root's, or its account's), and
+// nobody else may change either; a link in place of a log folder is
+// refused. INSTALL refuses the rest with what is wrong, and writes no unit.
+TEST_F(InstallTest, AConfigurationOrLogFolderOthersCanChangeIsRefused)
+{
+    QV_REQUIRE_TEST_ACCOUNT(konto);
+    const QStringList jakoKonto{u"-(KontoUslugi)"_qs + konto.user};
+    struct Case {
+        const char* what;
+        QStringList more;
+        std::function<void(const QString& opt)> prepare;
+        QString refusal;  // after "Błąd instalacji usługi: " and the case's folder; empty: installed
+    };
+    const QString config = u"/KonfigDalkom.xml"_qs;
+    const auto withConfig = [&](const QString& opt, uid_t uid, gid_t gid, mode_t mode) {
+        WriteFile(opt + config, "<OpcjeGlowneDalkom/>");
+        Chown(opt + config, uid, gid);
+        Chmod(opt + config, mode);
+    };
+    const auto logs = [&](const QString& opt, uid_t uid, mode_t mode) {
+        ASSERT_TRUE(QDir().mkpath(opt + u"/QVLog/Dalkom"_qs));
+        Chown(opt + u"/QVLog"_qs, uid, uid);
+        Chmod(opt + u"/QVLog"_qs, mode);
+    };
+    const Case cases[] = {
+        {"configuration root's", {}, [&](const QString& o) { withConfig(o, 0, 0, 0600); }, {}},
+        {"configuration root's, the account's group reads it",
+         jakoKonto,
+         [&](const QString& o) { withConfig(o, 0, konto.gid, 0640); },
+         {}},
+        {"configuration another account's",
+         {},
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration the service account's", jakoKonto,
+         [&](const QString& o) { withConfig(o, konto.uid, konto.gid, 0600); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml należy do konta "_qs + konto.user +
+             u", a powinien do roota"_qs},
+        {"configuration everyone may write",
+         {},
+         [&](const QString& o) { withConfig(o, 0, 0, 0666); },
+         u"niebezpieczny plik konfiguracji: %1/KonfigDalkom.xml mogą zmieniać inne konta (prawa 0666)"_qs},
+        {"log folder another account's",
+         {},
+         [&](const QString& o) { logs(o, konto.uid, 0700); },
+         u"niebezpieczny folder logów: %1/QVLog/ należy do konta "_qs + konto.user + u", a powinien do roota"_qs},
+        {"log folder the service account's", jakoKonto, [&](const QString& o) { logs(o, konto.uid, 0700); }, {}},
+        {"log folder its group may change",
+         {},
+         [&](const QString& o) { logs(o, 0, 0770); },
+         u"niebezpieczny folder logów: %1/QVLog/ mogą zmieniać inne konta (prawa 0770)"_qs},
+        {"a link in place of the log folder",
+         {},
+         [&](const QString& o) {
+             ASSERT_TRUE(QDir().mkpath(o + u"/QVLog"_qs));
+             ASSERT_TRUE(QDir().mkpath(o + u"/gdzie-indziej"_qs));
+             ASSERT_TRUE(QFile::link(o + u"/gdzie-indziej"_qs, o + u"/QVLog/Dalkom"_qs));
+         },
+         u"niebezpieczny folder logów: %1/QVLog/Dalkom jest dowiązaniem"_qs},
+    };
+    Chown(Path(u"konto"_qs), konto.uid, konto.gid);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString opt = ProgramFolder(Path(QStringLiteral("k%1/opt").arg(++n)));
+        c.prepare(opt);
+        ExpectInstall(opt, c.more, c.refusal.isEmpty() ? QString() : c.refusal.arg(opt));
     }
 }
 
@@ -519,6 +622,9 @@ TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
 {
     const auto hardening = [](const QString& capabilities) {
         return u"TimeoutStopSec=90\n"
+               "Restart=on-failure\n"
+               "RestartSec=10\n"
+               "RestartPreventExitStatus=78\n"
                "UMask=0077\n"
                "RuntimeDirectory=dalkom\n"
                "RuntimeDirectoryMode=0700\n"
@@ -565,9 +671,11 @@ TEST(UnitText, IsAHardenedNotifyUnitNamedAfterTheService)
               head + hardening(u"CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER"_qs));
     EXPECT_EQ(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs, u"dalkom"_qs),
               head + u"User=dalkom\n"_qs + hardening(QString()));
-    // The stop's time: a file in hand may finish, an abandoned transfer may
-    // wait out one read time-out, and systemd must not kill it meanwhile.
+    // The stop's time: a file in hand may finish, and systemd must not kill
+    // the service meanwhile.
     EXPECT_GT(qv::ServiceStopTimeoutSec * 1000, qv::CzasDokonczeniaPlikuMs + qv::CzasOdczytuMs);
+    // A refused start is not started again.
+    EXPECT_EQ(qv::ServiceExitRefused, 78);
 }
 
 TEST(UnitText, ThePathReadsBackWhateverItHolds)
@@ -595,6 +703,10 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
         {u"[Service]\nType=notify\nExecStart=/bin/x\nUMask=0999\n"_qs, u"UMask=0999 is no octal mode"_qs},
         {u"[Service]\nType=notify\nExecStart=/bin/x\nTimeoutStopSec=1min\n"_qs,
          u"TimeoutStopSec=1min is no number of seconds"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nRestartSec=soon\n"_qs,
+         u"RestartSec=soon is no number of seconds"_qs},
+        {u"[Service]\nType=notify\nExecStart=/bin/x\nRestartPreventExitStatus=78 SIGKILL\n"_qs,
+         u"RestartPreventExitStatus=78 SIGKILL is no list of exit codes"_qs},
     };
     for (const Case& c : cases) {
         QStringList command;
@@ -616,9 +728,15 @@ TEST(UnitText, ReadExecStartRefusesWhatItCannotRun)
     EXPECT_EQ(unit.user, u"dalkom"_qs);
     EXPECT_EQ(unit.umask, 077);
     EXPECT_EQ(unit.stopTimeoutSec, 90);
-    // The unit's own text: its stop time is what the supervisor waits.
+    EXPECT_FALSE(unit.restartOnFailure);
+    // The unit's own text: its stop time is what the supervisor waits, and
+    // it starts a failed service again after the pause, but not after a
+    // refused start.
     ASSERT_TRUE(qv::ReadServiceUnit(qv::ServiceUnitText(u"/opt/dalkom/Dalkom"_qs, u"Dalkom - usługa"_qs), unit, error));
     EXPECT_EQ(unit.stopTimeoutSec, qv::ServiceStopTimeoutSec);
+    EXPECT_TRUE(unit.restartOnFailure);
+    EXPECT_EQ(unit.restartMs, qv::ServiceRestartSec * 1000);
+    EXPECT_EQ(unit.restartPreventExitStatus, QList<int>{qv::ServiceExitRefused});
 }
 
 class VerifyTest : public TempDirTest {};

@@ -397,6 +397,35 @@ TEST_F(OknoKomunikatUi, ButtonsCaptionsDefaultAndEsc)
     EXPECT_EQ(PokazOknoKomunikatu(tkInformacja, u"I"_qs, u"Gotowe"_qs, QString(), {mbOK, mbCancel}, {}, mbOK), mrOk);
 }
 
+// Esc at the keyboard for each set of buttons, and Tab round the window
+// (its details button too).
+TEST_F(OknoKomunikatUi, EscAnswersAsTheCancelButtonAndTabGoesRound)
+{
+    const struct {
+        std::vector<TMsgDlgBtn> przyciski;
+        QString szczegoly;
+        TModalResult esc;  // mrNone: Esc leaves the window open
+    } cases[] = {
+        {{mbYes, mbNo}, QString(), mrNo},
+        {{mbOK}, u"szczegóły"_qs, mrOk},
+        {{mbYes, mbNo, mbCancel}, QString(), mrCancel},
+        {{mbAbort, mbRetry}, QString(), mrNone},
+    };
+    for (const auto& c : cases) {
+        TModalResult poEsc = mrNone;
+        Kolejno({[&](TOknoKomunikat& o) {
+            qv::test::ExpectTabRounds(&o);
+            Key(Qt::Key_Escape);
+            poEsc = o.GetModalResult();
+            if (poEsc == mrNone) Key(Qt::Key_Return);
+        }});
+        const TModalResult r = PokazOknoKomunikatu(tkPytanie, u"Pytanie"_qs, u"Czy na pewno usunąć?"_qs, QString(),
+                                                   c.przyciski, {}, c.przyciski.front(), c.szczegoly);
+        EXPECT_EQ(poEsc, c.esc) << int(c.esc);
+        EXPECT_EQ(r, c.esc == mrNone ? mrAbort : c.esc);
+    }
+}
+
 TEST_F(OknoKomunikatUi, TheTimeLimitAnswersWithTheDefaultButton)
 {
     Kolejno({[](TOknoKomunikat& o) {

@@ -19,11 +19,11 @@ struct Listener : TObject {
     Log* log;
 };
 
-using D = TQVDelegate<TNotifyEvent>;
+using Delegat = TQVDelegate<TNotifyEvent>;
 
 TQVHandler<TNotifyEvent> M(Listener& l) { return qv::Method<TNotifyEvent>(&l, &Listener::OnEvent); }
 
-void Fire(D& d)
+void Fire(Delegat& d)
 {
     for (const auto& h : d) h.Call(nullptr);
 }
@@ -32,7 +32,7 @@ TEST(QVDelegates, AHandlerIsItsObjectAndMember)
 {
     Log log;
     Listener a(u"a"_qs, &log), b(u"b"_qs, &log);
-    D d;
+    Delegat d;
     std::shared_ptr<IQVDelegate<TNotifyEvent>> i = d;
     EXPECT_EQ(i->Add(M(a)), 0);
     EXPECT_EQ(i->Add(M(a)), 0);  // the same pair once
@@ -52,7 +52,7 @@ TEST(QVDelegates, AHandlerIsItsObjectAndMember)
 TEST(QVDelegates, LambdasAreKnownByTheListenersKey)
 {
     Log log;
-    D d;
+    Delegat d;
     const TQVHandlerId k1 = qv::NewHandlerKey(), k2 = qv::NewHandlerKey();
     d.Add({k1, [&](TObject*) { log.push_back(u"1"_qs); }});
     d.Add({k1, [&](TObject*) { log.push_back(u"1 again"_qs); }});  // same key: kept once, the first
@@ -69,7 +69,7 @@ TEST(QVDelegates, TheImplementationComesWithTheFirstUseAndIsShared)
 {
     Log log;
     Listener a(u"a"_qs, &log);
-    D d;
+    Delegat d;
     EXPECT_FALSE(d.Hooked());
     EXPECT_FALSE(d.HasImpl());  // asking made nothing
     d.Add(M(a));
@@ -80,11 +80,11 @@ TEST(QVDelegates, TheImplementationComesWithTheFirstUseAndIsShared)
     // A copy shares the list; the interface keeps it alive past the record.
     std::shared_ptr<IQVDelegate<TNotifyEvent>> i;
     {
-        D copy = d;
+        Delegat copy = d;
         copy.Add(M(a));
         EXPECT_TRUE(d.Hooked());
         i = copy;
-        d = D();
+        d = Delegat();
     }
     EXPECT_TRUE(i->Hooked());
     for (auto h : i->GetEnumerator()) h.Call(nullptr);
@@ -124,7 +124,7 @@ TEST(QVDelegates, HandlersAddedOrRemovedWhileFiring)
     for (size_t n = 0; n < std::size(cases); ++n) {
         const auto& c = cases[n];
         Log log;
-        D d;
+        Delegat d;
         std::map<QString, TQVHandlerId> keys;
         std::map<QString, TNotifyEvent> calls;
         bool firstRun = true;
@@ -154,7 +154,7 @@ TEST(QVDelegates, HandlersAddedOrRemovedWhileFiring)
 
 TEST(QVDelegates, AWalkLeftByAnExceptionLeavesNoTrace)
 {
-    D d;
+    Delegat d;
     Log log;
     const TQVHandlerId k1 = qv::NewHandlerKey(), k2 = qv::NewHandlerKey();
     d.Add({k1, [](TObject*) { throw Exception(u"nie"_qs); }});

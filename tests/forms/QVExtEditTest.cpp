@@ -18,7 +18,7 @@
 namespace {
 
 // Runs the call on the modal file dialog once it is up.
-void NaDialogu(std::function<void(QFileDialog&)> call)
+void NaDialoguPliku(std::function<void(QFileDialog&)> call)
 {
     QTimer::singleShot(0, [call] {
         QFileDialog* d = nullptr;
@@ -257,7 +257,7 @@ TEST_F(ExtEditTest, TheFolderPickerFillsTheField)
     ShowActive(form.get());
     Focus(e);
     QString start;
-    NaDialogu([&](QFileDialog& d) {
+    NaDialoguPliku([&](QFileDialog& d) {
         start = d.directory().absolutePath();
         d.selectFile(tmp.filePath(u"wyjscie"_qs));
         static_cast<QDialog&>(d).accept();
@@ -417,7 +417,7 @@ TEST_F(ExtEditFormTest, SpinButtonsAltArrowsAndCtrlKeysStepAndFill)
     };
     QString tytul, katalog;
     QStringList filtry;
-    NaDialogu([&](QFileDialog& d) {
+    NaDialoguPliku([&](QFileDialog& d) {
         tytul = d.windowTitle();
         katalog = d.directory().absolutePath();
         filtry = d.nameFilters();
@@ -433,7 +433,7 @@ TEST_F(ExtEditFormTest, SpinButtonsAltArrowsAndCtrlKeysStepAndFill)
     EXPECT_EQ(QFileInfo(plik->GetText()), QFileInfo(tmp.filePath(u"raport.csv"_qs)));
     // Without the event no filter; a cancelled dialog keeps the text.
     plik->OnWyborPliku = nullptr;
-    NaDialogu([&](QFileDialog& d) {
+    NaDialoguPliku([&](QFileDialog& d) {
         filtry = d.nameFilters();
         d.reject();
     });

@@ -16,7 +16,7 @@
 
 namespace {
 
-class OneScreen : public IScreenInfo {
+class OneScreenInfo : public IScreenInfo {
 public:
     std::vector<TMonitor> Monitors() override { return {{0, Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040), true}}; }
 };
@@ -65,7 +65,7 @@ protected:
         qv::SetScreenInfo(nullptr);
         qv::MagazynPolozenOkien().Clear();
     }
-    OneScreen screens;
+    OneScreenInfo screens;
 };
 
 }  // namespace

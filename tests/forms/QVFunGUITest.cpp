@@ -147,6 +147,36 @@ TEST_F(QVFunGUITest, TheHandlerGetsTheRequestAndTheWindowAnswersItsButtons)
     EXPECT_EQ(Screen()->FormCount(), 0);
 }
 
+// Esc answers as the cancel button does, for each set of buttons: Anuluj,
+// else Nie, else OK; a window without any of them stays open.
+TEST_F(QVFunGUITest, EscAnswersAsTheCancelButtonOfEachButtonSet)
+{
+    const struct {
+        TMsgDlgButtons buttons;
+        TModalResult esc;  // mrNone: Esc leaves the window open
+    } cases[] = {
+        {{mbYes, mbNo}, mrNo},
+        {{mbOK}, mrOk},
+        {{mbOK, mbCancel}, mrCancel},
+        {{mbYes, mbNo, mbCancel}, mrCancel},
+        {{mbYes, mbNo, mbNoToAll, mbYesToAll}, mrNo},
+        {{mbAbort, mbRetry, mbIgnore}, mrNone},
+    };
+    for (const auto& c : cases) {
+        TModalResult afterEsc = mrNone;
+        WithModal([&](TForm* f) {
+            qv::test::ExpectTabRounds(f);
+            Key(Qt::Key_Escape);
+            afterEsc = f->GetModalResult();
+            // Left open: "Przerwij" ends it.
+            if (afterEsc == mrNone) Key(Qt::Key_Return);
+        });
+        const TModalResult r = QVMessageDlg(u"Czy na pewno usunąć wybrany element?"_qs, mtConfirmation, c.buttons, 0);
+        EXPECT_EQ(afterEsc, c.esc) << int(c.esc);
+        EXPECT_EQ(r, c.esc == mrNone ? mrAbort : c.esc);
+    }
+}
+
 TEST_F(QVFunGUITest, TaskDialogAddsALinkForEachCaptionThatIsNotBlank)
 {
     const QStringList captions{u"Tylko wskazany wiersz"_qs, u" "_qs, u"Wszystkie\rpodpowiedź"_qs};

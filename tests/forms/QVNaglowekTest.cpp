@@ -435,7 +435,7 @@ TEST_F(QVNaglowekTest, AWindowWithItsHeaderRendered)
     f->SetBounds(0, 0, 640, 150);
     f->naglowek->SetCaption(u"Konfiguracje wymiany"_qs);
     f->naglowek->SetTloNaglowka(ttGradient);
-    f->naglowek->SetOpcje(Prostokaty | LogoFirmy | DaneFirmy);
+    f->naglowek->SetOpcje(TOpcjaNaglowkaSAD::Prostokaty | TOpcjaNaglowkaSAD::LogoFirmy | TOpcjaNaglowkaSAD::DaneFirmy);
     TLabel* l = qv::Create<TLabel>(f.get(), f.get());
     l->SetCaption(u"Serwer:"_qs);
     l->SetBounds(20, 70, 60, 20);

@@ -299,16 +299,19 @@ TEST_F(TWalidacjaField, PickersPutTheChoiceIntoTheField)
     TWalidacja w(e);
 
     e->SetText(tmp.path() + u"/"_qs);
-    QString start, tytul;
+    QString start, tytul, pytanie;
     NaDialogu([&](QFileDialog& d) {
         start = d.directory().absolutePath();
         tytul = d.windowTitle();
+        pytanie = d.labelText(QFileDialog::LookIn);
         d.selectFile(tmp.filePath(u"wyjscie"_qs));
         static_cast<QDialog&>(d).accept();
     });
     w.PobierzKatalog();
     EXPECT_EQ(QDir(start), QDir(tmp.path()));
-    EXPECT_EQ(tytul, u"Wybierz katalog:"_qs);
+    // The title names the window; the question stands above the folders.
+    EXPECT_EQ(tytul, u"Wybierz katalog"_qs);
+    EXPECT_EQ(pytanie, u"Wybierz katalog:"_qs);
     EXPECT_EQ(QDir(e->GetText()), QDir(tmp.filePath(u"wyjscie"_qs)));
 
     NaDialogu([](QFileDialog& d) { d.reject(); });

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -94,10 +96,13 @@ TEST(FTPHostileServer, PassiveDataGoesToTheControlPeerUnlessTurnedOff)
         {"227 Entering Passive Mode (0,0,0,0,%2,%3)", false, false, "127.0.0.1", "127.0.0.1"},
         {"229 Entering Extended Passive Mode (|||%1|)", true, false, "127.0.0.1", "127.0.0.1"},
         {"229 Entering Extended Passive Mode (|||%1|)", false, false, "127.0.0.1", "127.0.0.1"},
+        // An EPSV reply carries a port only: an address in it is never
+        // followed, whatever the setting.
         {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", true, false, "127.0.0.1", "127.0.0.1"},
-        {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", false, true, "127.0.0.2", "127.0.0.2"},
+        {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", false, false, "127.0.0.1", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|1|127.0.0.2|%1|)", false, true, "127.0.0.1", "127.0.0.1"},
         {"229 Entering Extended Passive Mode (|1|localhost|%1|)", true, false, "127.0.0.1", "127.0.0.1"},
-        {"229 Entering Extended Passive Mode (|1|localhost|%1|)", false, false, "localhost", "127.0.0.1"},
+        {"229 Entering Extended Passive Mode (|1|localhost|%1|)", false, false, "127.0.0.1", "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reply) + (c.useControlHost ? " / control host" : " / as named") +
@@ -281,6 +286,119 @@ TEST_F(FTPHostileServerFiles, AStalledTransferEndsWithATimeOutError)
         server->Join();
         QFile::remove(local);
     }
+}
+
+// Cut from another thread gives the session up at once, whatever the server
+// does meanwhile: no ABOR is sent and no reply waited for (each wait would
+// take the read time-out, 30 s here), and nothing works afterwards, a new
+// Connect included.
+TEST(FTPHostileServer, ACutEndsWhateverTheSessionWaitsForAtOnce)
+{
+    enum class Op { Connect, Get, Put };
+    struct Case {
+        const char* what;
+        Op op;
+        // Runs on the server's thread; calls reached() once the client waits.
+        std::function<void(ScriptedSession&, ScriptedData&, const std::function<void()>&)> server;
+    };
+    // The data connection opened after the reply, then not a byte either
+    // way (and no reply) until the client goes.
+    const auto silentAfter = [](const char* reply) {
+        return [reply](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
+            s.Send(reply);
+            const int fd = d.Open();
+            reached();
+            pollfd p{fd, POLLRDHUP, 0};
+            ::poll(&p, 1, 20000);
+            ::close(fd);
+        };
+    };
+    const Case cases[] = {
+        {"a server that never greets", Op::Connect, {}},
+        {"no reply to RETR", Op::Get,
+         [](ScriptedSession&, ScriptedData&, const std::function<void()>& reached) { reached(); }},
+        {"a silent download, deaf to ABOR", Op::Get, silentAfter("150 Opening")},
+        {"a dripping download, deaf to ABOR", Op::Get,
+         [](ScriptedSession& s, ScriptedData& d, const std::function<void()>& reached) {
+             s.Send("150 Opening");
+             const int fd = d.Open();
+             reached();
+             while (::send(fd, "x", 1, MSG_NOSIGNAL) == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             ::close(fd);
+         }},
+        {"an upload the server does not take, deaf to ABOR", Op::Put, silentAfter("150 Go ahead")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::promise<void> waiting;
+        std::once_flag once;
+        const std::function<void()> reached = [&] { std::call_once(once, [&] { waiting.set_value(); }); };
+        std::unique_ptr<ScriptedFtpServer> server;
+        if (c.op == Op::Connect) {
+            server = std::make_unique<ScriptedFtpServer>([&](ScriptedSession& s, int) {
+                reached();
+                s.ReadCommand();  // not a word until the client goes
+            });
+        } else {
+            const DataHandler handler = [&](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                c.server(s, d, reached);
+            };
+            server = DataServer({{"RETR", handler}, {"STOR", handler}});
+        }
+        TIdFTP f;
+        f.SetHost(QStringLiteral("127.0.0.1"));
+        f.SetPort(server->Port());
+        f.SetUsername(QStringLiteral("user"));
+        f.SetPassword(QStringLiteral("secret"));
+        f.SetReadTimeout(30000);
+        if (c.op != Op::Connect) f.Connect();
+        std::thread client([&] {
+            try {
+                TMemoryStream memory;
+                TEndlessStream endless;
+                if (c.op == Op::Connect)
+                    f.Connect();
+                else if (c.op == Op::Get)
+                    f.Get(QStringLiteral("r"), memory);
+                else
+                    f.Put(endless, QStringLiteral("r"));
+            } catch (const std::exception&) {
+                // how the cut shows depends on where it found the session
+            }
+        });
+        ASSERT_EQ(waiting.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const auto start = std::chrono::steady_clock::now();
+        f.Cut();
+        client.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "a reply was waited for";
+        EXPECT_ANY_THROW(f.Noop());
+        EXPECT_ANY_THROW(f.Connect()) << "a cut session stays cut";
+        f.Disconnect(false);
+        server->Join();
+        EXPECT_FALSE(server->Received("ABOR"));
+    }
+}
+
+// A transfer whose data connection stalled for its time-out, on a server
+// that says nothing more: the reply to its end is not waited for longer
+// than that time-out, and the control connection, out of step for good, is
+// closed. (A server that answers keeps the session: the test above.)
+TEST_F(FTPHostileServerFiles, AStalledTransferOfASilentServerClosesTheSession)
+{
+    auto server = DataServer({{"RETR", [](ScriptedSession& s, ScriptedData& d, const QByteArray&) {
+                                   s.Send("150 Opening");
+                                   HoldUntilClientLeaves(d.Open());  // no data, and no reply
+                               }}});
+    auto f = ClientOf(*server);
+    f->SetReadTimeout(30000);
+    f->SetTransferTimeout(300);
+    const auto start = std::chrono::steady_clock::now();
+    TMemoryStream memory;
+    EXPECT_EQ(qv::test::MessageOf<EIdFTPDataTimeout>([&] { f->Get(QStringLiteral("r"), memory); }),
+              QStringLiteral("The data connection timed out: nothing moved for 300 ms."));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the read time-out was waited";
+    EXPECT_FALSE(f->Connected());
+    server->Join();
 }
 
 // ---------------------------------------------------------------- listings

@@ -784,7 +784,7 @@ TEST(FTPSession, ExtendedPassiveFallsBackAndChecksPorts)
     QString host;
     uint16_t port = 0;
     f->RequestExtendedPassiveEndpoint(host, port);
-    EXPECT_TRUE(host.isEmpty());
+    EXPECT_EQ(host, QStringLiteral("127.0.0.1"));  // the control connection's peer
     EXPECT_EQ(port, 6446);
     EXPECT_EQ(MessageOf<EIdFTPException>([&] { f->RequestExtendedPassiveEndpoint(host, port); }),
               QStringLiteral("Server sent invalid port number (70000)"));

@@ -19,14 +19,14 @@ using qv::test::FtpTls;
 using qv::test::VsftpdConfig;
 using qv::test::VsftpdServer;
 
-class TestClient : public TIdFTP {
+class PassiveClient : public TIdFTP {
 public:
     using TIdFTP::RequestPassiveEndpoint;
 };
 
-std::unique_ptr<TestClient> ClientFor(const VsftpdServer& server, const qv::test::TestAccount& account)
+std::unique_ptr<PassiveClient> ClientFor(const VsftpdServer& server, const qv::test::TestAccount& account)
 {
-    auto f = std::make_unique<TestClient>();
+    auto f = std::make_unique<PassiveClient>();
     f->SetHost(QStringLiteral("127.0.0.1"));
     f->SetUsername(account.user);
     f->SetPassword(account.password);
@@ -189,7 +189,7 @@ TEST(FTPVsftpd, SiteToSiteWithTlsNeedsServerSupport)
     auto fa = ClientFor(a, account), fb = ClientFor(b, account), fc = ClientFor(b, account);
     fa->SetIOHandler(ta.get());
     fb->SetIOHandler(tb.get());
-    for (TestClient* f : {fa.get(), fb.get()}) {
+    for (PassiveClient* f : {fa.get(), fb.get()}) {
         f->SetUseTLS(utUseExplicitTLS);
         f->SetDataPortProtection(ftpdpsPrivate);
         f->Connect();

@@ -5,7 +5,7 @@
 
 namespace {
 
-TStringList Lines(std::initializer_list<const char*> lines)
+TStringList ReplyLines(std::initializer_list<const char*> lines)
 {
     TStringList out;
     for (const char* l : lines) out.Add(QString::fromUtf8(l));
@@ -15,7 +15,7 @@ TStringList Lines(std::initializer_list<const char*> lines)
 // Feeds the lines to the reply reader as a connection would.
 TStringList Read(std::initializer_list<const char*> wire)
 {
-    TStringList source = Lines(wire);
+    TStringList source = ReplyLines(wire);
     int next = 0;
     return qv::ReadReplyLines([&] {
         if (next >= source.Count()) throw EIdConnClosedGracefully(QStringLiteral("Connection Closed Gracefully."));
@@ -66,7 +66,7 @@ TEST(ReplyFTP, FormattingTable)
     };
     for (const Case& c : cases) {
         TIdReplyFTP reply;
-        reply.SetFormattedReply(Lines(c.in));
+        reply.SetFormattedReply(ReplyLines(c.in));
         EXPECT_EQ(reply.GetNumericCode(), c.code) << *c.in.begin();
         EXPECT_EQ(reply.TextJoined(), QString::fromUtf8(c.text)) << *c.in.begin();
         TStringList formatted = reply.GetFormattedReply();
@@ -90,7 +90,7 @@ TEST(ReplyFTP, EndMarkers)
 TEST(ReplyFTP, ErrorsCarryCodeAndText)
 {
     TIdReplyFTP reply;
-    reply.SetFormattedReply(Lines({"550-No such file", "550 really"}));
+    reply.SetFormattedReply(ReplyLines({"550-No such file", "550 really"}));
     try {
         reply.RaiseReplyError();
         FAIL();
@@ -100,7 +100,7 @@ TEST(ReplyFTP, ErrorsCarryCodeAndText)
         EXPECT_EQ(e.ErrorCode(), 550);
         EXPECT_EQ(e.Message(), QStringLiteral("No such file\r\nreally"));
     }
-    reply.SetFormattedReply(Lines({"421 Service not available"}));
+    reply.SetFormattedReply(ReplyLines({"421 Service not available"}));
     try {
         reply.RaiseReplyError();
         FAIL();

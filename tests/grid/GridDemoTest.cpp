@@ -1,9 +1,14 @@
 // The demo program's window under the offscreen platform: 100,000 rows
 // grouped by region and sorted by amount, with the table's sums; its
 // picture goes into the docs (written when QV_DOCS_PICTURES names a folder).
+// Then worked with the mouse as a person tries a list: sorting by a header,
+// the header's menu, a column dragged into the group bar, sizing and
+// fitting columns.
 #include "DemoListy.h"
+#include "MyszGrida.h"
 #include "QVListaGrid.h"
 #include "QVListaGridGrupy.h"
+#include "QVListaGridSumy.h"
 #include "UiTest.h"
 
 #include <QDir>
@@ -73,6 +78,83 @@ TEST_F(GridDemoTest, HundredThousandRowsGroupedAndSorted)
     if (!dir.isEmpty()) {
         EXPECT_TRUE(img.save(QDir(QString::fromLocal8Bit(dir)).filePath(u"grid-demo.png"_qs)));
     }
+}
+
+TEST_F(GridDemoTest, WorkedWithTheMouseAsAPersonTriesIt)
+{
+    qv::FixedTextMeasurer miara(10);  // 10 pixels a character
+    qv::SetTextMeasurer(&miara);
+    struct Koniec {
+        ~Koniec() { qv::SetTextMeasurer(nullptr); }
+    } koniec;
+    qv::Owned<TOknoDemoGrida> okno(qv::Create<TOknoDemoGrida>(nullptr));
+    okno->Pokaz(3000);
+    TQVListGrid* g = okno->lgrSprzedaz;
+    ShowActive(okno.get());
+    using namespace qv::test;
+    auto klik = [g](QPoint p) {
+        MyszNaGridzie(g, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        MyszNaGridzie(g, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    auto pozycje = [](QMenu* m) {
+        QStringList w;
+        for (QAction* a : m->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator()) w << a->text();
+        return w;
+    };
+    TQVLGColumn* klient = g->Columns()[2];
+    TQVLGColumn* ilosc = g->Columns()[4];
+
+    // A header click sorts by that column (the grouping stays).
+    klik(NaglowekKolumny(g, 2));
+    EXPECT_EQ(g->GetSortingConfig(), u"+Klient"_qs);
+    EXPECT_TRUE(g->JestGrupowaniePo(u"Region"_qs));
+
+    // The header's menu offers what it does.
+    QMenu* m = PrawyKlikNaGridzie(g, NaglowekKolumny(g, 3));
+    ASSERT_NE(m, nullptr);
+    const QStringList menu = pozycje(m);
+    for (const char* p : {"Sortuj rosnąco", "Grupuj wg tej kolumny", "Ukryj tę kolumnę", "Dopasuj tę kolumnę",
+                          "Dopasuj wszystkie kolumny", "Podsumowanie tabeli"})
+        EXPECT_TRUE(menu.contains(QString::fromUtf8(p))) << p;
+    m->close();
+
+    // A column sized by its border, and fitted by a double click on it.
+    const int prawa = g->CellRect(g->TQVSpecGrid::FindCol(2), 0).Right;
+    PrzeciagnijNaGridzie(g, {prawa - 1, 40}, {prawa + 40, 40});
+    EXPECT_GT(klient->GetWidth(), 110);
+    const QPoint brzeg(g->CellRect(g->TQVSpecGrid::FindCol(2), 0).Right - 1, 40);
+    MyszNaGridzie(g, QEvent::MouseButtonPress, brzeg, Qt::LeftButton, Qt::LeftButton);
+    MyszNaGridzie(g, QEvent::MouseButtonRelease, brzeg, Qt::LeftButton, Qt::NoButton);
+    MyszNaGridzie(g, QEvent::MouseButtonDblClick, brzeg, Qt::LeftButton, Qt::LeftButton);
+    MyszNaGridzie(g, QEvent::MouseButtonRelease, brzeg, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(klient->GetWidth(), 11 * 10 + 6);  // "Klient 0001"
+
+    // Fitting every column keeps the sums under the rows whole.
+    m = PrawyKlikNaGridzie(g, NaglowekKolumny(g, 3));
+    ASSERT_NE(m, nullptr);
+    QAction* wszystkie = nullptr;
+    for (QAction* a : m->actions())
+        if (a->text() == u"Dopasuj wszystkie kolumny") wszystkie = a;
+    ASSERT_NE(wszystkie, nullptr);
+    m->close();
+    wszystkie->trigger();
+    TWierszSum* sumy = g->PnlLiczbaRek()->WierszSumLinii(0);
+    ASSERT_NE(sumy, nullptr);
+    EXPECT_GE(ilosc->GetWidth(), g->DefCalcCellWidth(4, -1, sumy));
+
+    // The product's header dragged into the group bar: a second level.
+    PrzeciagnijNaGridzie(g, NaglowekKolumny(g, 3), {200, 12});
+    EXPECT_EQ(g->GetGroupingConfig(), u"+Region|Produkt"_qs);
+    // A row number the two levels' indentation cuts shows whole as a hint.
+    g->RozwinWszystkie();
+    int row = -1;
+    for (int r = g->GetFixedRows(); r < g->GetRowCount() && row < 0; ++r)
+        if (g->NumerWiersza(r) >= 1000 && g->WciecieWiersza(r) == 30) row = r;
+    ASSERT_GT(row, 0);
+    g->SetRow(row);
+    const TRect c = g->CellRect(0, row);
+    EXPECT_EQ(PodpowiedzNaGridzie(g, {c.Right - 5, c.Top + 5}), g->GetCellText(0, row));
 }
 
 }  // namespace

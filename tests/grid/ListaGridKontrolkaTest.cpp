@@ -12,25 +12,35 @@
 #include "OknoWybierzKol.h"
 #include "QVButtons.h"
 #include "QVFunGUI.h"
+#include "QVFunIOLog.h"
 #include "QVListaGrid.h"
 #include "QVListaGridSumy.h"
 #include "RamkiWyboru.h"
 #include "UiTest.h"
 
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolTip>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
+// What a window does to its grid while it makes it, besides the columns:
+// before them and after them (the rows come last).
+struct UstawieniaGrida {
+    std::function<void(TQVListGrid*)> PrzedKolumnami;
+    std::function<void(TQVListGrid*)> PoKolumnach;
+};
+
 // A window that makes its grid as the program's windows do: in its build,
 // with its columns, options and rows.
-class TOknoGrida : public TForm {
+template <class TGrid = TQVListGrid>
+class TOknoGridaZ : public TForm {
 public:
-    TOknoGrida(TComponent* AOwner, TListaWierszy* p_Lista, TQVLGOptions p_Opcje)
-        : TForm(AOwner), FLista(p_Lista), FOpcje(p_Opcje)
+    TOknoGridaZ(TComponent* AOwner, TListaWierszy* p_Lista, TQVLGOptions p_Opcje, UstawieniaGrida p_Ustaw = {})
+        : TForm(AOwner), FLista(p_Lista), FOpcje(p_Opcje), FUstaw(std::move(p_Ustaw))
     {
     }
     void Build() override
@@ -38,7 +48,8 @@ public:
         TForm::Build();
         SetName(u"OknoGrida"_qs);
         SetBounds(0, 0, 420, 300);
-        grid = qv::Create<TQVListGrid>(this, this);
+        grid = qv::Create<TGrid>(this, this);
+        if (FUstaw.PrzedKolumnami) FUstaw.PrzedKolumnami(grid);
         grid->SetName(u"lgrWiersze"_qs);
         grid->SetBounds(0, 0, 400, 280);
         grid->SetBorderStyle(bsNone);
@@ -55,6 +66,7 @@ public:
         }
         grid->Columns()[1]->SetAlignment(taRightJustify);
         grid->RebuildColEnds();
+        if (FUstaw.PoKolumnach) FUstaw.PoKolumnach(grid);
         grid->SetListaGrida(FLista);
         SetActiveControl(grid);
     }
@@ -63,12 +75,14 @@ public:
         grid->SetListaGrida(nullptr);
         TForm::BeforeDestruction();
     }
-    TQVListGrid* grid = nullptr;
+    TGrid* grid = nullptr;
 
 private:
     TListaWierszy* FLista;
     TQVLGOptions FOpcje;
+    UstawieniaGrida FUstaw;
 };
+using TOknoGrida = TOknoGridaZ<>;
 
 class KontrolkaGridaTest : public qv::test::UiTest {
 protected:
@@ -96,12 +110,26 @@ protected:
         qv::LayoutStoresClear();
         UiTest::TearDown();
     }
-    TQVListGrid* Otworz(TQVLGOptions p_Opcje = lgColumnsOnOff | lgAutoConfig)
+    TQVListGrid* Otworz(TQVLGOptions p_Opcje = lgColumnsOnOff | lgAutoConfig, UstawieniaGrida p_Ustaw = {},
+                        TListaWierszy* p_Lista = nullptr)
     {
-        okno.reset(qv::Create<TOknoGrida>(nullptr, lista.get(), p_Opcje));
+        okno.reset(qv::Create<TOknoGrida>(nullptr, p_Lista ? p_Lista : lista.get(), p_Opcje, std::move(p_Ustaw)));
         grid = okno->grid;
         ShowActive(okno.get());
         return grid;
+    }
+    void Klik(QPoint p)
+    {
+        qv::test::MyszNaGridzie(grid, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        qv::test::MyszNaGridzie(grid, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    QColor Piksel(QPoint p) const { return grid->viewport()->grab().toImage().pixelColor(p); }
+    // The texts of a column down the rows shown.
+    QStringList Kolumna(int k) const
+    {
+        QStringList w;
+        for (int r = grid->GetFixedRows(); r < grid->GetRowCount(); ++r) w << grid->GetCellText(k, r);
+        return w;
     }
     void Przeciagnij(QPoint z, QPoint na) { qv::test::PrzeciagnijNaGridzie(grid, z, na); }
     QPoint Naglowek(int k) const { return qv::test::NaglowekKolumny(grid, k); }
@@ -117,15 +145,7 @@ protected:
         m->close();
         a->trigger();
     }
-    QString Podpowiedz(QPoint p)
-    {
-        // A tip goes a moment after it is told to.
-        QToolTip::hideText();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        QHelpEvent e(QEvent::ToolTip, p, grid->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(grid->viewport(), &e);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
+    QString Podpowiedz(QPoint p) { return qv::test::PodpowiedzNaGridzie(grid, p); }
     QPoint Komorka(int k, int row) const
     {
         const TRect c = grid->CellRect(grid->TQVSpecGrid::FindCol(k), row);
@@ -370,7 +390,7 @@ TEST_F(KontrolkaGridaTest, FindingByFieldNameColourFontAndTheMedian)
     const QImage s = grid->viewport()->grab().toImage();
     EXPECT_EQ(s.pixelColor(Komorka(0, 6) + QPoint(80, 0)), ColorToQColor(clYellow));
     grid->TControl::Font().SetHeight(-17);
-    EXPECT_EQ(grid->qv::ListGridBehaviour::Font.GetHeight(), -17);
+    EXPECT_EQ(grid->Font().GetHeight(), -17);
 
     // The median of the types: x once, z twice, y three times.
     grid->SetFooter(true);
@@ -419,6 +439,177 @@ TEST_F(KontrolkaGridaTest, TheFocusedCurrentRowIsPaintedFocused)
     okno->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
     EXPECT_EQ(grid->viewport()->grab().toImage().pixelColor(p), ColorToQColor(clNavy));
+}
+
+TEST_F(KontrolkaGridaTest, ARequiredEmptyGridShowsTheRequiredColourAllOver)
+{
+    // The window gives its grid a colour and marks it required as it makes
+    // it; the list is empty.
+    qv::Wlasny<TListaWierszy> pusta = qv::Utworz<TListaWierszy>();
+    Otworz(lgColumnsOnOff,
+           {{},
+            [](TQVListGrid* g) {
+                g->SetColor(clYellow);
+                g->SetWymagalnosc(wWymagane);
+            }},
+           pusta.get());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
+    const int podWierszami = grid->CellRect(0, 1).Bottom + 40;
+    // The one empty row, current with the focus, and the area under it.
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(Piksel(Komorka(1, 1) + QPoint(30, 0)), ColorToQColor(clLGWymagane));
+    EXPECT_EQ(Piksel({200, podWierszami}), ColorToQColor(clLGWymagane));
+
+    // A row in the list: the window's colour again, under the rows too.
+    pusta->Dodaj(u"Faktura"_qs, u"10"_qs);
+    grid->RefreshView(false, false);
+    EXPECT_EQ(Piksel({200, podWierszami}), ColorToQColor(clYellow));
+    EXPECT_EQ(Piksel(Komorka(1, 1) + QPoint(30, 0)), ColorToQColor(clNavy));  // the current row
+    // Emptied: required again; not required: the window's colour.
+    pusta->ZerujDane();
+    grid->RefreshView(false, false);
+    EXPECT_EQ(Piksel(Komorka(1, 1) + QPoint(30, 0)), ColorToQColor(clLGWymagane));
+    grid->SetWymagalnosc(wBrak);
+    EXPECT_EQ(Piksel({200, podWierszami}), ColorToQColor(clYellow));
+    EXPECT_EQ(Piksel(Komorka(1, 1) + QPoint(30, 0)), ColorToQColor(clYellow));
+    okno.reset();
+}
+
+TEST_F(KontrolkaGridaTest, ColumnsAreFittedWithTheControlsFont)
+{
+    // Half the font's height a character.
+    struct MiaraWgCzcionki : qv::FixedTextMeasurer {
+        int TextWidth(const TFont& f, const QString& t) override
+        {
+            return static_cast<int>(t.size()) * std::abs(f.GetHeight()) / 2;
+        }
+    } miara;
+    qv::SetTextMeasurer(&miara);
+    Otworz(lgColumnsOnOff | lgAutoConfig, {{}, [](TQVListGrid* g) { g->Font().SetHeight(-20); }});
+    // "Rachunek korygujący": 19 characters, and 6 pixels.
+    Wybierz(PrawyKlik(Naglowek(0)), u"Dopasuj tę kolumnę"_qs);
+    EXPECT_EQ(grid->Columns()[0]->GetWidth(), 19 * 10 + 6);
+    grid->TControl::Font().SetHeight(-10);
+    Wybierz(PrawyKlik(Naglowek(0)), u"Dopasuj tę kolumnę"_qs);
+    EXPECT_EQ(grid->Columns()[0]->GetWidth(), 19 * 5 + 6);
+}
+
+TEST_F(KontrolkaGridaTest, WhatTheWindowSetsAsItMakesTheGridIsAppliedOnceItIsMade)
+{
+    int widoki = 0;
+    Otworz(lgColumnsOnOff | lgSortingOnOff | lgInternalSorting, {[&widoki](TQVListGrid* g) {
+                                                                     // Before the grid has any column.
+                                                                     g->SetSortingConfig(u"-Kwota"_qs);
+                                                                     g->OnRefreshView = [&widoki](TObject*) {
+                                                                         ++widoki;
+                                                                     };
+                                                                 },
+                                                                 [](TQVListGrid* g) {
+                                                                     g->Columns()[1]->SetSummaryType(suSum);
+                                                                     g->SetFooter(true);
+                                                                     g->Columns()[2]->SetGrouping(true);
+                                                                 }});
+    // The view was built once, with all of it.
+    EXPECT_EQ(widoki, 1);
+    EXPECT_EQ(grid->GetSortingConfig(), u"-Kwota"_qs);
+    EXPECT_TRUE(grid->JestGrupowaniePo(u"Kod"_qs));
+    TQVPanelLiczbaRek* panel = grid->PnlLiczbaRek();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(grid->DajTrescAgregatu(grid->Columns()[1], panel->WierszSumLinii(0)), u"210"_qs);
+    // Grouped by type, the largest amount first in each group.
+    grid->RozwinWszystkie();
+    QStringList wiersze;
+    for (TObiektBazowy* o : *grid->DispLista())
+        if (auto* w = dynamic_cast<TWierszTest*>(o)) wiersze << w->GetNazwa();
+    EXPECT_EQ(wiersze, (QStringList{u"Faktura"_qs, u"Paragon"_qs, u"Rachunek"_qs, u"Wysyłanie zamówień"_qs,
+                                    u"Rachunek korygujący"_qs, u"Nota"_qs}));
+    okno.reset();  // before the counter goes
+}
+
+TEST_F(KontrolkaGridaTest, AStoredSortComesBackOverTheWindowsOwnInTheOneBuild)
+{
+    const TQVLGOptions opcje = lgColumnsOnOff | lgAutoConfig | lgSortingOnOff | lgInternalSorting | lgStoreSorting;
+    int widoki = 0;
+    const UstawieniaGrida ustaw{[&widoki](TQVListGrid* g) {
+                                    g->SetSortingConfig(u"-Kwota"_qs);
+                                    g->OnRefreshView = [&widoki](TObject*) { ++widoki; };
+                                },
+                                {}};
+    Otworz(opcje, ustaw);
+    EXPECT_EQ(Kolumna(0).front(), u"Paragon"_qs);
+    // The user sorts by name with a header click, and closes the window.
+    Klik(Naglowek(0));
+    EXPECT_EQ(grid->GetSortingConfig(), u"+Nazwa"_qs);
+    okno.reset();
+
+    widoki = 0;
+    Otworz(opcje, ustaw);
+    EXPECT_EQ(widoki, 1);
+    EXPECT_EQ(grid->GetSortingConfig(), u"+Nazwa"_qs);
+    EXPECT_EQ(Kolumna(0).front(), u"Faktura"_qs);
+    okno.reset();  // before the counter goes
+}
+
+TEST_F(KontrolkaGridaTest, AStoreThatFailsAsTheGridGoesIsLoggedAndTheGridStillGoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(u"Errors.txt"_qs);
+    const QString zapis = GetDomyslnyPlikLogu();
+    SetDomyslnyPlikLogu(log);
+    qv::SetLayoutStoreWriteHook(
+        [](qv::LayoutStore, const QString&) { throw Exception(u"magazyn układu niedostępny"_qs); });
+    Otworz();
+    QPointer<QWidget> zGrida(grid);
+    okno.reset();
+    qv::SetLayoutStoreWriteHook({});
+    qv::FlushExceptionLog();
+    SetDomyslnyPlikLogu(zapis);
+    EXPECT_TRUE(zGrida.isNull());
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(u"lgrWiersze:magazyn układu niedostępny"_qs));
+}
+
+TEST_F(KontrolkaGridaTest, ARowNumberCutByTheGroupsIndentShowsAsAHint)
+{
+    qv::FixedTextMeasurer miara(14);  // 14 pixels a character
+    qv::SetTextMeasurer(&miara);
+    Otworz(lgColumnsOnOff | lgGroupingOnOff, {{}, [](TQVListGrid* g) {
+                                                  TQVLGColumn* lp = g->Columns().Add();
+                                                  lp->SetFieldName(u"*"_qs);
+                                                  lp->SetColName(u"L.p."_qs);
+                                                  lp->SetWidth(50);
+                                                  g->Columns().Move(3, 0);
+                                                  g->RebuildColEnds();
+                                              }});
+    // "2." is 28 pixels: it fits the 50 of its column.
+    EXPECT_EQ(Podpowiedz({8, grid->CellRect(0, 2).Top + 8}), QString());
+    // Grouped on two levels the rows stand 30 pixels in, and the column
+    // widens to 62: the 32 left do not hold "1." with its margin, and the
+    // number shows whole over it.
+    grid->AddGroupingCol(grid->Columns()[3]);
+    grid->AddGroupingCol(grid->Columns()[1]);
+    grid->RozwinWszystkie();
+    ASSERT_EQ(grid->WciecieWiersza(3), 30);
+    const QString tekst = grid->GetCellText(0, 3);
+    ASSERT_FALSE(tekst.isEmpty());
+    EXPECT_EQ(Podpowiedz({35, grid->CellRect(0, 3).Top + 8}), tekst);
+}
+
+TEST_F(KontrolkaGridaTest, GridLinesStayBetweenTheCellsTexts)
+{
+    Otworz();
+    grid->SetRow(1);
+    const TRect c = grid->CellRect(0, 3);  // "Nota", not current
+    const QPoint prawa(c.Right, (c.Top + c.Bottom) / 2), dol((c.Left + c.Right) / 2, c.Bottom);
+    const QColor linia = ColorToQColor(grid->GetLinesColor());
+    EXPECT_EQ(Piksel(prawa), linia);
+    EXPECT_EQ(Piksel(dol), linia);
+    // Without lines the cells' colour runs over their place.
+    grid->SetOptions(grid->GetOptions() & ~(goVertLine | goHorzLine));
+    EXPECT_EQ(Piksel(prawa), ColorToQColor(clWhite));
+    EXPECT_EQ(Piksel(dol), ColorToQColor(clWhite));
 }
 
 }  // namespace

@@ -502,13 +502,15 @@ TEST_F(RdzenTest, OptionsWhileLoadingAndAfter)
     kod->SetWidth(30);
     kwota->SetSortType(stAscending);
     grid.EndLoad();
+    // The end of loading builds the view once, with all of it.
+    EXPECT_EQ(grid.LicznikOdswiezen(), n + 1);
     EXPECT_EQ(grid.GetColCount(), 3);
     EXPECT_EQ(grid.GetColEnds(0), 0);
     EXPECT_EQ(grid.GetColEnds(1), 50);
     EXPECT_EQ(grid.GetColEnds(2), 80);
     EXPECT_EQ(grid.SortedCols(), std::vector<TQVLGColumn*>{kwota});
     grid.SetLGOptions(lgContinuousNumbering | lgInternalSorting);
-    EXPECT_EQ(grid.LicznikOdswiezen(), n + 1);
+    EXPECT_EQ(grid.LicznikOdswiezen(), n + 2);
     int zmiany = 0;
     grid.OnGroupBarChange = [&](TObject*) { ++zmiany; };
     grid.SetGroupBarVisible(true);

@@ -342,8 +342,9 @@ TEST_F(MalowanieTest, TextPlacesAndPaths)
     for (int col = 0; col < 3; ++col) p.DrawCell(col, 1, grid.CellRect(col, 1), csNormal, true);
     ASSERT_EQ(rys.size(), 3u);
     const TRect r0 = grid.CellRect(0, 1), r1 = grid.CellRect(1, 1), r2 = grid.CellRect(2, 1);
-    EXPECT_EQ(rys[0].x, r0.Right + 1 - 2);
-    EXPECT_EQ(rys[1].x, (r1.Left + r1.Right + 1) / 2);
+    // Right and Bottom are the grid lines' pixels: the text keeps off them.
+    EXPECT_EQ(rys[0].x, r0.Right - 2);
+    EXPECT_EQ(rys[1].x, (r1.Left + r1.Right) / 2);
     EXPECT_EQ(rys[1].text, u"Ala\nma kota"_qs);
     EXPECT_EQ(rys[2].x, r2.Left + 2);
     EXPECT_TRUE(rys[2].wide);

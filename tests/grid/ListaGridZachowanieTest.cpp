@@ -209,7 +209,7 @@ TEST_F(ZachowanieTest, SortingTextReadAndWritten)
 
     grid.Loading = true;
     grid.SetSortingConfig(u"+Nazwa"_qs);
-    EXPECT_EQ(grid.TempSortingConfig, u"+Nazwa"_qs);
+    EXPECT_EQ(grid.TempSortingConfig.value_or(QString()), u"+Nazwa"_qs);
     EXPECT_EQ(nazwa->GetSortType(), stNotSorted);
 }
 

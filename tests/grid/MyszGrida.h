@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
 
 namespace qv::test {
 
@@ -39,6 +43,18 @@ inline QMenu* PrawyKlikNaGridzie(TQVListGrid* p_Grid, QPoint p_Punkt)
     QContextMenuEvent e(QContextMenuEvent::Mouse, p_Punkt, p_Grid->viewport()->mapToGlobal(p_Punkt));
     QApplication::sendEvent(p_Grid->viewport(), &e);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The tool tip the rows' area shows at a point as the pointer rests there
+// (empty: none).
+inline QString PodpowiedzNaGridzie(TQVListGrid* p_Grid, QPoint p_Punkt)
+{
+    // A tip goes a moment after it is told to.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QHelpEvent e(QEvent::ToolTip, p_Punkt, p_Grid->viewport()->mapToGlobal(p_Punkt));
+    QApplication::sendEvent(p_Grid->viewport(), &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // The middle of the header of a data column.

@@ -24,7 +24,7 @@ QByteArray Tekstowo(const TObiektBazowy& o, bool p_Akapity = false)
     return s.ToBytes();
 }
 
-bool Wczytaj(TObiektBazowy& o, const QByteArray& b, TStringCache* p_Cache = nullptr)
+bool WczytajTekst(TObiektBazowy& o, const QByteArray& b, TStringCache* p_Cache = nullptr)
 {
     TCustomMemoryStream s;
     s.SetPointer(const_cast<char*>(b.constData()), b.size());
@@ -106,7 +106,7 @@ TEST_F(FormaTekstowa, ATreeReadsBackEqualWithItsLinks)
     for (bool akapity : {false, true}) {
         const QByteArray t = Tekstowo(*o, akapity);
         auto w = Utworz<TTestWszystko>();
-        EXPECT_TRUE(Wczytaj(*w, t)) << t.constData();
+        EXPECT_TRUE(WczytajTekst(*w, t)) << t.constData();
         EXPECT_TRUE(qv::test::TakieSame(o.get(), w.get())) << t.constData();
         EXPECT_EQ(w->GetWsk(), w->GetObiekt()->GetPod());
         EXPECT_TRUE(w->GetObiekt()->MaRefOd(w->DajPoleNr(18)));
@@ -120,15 +120,15 @@ TEST_F(FormaTekstowa, ATreeReadsBackEqualWithItsLinks)
 TEST_F(FormaTekstowa, ReadingTakesTheWaysValuesMayBeWritten)
 {
     auto o = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*o,
-                        "object TTestWszystko\r\n"
-                        "Tekst=\"\xC4\x85\" +\r\n \"\xC4\" + \"\x85\"\r\n"  // a character cut between pieces
-                        "Surowy=\"\xC4\x85\"\r\n"
-                        "Flaga=Tak Bajt='T' Calk=N\r\n"
-                        "Podw=12,5 Kwota=1,23456\r\n"
-                        "Chwila='2024-03-15 14:05:09'\r\n"
-                        "object Obiekt Numer=5 end\r\n"  // a former name
-                        "end"));
+    EXPECT_TRUE(WczytajTekst(*o,
+                             "object TTestWszystko\r\n"
+                             "Tekst=\"\xC4\x85\" +\r\n \"\xC4\" + \"\x85\"\r\n"  // a character cut between pieces
+                             "Surowy=\"\xC4\x85\"\r\n"
+                             "Flaga=Tak Bajt='T' Calk=N\r\n"
+                             "Podw=12,5 Kwota=1,23456\r\n"
+                             "Chwila='2024-03-15 14:05:09'\r\n"
+                             "object Obiekt Numer=5 end\r\n"  // a former name
+                             "end"));
     EXPECT_EQ(o->GetTekst(), u"ąą"_qs);
     EXPECT_EQ(o->GetSurowy(), QByteArray("\xB9"));
     EXPECT_TRUE(o->GetFlaga());
@@ -141,22 +141,22 @@ TEST_F(FormaTekstowa, ReadingTakesTheWaysValuesMayBeWritten)
     EXPECT_EQ(o->GetObiekt()->GetNr(), 5);
 
     // An empty text is no value.
-    EXPECT_TRUE(Wczytaj(*o, "object TTestWszystko Tekst='' end"));
+    EXPECT_TRUE(WczytajTekst(*o, "object TTestWszystko Tekst='' end"));
     EXPECT_FALSE(o->MaWartoscNr(0));
 }
 
 TEST_F(FormaTekstowa, UnknownNamesAreSkippedAndReported)
 {
     auto o = Utworz<TTestObiekt>();
-    EXPECT_FALSE(Wczytaj(*o,
-                         "object TTestObiekt\r\n"
-                         "Obce='x' + 'y'\r\n"
-                         "Nr=3\r\n"
-                         "object Inny Nr=1 object Glebiej end end\r\n"
-                         "object Nazwa Nr=1 end\r\n"  // a block for a simple field
-                         "Lista=(1,2)\r\n"
-                         "Flaga='T'\r\n"
-                         "end"));
+    EXPECT_FALSE(WczytajTekst(*o,
+                              "object TTestObiekt\r\n"
+                              "Obce='x' + 'y'\r\n"
+                              "Nr=3\r\n"
+                              "object Inny Nr=1 object Glebiej end end\r\n"
+                              "object Nazwa Nr=1 end\r\n"  // a block for a simple field
+                              "Lista=(1,2)\r\n"
+                              "Flaga='T'\r\n"
+                              "end"));
     EXPECT_EQ(o->GetNr(), 3);
     EXPECT_TRUE(o->GetFlaga());
     EXPECT_FALSE(o->MaWartoscNr(0));
@@ -179,11 +179,11 @@ TEST_F(FormaTekstowa, ErrorsNameTheProblem)
     };
     for (const auto& p : przypadki) {
         auto o = Utworz<TTestObiekt>();
-        const QString m = MessageOf<Exception>([&] { Wczytaj(*o, p.Tekst); });
+        const QString m = MessageOf<Exception>([&] { WczytajTekst(*o, p.Tekst); });
         EXPECT_TRUE(m.startsWith(p.Tresc)) << m.toStdString();
     }
     auto o = Utworz<TTestObiekt>();
-    EXPECT_THROW(Wczytaj(*o, "object TInna end"), EQVObcyTypError);
+    EXPECT_THROW(WczytajTekst(*o, "object TInna end"), EQVObcyTypError);
 }
 
 TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
@@ -201,14 +201,14 @@ TEST_F(FormaTekstowa, ListsWriteTheirElementsAndNumbers)
 
     // One element may stand without its block; it takes the list's place.
     auto w = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*w, "object TTestWszystko object Lista Nr=7 end object Wskazania (2) end end"));
+    EXPECT_TRUE(WczytajTekst(*w, "object TTestWszystko object Lista Nr=7 end object Wskazania (2) end end"));
     ASSERT_EQ(w->GetLista()->GetIleObiektow(), 1);
     EXPECT_EQ(w->GetLista()->Element(0)->GetVariantowo(1).AsInteger(), 7);
     EXPECT_EQ(w->GetWskazania()->GetObiekty(0), w->GetLista()->Element(0));
-    EXPECT_EQ(MessageOf<EReadError>([&] { Wczytaj(*w, "object TTestWszystko object Wskazania (1, 99) end end"); }),
+    EXPECT_EQ(MessageOf<EReadError>([&] { WczytajTekst(*w, "object TTestWszystko object Wskazania (1, 99) end end"); }),
               u"Nieprawidłowy numer obiektu 99 (obiektów w danych: 2)"_qs);
     EXPECT_TRUE(MessageOf<EQVParserError>([&] {
-                    Wczytaj(*w, "object TTestWszystko Lista=5 end");
+                    WczytajTekst(*w, "object TTestWszystko Lista=5 end");
                 }).startsWith(u"Lista: próba odczytu pola prostego obiektem"_qs));
 }
 
@@ -218,9 +218,9 @@ TEST_F(FormaTekstowa, AListMetTwiceKeepsTheItemsOfBoth)
     // document: the second block must not free the item (it did, and the
     // pointer was then written into freed memory).
     auto o = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*o,
-                        "object TTestWszystko object Lista object Nr=1 Wsk=1 end end "
-                        "object Lista object Nr=2 Wsk=3 end end end"));
+    EXPECT_TRUE(WczytajTekst(*o,
+                             "object TTestWszystko object Lista object Nr=1 Wsk=1 end end "
+                             "object Lista object Nr=2 Wsk=3 end end end"));
     ASSERT_EQ(o->GetLista()->GetIleObiektow(), 2);
     const auto* pierwszy = static_cast<TTestObiekt*>(o->GetLista()->Element(0));
     const auto* drugi = static_cast<TTestObiekt*>(o->GetLista()->Element(1));
@@ -230,20 +230,21 @@ TEST_F(FormaTekstowa, AListMetTwiceKeepsTheItemsOfBoth)
     EXPECT_EQ(drugi->GetWsk(), pierwszy);
     // The fuzzer's input: an item without its block, then the list again.
     auto w = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*w, "object TestWszystko object Lista\rWsk=3\nend\robject Lista\rend\nend"));
+    EXPECT_TRUE(WczytajTekst(*w, "object TestWszystko object Lista\rWsk=3\nend\robject Lista\rend\nend"));
     EXPECT_EQ(w->GetLista()->GetIleObiektow(), 1);
 }
 
 TEST_F(FormaTekstowa, ASimpleValueForAnObjectGoesToItsValueField)
 {
     auto o = Utworz<TTestWszystko>();
-    EXPECT_TRUE(Wczytaj(*o, "object TTestWszystko Miara='12 kg' end"));
+    EXPECT_TRUE(WczytajTekst(*o, "object TTestWszystko Miara='12 kg' end"));
     EXPECT_EQ(o->GetMiara()->Get_Value_(), u"12 kg"_qs);
     EXPECT_TRUE(o->MaWartoscNr(19));
     // Without such a field the value cannot be read.
-    EXPECT_EQ(
-        MessageOf<Exception>([&] { Wczytaj(*o, "object TTestWszystko Obiekt=1 end"); }).section(u" w linii"_qs, 0, 0),
-        u"Obiekt: próba odczytu pola prostego obiektem"_qs);
+    EXPECT_EQ(MessageOf<Exception>([&] {
+                  WczytajTekst(*o, "object TTestWszystko Obiekt=1 end");
+              }).section(u" w linii"_qs, 0, 0),
+              u"Obiekt: próba odczytu pola prostego obiektem"_qs);
 }
 
 TEST_F(FormaTekstowa, NestingHasALimit)
@@ -256,9 +257,10 @@ TEST_F(FormaTekstowa, NestingHasALimit)
         return t + "end";
     };
     auto o = Utworz<TTestWezel>();
-    EXPECT_TRUE(Wczytaj(*o, Lancuch(300)));
-    EXPECT_TRUE(
-        MessageOf<EReadError>([&] { Wczytaj(*o, Lancuch(100000)); }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
+    EXPECT_TRUE(WczytajTekst(*o, Lancuch(300)));
+    EXPECT_TRUE(MessageOf<EReadError>([&] {
+                    WczytajTekst(*o, Lancuch(100000));
+                }).startsWith(u"Zbyt głębokie zagnieżdżenie"_qs));
 }
 
 TEST_F(FormaTekstowa, EveryPrefixOfADocumentFailsCleanly)
@@ -268,7 +270,7 @@ TEST_F(FormaTekstowa, EveryPrefixOfADocumentFailsCleanly)
     for (qsizetype n = 0; n < t.size(); ++n) {
         auto w = Utworz<TTestWszystko>();
         try {
-            Wczytaj(*w, t.left(n));
+            WczytajTekst(*w, t.left(n));
             ADD_FAILURE() << "read without error: " << n;
         } catch (const Exception&) {
         }

@@ -21,12 +21,12 @@ using qv::test::Wartosci;
 namespace {
 
 // The body of a document: what follows the declaration line.
-QByteArray Cialo(const QByteArray& p_Dokument)
+QByteArray CialoDokumentu(const QByteArray& p_Dokument)
 {
     return p_Dokument.mid(p_Dokument.indexOf("?>") + 2).replace("\r\n", "\n");
 }
 
-::testing::AssertionResult PoprawnyXML(const QByteArray& p_Dokument)
+::testing::AssertionResult PoprawnyDokumentXML(const QByteArray& p_Dokument)
 {
     QXmlStreamReader xml(p_Dokument);
     while (!xml.atEnd()) xml.readNext();
@@ -42,7 +42,7 @@ QByteArray Cialo(const QByteArray& p_Dokument)
     return ::testing::AssertionFailure() << blad.errorString().toStdString() << "\n" << p_Dokument.toStdString();
 }
 
-int16_t Porownaj(const TTestListy& a, const TTestListy& b)
+int16_t PorownajListy(const TTestListy& a, const TTestListy& b)
 {
     return a.PorownajZObiektem(&b, rpWszystkiePola, rlRozmLiterWazny, LOCALE_DOMYSLNY, tprRefJakoWskazn);
 }
@@ -115,7 +115,7 @@ void SprawdzTeSame(TTestListy& a, TTestListy& b)
     EXPECT_EQ(Wartosci(*b.GetLiczby64()), Wartosci(*a.GetLiczby64()));
     EXPECT_EQ(Wartosci(*b.GetUlamki()), Wartosci(*a.GetUlamki()));
     EXPECT_EQ(Wartosci(*b.GetDokladne()), Wartosci(*a.GetDokladne()));
-    EXPECT_EQ(Porownaj(a, b), 0);
+    EXPECT_EQ(PorownajListy(a, b), 0);
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ TEST(ListyLiczbDok, RandomContentsRoundTripThroughEveryDialectAndJson)
         for (const TTypZapisuXML typ : Dialekty) {
             SCOPED_TRACE(static_cast<int>(typ));
             const QByteArray dokument = o->ZapiszWStringuXML(typ);
-            ASSERT_TRUE(PoprawnyXML(dokument));
+            ASSERT_TRUE(PoprawnyDokumentXML(dokument));
             auto o2 = Utworz<TTestListy>();
             ASSERT_TRUE(o2->WczytajZeStringuXML(dokument, typ));
             SprawdzTeSame(*o, *o2);
@@ -172,7 +172,7 @@ TEST(ListyLiczbDok, XmlShapesByDialect)
     o->GetDokladne()->DodajWartosc(1.0L / 3, INT32_MAX);
     for (const auto& p : przypadki) {
         SCOPED_TRACE(static_cast<int>(p.typ));
-        EXPECT_EQ(Cialo(o->ZapiszWStringuXML(p.typ)), QByteArray(p.cialo));
+        EXPECT_EQ(CialoDokumentu(o->ZapiszWStringuXML(p.typ)), QByteArray(p.cialo));
     }
 }
 
@@ -295,7 +295,7 @@ TEST(ListyLiczbDok, ListAsTheRootOfADocument)
         auto l = qv::test::Lista({});
         l->KopiujZArrayOfInt(wartosci);
         const QByteArray xml = l->ZapiszWStringuXML();
-        EXPECT_TRUE(PoprawnyXML(xml));
+        EXPECT_TRUE(PoprawnyDokumentXML(xml));
         auto l2 = qv::test::Lista({5});
         ASSERT_TRUE(l2->WczytajZeStringuXML(xml)) << xml.toStdString();
         EXPECT_EQ(Wartosci(*l2), wartosci);
@@ -306,6 +306,6 @@ TEST(ListyLiczbDok, ListAsTheRootOfADocument)
         ASSERT_TRUE(l3->WczytajZeStringuJSON(json)) << json.toStdString();
         EXPECT_EQ(Wartosci(*l3), wartosci);
     }
-    EXPECT_EQ(Cialo(qv::test::Lista({1, 2})->ZapiszWStringuXML()),
+    EXPECT_EQ(CialoDokumentu(qv::test::Lista({1, 2})->ZapiszWStringuXML()),
               QByteArray("\n<PoleIntList>\n<Item>1</Item>\n<Item>2</Item>\n</PoleIntList>"));
 }

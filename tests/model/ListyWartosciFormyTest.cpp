@@ -33,7 +33,7 @@ void CzytajCialo(L& p_Lista, const QByteArray& p_Bajty, bool p_Ansi = false)
     p_Lista.WykonajOdczyt(s, &r);
 }
 
-QByteArray Hex(const char* h) { return QByteArray::fromHex(h); }
+QByteArray ZHex(const char* h) { return QByteArray::fromHex(h); }
 
 TEST(FormyListWartosci, BinaryBodies)
 {
@@ -71,13 +71,13 @@ TEST(FormyListWartosci, BinaryBodies)
 
     auto s2 = Utworz<TPoleStrList>();
     CzytajCialo(*s2,
-                Hex("0200"
-                    "01b3"
-                    "0161"),
+                ZHex("0200"
+                     "01b3"
+                     "0161"),
                 true);
     EXPECT_EQ(s2->GetJakoString(), u"ł\r\na\r\n"_qs);
-    CzytajCialo(*s2, Hex("0100"
-                         "02c582"));
+    CzytajCialo(*s2, ZHex("0100"
+                          "02c582"));
     EXPECT_EQ(s2->GetJakoString(), u"ł\r\n"_qs);
 }
 
@@ -88,7 +88,7 @@ TEST(FormyListWartosci, CountBoundaryOfTheBinaryBody)
         Wlasny<TPoleIntList> l(TPoleIntList::CreateAs({}));
         l->DodajZakres(1, n);
         const QByteArray b = Cialo(*l);
-        const QByteArray glowa = n <= 32767 ? Hex("ff7f") : n == 32768 ? Hex("00800080") : Hex("0080409c");
+        const QByteArray glowa = n <= 32767 ? ZHex("ff7f") : n == 32768 ? ZHex("00800080") : ZHex("0080409c");
         EXPECT_EQ(b.left(glowa.size()).toHex(), glowa.toHex()) << n;
         EXPECT_EQ(b.size(), glowa.size() + 4 * n);
         Wlasny<TPoleIntList> l2(TPoleIntList::CreateAs({9}));
@@ -103,19 +103,19 @@ TEST(FormyListWartosci, DamagedBinaryInput)
 {
     // Fewer bytes than the count: a read error, the whole values kept.
     Wlasny<TPoleIntList> l(TPoleIntList::CreateAs({5}));
-    EXPECT_THROW(CzytajCialo(*l, Hex("0300"
-                                     "01000000"
-                                     "020000")),
+    EXPECT_THROW(CzytajCialo(*l, ZHex("0300"
+                                      "01000000"
+                                      "020000")),
                  EReadError);
     EXPECT_EQ(l->GetJakoString(), u"1"_qs);
     // A huge count with nothing behind it allocates nothing large.
     Wlasny<TPoleExtendedList> e(TPoleExtendedList::CreateAs({}));
-    EXPECT_THROW(CzytajCialo(*e, Hex("ffffffff")), EReadError);
+    EXPECT_THROW(CzytajCialo(*e, ZHex("ffffffff")), EReadError);
     EXPECT_EQ(e->GetRozmiar(), 0);
     EXPECT_LE(e->GetPojemnosc(), 0);
     auto s = Utworz<TPoleStrList>();
-    EXPECT_THROW(CzytajCialo(*s, Hex("ffffffff"
-                                     "0161")),
+    EXPECT_THROW(CzytajCialo(*s, ZHex("ffffffff"
+                                      "0161")),
                  EReadError);
     EXPECT_EQ(s->Wartosc.Count(), 1);
 }

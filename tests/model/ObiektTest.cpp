@@ -10,7 +10,7 @@ using qv::test::MessageOf;
 
 namespace {
 
-TTestPod* Pod(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
+TTestPod* PodObiektu(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
 
 TEST(Obiekt, DeclarationsComeFromTheClassTable)
 {
@@ -89,7 +89,8 @@ TEST(Obiekt, UndeclaredAndMismatchedFieldsAreRefused)
     EXPECT_EQ(MessageOf<QVException>([&] { o->JestPoleNr(7, nullptr, true); }),
               u"TTestObiekt: Błędny nr pola = 7 w "_qs);
     EXPECT_FALSE(o->JestPoleNr(7, nullptr, false));
-    EXPECT_EQ(MessageOf<QVException>([&] { Pod(o.get())->DajPoleNr(7); }), u"TTestPod: Błędny nr pola = 7 w Pod"_qs);
+    EXPECT_EQ(MessageOf<QVException>([&] { PodObiektu(o.get())->DajPoleNr(7); }),
+              u"TTestPod: Błędny nr pola = 7 w Pod"_qs);
     EXPECT_EQ(o->DajPoleNr(-1), nullptr);
 
     o->DajPoleNr(5);
@@ -112,7 +113,7 @@ TEST(Obiekt, HasValueMarksFollowTheRules)
     };
     const Krok kroki[] = {
         {"fresh", [] {}, 3, false, false, false},
-        {"zero in a nested object", [&] { Pod(o.get())->SetVariantowo(1, Variant(0)); }, 3, true, true, true},
+        {"zero in a nested object", [&] { PodObiektu(o.get())->SetVariantowo(1, Variant(0)); }, 3, true, true, true},
         {"nested object cleared", [&] { o->UstawMaWartoscNr(3, false); }, 3, false, false, false},
         {"transient field", [&] { o->SetTekstowo(10, u"t"_qs); }, 10, true, true, false},
         {"empty text clears", [&] { o->SetTekstowo(10, QString()); }, 10, false, false, false},
@@ -149,7 +150,7 @@ TEST(Obiekt, HasValueMarksFollowTheRules)
 TEST(Obiekt, ClearingANestedObjectKeepsItInItsSlot)
 {
     auto o = Utworz<TTestObiekt>();
-    TTestPod* pod = Pod(o.get());
+    TTestPod* pod = PodObiektu(o.get());
     pod->SetTekstowo(0, u"k"_qs);
     o->UstawMaWartoscNr(3, false);
     EXPECT_EQ(o->NrTegoPola(pod), 3);
@@ -200,7 +201,7 @@ TEST(Obiekt, PathsNameTheObjectAndTheField)
 {
     auto o = Utworz<TTestObiekt>();
     auto cel = Utworz<TTestObiekt>();
-    TTestPod* pod = Pod(o.get());
+    TTestPod* pod = PodObiektu(o.get());
     o->SetTekstowo(0, u"n"_qs);
     struct Przypadek {
         const char16_t* sciezka;
@@ -287,7 +288,7 @@ TEST(Obiekt, SelectorElementsAreNumbersOrPaths)
     EXPECT_EQ(obj, o.get());
     EXPECT_EQ(id, 9);
     EXPECT_TRUE(o->DajObiektIPoleWg(obj, id, true, TVarRec(u"Pod.Kod"_qs)));
-    EXPECT_EQ(obj, Pod(o.get()));
+    EXPECT_EQ(obj, PodObiektu(o.get()));
     EXPECT_EQ(id, 0);
     EXPECT_TRUE(o->DajObiektIPoleWg(obj, id, true, TVarRec(QByteArray("Nazwa"))));
     EXPECT_EQ(obj, o.get());
@@ -301,21 +302,21 @@ TEST(Obiekt, SelectorElementsAreNumbersOrPaths)
 TEST(Obiekt, InsertingAFieldKeepsOwnershipSound)
 {
     auto o = Utworz<TTestObiekt>();
-    TTestPod* pod = Pod(o.get());
+    TTestPod* pod = PodObiektu(o.get());
     pod->SetTekstowo(0, u"k"_qs);
 
     // The field already in the slot stays alive (it was freed and kept).
     o->WstawPole(3, pod, true);
-    EXPECT_EQ(Pod(o.get())->GetTekstowo(0), u"k"_qs);
+    EXPECT_EQ(PodObiektu(o.get())->GetTekstowo(0), u"k"_qs);
 
     // An object cannot become its own field or its ancestor's.
     EXPECT_EQ(Asercja([&] { o->WstawPole(3, o.get(), true); }),
               u"Błąd wstawienia pola 3 w TTestObiekt: obiekt nie może zawierać siebie"_qs);
     auto w = Utworz<TTestObiekt>();
-    TTestPod* wPod = Pod(w.get());
+    TTestPod* wPod = PodObiektu(w.get());
     EXPECT_EQ(Asercja([&] { wPod->WstawPole(0, w.get(), false); }),
               u"Błąd wstawienia pola 0 w TTestPod: obiekt nie może zawierać siebie"_qs);
-    EXPECT_EQ(Pod(o.get()), pod);
+    EXPECT_EQ(PodObiektu(o.get()), pod);
 
     // A child made under another parent moves over with its registration.
     auto inny = Utworz<TTestObiekt>();
@@ -343,7 +344,7 @@ TEST(Obiekt, SizeCountsTheFieldsMade)
     o->SetTekstowo(0, u"abc"_qs);
     const int64_t zPolem = o->ZajmowanaPamiec();
     EXPECT_GT(zPolem, pusty);
-    Pod(o.get())->SetTekstowo(0, u"abc"_qs);
+    PodObiektu(o.get())->SetTekstowo(0, u"abc"_qs);
     EXPECT_GT(o->ZajmowanaPamiec(), zPolem);
 }
 

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite() { qv::test::RejestrujFormyTestowe(); }
 };
 
-QByteArray Cialo(const TArrayOfConst& p_Elementy)
+QByteArray CialoParametrow(const TArrayOfConst& p_Elementy)
 {
     auto k = Utworz<TArrayOfConstObiekt>();
     k->DolaczParam(p_Elementy);
@@ -29,7 +29,7 @@ QByteArray Cialo(const TArrayOfConst& p_Elementy)
     return s.ToBytes();
 }
 
-QByteArray Binarnie(const TObiektBazowy& o)
+QByteArray BinarnieParametry(const TObiektBazowy& o)
 {
     TMemoryStream s;
     TZapisywaczDanych z;
@@ -37,7 +37,7 @@ QByteArray Binarnie(const TObiektBazowy& o)
     return s.ToBytes();
 }
 
-void Wczytaj(TObiektBazowy& o, const QByteArray& b)
+void WczytajParametry(TObiektBazowy& o, const QByteArray& b)
 {
     TCustomMemoryStream s;
     s.SetPointer(const_cast<char*>(b.constData()), b.size());
@@ -66,23 +66,24 @@ TArrayOfConst WszystkieRodzaje()
             TVarRec(static_cast<TObject*>(nullptr))};
 }
 
-const QByteArray Deklaracja = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
+const QByteArray DeklaracjaXML = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n";
 
 }  // namespace
 
 TEST_F(ParametryFormy, BinaryBodyBytes)
 {
-    EXPECT_EQ(Cialo({5}).toHex(), "010005000000");
-    EXPECT_EQ(Cialo({true}).toHex(), "010101");
-    EXPECT_EQ(Cialo({u"ab"_qs}).toHex(), "0111026162");
-    EXPECT_EQ(Cialo({}).toHex(), "00");
-    EXPECT_EQ(Cialo({TVarRec(static_cast<TObject*>(nullptr))}).toHex(), "0107036e696c");
+    EXPECT_EQ(CialoParametrow({5}).toHex(), "010005000000");
+    EXPECT_EQ(CialoParametrow({true}).toHex(), "010101");
+    EXPECT_EQ(CialoParametrow({u"ab"_qs}).toHex(), "0111026162");
+    EXPECT_EQ(CialoParametrow({}).toHex(), "00");
+    EXPECT_EQ(CialoParametrow({TVarRec(static_cast<TObject*>(nullptr))}).toHex(), "0107036e696c");
     // An address is stored as 0, never as where this process keeps it.
     int x = 0;
-    EXPECT_EQ(Cialo({TVarRec::Pointer(&x)}).toHex(), "010500000000");
-    EXPECT_EQ(MessageOf<QVException>([] { Cialo({Variant(1)}); }), u"Brak implementacji ZapiszVariantWStrumieniu"_qs);
+    EXPECT_EQ(CialoParametrow({TVarRec::Pointer(&x)}).toHex(), "010500000000");
+    EXPECT_EQ(MessageOf<QVException>([] { CialoParametrow({Variant(1)}); }),
+              u"Brak implementacji ZapiszVariantWStrumieniu"_qs);
     TStringList lista;
-    EXPECT_EQ(MessageOf<QVException>([&] { Cialo({static_cast<TObject*>(&lista)}); }),
+    EXPECT_EQ(MessageOf<QVException>([&] { CialoParametrow({static_cast<TObject*>(&lista)}); }),
               u"TMemoryStream.WykonajZapis: błędna klasa "_qs + lista.ClassName());
 }
 
@@ -97,7 +98,7 @@ TEST_F(ParametryFormy, EveryKindComesBackFromBothForms)
     auto zTekstu = Utworz<TQVParam>();
     zTekstu->SetJakoString(tekst);
     auto zBajtow = Utworz<TQVParam>();
-    Wczytaj(*zBajtow, Binarnie(*zrodlo.get()));
+    WczytajParametry(*zBajtow, BinarnieParametry(*zrodlo.get()));
     for (TQVParam* wczytany : {zTekstu.get(), zBajtow.get()}) {
         ASSERT_EQ(wczytany->IleParam(), zrodlo->IleParam());
         for (int32_t i = 0; i < zrodlo->IleParam(); ++i) {
@@ -135,7 +136,7 @@ TEST_F(ParametryFormy, ObjectsAreWrittenWithTheirClassAndReadBackOwned)
     auto zTekstu = Utworz<TQVParam>();
     zTekstu->SetJakoString(tekst);
     auto zBajtow = Utworz<TQVParam>();
-    Wczytaj(*zBajtow, Binarnie(*worek));
+    WczytajParametry(*zBajtow, BinarnieParametry(*worek));
     for (TQVParam* w : {zTekstu.get(), zBajtow.get()}) {
         ASSERT_EQ(w->IleParam(), 2);
         auto* p = dynamic_cast<TTestPod*>(w->GetParamNr(0).AsObject());
@@ -201,7 +202,7 @@ TEST_F(ParametryFormy, ReadingRefusesWhatItCannotMake)
         }),
         u"TArrayOfConst.DopiszObiektOTypie: błędna klasa TNieMa"_qs);
     // An unknown kind byte in the binary form.
-    EXPECT_FALSE(MessageOf<EReadError>([&] { Wczytaj(*w, QByteArray::fromHex("01010112")); }).isEmpty());
+    EXPECT_FALSE(MessageOf<EReadError>([&] { WczytajParametry(*w, QByteArray::fromHex("01010112")); }).isEmpty());
 }
 
 TEST_F(ParametryFormy, JSONLayoutAndRoundTrips)
@@ -242,7 +243,7 @@ TEST_F(ParametryFormy, XMLDocumentByteForByte)
     qv::Licznik<TQVParam> worek(TQVParam::Create(TArrayOfConst{5, true, u"a\"<b"_qs, Variant(3)}));
     static_cast<TTestPod*>(worek->GetParametry()->DopiszObiektOTypie(u"TTestPod"_qs))->SetKod(u"k"_qs);
     worek->GetParametry()->DolaczParam(TArrayOfConst{TVarRec(static_cast<TObject*>(nullptr))});
-    EXPECT_EQ(worek->ZapiszWStringuXML(), Deklaracja +
+    EXPECT_EQ(worek->ZapiszWStringuXML(), DeklaracjaXML +
                                               "<QVParam>\r\n<Parametry>\r\n"
                                               "<Const vtInteger=\"5\"/>\r\n"
                                               "<Const vtBoolean=\"true\"/>\r\n"
@@ -254,8 +255,8 @@ TEST_F(ParametryFormy, XMLDocumentByteForByte)
     // An empty container has no value, so its field is left out; as a root
     // it is one empty element.
     qv::Licznik<TQVParam> pusty(TQVParam::Create(TArrayOfConst{}));
-    EXPECT_EQ(pusty->ZapiszWStringuXML(), Deklaracja + "<QVParam/>");
-    EXPECT_EQ(Utworz<TArrayOfConstObiekt>()->ZapiszWStringuXML(), Deklaracja + "<ArrayOfConst/>");
+    EXPECT_EQ(pusty->ZapiszWStringuXML(), DeklaracjaXML + "<QVParam/>");
+    EXPECT_EQ(Utworz<TArrayOfConstObiekt>()->ZapiszWStringuXML(), DeklaracjaXML + "<ArrayOfConst/>");
 }
 
 TEST_F(ParametryFormy, EveryKindAndObjectComesBackFromXML)

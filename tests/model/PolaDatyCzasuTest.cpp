@@ -64,17 +64,17 @@ TEST(TPoleDateTime, TakesADayNumberFromText)
     EXPECT_EQ(dt->Wartosc, DT(2024, 3, 15, 10, 20, 30));
 }
 
-struct PrzypadekOdczytu {
+struct PrzypadekOdczytuDaty {
     const TKlasaPola* klasa;
     const char16_t* tekst;
     TDateTime wynik;
 };
 
-class WczytajZTekstuTest : public ::testing::TestWithParam<PrzypadekOdczytu> {};
+class WczytajZTekstuTest : public ::testing::TestWithParam<PrzypadekOdczytuDaty> {};
 
 TEST_P(WczytajZTekstuTest, ReadsStoredTexts)
 {
-    const PrzypadekOdczytu& p = GetParam();
+    const PrzypadekOdczytuDaty& p = GetParam();
     qv::Wlasny<TPoleDateTimeBazowe> pole(static_cast<TPoleDateTimeBazowe*>(p.klasa->Create()));
     pole->WczytajZTekstu(QString::fromUtf16(p.tekst), &FormatKernela());
     EXPECT_NEAR(pole->Wartosc, p.wynik, 1e-9) << QString::fromUtf16(p.tekst).toStdString();
@@ -82,17 +82,17 @@ TEST_P(WczytajZTekstuTest, ReadsStoredTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Teksty, WczytajZTekstuTest,
-    ::testing::Values(PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15T14:05:09.250+02:00",
-                                       DT(2024, 3, 15, 14, 5, 9, 250)},
-                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"20240315", DT(2024, 3, 15)},
-                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15 14:05:09Z", DT(2024, 3, 15, 14, 5, 9)},
-                      PrzypadekOdczytu{&TPoleDateTime::Klasa, u"2024-03-15", DT(2024, 3, 15)},
-                      PrzypadekOdczytu{&TPoleDate::Klasa, u"2024-03-15T14:05:09", DT(2024, 3, 15)},
-                      PrzypadekOdczytu{&TPoleDate::Klasa, u"2024.03.15", DT(2024, 3, 15)},
-                      PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15 14:05:09", EncodeTime(14, 5, 9, 0)},
-                      PrzypadekOdczytu{&TPoleTime::Klasa, u"14:05:09.5", EncodeTime(14, 5, 9, 500)},
-                      PrzypadekOdczytu{&TPoleTime::Klasa, u"T14:05:09+01:00", EncodeTime(14, 5, 9, 0)},
-                      PrzypadekOdczytu{&TPoleTime::Klasa, u"2024-03-15", 0.0}));
+    ::testing::Values(PrzypadekOdczytuDaty{&TPoleDateTime::Klasa, u"2024-03-15T14:05:09.250+02:00",
+                                           DT(2024, 3, 15, 14, 5, 9, 250)},
+                      PrzypadekOdczytuDaty{&TPoleDateTime::Klasa, u"20240315", DT(2024, 3, 15)},
+                      PrzypadekOdczytuDaty{&TPoleDateTime::Klasa, u"2024-03-15 14:05:09Z", DT(2024, 3, 15, 14, 5, 9)},
+                      PrzypadekOdczytuDaty{&TPoleDateTime::Klasa, u"2024-03-15", DT(2024, 3, 15)},
+                      PrzypadekOdczytuDaty{&TPoleDate::Klasa, u"2024-03-15T14:05:09", DT(2024, 3, 15)},
+                      PrzypadekOdczytuDaty{&TPoleDate::Klasa, u"2024.03.15", DT(2024, 3, 15)},
+                      PrzypadekOdczytuDaty{&TPoleTime::Klasa, u"2024-03-15 14:05:09", EncodeTime(14, 5, 9, 0)},
+                      PrzypadekOdczytuDaty{&TPoleTime::Klasa, u"14:05:09.5", EncodeTime(14, 5, 9, 500)},
+                      PrzypadekOdczytuDaty{&TPoleTime::Klasa, u"T14:05:09+01:00", EncodeTime(14, 5, 9, 0)},
+                      PrzypadekOdczytuDaty{&TPoleTime::Klasa, u"2024-03-15", 0.0}));
 
 TEST(TPoleDateTime, RefusesWhatIsNoDate)
 {

@@ -9,10 +9,10 @@ using qv::test::MessageOf;
 
 namespace {
 
-constexpr int16_t WSK = 4;
+constexpr int16_t NR_WSK = 4;
 constexpr int16_t REF = 12;
 
-TTestPod* Pod(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
+TTestPod* PodPola(TObiekt* o) { return static_cast<TTestPod*>(o->DajPoleNr(3)); }
 
 TPoleWskObiektu* Wsk(TObiekt* o, int16_t n) { return static_cast<TPoleWskObiektu*>(o->DajPoleNr(n)); }
 
@@ -29,10 +29,10 @@ TEST(PolaObiektowe, FreeingATargetClearsItsReferences)
     auto* x = static_cast<TTestPod*>(TTestPod::Klasa.Create());
     Ustaw(a.get(), REF, x);
     Ustaw(b.get(), REF, x);
-    Ustaw(b.get(), WSK, x);
+    Ustaw(b.get(), NR_WSK, x);
     EXPECT_TRUE(x->MaRefOd(Wsk(a.get(), REF)));
     EXPECT_TRUE(x->MaRefOd(Wsk(b.get(), REF)));
-    EXPECT_FALSE(x->MaRefOd(Wsk(b.get(), WSK)));  // a plain pointer does not register
+    EXPECT_FALSE(x->MaRefOd(Wsk(b.get(), NR_WSK)));  // a plain pointer does not register
     EXPECT_TRUE(a->MaWartoscNr(REF));
 
     x->Free();
@@ -41,7 +41,7 @@ TEST(PolaObiektowe, FreeingATargetClearsItsReferences)
     EXPECT_FALSE(a->MaWartoscNr(REF));
     EXPECT_FALSE(b->MaWartoscNr(REF));
     // The plain pointer keeps its stale value: it must not outlive its target.
-    Ustaw(b.get(), WSK, nullptr);
+    Ustaw(b.get(), NR_WSK, nullptr);
 
     // A reference outside any object only forgets its target.
     auto y = Utworz<TTestPod>();
@@ -150,10 +150,10 @@ TEST(PolaObiektowe, PointersCompareByTheComparersMode)
     // Two equal trees whose pointers lead to their own nested objects.
     auto a = Utworz<TTestObiekt>();
     auto b = Utworz<TTestObiekt>();
-    Pod(a.get())->SetTekstowo(0, u"k"_qs);
-    Pod(b.get())->SetTekstowo(0, u"k"_qs);
-    Ustaw(a.get(), WSK, Pod(a.get()));
-    Ustaw(b.get(), WSK, Pod(b.get()));
+    PodPola(a.get())->SetTekstowo(0, u"k"_qs);
+    PodPola(b.get())->SetTekstowo(0, u"k"_qs);
+    Ustaw(a.get(), NR_WSK, PodPola(a.get()));
+    Ustaw(b.get(), NR_WSK, PodPola(b.get()));
     auto obcy = Utworz<TTestPod>();
     obcy->SetTekstowo(0, u"z"_qs);
     struct Przypadek {
@@ -163,44 +163,44 @@ TEST(PolaObiektowe, PointersCompareByTheComparersMode)
         int16_t wynik;
     };
     const Przypadek przypadki[] = {
-        {"paths, both to Pod", tprRefJakoSciezki, Pod(b.get()), 0},
-        {"contents, equal", tprRefJakoWskazn, Pod(b.get()), 0},
+        {"paths, both to Pod", tprRefJakoSciezki, PodPola(b.get()), 0},
+        {"contents, equal", tprRefJakoWskazn, PodPola(b.get()), 0},
         {"ignored", tprIgnorujRef, obcy.get(), 0},
         {"contents differ", tprRefJakoWskazn, obcy.get(), -1},
         {"path of an outside object is empty", tprRefJakoSciezki, obcy.get(), 1},
         {"no target there", tprRefJakoWskazn, nullptr, 1},
     };
     for (const auto& p : przypadki) {
-        Ustaw(b.get(), WSK, p.celB);
+        Ustaw(b.get(), NR_WSK, p.celB);
         EXPECT_EQ(a->PorownajZObiektem(b.get(), rpWszystkiePola, rlRozmLiterWazny, 0, p.tryb), p.wynik) << p.opis;
     }
     // The fields alone, without a comparer, compare their targets' contents.
-    Ustaw(b.get(), WSK, obcy.get());
-    EXPECT_EQ(Wsk(a.get(), WSK)->Porownaj(Wsk(b.get(), WSK), nullptr), -1);
-    EXPECT_EQ(Wsk(b.get(), WSK)->Porownaj(Wsk(a.get(), WSK), nullptr), 1);
+    Ustaw(b.get(), NR_WSK, obcy.get());
+    EXPECT_EQ(Wsk(a.get(), NR_WSK)->Porownaj(Wsk(b.get(), NR_WSK), nullptr), -1);
+    EXPECT_EQ(Wsk(b.get(), NR_WSK)->Porownaj(Wsk(a.get(), NR_WSK), nullptr), 1);
 }
 
 TEST(PolaObiektowe, CopiesPointIntoTheCopiedTree)
 {
     auto a = Utworz<TTestObiekt>();
     auto zewn = Utworz<TTestPod>();
-    Pod(a.get())->SetTekstowo(0, u"k"_qs);
-    Ustaw(a.get(), REF, Pod(a.get()));
-    Ustaw(a.get(), WSK, zewn.get());
+    PodPola(a.get())->SetTekstowo(0, u"k"_qs);
+    Ustaw(a.get(), REF, PodPola(a.get()));
+    Ustaw(a.get(), NR_WSK, zewn.get());
 
     Wlasny<TTestObiekt> klon(static_cast<TTestObiekt*>(a->KlonujObiekt(false)));
     auto* ref = Wsk(klon.get(), REF);
-    EXPECT_EQ(ref->GetWartosc(), Pod(klon.get()));
-    EXPECT_TRUE(Pod(klon.get())->MaRefOd(ref));
-    EXPECT_FALSE(Pod(a.get())->MaRefOd(ref));
-    EXPECT_EQ(Wsk(klon.get(), WSK)->GetWartosc(), zewn.get());
+    EXPECT_EQ(ref->GetWartosc(), PodPola(klon.get()));
+    EXPECT_TRUE(PodPola(klon.get())->MaRefOd(ref));
+    EXPECT_FALSE(PodPola(a.get())->MaRefOd(ref));
+    EXPECT_EQ(Wsk(klon.get(), NR_WSK)->GetWartosc(), zewn.get());
 
     // A reference to an object outside the tree stays with that object.
     Ustaw(a.get(), REF, zewn.get());
     klon->KopiujDane(a.get(), nullptr);
     EXPECT_EQ(Wsk(klon.get(), REF)->GetWartosc(), zewn.get());
     EXPECT_TRUE(zewn->MaRefOd(Wsk(klon.get(), REF)));
-    EXPECT_FALSE(Pod(klon.get())->MaRefOd(Wsk(klon.get(), REF)));
+    EXPECT_FALSE(PodPola(klon.get())->MaRefOd(Wsk(klon.get(), REF)));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TZDecompressionStream"); }
 };
 
-std::unique_ptr<TQVParser> Utworz(Wariant p_Wariant, TStream& p_Strumien)
+std::unique_ptr<TQVParser> UtworzParser(Wariant p_Wariant, TStream& p_Strumien)
 {
     switch (p_Wariant) {
     case Wariant::JSON: return std::make_unique<TQVJSONParser>(p_Strumien);
@@ -60,7 +60,7 @@ QByteArray Opis(const TQVParser& p_Parser)
 QByteArray Tokeny(Wariant p_Wariant, const QByteArray& p_Dokument, int64_t p_Porcja = 0)
 {
     TStrumienPorcjami strumien(p_Dokument, p_Porcja);
-    auto parser = Utworz(p_Wariant, strumien);
+    auto parser = UtworzParser(p_Wariant, strumien);
     QByteArray wynik;
     for (; parser->Token() != toEOF; parser->NextToken()) {
         if (!wynik.isEmpty()) wynik += ' ';
@@ -289,7 +289,7 @@ TEST(QVParser, TokenLongerThanTheBuffer)
     for (const auto& p : przypadki) {
         for (const int64_t porcja : {0, 4096}) {
             TStrumienPorcjami strumien(p.dokument, porcja);
-            auto parser = Utworz(p.wariant, strumien);
+            auto parser = UtworzParser(p.wariant, strumien);
             while (parser->Token() == toSymbol && parser->TokenStringLength() < 10) parser->NextToken();
             if (parser->Token() == '=') parser->NextToken();
             EXPECT_EQ(parser->TokenStringLength(), p.token.size());
@@ -340,7 +340,7 @@ TEST(QVParser, SourceIsPutBackAfterTheDocument)
             TStrumienPorcjami strumien("PRE" + p.dokument + "\r\nTAIL", porcja);
             strumien.SetPosition(3);
             {
-                auto parser = Utworz(p.wariant, strumien);
+                auto parser = UtworzParser(p.wariant, strumien);
                 while (parser->Token() != toEOF && parser->TokenString() != p.ostatni) parser->NextToken();
                 EXPECT_EQ(parser->SourcePos(), 3 + p.dokument.size() - qstrlen(p.ostatni));
             }
@@ -463,7 +463,7 @@ TEST(QVParser, EveryPrefixEndsCleanly)
             for (const int64_t porcja : {0, 1}) {
                 TStrumienPorcjami strumien(d.dokument.left(n), porcja);
                 try {
-                    auto parser = Utworz(d.wariant, strumien);
+                    auto parser = UtworzParser(d.wariant, strumien);
                     for (int i = 0; parser->Token() != toEOF; ++i) {
                         ASSERT_LT(i, 200) << "no end at prefix " << n;
                         ASSERT_LE(parser->SourcePos() + parser->TokenStringLength(), n);

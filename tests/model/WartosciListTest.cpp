@@ -40,7 +40,7 @@ Wlasny<TListaTest> Nazwy(const QStringList& p_Nazwy)
 }
 
 // Elements with these numbers (-1: no value).
-Wlasny<TListaTest> Numery(std::initializer_list<int32_t> p_Numery)
+Wlasny<TListaTest> ListaNumerow(std::initializer_list<int32_t> p_Numery)
 {
     auto l = Utworz<TListaTest>();
     for (int32_t n : p_Numery) {
@@ -112,7 +112,7 @@ TEST(WartosciList, JoinedValuesByPathAndByFunction)
 
 TEST(WartosciList, SumsAndExtremesOverRanges)
 {
-    const auto l = Numery({3, -1, 7, 7});
+    const auto l = ListaNumerow({3, -1, 7, 7});
     EXPECT_EQ(l->DajSumeWartPola(1), 17.0);
     EXPECT_EQ(l->DajMinWartPola(1), 3.0);
     EXPECT_EQ(l->DajMaxWartPola(1), 7.0);
@@ -121,7 +121,7 @@ TEST(WartosciList, SumsAndExtremesOverRanges)
     EXPECT_EQ(l->DajSumeWartPola(1, 1, 2), 7.0);
     EXPECT_EQ(l->DajMinWartPola(1, 1, 3), 7.0);
 
-    const auto puste = Numery({-1, -1});
+    const auto puste = ListaNumerow({-1, -1});
     EXPECT_EQ(puste->DajSumeWartPola(1), 0.0);
     EXPECT_EQ(puste->DajMaxWartPola(1), 0.0);
     EXPECT_EQ(puste->GdzieMaxWartPola(1), -1);
@@ -143,7 +143,7 @@ TEST(WartosciList, CurrencySumsAreExact)
 TEST(WartosciList, WrongFieldOrElementClassIsAnInvalidCast)
 {
     const auto l = Nazwy({u"a"_qs});
-    const auto n = Numery({1});
+    const auto n = ListaNumerow({1});
     auto wsk = Utworz<TListaWskObiektow>();
     wsk->DodajObiekt(n.get());
     const QString blad = u"Invalid class typecast"_qs;
@@ -176,7 +176,7 @@ TEST(WartosciList, FillingStringLists)
     EXPECT_EQ(sl[3], QString());
     EXPECT_EQ(sl.GetObject(3), nullptr);
 
-    const auto n = Numery({1, 2, 1});
+    const auto n = ListaNumerow({1, 2, 1});
     static_cast<TTestObiekt*>(n->Element(2))->SetMoje_Pole(u"trzeci"_qs);
     EXPECT_TRUE(n->WpiszDoStrings(sl, 8, TArrayOfConst{1}, TArrayOfConst{1}));
     EXPECT_EQ(sl.Count(), 2);
@@ -188,7 +188,7 @@ TEST(WartosciList, FillingStringLists)
 
 TEST(WartosciList, WritingValuesIntoElements)
 {
-    auto l = Numery({1, 2, 3, 2});
+    auto l = ListaNumerow({1, 2, 3, 2});
     l->WpiszDaneDoPol({8}, {u"x"_qs});
     EXPECT_EQ(l->DajListeWartPola(8, u","_qs), u"x,x,x,x"_qs);
 

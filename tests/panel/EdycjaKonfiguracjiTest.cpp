@@ -2,6 +2,7 @@
 // writes nothing, an unreadable file is kept aside before it is replaced.
 #include "EdycjaKonfiguracji.h"
 
+#include "SrodowiskoTestowe.h"
 #include "TypyKonfigDalkom.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ TEST_F(EdycjaKonfiguracjiTest, AnUnreadableFileIsKeptAsideAndTheUserTold)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("UWAGA!\rNie można odczytać pliku konfiguracji ")))
         << messages[0].toStdString();
+    EXPECT_EQ(qv::test::SlowaAngielskie(messages[0]), QStringList()) << messages[0].toStdString();
     EXPECT_EQ(Read(file), broken);
     EXPECT_EQ(Files().size(), 1);
 

@@ -205,6 +205,8 @@ TEST_F(ListaKonfigTest, AnImportThatCannotBeReadToItsEndChangesNothing)
         QString blad;
         EXPECT_FALSE(qv::ImportujKonfiguracje(*lista, plik, blad));
         EXPECT_FALSE(blad.isEmpty());
+        // Said in Polish, the place of the fault too.
+        EXPECT_EQ(qv::test::SlowaAngielskie(blad), QStringList()) << blad.toStdString();
         EXPECT_EQ(lista->ZapiszWStringuXML(), przed);
     }
     QString blad;
@@ -393,6 +395,10 @@ TEST_F(OknaListyKonfigTest, TheMainOptionsWindowEditsACopyAndHandsItBackOnOk)
             EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(3, 1), QStringLiteral("Nie"));
             EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(2, 2), QStringLiteral("Nie"));
             EXPECT_EQ(r->lgrListaKonfigDalkom->GetCellText(3, 2), QStringLiteral("Nie"));
+            // The keyboard goes round the grid, the commands, OK and Anuluj.
+            qv::test::ExpectTabRounds(okno);
+            EXPECT_TRUE(qv::test::TabTargets(okno).count(r->butTestuj));
+            EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(okno).join(u'\n')), QStringList());
             // "B" has no interval: its window shows the main one's.
             r->lgrListaKonfigDalkom->SetRow(2);
             Key(Qt::Key_Return);
@@ -498,6 +504,8 @@ TEST_F(OknaListyKonfigTest, TheListWindowGivesNewConfigurationsAnIdentifier)
                                                             r->butEksportujListaKonfigDalkom, r->butTestuj})
             EXPECT_FALSE(b->GetVisible());
         EXPECT_EQ(r->lgrListaKonfigDalkom->Columns()[1]->GetWidth(), 150);
+        qv::test::ExpectTabRounds(okno);
+        EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(okno).join(u'\n')), QStringList());
         Klik(r->butDodajListaKonfigDalkom);
         okno->butOk->Click();
     });

@@ -14,7 +14,7 @@ using namespace qv;
 using qv::test::P;
 using qv::test::Z;
 
-QString Xml(const TObiektBazowy& o) { return o.DrzewoObiektu(2, 2); }
+QString DrzewoXml(const TObiektBazowy& o) { return o.DrzewoObiektu(2, 2); }
 
 class LogikaEdycjiKonfigTest : public ::testing::Test {
 protected:
@@ -88,7 +88,7 @@ TEST_F(LogikaEdycjiKonfigTest, LoginOptionsRoundTrip)
     EXPECT_FALSE(w.SSLExplicit);
     auto kopia = Utworz<TOpcjeLogowSFTP>();
     SpakujOpcjeSFTP(w, *kopia);
-    EXPECT_EQ(Xml(*kopia), Xml(*o));
+    EXPECT_EQ(DrzewoXml(*kopia), DrzewoXml(*o));
 
     // A new options object: passive shown checked and stored with a value,
     // implicit TLS (no value reads false), nothing else gains a value.
@@ -165,7 +165,7 @@ TEST_F(LogikaEdycjiKonfigTest, ConfigurationRoundTrip)
     auto kopia = Utworz<TKonfigDalkom>();
     kopia->SetGUIDKonf("0123456789ABCDEF");
     SpakujKonfig(w, *kopia);
-    EXPECT_EQ(Xml(*kopia), Xml(*k));
+    EXPECT_EQ(DrzewoXml(*kopia), DrzewoXml(*k));
 
     // No interval: an empty edit, which packs as 30.
     auto nowa = Utworz<TKonfigDalkom>();

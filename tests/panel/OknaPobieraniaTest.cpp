@@ -117,6 +117,12 @@ TEST_F(OknaPobierania, ProgressWindowStaysHiddenUnderItsDelay)
                 if (poOpoznieniu) teraz += 2000;
                 postep(Stan(swPrzesyla, 10, 20), przerwij);
                 widoczneWTrakcie = okno->isVisible();
+                if (widoczneWTrakcie) {
+                    // "Przerwij" is the one stop of the keyboard.
+                    EXPECT_TRUE(WaitForActive(okno));
+                    qv::test::ExpectTabRounds(okno);
+                    EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(okno).join(u'\n')), QStringList());
+                }
                 postep(Stan(swKoniecSukces, 20, 20), przerwij);
                 EXPECT_FALSE(okno->isVisible());
                 return QString();
@@ -228,6 +234,8 @@ TEST_F(OknaPobierania, DownloadWindowPrzerwijLeavesNoTarget)
     WithModal([](TForm* f) {
         auto* okno = static_cast<TOknoPobierzZInternetu*>(f);
         EXPECT_EQ(okno->GetCaption(), u"Moje pobieranie"_qs);
+        qv::test::ExpectTabRounds(okno);
+        EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(okno).join(u'\n')), QStringList());
         okno->butPrzerwij->click();
     });
     QString blad;
@@ -255,7 +263,7 @@ TEST_F(OknaPobierania, DownloadWindowEndsWithTheDownload)
     EXPECT_EQ(ReadFile(cel), QByteArray(100000, 'd'));
     // A failed download ends the window with the error and no target.
     EXPECT_FALSE(PobierzZInternetuZOknem(serwer.Url(u"brak.bin"_qs), dir.filePath(u"brak.bin"_qs), blad));
-    EXPECT_TRUE(blad.startsWith(u"błąd pobierania (libcurl): "_qs)) << blad.toStdString();
+    EXPECT_EQ(blad, u"błąd pobierania: serwer odpowiedział błędem HTTP 404 (libcurl: 22)"_qs);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"brak.bin"_qs)));
     qv::SetHttpsCaFile(QString());
 }

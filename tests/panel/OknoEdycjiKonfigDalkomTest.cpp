@@ -131,10 +131,11 @@ TEST_F(OknoEdycjiKonfigDalkomTest, ShowsADecipheredCopyAndPacksItBackEnciphered)
     c->DeszyfrujDaneOpcji();
     auto oryginal = Zapisana();
     oryginal->GetOpcjeLogowFTP()->DeszyfrujDaneOpcji();
-    // Packing gives every box shown a value.
+    // Packing gives every box shown a value, and the proxy the kind shown.
     oryginal->SetWysUruchom(false);
     oryginal->SetZmienNazwePlikPrzyPobieraniu(false);
     for (int16_t pole : {7, 8, 9, 12}) oryginal->GetOpcjeLogowFTP()->SetWartBoolean(pole, pole == 7);
+    oryginal->GetOpcjeLogowFTP()->GetProxy()->SetTyp(0);
     EXPECT_EQ(Xml(*cel), Xml(*oryginal));
 }
 
@@ -330,9 +331,15 @@ TEST_F(OknoEdycjiKonfigDalkomTest, EnabledPartsRequireTheirFolderAndMasks)
     o = Okno(*wlaczona);
     EXPECT_EQ(o->edKatalogLokDoWys->GetWymagalnosc(), wWymagane);
     EXPECT_EQ(o->edKatalogLokDoPob->GetWymagalnosc(), wBrak);
-    // The login frame: address and login always.
+    // The name and the login frame's address and login always, coloured
+    // alike while empty.
+    EXPECT_EQ(o->edNazwaPolaczenia->GetWymagalnosc(), wWymagane);
     EXPECT_EQ(o->fraOpcjeLogowSFTP->edAdresBazy->GetWymagalnosc(), wWymagane);
     EXPECT_EQ(o->fraOpcjeLogowSFTP->edLoginBazy->GetWymagalnosc(), wWymagane);
+    EXPECT_EQ(o->edNazwaPolaczenia->GetColor(), o->fraOpcjeLogowSFTP->edAdresBazy->GetColor());
+    EXPECT_NE(o->edNazwaPolaczenia->GetColor(), o->edKatArchWys->GetColor());
+    o->edNazwaPolaczenia->SetText("Faktury");
+    EXPECT_EQ(o->edNazwaPolaczenia->GetColor(), o->edKatArchWys->GetColor());
     EXPECT_TRUE(o->fraOpcjeLogowSFTP->chbTrybPasywny->GetChecked());
     EXPECT_FALSE(o->fraOpcjeLogowSFTP->panWczytajDomyslne->isVisibleTo(o));
     EXPECT_FALSE(o->fraOpcjeLogowSFTP->chbZapiszDomyslne->isVisibleTo(o));
@@ -403,6 +410,66 @@ TEST_F(OknoEdycjiKonfigDalkomTest, FramePagesHaveNoTabsAndTheKeyIsAFile)
     // Shift+Enter is OK's.
     Key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(o->GetModalResult(), mrOk);
+}
+
+// Tab and Shift+Tab go round each page, whichever login page the frame
+// shows: past "FTPS - SSL/TLS" to the key fields or the kinds of TLS, to
+// "Użyj proxy:", OK and Anuluj, and back to the start.
+TEST_F(OknoEdycjiKonfigDalkomTest, TabGoesRoundEveryPage)
+{
+    const struct {
+        const char* opis;
+        bool sftp, ftps;
+    } rodzaje[] = {{"SFTP", true, false}, {"FTPS", false, true}, {"FTP", false, false}};
+    for (const auto& r : rodzaje) {
+        SCOPED_TRACE(r.opis);
+        auto k = Zapisana();
+        TOpcjeLogowSFTP* opcje = k->GetOpcjeLogowFTP();
+        opcje->SetSftp(r.sftp);
+        opcje->SetUzyjSSL(r.ftps);
+        opcje->SetCzyKluczPrywatny(r.sftp);
+        TOknoEdytujKonfigDalkom* o = Okno(*k);
+        ShowActive(o);
+        TRamkaOpcjiLogowSFTP* f = o->fraOpcjeLogowSFTP;
+        // A group of radio buttons is one stop: its checked button.
+        std::vector<QWidget*> polaRodzaju;
+        if (r.sftp) polaRodzaju = {f->edsshRsa, f->edKluczPrywatny, f->edHasloKluczPrywatny};
+        if (r.ftps) polaRodzaju = {f->rbFTPSExplicit->GetChecked() ? f->rbFTPSExplicit : f->rbFTPSImplicit};
+        for (TTabSheet* strona : {o->tsOpcjeLogowania, o->tsOpcjePob, o->tsOpcjeWys}) {
+            SCOPED_TRACE(strona->GetText().toStdString());
+            o->pcOpcje->SetActivePage(strona);
+            QCoreApplication::processEvents();
+            qv::test::ExpectTabRounds(o);
+            EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(o).join(u'\n')), QStringList());
+            if (strona != o->tsOpcjeLogowania) continue;
+            const std::set<QWidget*> cele = qv::test::TabTargets(o);
+            for (QWidget* w : polaRodzaju) EXPECT_TRUE(cele.count(w)) << w->objectName().toStdString();
+            for (QWidget* w : {static_cast<QWidget*>(o->chkUzyjProxy), static_cast<QWidget*>(o->butProxy),
+                               static_cast<QWidget*>(o->butOk), static_cast<QWidget*>(o->butAnuluj)})
+                EXPECT_TRUE(cele.count(w)) << w->objectName().toStdString();
+        }
+    }
+}
+
+// A host key or a folder longer than its field opens at its start.
+TEST_F(OknoEdycjiKonfigDalkomTest, LongValuesOpenAtTheirStart)
+{
+    auto k = Zapisana();
+    const QString klucz = u"SHA256:"_qs + QString(120, u'k');
+    const QString katalog = u"/srv/"_qs + QString(150, u'd');
+    k->GetOpcjeLogowFTP()->DeszyfrujDaneOpcji();
+    k->GetOpcjeLogowFTP()->SetSshRsa(klucz);
+    k->GetOpcjeLogowFTP()->SzyfrujDaneOpcji();
+    k->SetKatalogLokDoPob(katalog);
+    TOknoEdytujKonfigDalkom* o = Okno(*k);
+    ShowActive(o);
+    for (TQVExtEdit* e : {o->fraOpcjeLogowSFTP->edsshRsa, o->edKatalogLokDoPob}) {
+        SCOPED_TRACE(e->GetName().toStdString());
+        EXPECT_TRUE(e->GetText() == klucz || e->GetText() == katalog);
+        EXPECT_EQ(e->cursorPosition(), 0);
+    }
+    // Seen so, not only placed so: the caret stands at the field's left.
+    EXPECT_LT(o->fraOpcjeLogowSFTP->edsshRsa->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 10);
 }
 
 TEST_F(OknoEdycjiKonfigDalkomTest, PasswordOverThirtyCharactersCannotBeTyped)
@@ -488,6 +555,8 @@ TEST_F(OknoEdycjiKonfigDalkomTest, TheProxysKindIsChosenByNameInTheGenericWindow
         EXPECT_EQ(nazwy[2], "FTP: SITE serwer; SFTP: SOCKS 5");
         EXPECT_EQ(typ->GetItemIndex(), 1);
         EXPECT_EQ(typ->GetStyle(), csDropDownList);
+        qv::test::ExpectTabRounds(g);
+        EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(g).join(u'\n')), QStringList());
         typ->SetItemIndex(3);
         widziane = true;
         g->butOk->Click();
@@ -496,6 +565,25 @@ TEST_F(OknoEdycjiKonfigDalkomTest, TheProxysKindIsChosenByNameInTheGenericWindow
     EXPECT_TRUE(widziane);
     EXPECT_EQ(o->OpcjeProxy->GetTyp(), 3);
     EXPECT_EQ(o->OpcjeProxy->GetAdres(), "proxy.example");
+
+    // A proxy stored without a kind has none: the choice shows "bez proxy",
+    // never an empty line.
+    auto bezTypu = Zapisana();
+    ASSERT_FALSE(bezTypu->GetOpcjeLogowFTP()->GetProxy()->MaWartoscNr(0));
+    o = Okno(*bezTypu);
+    widziane = false;
+    WithModal([&](TForm* f) {
+        auto* g = dynamic_cast<TOknoDefEdycjiObiektu*>(f);
+        ASSERT_NE(g, nullptr);
+        auto* typ = qobject_cast<TComboBox*>(g->KontrolkaPola(0));
+        ASSERT_NE(typ, nullptr);
+        EXPECT_EQ(typ->GetItemIndex(), 0);
+        EXPECT_EQ(typ->GetText(), "bez proxy");
+        widziane = true;
+        g->butAnuluj->Click();
+    });
+    o->butProxy->Click();
+    EXPECT_TRUE(widziane);
 }
 
 // Every control lies inside its parent (its page, the frame, the window)

@@ -53,6 +53,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -261,25 +264,38 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
         manager.load = QStringLiteral("loaded");
         manager.active = QString::fromUtf8(m.active);
         window->opcTrybPracyClick();
+        window->opcOperacjeClick();
         EXPECT_EQ(window->opcUruchomUsluge->GetEnabled(), m.start);
         EXPECT_EQ(window->opcZatrzymajUsluge->GetEnabled(), m.stop);
-        for (TMenuItem* item : {window->opcUruchomUsluge, window->opcZatrzymajUsluge}) {
+        EXPECT_FALSE(window->opcOdinstalujUslug->GetEnabled());
+        for (TMenuItem* item : {window->opcUruchomUsluge, window->opcZatrzymajUsluge, window->opcOdinstalujUslug}) {
             EXPECT_EQ(item->GetHint(), m.why);
             EXPECT_EQ(item->Action()->toolTip(), m.why);
         }
     }
     EXPECT_TRUE(window->opcTrybPracy->SubMenu()->toolTipsVisible());
     // The status line shows the hint of the item under the mouse, also of
-    // a closed one, and nothing once the menu has closed.
-    QMenu* menu = window->opcTrybPracy->SubMenu();
-    menu->popup(window->mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    EXPECT_FALSE(window->opcZatrzymajUsluge->GetEnabled());
-    QTest::mouseMove(menu, menu->actionGeometry(window->opcZatrzymajUsluge->Action()).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == qv::PowodMenedzerTylkoStan; }))
-        << window->sbStan->GetSimpleText().toStdString();
-    menu->hide();
-    EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
+    // a closed one, and nothing once the menu has closed. The menu opens as
+    // the user opens it, so its items are set as it opens.
+    const auto podMysza = [&](TMenuItem* p_Menu, TMenuItem* p_Pozycja, const QString& p_Podpowiedz) {
+        QMenu* menu = p_Menu->SubMenu();
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_EQ(p_Pozycja->GetEnabled(), p_Podpowiedz.isEmpty());
+        EXPECT_EQ(p_Pozycja->GetHint(), p_Podpowiedz);
+        QTest::mouseMove(menu, menu->actionGeometry(p_Pozycja->Action()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->sbStan->GetSimpleText() == p_Podpowiedz; }))
+            << window->sbStan->GetSimpleText().toStdString();
+        menu->hide();
+        EXPECT_EQ(window->sbStan->GetSimpleText(), QString());
+    };
+    podMysza(window->opcTrybPracy, window->opcZatrzymajUsluge, qv::PowodMenedzerTylkoStan);
+    // "Odinstaluj usługę" follows the manager as "&Operacje" opens; with
+    // systemd back it opens again.
+    manager.present = false;
+    podMysza(window->opcOperacje, window->opcOdinstalujUslug, qv::PowodBrakMenedzera);
+    manager.present = manager.control = true;
+    podMysza(window->opcOperacje, window->opcOdinstalujUslug, QString());
     // The menu's items sit where the user looks for them.
     EXPECT_EQ(window->opcUruchomUsluge->GetParent(), window->opcTrybPracy);
     EXPECT_EQ(window->opcOdinstalujUslug->GetParent(), window->opcOperacje);
@@ -288,6 +304,106 @@ TEST_F(OknoKlientFTPTest, ServiceMenuAsTheManagerAnswersNow)
     EXPECT_FALSE(window->opcKonfiguracja->GetEnabled());
     EXPECT_EQ(window->opcKonfiguracja->Action()->toolTip(),
               QStringLiteral("Okno edycji konfiguracji nie wchodzi jeszcze w skład programu."));
+}
+
+// The keyboard goes round the main window (the log, its tab), and what
+// the window and its menus say is Polish.
+TEST_F(OknoKlientFTPTest, TabGoesRoundAndTheTextsArePolish)
+{
+    ShowActive(window.get());
+    window->memRejZdarzen->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->memRejZdarzen->hasFocus(); }));
+    qv::test::ExpectTabRounds(window.get());
+    EXPECT_TRUE(qv::test::TabTargets(window.get()).count(window->memRejZdarzen));
+    for (const bool menedzer : {true, false}) {
+        manager.present = menedzer;
+        window->opcTrybPracyClick();
+        window->opcOperacjeClick();
+        const QStringList teksty = qv::test::TekstyOkna(window.get());
+        EXPECT_TRUE(teksty.contains(u"Odinstaluj usługę"_qs));
+        EXPECT_EQ(qv::test::SlowaAngielskie(teksty.join(u'\n')), QStringList()) << teksty.join(u'|').toStdString();
+    }
+}
+
+// Qt's runtime folder for a panel started through sudo or pkexec: the one
+// set is kept only when it is ours alone, else the user's own under
+// /run/user, else a new private one that goes with the object; the
+// variable is put back at the end.
+TEST(TKatalogUruchomieniowyTest, APrivateFolderOfOursOrNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString uid = QString::number(::geteuid());
+    const auto folder = [&](const QString& name, QFile::Permissions mode) {
+        const QString p = dir.filePath(name);
+        QDir().mkpath(p);
+        QFile::setPermissions(p, mode);
+        return p;
+    };
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString ours = folder(u"ours"_qs, own);
+    const QString open = folder(u"open"_qs, own | QFile::ReadOther | QFile::ExeOther);
+    const QString runUser = dir.filePath(u"run"_qs);
+    folder(u"run/"_qs + uid, own);
+    const QString runOpen = dir.filePath(u"runopen"_qs);
+    folder(u"runopen/"_qs + uid, own | QFile::ReadGroup | QFile::ExeGroup);
+    const QString link = dir.filePath(u"link"_qs);
+    ASSERT_TRUE(QFile::link(ours, link));
+    // The temporary folder: its account's folder made anew there, kept; or
+    // that name taken by a link, and a new folder made beside it, removed.
+    const QString tmp = folder(u"tmp"_qs, own);
+    const QString stable = tmp + u"/dalkom-runtime-"_qs + uid;
+    const QString tmpTaken = folder(u"taken"_qs, own);
+    ASSERT_TRUE(QFile::link(open, tmpTaken + u"/dalkom-runtime-"_qs + uid));
+    const struct {
+        const char* what;
+        std::optional<QString> set;
+        QString runUser;
+        QString tmp;
+        QString chosen;  // empty: a new one in tmp, removed at the end
+    } cases[] = {
+        {"ours is kept", ours, runUser, tmp, ours},
+        {"none: the user's own", std::nullopt, runUser, tmp, runUser + u'/' + uid},
+        {"open to others: the user's own", open, runUser, tmp, runUser + u'/' + uid},
+        {"a link: the user's own", link, runUser, tmp, runUser + u'/' + uid},
+        {"the user's own open to others: the account's in tmp", std::nullopt, runOpen, tmp, stable},
+        {"no /run/user: the account's in tmp, again", std::nullopt, dir.filePath(u"missing"_qs), tmp, stable},
+        {"its name taken: a new one", std::nullopt, runOpen, tmpTaken, QString()},
+    };
+    qv::test::ScopedEnv env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.Set("XDG_RUNTIME_DIR", c.set);
+        QString made;
+        {
+            qv::TKatalogUruchomieniowy k(c.runUser, c.tmp);
+            made = k.Katalog();
+            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), made);
+            if (c.chosen.isEmpty()) {
+                EXPECT_EQ(QFileInfo(made).absolutePath(), c.tmp);
+                EXPECT_NE(QFileInfo(made).fileName(), u"dalkom-runtime-"_qs + uid);
+            } else {
+                EXPECT_EQ(made, c.chosen);
+            }
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << "closed to others";
+        }
+        EXPECT_EQ(QFileInfo::exists(made), !c.chosen.isEmpty()) << "only a new folder goes with it";
+        EXPECT_EQ(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), c.set.has_value());
+        if (c.set) {
+            EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), *c.set);
+        }
+    }
+    // Another account's folder is never taken, whatever its mode.
+    if (::geteuid() == 0) {
+        const QString theirs = folder(u"theirs"_qs, own);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        env.Set("XDG_RUNTIME_DIR", theirs);
+        qv::TKatalogUruchomieniowy k(runUser, tmp);
+        EXPECT_EQ(k.Katalog(), runUser + u'/' + uid);
+    }
 }
 
 // Without a display the hint names the program as it lies, quoted as a
@@ -473,8 +589,8 @@ TEST_F(OknoKlientFTPTest, SendingTheLogsFromTheMenu)
     {
         qv::test::CapturedMessages messages;
         window->opcLogi->Action()->trigger();
-        EXPECT_EQ(messages.lines, QStringList{u"%1|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo "
-                                              u"message was sent."_qs.arg(int(mtWarning))});
+        EXPECT_EQ(messages.lines,
+                  QStringList{u"%1|Nie wysłano listu.\rWystąpił nieokreślony błąd."_qs.arg(int(mtWarning))});
     }
     // No day file: a warning and no letter.
     QFile::remove(logFile);
@@ -610,8 +726,7 @@ TEST_F(OknoKlientFTPTest, TheWindowRepaintsAndTakesNoInputWhileAProgramRuns)
          &TfrmKlientFTP::opcLogi,
          1,
          mailArgs,
-         {u"%1|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo message was sent."_qs.arg(
-             int(mtWarning))}},
+         {u"%1|Nie wysłano listu.\rProgram xdg-email odrzucił wywołanie (kod wyjścia 1)."_qs.arg(int(mtWarning))}},
         {"pkexec removes the service",
          &TfrmKlientFTP::opcOdinstalujUslug,
          0,
@@ -831,6 +946,16 @@ TEST_F(OknoKontaIHaslaTest, ShownModallyOkAndCancel)
             EXPECT_TRUE(
                 d->labOpis1->GetText().startsWith(QStringLiteral("Proszę podać nazwę i hasło dostępu do konta "
                                                                  "przewidzianego dla programu Dalkom (")));
+            // The keyboard goes round it: one stop for the four kinds of
+            // account, the account's fields once open, OK and Anuluj.
+            qv::test::ExpectTabRounds(d);
+            // Chosen as a click chooses it: checked, with the focus.
+            d->rbInneKonto->click();
+            d->rbInneKonto->SetFocus();
+            EXPECT_TRUE(QTest::qWaitFor([d] { return d->rbInneKonto->hasFocus(); }));
+            qv::test::ExpectTabRounds(d);
+            EXPECT_TRUE(qv::test::TabTargets(d).count(d->edKonto));
+            EXPECT_EQ(qv::test::SlowaAngielskie(qv::test::TekstyOkna(d).join(u'\n')), QStringList());
             d->rbLocalService->SetChecked(true);
             (ok ? d->butOk : d->butAnuluj)->Click();
         });

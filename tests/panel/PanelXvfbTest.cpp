@@ -1,24 +1,35 @@
 // The program as a user starts it on a desktop: under its own X server (no
 // window manager) the main window comes up with the day's log, a picture of
-// it is saved, and the window manager's close ends the program cleanly.
-// Without a display the program says how to start it and fails.
+// it is saved, and the window manager's close ends the program cleanly;
+// under a window manager with a tray it comes back from the tray where the
+// user left it. Without a display the program says how to start it and
+// fails.
 #include "TestXServer.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSize>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -28,9 +39,13 @@ using Clock = std::chrono::steady_clock;
 QProcessEnvironment ProgramEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "QV_SUPERVISOR_SOCKET"})
+    // As sudo and pkexec start it: no runtime folder of the session.
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY", "QV_SUPERVISOR_SOCKET", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home);
+    // Its temporary files (Qt's runtime folder among them) stay in the test's folder.
+    env.insert(QStringLiteral("TMPDIR"), home);
     return env;
 }
 
@@ -41,6 +56,26 @@ QString CopyProgram(const QTemporaryDir& dir)
     if (!QFile::copy(QStringLiteral(QV_DALKOM_PROGRAM), program)) return QString();
     return program;
 }
+
+// The program takes the desktop's single-instance lock: two tests that run
+// it side by side (ctest -j) would see the second refused. Held while one
+// runs it.
+class ProgramTurn {
+public:
+    ProgramTurn() : FFd(::open("/tmp/dalkom-panel-xvfb-test.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666))
+    {
+        if (FFd >= 0) ::flock(FFd, LOCK_EX);
+    }
+    ~ProgramTurn()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    ProgramTurn(const ProgramTurn&) = delete;
+    ProgramTurn& operator=(const ProgramTurn&) = delete;
+
+private:
+    int FFd;
+};
 
 QString DayLog(const QString& folder)
 {
@@ -130,7 +165,99 @@ public:
         xcb_flush(c);
     }
 
+    // ---- under a window manager
+
+    // The property's 32-bit values (a list of windows, a window).
+    std::vector<uint32_t> Cardinals(xcb_window_t w, const char* name)
+    {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        std::vector<uint32_t> values;
+        if (r && r->format == 32) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            values.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return values;
+    }
+    bool WindowManagerRuns() { return !Cardinals(root, "_NET_SUPPORTING_WM_CHECK").empty(); }
+    bool TrayRuns()
+    {
+        xcb_get_selection_owner_reply_t* r = xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, Atom("_NET_SYSTEM_TRAY_S0")), nullptr);
+        const bool owned = r && r->owner != XCB_WINDOW_NONE;
+        std::free(r);
+        return owned;
+    }
+    // A managed window by its title (the window manager's list).
+    xcb_window_t ClientWindow(const QRegularExpression& title)
+    {
+        for (const uint32_t w : Cardinals(root, "_NET_CLIENT_LIST"))
+            if (title.match(Title(w)).hasMatch()) return w;
+        return 0;
+    }
+    bool Viewable(xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w),
+                                                                               nullptr);
+        const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(r);
+        return viewable;
+    }
+    // Where the window's top left corner is on the screen.
+    QPoint Position(xcb_window_t w)
+    {
+        xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+        const QPoint p = r ? QPoint(r->dst_x, r->dst_y) : QPoint(-1, -1);
+        std::free(r);
+        return p;
+    }
+    QSize Size(xcb_window_t w)
+    {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        const QSize s = g ? QSize(g->width, g->height) : QSize();
+        std::free(g);
+        return s;
+    }
+    // A tray icon: a window of the tray that speaks XEmbed.
+    xcb_window_t TrayIcon()
+    {
+        std::vector<xcb_window_t> todo{root};
+        while (!todo.empty()) {
+            const xcb_window_t w = todo.back();
+            todo.pop_back();
+            xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+            if (!t) continue;
+            const xcb_window_t* kids = xcb_query_tree_children(t);
+            for (int i = 0; i < xcb_query_tree_children_length(t); ++i) todo.push_back(kids[i]);
+            std::free(t);
+            if (w != root && !Cardinals(w, "_XEMBED_INFO").empty() && Viewable(w)) return w;
+        }
+        return 0;
+    }
+    // What a pager asks of the window manager: the frame's corner moved.
+    void Move(xcb_window_t w, int x, int y)
+    {
+        ToRoot(w, "_NET_MOVERESIZE_WINDOW", {1u | 3u << 8 | 2u << 12, uint32_t(x), uint32_t(y)});
+    }
+    // What the window's minimise button asks.
+    void Iconify(xcb_window_t w) { ToRoot(w, "WM_CHANGE_STATE", {3u}); }
+
 private:
+    void ToRoot(xcb_window_t w, const char* type, std::initializer_list<uint32_t> data)
+    {
+        xcb_client_message_event_t e{};
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = Atom(type);
+        int i = 0;
+        for (const uint32_t d : data) e.data.data32[i++] = d;
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&e));
+        xcb_flush(c);
+    }
     xcb_atom_t Atom(const char* name)
     {
         xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
@@ -151,35 +278,52 @@ int Colours(const QImage& image)
     return int(seen.size());
 }
 
-TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
-{
+// The program copied into a folder of its own, an X server of its own and
+// a connection to it, one test's program at a time.
+class PanelXvfbTest : public ::testing::Test {
+protected:
+    void StartServer()
+    {
+        ASSERT_TRUE(dir.isValid());
+        program = CopyProgram(dir);
+        ASSERT_FALSE(program.isEmpty());
+        server = std::make_unique<TestXServer>(dir.path());
+        const QString why = server->Start();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        const QByteArray savedAuth = qgetenv("XAUTHORITY");
+        qputenv("XAUTHORITY", server->Authority().toLocal8Bit());
+        xs = std::make_unique<X>(server->Display());
+        if (savedAuth.isNull())
+            qunsetenv("XAUTHORITY");
+        else
+            qputenv("XAUTHORITY", savedAuth);
+        ASSERT_TRUE(xs->Ok());
+        env = ProgramEnvironment(dir.path());
+        server->Apply(env);
+    }
+    // A program started in the test's environment.
+    bool Start(QProcess& p, const QString& what, const QStringList& args = {})
+    {
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(what, args);
+        return p.waitForStarted();
+    }
+
+    ProgramTurn turn;
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString program = CopyProgram(dir);
-    ASSERT_FALSE(program.isEmpty());
+    QString program;
+    std::unique_ptr<TestXServer> server;
+    std::unique_ptr<X> xs;
+    QProcessEnvironment env;
+};
 
-    TestXServer server(dir.path());
-    const QString why = server.Start();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    const QString display = server.Display();
-    const QString auth = server.Authority();
-
-    const QByteArray savedAuth = qgetenv("XAUTHORITY");
-    qputenv("XAUTHORITY", auth.toLocal8Bit());
-    X x(display);
-    if (savedAuth.isNull())
-        qunsetenv("XAUTHORITY");
-    else
-        qputenv("XAUTHORITY", savedAuth);
-    ASSERT_TRUE(x.Ok());
-
+TEST_F(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    X& x = *xs;
     QProcess dalkom;
-    QProcessEnvironment env = ProgramEnvironment(dir.path());
-    server.Apply(env);
-    dalkom.setProcessEnvironment(env);
-    dalkom.setStandardInputFile(QProcess::nullDevice());
-    dalkom.start(program, {});
-    ASSERT_TRUE(dalkom.waitForStarted());
+    ASSERT_TRUE(Start(dalkom, program));
 
     const xcb_window_t window = x.WaitForWindow(QRegularExpression(QStringLiteral("^Dalkom \\d")),
                                                 std::chrono::seconds(60));
@@ -207,18 +351,119 @@ TEST(PanelXvfbTest, TheProgramOpensItsWindowAndClosesCleanly)
     const QString err = QString::fromLocal8Bit(dalkom.readAllStandardError());
     EXPECT_EQ(dalkom.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(dalkom.exitCode(), 0) << err.toStdString();
-    server.Stop();
+    // Nothing said on the terminal about Qt's runtime folder.
+    EXPECT_FALSE(err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << err.toStdString();
+    server->Stop();
 
     const QString log = DayLog(dir.path());
     EXPECT_TRUE(log.contains(QStringLiteral("Uruchamianie aplikacji"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Koniec pracy aplikacji"))) << log.toStdString();
 }
 
-TEST(PanelXvfbTest, WithoutADisplayTheProgramSaysHowToStartIt)
+// Waits until the condition holds, checking every 50 ms.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)
 {
-    QTemporaryDir dir;
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() >= end) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Under a window manager (openbox) with a tray (trayer): moved by the user,
+// minimised into the tray and brought back with a click on the icon, the
+// main window stands where the user left it.
+TEST_F(PanelXvfbTest, FromTheTrayTheWindowComesBackWhereItWas)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (openbox.isEmpty() || trayer.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "openbox, trayer or xdotool is missing (scripts/setup installs them)";
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    X& x = *xs;
+    QProcess wm, tray, dalkom;
+    ASSERT_TRUE(Start(wm, openbox, {QStringLiteral("--sm-disable")}));
+    ASSERT_TRUE(WaitUntil([&] { return x.WindowManagerRuns(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Start(
+        tray, trayer,
+        {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
+         QStringLiteral("--widthtype"), QStringLiteral("pixel"), QStringLiteral("--width"), QStringLiteral("100"),
+         QStringLiteral("--heighttype"), QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("24")}));
+    ASSERT_TRUE(WaitUntil([&] { return x.TrayRuns(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Start(dalkom, program));
+
+    const QRegularExpression title(QStringLiteral("^Dalkom \\d"));
+    xcb_window_t window = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window = x.ClientWindow(title);
+            return window && x.Viewable(window);
+        },
+        std::chrono::seconds(60)))
+        << dalkom.readAllStandardError().toStdString();
+    // Placed, then moved by the user (through the window manager).
+    QPoint placed;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QPoint now = x.Position(window);
+            const bool still = now == placed;
+            placed = now;
+            return still;
+        },
+        std::chrono::seconds(30)));
+    x.Move(window, 40, 60);
+    QPoint moved;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            moved = x.Position(window);
+            return moved != placed;
+        },
+        std::chrono::seconds(30)));
+
+    x.Iconify(window);
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            icon = x.TrayIcon();
+            return icon && !x.Viewable(window);
+        },
+        std::chrono::seconds(30)))
+        << "the window went into the tray";
+    // A click on the icon, as the pointer gives it.
+    const QPoint middle = x.Position(icon) + QPoint(x.Size(icon).width() / 2, x.Size(icon).height() / 2);
+    QProcess click;
+    click.setProcessChannelMode(QProcess::MergedChannels);
+    ASSERT_TRUE(Start(click, xdotool,
+                      {QStringLiteral("mousemove"), QString::number(middle.x()), QString::number(middle.y()),
+                       QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(click.waitForFinished(30000));
+    ASSERT_EQ(click.exitCode(), 0) << click.readAll().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return x.Viewable(window); }, std::chrono::seconds(30))) << "back from the tray";
+    QPoint back(-1, -1);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QPoint now = x.Position(window);
+            const bool settled = now == back && now == moved;
+            back = now;
+            return settled;
+        },
+        std::chrono::seconds(10)))
+        << "moved to " << moved.x() << "," << moved.y() << ", back at " << back.x() << "," << back.y();
+
+    x.Close(window);
+    EXPECT_TRUE(dalkom.waitForFinished(30000));
+    tray.kill();
+    wm.kill();
+    tray.waitForFinished();
+    wm.waitForFinished();
+}
+
+TEST_F(PanelXvfbTest, WithoutADisplayTheProgramSaysHowToStartIt)
+{
     ASSERT_TRUE(dir.isValid());
-    const QString program = CopyProgram(dir);
+    program = CopyProgram(dir);
     ASSERT_FALSE(program.isEmpty());
     QProcess dalkom;
     dalkom.setProcessEnvironment(ProgramEnvironment(dir.path()));

@@ -183,13 +183,17 @@ TEST_F(Przesylanie, FailuresKeepTheOldTarget)
     struct Przypadek {
         const char* nazwa;
         QString adres;
-        QString wynik;  // or its start
+        QString wynik;
     };
+    const QString NieZaufany = QStringLiteral(
+                                   "certyfikat serwera nie jest zaufany albo nie pasuje do jego nazwy (libcurl: %1)")
+                                   .arg(int(CURLE_PEER_FAILED_VERIFICATION));
     const std::vector<Przypadek> przypadki = {
         {"404", s_https->Url(QStringLiteral("missing.txt")),
          "nie znaleziono żądanego zasobu na serwerze (błąd HTTP 404)" + Ponownie},
-        {"redirect to http", s_https->Url(QStringLiteral("redirect-http")), ""},
-        {"host name not in the certificate", s_obcy->Url(QStringLiteral("a.txt")), ""},
+        {"redirect to http", s_https->Url(QStringLiteral("redirect-http")),
+         "protokół adresu lub przekierowania nie jest dozwolony (libcurl: 1)" + Ponownie},
+        {"host name not in the certificate", s_obcy->Url(QStringLiteral("a.txt")), NieZaufany + Ponownie},
         {"no TLS at the address", QStringLiteral("https://127.0.0.1:%1/a.txt").arg(s_plain->Port()),
          "Nie udało się zainicjować połączenia wspieranymi przez aplikację wersjami protokołu SSL." + Ponownie},
         {"lines do not match", s_https->Url(QStringLiteral("a.txt")) + "\n" + s_https->Url(QStringLiteral("a.txt")),
@@ -198,13 +202,7 @@ TEST_F(Przesylanie, FailuresKeepTheOldTarget)
     for (const Przypadek& p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         WriteFile(cel, "old");
-        const QString wynik = PobierzPlikBezOkna(p.adres, cel);
-        if (p.wynik.isEmpty()) {
-            EXPECT_TRUE(wynik.endsWith(Ponownie)) << wynik.toStdString();
-            EXPECT_GT(wynik.size(), Ponownie.size());
-        } else {
-            EXPECT_EQ(wynik, p.wynik);
-        }
+        EXPECT_EQ(PobierzPlikBezOkna(p.adres, cel), p.wynik);
         EXPECT_EQ(ReadFile(cel), QByteArray("old"));
         EXPECT_EQ(Pozostale(), QStringList{"cel.txt"});
     }
@@ -212,7 +210,7 @@ TEST_F(Przesylanie, FailuresKeepTheOldTarget)
 
     // Without the test authority the server is not trusted.
     qv::SetHttpsCaFile(QString());
-    EXPECT_NE(PobierzPlikBezOkna(s_https->Url(QStringLiteral("a.txt")), cel), QString());
+    EXPECT_EQ(PobierzPlikBezOkna(s_https->Url(QStringLiteral("a.txt")), cel), NieZaufany + Ponownie);
     EXPECT_EQ(ReadFile(cel), QByteArray("old"));
 }
 
@@ -286,7 +284,8 @@ TEST_F(Przesylanie, ADripTimesOut)
     QString blad;
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("drip")), Path(QStringLiteral("c.bin")), nullptr, blad);
     qv::SetDefaultTimeouts(polaczenie, odczyt);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): %1").arg(int(CURLE_OPERATION_TIMEDOUT)));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania: przekroczony czas oczekiwania na serwer (libcurl: %1)")
+                        .arg(int(CURLE_OPERATION_TIMEDOUT)));
     EXPECT_EQ(Pozostale(), QStringList());
 }
 
@@ -396,7 +395,7 @@ TEST_F(Przesylanie, CacheDownload)
     EXPECT_EQ(blad, QString());
     EXPECT_EQ(ReadFile(Path(QStringLiteral("a.txt"))), QByteArray("abc"));
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("missing")), Path(QStringLiteral("b.txt")), nullptr, blad);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): 22"));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania: serwer odpowiedział błędem HTTP 404 (libcurl: 22)"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("b.txt"))));
 
     // A listener that answers false aborts the download.
@@ -404,7 +403,7 @@ TEST_F(Przesylanie, CacheDownload)
         bool OnProgress(int64_t postep, int64_t) override { return postep == 0; }
     } przerwij;
     PobierzPlikPrzezCache(s_https->Url(QStringLiteral("stall")), Path(QStringLiteral("c.bin")), &przerwij, blad);
-    EXPECT_EQ(blad, QStringLiteral("błąd pobierania (libcurl): 42"));
+    EXPECT_EQ(blad, QStringLiteral("błąd pobierania: przerwano przesyłanie (libcurl: 42)"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("c.bin"))));
     EXPECT_EQ(QDir(Path(QStringLiteral("cache/TobraSoftware"))).entryList(QDir::Files), QStringList());
 }

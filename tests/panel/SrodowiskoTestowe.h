@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,13 @@ public:
     void ZapiszWyjatek(const QString& tekst, bool pokaz, const QString& tytul, bool stosWywolan) override;
     QStringList lines;
 };
+
+// The English words of a text the panel shows (its own words are Polish;
+// names of programs, protocols and codes pass).
+QStringList SlowaAngielskie(const QString& p_Tekst);
+// Every text a window shows: its title, the texts, hints and tool tips of
+// its widgets, the items of its choices and tabs, and its menus.
+QStringList TekstyOkna(const QWidget* p_Okno);
 
 // Counts the paint events of the objects it watches.
 class PaintCounter : public QObject {

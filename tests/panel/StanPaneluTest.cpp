@@ -45,9 +45,14 @@ TEST(StanPaneluTest, ServiceMenuByModeAndByWhatTheManagerCanDo)
         EXPECT_EQ(s.UruchomPowod, c.startWhy);
         EXPECT_EQ(s.ZatrzymajDostepne, c.stop);
         EXPECT_EQ(s.ZatrzymajPowod, c.stopWhy);
+        // Uninstalling follows the manager alone: open with systemd in any
+        // mode, else closed for the manager's reason.
+        EXPECT_EQ(s.OdinstalujDostepne, c.manager == M::Pelne);
+        EXPECT_EQ(s.OdinstalujPowod, c.manager == M::Pelne ? none : c.startWhy);
         // A closed item always says why, an open one says nothing.
         EXPECT_EQ(s.UruchomPowod.isEmpty(), s.UruchomDostepne);
         EXPECT_EQ(s.ZatrzymajPowod.isEmpty(), s.ZatrzymajDostepne);
+        EXPECT_EQ(s.OdinstalujPowod.isEmpty(), s.OdinstalujDostepne);
     }
 }
 

@@ -72,12 +72,12 @@ TEST_F(FakeXdgEmail, ExitCodesMapOntoTheMailCodes)
         int exit;
         QString blad;
     } przypadki[] = {
-        {1, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
-        {2, nieWyslano + "The specified attachment was not found.\rNo message was sent."},
+        {1, nieWyslano + "Program xdg-email odrzucił wywołanie (kod wyjścia 1)."},
+        {2, nieWyslano + "Nie znaleziono pliku załącznika (xdg-email, kod wyjścia 2)."},
         {3, "Nie udało się uruchomić programu pocztowego (xdg-email): brak programu pocztowego użytkownika"},
-        {4, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
-        {5, nieWyslano + "The specified attachment could not be opened.\rNo message was sent."},
-        {77, nieWyslano + "One or more unspecified errors occurred.\rNo message was sent."},
+        {4, nieWyslano + "Nie udało się przekazać listu programowi pocztowemu (xdg-email, kod wyjścia 4)."},
+        {5, nieWyslano + "Brak prawa do odczytu pliku załącznika (xdg-email, kod wyjścia 5)."},
+        {77, nieWyslano + "Program xdg-email zakończył pracę z kodem 77."},
     };
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.exit);
@@ -89,19 +89,36 @@ TEST_F(FakeXdgEmail, ExitCodesMapOntoTheMailCodes)
 }
 
 // The helper's noise goes to the day's log as one line, never to the
-// terminal the panel was started from.
+// terminal the panel was started from: its first lines, and how many more
+// there were.
 TEST_F(FakeXdgEmail, HelpersStandardErrorGoesToTheLogInOneLine)
 {
-    QStringList log;
-    qv::SetPanelLog([&](const QString& t) { log << t; });
-    FEnv.Set("FAKE_XDG_NOISE", QStringLiteral("gio: brak programu\n\n  xdg-open: nie ma mailto  \nkoniec\n"));
-    Exit(3);
-    QString blad;
-    EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
-    qv::SetPanelLog({});
-    EXPECT_EQ(log, QStringList{"xdg-email: gio: brak programu | xdg-open: nie ma mailto | koniec"});
-    EXPECT_EQ(blad, QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): brak programu pocztowego "
-                                   "użytkownika"));
+    QString ekran;
+    for (int i = 1; i <= 40; ++i) ekran += QStringLiteral("linia %1\\n").arg(i);
+    const struct {
+        QString szum;
+        QString wLogu;  // empty: no line
+    } przypadki[] = {
+        {QStringLiteral("gio: brak programu\\n\\n  xdg-open: nie ma mailto  \\nkoniec\\n"),
+         "xdg-email: gio: brak programu | xdg-open: nie ma mailto | koniec"},
+        {QStringLiteral("a\\nb\\nc\\nd\\ne\\n"), "xdg-email: a | b | c | d | e"},
+        {QStringLiteral("a\\nb\\nc\\nd\\ne\\nf\\n"), "xdg-email: a | b | c | d | e | … i jeszcze 1 wiersz"},
+        {ekran, "xdg-email: linia 1 | linia 2 | linia 3 | linia 4 | linia 5 | … i jeszcze 35 wierszy"},
+        {QStringLiteral("\\n  \\n"), QString()},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.wLogu.toStdString());
+        QStringList log;
+        qv::SetPanelLog([&](const QString& t) { log << t; });
+        FEnv.Set("FAKE_XDG_NOISE", p.szum);
+        Exit(3);
+        QString blad;
+        EXPECT_FALSE(WyslijListPrzezMAPI(List(), blad, false, 0, nullptr));
+        qv::SetPanelLog({});
+        EXPECT_EQ(log, p.wLogu.isEmpty() ? QStringList() : QStringList{p.wLogu});
+        EXPECT_EQ(blad, QStringLiteral("Nie udało się uruchomić programu pocztowego (xdg-email): brak programu "
+                                       "pocztowego użytkownika"));
+    }
 }
 
 TEST_F(FakeXdgEmail, RefusedBeforeTheProgramRuns)
@@ -112,7 +129,7 @@ TEST_F(FakeXdgEmail, RefusedBeforeTheProgramRuns)
     QString blad;
     EXPECT_FALSE(WyslijListPrzezMAPI(l, blad, false, 0, nullptr));
     EXPECT_EQ(blad, QStringLiteral(
-                        "Nie wysłano listu.\rOne or more recipients were invalid or did not resolve to any address."));
+                        "Nie wysłano listu.\rCo najmniej jeden adres jest błędny albo nie wskazuje żadnej skrzynki."));
 
     // Off the main thread.
     QString zWatku;
@@ -171,7 +188,7 @@ TEST_F(WysylkaLogow, DayFileGoesToTheSupportMailbox)
     Exit(1);
     WyslijPlikLogowDoPomocy();
     EXPECT_EQ(komunikaty.lines,
-              QStringList{"0|Nie wysłano listu.\rOne or more unspecified errors occurred.\rNo message was sent."});
+              QStringList{"0|Nie wysłano listu.\rProgram xdg-email odrzucił wywołanie (kod wyjścia 1)."});
 }
 
 TEST_F(WysylkaLogow, NoDayFileNoLetter)

@@ -171,4 +171,39 @@ TEST(ConnectTcp, ACancellationEndsTheConnectionsOfItsThread)
     EXPECT_EQ(pending.error, ECANCELED);
 }
 
+// Scopes nest: a connection made under an inner scope (a client's own) is
+// reached by its own cancellation and by the one of the scope around it
+// (its caller's) alike.
+TEST(ConnectTcp, EveryCancellationInForceReachesTheConnection)
+{
+    int port = 0;
+    const UniqueFd listener = BoundSocket(4, port);
+    for (const bool cancelOuter : {true, false}) {
+        SCOPED_TRACE(cancelOuter ? "the outer one" : "the inner one");
+        auto outer = std::make_shared<qv::sys::Cancellation>();
+        auto inner = std::make_shared<qv::sys::Cancellation>();
+        std::promise<void> connected;
+        ssize_t read = -2;
+        std::thread owner([&] {
+            qv::sys::CancellationScope around(outer);
+            ConnectResult r;
+            {
+                qv::sys::CancellationScope own(inner);
+                r = ConnectTcp("127.0.0.1", port, ConnectOptions{});
+            }
+            connected.set_value();
+            if (r.outcome != ConnectResult::Connected) return;
+            qv::sys::WaitReady(r.socket.Get(), POLLIN, -1);
+            char c;
+            read = ::recv(r.socket.Get(), &c, 1, 0);
+        });
+        connected.get_future().wait();
+        const UniqueFd peer(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        ASSERT_TRUE(peer);
+        (cancelOuter ? outer : inner)->Cancel();
+        owner.join();
+        EXPECT_EQ(read, 0);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -250,6 +253,142 @@ TEST_F(NoFollowTest, OpensAFolderFollowingOnlyTrustedLinks)
         }
     }
     if (!root) GTEST_SKIP() << "the links of another account need root to make";
+}
+
+// Runs setfacl; false when the tool is missing.
+bool SetFacl(const std::string& spec, const std::string& path)
+{
+    const std::string command = "setfacl -m '" + spec + "' '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+bool SameChangers(const std::vector<qv::sys::Changer>& a, const std::vector<std::pair<int, unsigned>>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (int(a[i].kind) != b[i].first || a[i].id != b[i].second) return false;
+    return true;
+}
+
+// Who besides root and a second trusted account can change a folder: its
+// owner, the write right of its group and of others, and an ACL's accounts
+// and groups as far as the mask lets them; a sticky folder counts its owner
+// alone.
+TEST_F(NoFollowTest, TellsWhoElseMayChangeAFolder)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "folders of another account need root to make";
+    using C = qv::sys::Changer;
+    const uid_t other = 65534;  // nobody
+    const uid_t trusted = 1;    // daemon: the second account trusted
+    const gid_t group = ::getgid();
+    const struct {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        const char* acl;  // setfacl's entries, or nullptr
+        bool honourSticky;
+        std::vector<std::pair<int, unsigned>> expected;
+    } cases[] = {
+        {"own", 0755, 0, nullptr, true, {}},
+        {"group writes", 0775, 0, nullptr, true, {{C::Group, group}}},
+        {"all write", 0777, 0, nullptr, true, {{C::Group, group}, {C::Others, 0}}},
+        {"sticky", 01777, 0, nullptr, true, {}},
+        {"sticky, not honoured", 01777, 0, nullptr, false, {{C::Group, group}, {C::Others, 0}}},
+        {"another account's", 0755, other, nullptr, true, {{C::Owner, other}}},
+        {"another account's, sticky", 01777, other, nullptr, true, {{C::Owner, other}}},
+        {"the trusted account's", 0700, trusted, nullptr, true, {}},
+        {"ACL: an account writes", 0755, 0, "u:65534:rwx", true, {{C::User, other}}},
+        {"ACL: the mask stops it", 0755, 0, "u:65534:rwx,m::r-x", true, {}},
+        {"ACL: the trusted account writes", 0755, 0, "u:1:rwx", true, {}},
+        {"ACL: a group writes", 0755, 0, "g:65534:rwx", true, {{C::Group, 65534}}},
+        {"ACL: reading only", 0755, 0, "u:65534:r-x", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = P(std::string("judged-") + c.name);
+        fs::create_directory(path);
+        ASSERT_EQ(0, ::chown(path.c_str(), c.owner, group));
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        if (c.acl && !SetFacl(c.acl, path)) GTEST_SKIP() << "setfacl is not installed (package acl)";
+        const UniqueFd fd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::vector<qv::sys::Changer> who;
+        ASSERT_EQ(0, qv::sys::OthersWhoMayChange(fd.Get(), trusted, c.honourSticky, who));
+        EXPECT_TRUE(SameChangers(who, c.expected)) << who.size() << " changers";
+    }
+}
+
+// A folder on the way that another account can change makes what lies
+// below it that account's: a folder there opens only when it is that
+// account's own, never below a folder that a group or everyone can change,
+// or that two accounts share between them.
+TEST_F(NoFollowTest, OpensNoFolderBelowAFolderAnotherAccountCanChange)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "folders of another account need root to make";
+    using C = qv::sys::Changer;
+    const uid_t other = 65534;  // nobody
+    const uid_t third = 1;      // daemon
+    const struct {
+        const char* path;
+        uid_t owner;
+        mode_t mode;
+        const char* acl;
+    } folders[] = {
+        {"area", other, 0755, nullptr},             // another account's
+        {"area/in", 0, 0700, nullptr},              // root's, in it
+        {"area/theirs", other, 0700, nullptr},      // that account's own
+        {"area/sub", 0, 0755, nullptr},             // root's, in it ...
+        {"area/sub/theirs", other, 0700, nullptr},  // ... and that account's below
+        {"area/third", third, 0755, nullptr},       // a third account's in it
+        {"area/third/in", third, 0700, nullptr},
+        {"shared", 0, 0777, nullptr},  // everyone writes
+        {"shared/in", 0, 0700, nullptr},
+        {"tmp", 0, 01777, nullptr},  // sticky, as /tmp
+        {"tmp/in", 0, 0700, nullptr},
+        {"acl", 0, 0755, "u:65534:rwx"},  // an ACL lets another account write
+        {"acl/in", 0, 0700, nullptr},
+        {"acl/theirs", other, 0700, nullptr},
+    };
+    for (const auto& f : folders) {
+        fs::create_directory(P(f.path));
+        ASSERT_EQ(0, ::chown(P(f.path).c_str(), f.owner, f.owner));
+        ASSERT_EQ(0, ::chmod(P(f.path).c_str(), f.mode));
+        if (f.acl && !SetFacl(f.acl, P(f.path))) GTEST_SKIP() << "setfacl is not installed (package acl)";
+    }
+    const struct {
+        const char* path;
+        const char* refusedFolder;  // empty: opens
+        int kind;
+        unsigned id;
+    } cases[] = {
+        {"area/in", "area", C::Owner, other},
+        {"area/theirs", "", 0, 0},
+        {"area/sub/theirs", "", 0, 0},
+        {"area/third/in", "area", C::Owner, other},
+        {"shared/in", "shared", C::Group, 0},
+        {"tmp/in", "", 0, 0},
+        {"acl/in", "acl", C::User, other},
+        {"acl/theirs", "", 0, 0},
+        // Through a link of root's, the folder it leads to is judged alike.
+        {"link-to-area-in", "area", C::Owner, other},
+    };
+    fs::create_symlink(P("area/in"), P("link-to-area-in"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        UniqueFd fd;
+        qv::sys::UntrustedLink refused;
+        const int result = qv::sys::OpenTrustedFolder(P(c.path), fd, refused);
+        if (!*c.refusedFolder) {
+            EXPECT_EQ(0, result);
+            EXPECT_TRUE(fd);
+            continue;
+        }
+        EXPECT_EQ(qv::sys::NotTrusted, result);
+        EXPECT_FALSE(fd);
+        EXPECT_TRUE(refused.folderOnTheWay);
+        EXPECT_EQ(P(c.refusedFolder), refused.path);
+        EXPECT_EQ(c.kind, int(refused.changer.kind));
+        EXPECT_EQ(c.id, refused.changer.id);
+    }
 }
 
 }  // namespace

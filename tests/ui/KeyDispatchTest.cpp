@@ -3,6 +3,7 @@
 
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QTabBar>
 
 namespace {
 
@@ -299,6 +300,50 @@ TEST_F(KeyDispatchTest, TabSkipsWhatCannotTakeTheFocus)
     // The frame is no stop of its own; its edit is. The disabled, hidden and
     // non-stop controls are passed over.
     EXPECT_EQ(order, (QStringList{u"edit2"_qs, u"inFrame"_qs, u"edit1"_qs, u"edit2"_qs}));
+}
+
+// A page control whose tabs are hidden (the page is chosen by code) is no
+// stop of its own, yet its page's controls are; a group of radio buttons
+// is one stop, its checked button. Tab must go round and never stay put.
+TEST_F(KeyDispatchTest, TabPassesHiddenTabsAndStopsOnceInARadioGroup)
+{
+    qv::Owned<TForm> f(qv::Create<TForm>(nullptr));
+    f->SetBounds(50, 50, 400, 300);
+    auto* before = qv::Create<TEdit>(f.get(), f.get());
+    before->SetName(u"before"_qs);
+    before->SetBounds(10, 10, 100, 24);
+    auto* pages = qv::Create<TPageControl>(f.get(), f.get());
+    pages->SetBounds(10, 40, 300, 120);
+    pages->tabBar()->hide();
+    auto* sheet = qv::Create<TTabSheet>(f.get(), pages);
+    std::vector<TRadioButton*> radios;
+    for (const char* name : {"first", "second", "third"}) {
+        auto* r = qv::Create<TRadioButton>(f.get(), sheet);
+        r->SetName(QString::fromLatin1(name));
+        r->SetBounds(10, 10 + 24 * int(radios.size()), 100, 20);
+        radios.push_back(r);
+    }
+    auto* after = qv::Create<TEdit>(f.get(), f.get());
+    after->SetName(u"after"_qs);
+    after->SetBounds(10, 170, 100, 24);
+    ShowActive(f.get());
+    const auto round = [&](bool back) {
+        before->SetFocus();
+        QStringList order;
+        for (int i = 0; i < 3; ++i) {
+            Key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            order << f->GetActiveControl()->GetName();
+        }
+        return order;
+    };
+    // None checked: the group's first; one checked: that one.
+    EXPECT_EQ(round(false), (QStringList{u"first"_qs, u"after"_qs, u"before"_qs}));
+    radios[1]->SetChecked(true);
+    EXPECT_EQ(round(false), (QStringList{u"second"_qs, u"after"_qs, u"before"_qs}));
+    EXPECT_EQ(round(true), (QStringList{u"after"_qs, u"second"_qs, u"before"_qs}));
+    // The focus left on another button of the group does not move the stop.
+    radios[2]->SetFocus();
+    EXPECT_EQ(round(false), (QStringList{u"second"_qs, u"after"_qs, u"before"_qs}));
 }
 
 TEST_F(KeyDispatchTest, CtrlTabTurnsThePagesEvenFromAnEditThatDropsTab)
