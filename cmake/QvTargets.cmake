@@ -22,6 +22,10 @@ function(qv_test folder)
         set(A_TIMEOUT 120)
     endif()
     math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${QV_TEST_TIMEOUT_FACTOR}")
+    if(QV_SANITIZE MATCHES "address")
+        # LeakSanitizer's tracer may crash at exit after a clean run.
+        set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/lsan-rerun)
+    endif()
     gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         # Listing the tests of a sanitizer build takes seconds on a loaded machine.
