@@ -58,8 +58,10 @@ else
     transfer_workdir enginebench
     server_root=$work/root
 fi
-echo "client's folders in $work: file system $(stat -f -c %T "$work"); the server's in $server_root:" \
-    "$(stat -f -c %T "$(dirname "$server_root")"); load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# The file system's own name (stat -f says "ext2/ext3" for ext4 too).
+fs_type() { findmnt -n -o FSTYPE -T "$1" 2>/dev/null | head -n1 | grep . || stat -f -c %T "$1"; }
+echo "client's folders in $work: file system $(fs_type "$work"); the server's in $server_root:" \
+    "$(fs_type "$(dirname "$server_root")"); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
