@@ -775,7 +775,6 @@ struct TOdebrany {
 
 }  // namespace
 
-// One download part: what a group's completion works with.
 // What reaches the disk on a thread of its own: the folder (after the
 // renames that gave a group its names) and the content of the next group.
 // 0 or the errno, the folder's and each file's.
@@ -840,6 +839,13 @@ TUtrwalenie Utrwal(int p_Folder, const std::vector<int>& p_Pliki)
     return wynik;
 }
 
+// A folder whose entries could not be made durable: its server copies stay.
+QString TekstUtrwaleniaFolderu(const QString& p_Konf, const QString& p_Folder, int p_Blad)
+{
+    return QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
+        .arg(p_Konf, p_Folder, SysErrorMessage(p_Blad));
+}
+
 // A received file taken back: removed (only while its name holds it), the
 // journal lets it go, the server keeps its copy.
 void Cofnij(const TFolderLokalny& p_Folder, TOdebrany& p_Plik, const QString& p_Nazwa)
@@ -883,8 +889,7 @@ void TObslugaFTP::OddajGrupe(TPobieranie& p_Pob)
     // goes; otherwise taken back, and the server keeps every copy.
     QString bladFolderu;
     if (!nazwane.empty() && wynik.Folder != 0) {
-        bladFolderu = QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
-                          .arg(konf, folder.Sciezka, SysErrorMessage(wynik.Folder));
+        bladFolderu = TekstUtrwaleniaFolderu(konf, folder.Sciezka, wynik.Folder);
         p_Pob.BezUsuwania = true;
     }
     std::vector<TOdebrany*> doUsuniecia;
@@ -959,9 +964,7 @@ void TObslugaFTP::OddajGrupe(TPobieranie& p_Pob)
     if (!p_Pob.Nazwane.empty()) {
         doSynchronizacji = folder.DlaZapisu();
         if (doSynchronizacji < 0) {
-            if (bladFolderu.isEmpty())
-                bladFolderu = QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
-                                  .arg(konf, folder.Sciezka, SysErrorMessage(errno));
+            if (bladFolderu.isEmpty()) bladFolderu = TekstUtrwaleniaFolderu(konf, folder.Sciezka, errno);
             p_Pob.BezUsuwania = true;
             for (TOdebrany& plik : p_Pob.Nazwane) Cofnij(folder, plik, plik.Nazwa);
             p_Pob.Nazwane.clear();
@@ -1177,8 +1180,7 @@ public:
         for (TFolderLokalny* folder : FFoldery)
             if (folder)
                 if (const int blad = folder->Utrwal())
-                    throw Exception(QStringLiteral("%1: Nie udało się zapisać na dysku folderu %2: %3")
-                                        .arg(FKonf, folder->Sciezka, SysErrorMessage(blad)));
+                    throw Exception(TekstUtrwaleniaFolderu(FKonf, folder->Sciezka, blad));
         Slad(qv::TKrokPliku::FolderUtrwalony, FFoldery[0]->Sciezka);
     }
 
