@@ -21,6 +21,7 @@
 #include "IdSimpleServer.h"
 #include "IdTCPClient.h"
 #include "IdZLibCompressorBase.h"
+#include "UniqueFd.h"
 
 #include <functional>
 #include <initializer_list>
@@ -516,6 +517,9 @@ private:
     TIdZLibCompressorBase* FCompressor = nullptr;
 
     TIdFTPSessionState FSession;
+    // The pipe that plain downloads splice through, kept from one file to
+    // the next (empty between them; dropped after a failure).
+    qv::sys::UniqueFd FSpliceOut, FSpliceIn;
 
     TIdFTPBannerEvent FOnBannerBeforeLogin;
     TIdFTPBannerEvent FOnBannerAfterLogin;

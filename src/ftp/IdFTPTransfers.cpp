@@ -100,18 +100,13 @@ void AwaitSocket(int socket, short event, int timeoutMs)
     }
 }
 
-// Plain data from the channel's socket straight into a regular file: the
-// kernel moves it through a pipe (splice), sparing the copy through our
-// memory; the channel keeps the count of its pace. False, with nothing
-// moved, when no pipe can be had.
-bool SpliceToFile(TIdIOHandlerSocket& channel, int file, int timeoutMs, const std::function<void(int64_t)>& onWork)
+// SpliceToFile's work through the pipe it has.
+void SpliceThrough(TIdIOHandlerSocket& channel, int file, int timeoutMs, const std::function<void(int64_t)>& onWork,
+                   int pipeOut, int pipeIn)
 {
     const int socket = channel.Socket();
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
-    const qv::sys::UniqueFd pipeOut(pipe[0]), pipeIn(pipe[1]);
-    ::fcntl(pipe[1], F_SETPIPE_SZ, int(SpliceChunk));
-    bool spliceOut = true;  // a file system without splice takes plain writes
+    const int pipe[2] = {pipeOut, pipeIn};  // read end, write end
+    bool spliceOut = true;                  // a file system without splice takes plain writes
     int64_t total = 0;
     channel.Paced(0);
     for (;;) {
@@ -147,6 +142,31 @@ bool SpliceToFile(TIdIOHandlerSocket& channel, int file, int timeoutMs, const st
         }
         total += in;
         if (onWork) onWork(total);
+    }
+}
+
+// Plain data from the channel's socket straight into a regular file: the
+// kernel moves it through a pipe (splice), sparing the copy through our
+// memory; the channel keeps the count of its pace. False, with nothing
+// moved, when no pipe can be had. The pipe is made when there is none and
+// kept for the next file: it is empty again once the data is in the file,
+// and dropped when anything fails.
+bool SpliceToFile(TIdIOHandlerSocket& channel, int file, int timeoutMs, const std::function<void(int64_t)>& onWork,
+                  qv::sys::UniqueFd& pipeOut, qv::sys::UniqueFd& pipeIn)
+{
+    if (!pipeOut || !pipeIn) {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+        pipeOut = qv::sys::UniqueFd(pipe[0]);
+        pipeIn = qv::sys::UniqueFd(pipe[1]);
+        ::fcntl(pipe[1], F_SETPIPE_SZ, int(SpliceChunk));
+    }
+    try {
+        SpliceThrough(channel, file, timeoutMs, onWork, pipeOut.Get(), pipeIn.Get());
+    } catch (...) {
+        pipeOut.Reset();
+        pipeIn.Reset();
+        throw;
     }
     return true;
 }
@@ -424,8 +444,8 @@ void TIdFTP::ReadDataChannel(TStream& dest)
         const bool plainToFile = IsRegularFile(dest) && !DataProtected() && FData.Channel()->InputBufferIsEmpty();
         if (FSession.CurrentTransferMode == dmDeflate) {
             FCompressor->DecompressFTPFromIO(*FData.Channel(), target, DeflateWindowBits);
-        } else if (!plainToFile ||
-                   !SpliceToFile(*FData.Channel(), static_cast<THandleStream&>(dest).Handle(), DataTimeout(), onWork)) {
+        } else if (!plainToFile || !SpliceToFile(*FData.Channel(), static_cast<THandleStream&>(dest).Handle(),
+                                                 DataTimeout(), onWork, FSpliceOut, FSpliceIn)) {
             ReadGathered(*FData.Channel(), target);
         }
     } catch (const EIdException& e) {

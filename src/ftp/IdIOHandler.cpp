@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 
 namespace {
 
@@ -196,6 +197,7 @@ void TIdIOHandlerSocket::Close()
         FSocket = -1;
     }
     FPeerClosed = false;
+    FLineSent = false;
     FInputBuffer.clear();
 }
 
@@ -225,6 +227,10 @@ bool TIdIOHandlerSocket::WaitSocket(short events, int64_t deadline) const { retu
 
 int64_t TIdIOHandlerSocket::RawRead(char* buffer, int64_t count, int64_t deadline)
 {
+    // Right after a command its answer is not there yet: wait first rather
+    // than find the socket empty.
+    if (std::exchange(FLineSent, false) && !WaitSocket(POLLIN, deadline))
+        throw EIdReadTimeout(QStringLiteral("Read timed out."));
     for (;;) {
         const ssize_t n = ::recv(FSocket, buffer, size_t(count), 0);
         if (n >= 0) return n;
@@ -303,6 +309,7 @@ void TIdIOHandlerSocket::Write(const char* data, int64_t size)
 void TIdIOHandlerSocket::WriteLn(const QString& line, TIdTextEncoding encoding)
 {
     Write(qv::EncodeText(line, encoding) + "\r\n");
+    FLineSent = true;
 }
 
 QByteArray TIdIOHandlerSocket::ReadLnBytes()

@@ -135,6 +135,7 @@ protected:
 
     int FSocket = -1;
     bool FPeerClosed = false;
+    bool FLineSent = false;  // a line went since the last read: its answer is yet to come
     QByteArray FInputBuffer;
     QString FHost;
     QString FPeerIP;

@@ -4,14 +4,17 @@
 // transfer takes.
 #include "FtpTestSupport.h"
 #include "IdFTP.h"
+#include "Streams.h"
 #include "TestServers.h"
 #include "TestSupport.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +182,40 @@ private:
     int64_t FSize;
     int64_t FPosition = 0;
 };
+
+// Plain downloads into files pass through one pipe kept from file to file:
+// a download whose file cannot be written (here: open for reading only)
+// leaves none of its bytes for the next one.
+TEST_F(FTPVsftpdTransfer, AFailedWriteLeavesNothingForTheNextDownload)
+{
+    QV_REQUIRE_TEST_ACCOUNT(account);
+    QV_START_VSFTPD(server, account, (VsftpdConfig{FtpTls::None, false, {}}));
+    const QByteArray first = Pattern(200 * 1024, 1), second = Pattern(5000, 2);
+    for (const auto& [name, content] : {std::pair{"first.bin", first}, std::pair{"second.bin", second}}) {
+        const QString path = server.Root() + u'/' + QString::fromLatin1(name);
+        qv::test::WriteFile(path, content);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), account.uid, account.gid), 0);
+    }
+    const auto handler = TrustingHandler();
+    auto f = Client(server, account, FtpTls::None, true, *handler);
+    f->Connect();
+    f->SetTransferType(ftBinary);
+    qv::test::WriteFile(Path(u"readonly"_qs), QByteArray());
+    const qv::sys::UniqueFd readOnly(::open(QFile::encodeName(Path(u"readonly"_qs)).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(readOnly);
+    THandleStream cannotWrite(readOnly.Get());
+    EXPECT_ANY_THROW(f->Get(QStringLiteral("first.bin"), cannotWrite));
+    if (!f->Connected()) f->Connect();
+    f->SetTransferType(ftBinary);
+    for (int i = 0; i < 2; ++i) {  // and the pipe serves file after file
+        const QString down = Path(QStringLiteral("second-%1.bin").arg(i));
+        f->Get(QStringLiteral("second.bin"), down, true);
+        const QByteArray got = qv::test::ReadFile(down);
+        EXPECT_TRUE(got == second) << "file " << i << ": " << got.size() << " bytes, of which the first "
+                                   << got.left(8).toHex().constData() << ", not " << second.left(8).toHex().constData();
+    }
+    f->Quit();
+}
 
 TEST_F(FTPVsftpdTransfer, LargeTransfersRunInConstantMemory)
 {
