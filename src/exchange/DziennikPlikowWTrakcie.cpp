@@ -176,6 +176,7 @@ QString TDziennikPlikowWTrakcie::Dziennik()
     const QString dziennik = katalog.isEmpty() ? QString() : katalog + QStringLiteral("PlikiWTrakcie.txt");
     if (dziennik != FSciezka) {
         FSciezka = dziennik;
+        FDopisywany.Reset();
         FWiersze = FZamkniete = 0;
         FZwarty = false;
     }
@@ -200,10 +201,17 @@ void TDziennikPlikowWTrakcie::Dopisz(char p_Znak, const QStringList& p_Sciezki)
         ++ile;
     }
     if (ile == 0) return;
-    const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    qv::sys::UniqueFd fd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
-    if (!fd || ::write(fd.Get(), wiersze.constData(), static_cast<size_t>(wiersze.size())) != wiersze.size()) return;
-    fd = qv::sys::UniqueFd();
+    // Kept open between lines: the journal is this process's alone, and a
+    // rewrite or another data folder closes it.
+    if (!FDopisywany) {
+        const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        FDopisywany = qv::sys::UniqueFd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
+        if (!FDopisywany) return;
+    }
+    if (::write(FDopisywany.Get(), wiersze.constData(), static_cast<size_t>(wiersze.size())) != wiersze.size()) {
+        FDopisywany.Reset();
+        return;
+    }
     FWiersze += ile;
     FZwarty = false;
     if (p_Znak != '-' && p_Znak != '<') return;
@@ -218,6 +226,7 @@ void TDziennikPlikowWTrakcie::Przepisz(char p_Rodzaj, const TWarunek* p_Nasz, co
     qv::sys::UniqueFd fd;
     const int otwarcie = qv::sys::OpenRegularForReading(Sciezka8(dziennik), fd);
     if (otwarcie == ENOENT) {
+        FDopisywany.Reset();
         FWiersze = FZamkniete = 0;
         FZwarty = true;
     }
@@ -286,6 +295,7 @@ void TDziennikPlikowWTrakcie::Przepisz(char p_Rodzaj, const TWarunek* p_Nasz, co
         FZwarty = true;  // nothing to drop: left as it is
         return;
     }
+    FDopisywany.Reset();  // the lines go to the new journal
     // What the entries to be forgotten rely on reaches the disk first.
     for (const int folder : FDoUtrwalenia) ::fsync(folder);
     // Replaced as a whole: a killed run never leaves half a journal. The new

@@ -3,6 +3,8 @@
 // that the next cycle can settle it. docs/engine.md.
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -83,6 +85,7 @@ private:
     qint64 FZamkniete = 0;
     bool FZwarty = false;  // it holds open entries only (or is not there)
     std::vector<int> FDoUtrwalenia;
+    qv::sys::UniqueFd FDopisywany;  // the journal, open for appending
 };
 
 }  // namespace qv

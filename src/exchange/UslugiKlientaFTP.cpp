@@ -829,12 +829,14 @@ void Slad(qv::TKrokPliku p_Krok, const QString& p_Sciezka)
 }
 
 // The folder (-1: none) and the content of the files on the disk: the
-// write-back of all the files started at once, then each waited for.
+// write-back of all the files started at once, then each waited for. The
+// write-back starts before the folder's sync, so that a journalling file
+// system can take both in one commit.
 TUtrwalenie Utrwal(int p_Folder, const std::vector<int>& p_Pliki)
 {
     TUtrwalenie wynik;
-    if (p_Folder >= 0 && ::fsync(p_Folder) != 0) wynik.Folder = errno;
     for (const int fd : p_Pliki) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (p_Folder >= 0 && ::fsync(p_Folder) != 0) wynik.Folder = errno;
     for (const int fd : p_Pliki) wynik.Pliki.push_back(::fdatasync(fd) == 0 ? 0 : errno);
     return wynik;
 }
