@@ -100,17 +100,16 @@ void AwaitSocket(int socket, short event, int timeoutMs)
     }
 }
 
-// SpliceToFile's work through the pipe it has.
+// SpliceToFile's work through the pipe it has (its read and write ends).
 void SpliceThrough(TIdIOHandlerSocket& channel, int file, int timeoutMs, const std::function<void(int64_t)>& onWork,
                    int pipeOut, int pipeIn)
 {
     const int socket = channel.Socket();
-    const int pipe[2] = {pipeOut, pipeIn};  // read end, write end
-    bool spliceOut = true;                  // a file system without splice takes plain writes
+    bool spliceOut = true;  // a file system without splice takes plain writes
     int64_t total = 0;
     channel.Paced(0);
     for (;;) {
-        const ssize_t in = ::splice(socket, nullptr, pipe[1], nullptr, size_t(SpliceChunk),
+        const ssize_t in = ::splice(socket, nullptr, pipeIn, nullptr, size_t(SpliceChunk),
                                     SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
         if (in == 0) break;
         if (in < 0) {
@@ -123,14 +122,14 @@ void SpliceThrough(TIdIOHandlerSocket& channel, int file, int timeoutMs, const s
             ssize_t out;
             errno = 0;  // a short write sets none
             if (spliceOut) {
-                out = ::splice(pipe[0], nullptr, file, nullptr, size_t(left), SPLICE_F_MOVE);
+                out = ::splice(pipeOut, nullptr, file, nullptr, size_t(left), SPLICE_F_MOVE);
                 if (out < 0 && errno == EINVAL) {
                     spliceOut = false;
                     continue;
                 }
             } else {
                 char buffer[65536];
-                out = ::read(pipe[0], buffer, size_t(std::min<ssize_t>(left, sizeof buffer)));
+                out = ::read(pipeOut, buffer, size_t(std::min<ssize_t>(left, sizeof buffer)));
                 if (out > 0 && ::write(file, buffer, size_t(out)) != out) out = -1;
             }
             if (out < 0 && errno == EINTR) continue;
