@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -202,11 +204,14 @@ void TDziennikPlikowWTrakcie::Dopisz(char p_Znak, const QStringList& p_Sciezki)
     }
     if (ile == 0) return;
     // Kept open between lines: the journal is this process's alone, and a
-    // rewrite or another data folder closes it.
+    // rewrite or another data folder closes it. Only a regular file of this
+    // process's account takes the lines, judged by the descriptor opened.
     if (!FDopisywany) {
         const int flagi = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        FDopisywany = qv::sys::UniqueFd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
-        if (!FDopisywany) return;
+        qv::sys::UniqueFd fd(::open(QFile::encodeName(dziennik).constData(), flagi, 0600));
+        struct stat st {};
+        if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+        FDopisywany = std::move(fd);
     }
     if (::write(FDopisywany.Get(), wiersze.constData(), static_cast<size_t>(wiersze.size())) != wiersze.size()) {
         FDopisywany.Reset();

@@ -74,10 +74,10 @@ QByteArray DuzyPlik(qsizetype rozmiar, char wypelnienie)
 // What the test's sessions do besides the real work.
 struct Scenariusz {
     uint16_t port = 0;
-    QStringList dodatkoweNazwy;                          // appended to every listing
-    std::function<void(const QString&)> przedPobraniem;  // the local target
-    std::function<void(const QString&)> poPobraniu;      // the local target, once the layer wrote it
-    std::function<void(const QString&)> przedWyslaniem;  // the local file
+    QStringList dodatkoweNazwy;                           // appended to every listing
+    std::function<void(const QString&)> przedPobraniem;   // the local target
+    std::function<void(const QString&)> poPobraniu;       // the local target, once the layer wrote it
+    std::function<void(const QString&)> przedWyslaniem;   // the local file
     std::function<void(const QString&)> przedUsunieciem;  // the remote name
     bool bladWysylania = false;
     bool zerwaniePobierania = false;  // half the file arrives, then the error
@@ -1594,6 +1594,23 @@ TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieDzialaTylkoNaPlikachTymczasowychSwo
     EXPECT_TRUE(wpisy.contains("K: Usunięto plik przerwanego pobierania: " + nasz)) << wpisy.toStdString();
     EXPECT_TRUE(wpisy.contains("K: Przywrócono nazwę pliku przerwanej wysyłki z " + Path("wys/y.wtmp") + " na " +
                                Path("wys/y.xml")));
+}
+
+// The journal takes its lines only in a regular file of the service's own
+// account, judged by the descriptor it opened: a file another account put
+// under its name (looked at here through a second name) gets none of them.
+TEST_F(ObslugaFTPTest, DziennikPlikowWTrakcieNiePiszeDoCudzegoPliku)
+{
+    QV_REQUIRE_TEST_ACCOUNT(obcy);
+    const QString dziennik = DajKatalogDanych() + "PlikiWTrakcie.txt";
+    WriteFile(dziennik, "cudzy\n");
+    ASSERT_EQ(0, ::chown(QFile::encodeName(dziennik).constData(), obcy.uid, obcy.gid));
+    ASSERT_EQ(0, ::link(QFile::encodeName(dziennik).constData(), QFile::encodeName(Path("drugie-imie")).constData()));
+    qv::TDziennikPlikowWTrakcie plikiWTrakcie;
+    plikiWTrakcie.Zacznij(Path("pob/a.xml.tmp"));
+    plikiWTrakcie.Zakoncz(Path("pob/a.xml.tmp"));
+    EXPECT_EQ("cudzy\n", ReadFile(Path("drugie-imie")));
+    QFile::remove(dziennik);
 }
 
 // A folder for many small files: in memory where the machine has /dev/shm,
